@@ -1,0 +1,12 @@
+// The client's model of one seat: its world mirror, drafts and status line.
+#pragma once
+#include <string>
+
+#include "sim/world_state.h"
+
+// Its own copy of the rule tables, built at its creation (scr_InitShipLibrary and
+// scr_InitStructureLibrary on itself), so holder operations run on it unchanged.
+struct obj_ClientController : RuleTables {
+    // The status line every subsystem writes its messages to (texts already looked up).
+    std::string OrderStatus;
+};

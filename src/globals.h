@@ -1,0 +1,12 @@
+// The program's globals (the records of running jobs and the text maps), held per Game.
+#pragma once
+#include "host/server_work.h"
+#include "text/text.h"
+
+struct Globals {
+    ::ServerWorkJob ServerWorkJob;
+    ServerWorkRegistry ServerWorkStarters;
+    GalaxyStartupState GalaxyStartup;
+    BufferTable Buffers;
+    TextTables Text;
+};

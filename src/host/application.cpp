@@ -1,0 +1,32 @@
+#include "host/application.h"
+
+#include "game.h"
+#include "host/server_work.h"
+#include "text/text.h"
+
+bool scr_ApplicationHeadless(Game& g) {
+    Environment& env = g.platform.env();
+    return env.get("QUORVANE_DEDICATED_HOST") == "1" ||
+           env.get("QUORVANE_PRIVATE_DIRECTORY_HOST") == "1";
+}
+
+void scr_ApplicationCreate(Game& g) {
+    // Every text from here on goes through the table.
+    scr_LanguageInit(g);
+    scr_ServerWorkRegisterAll(g);
+    // obj_ServerController's creation: a dedicated host switches drawing off first.
+    if (g.platform.env().get("QUORVANE_DEDICATED_HOST") == "1") {
+        g.ServerController.DedicatedRenderDisabled = true;
+    }
+}
+
+void scr_ApplicationBeginStep(Game&) {}
+
+void scr_ApplicationStep(Game& g) {
+    // The host's step: while a job runs only the network step and the job's slice run.
+    scr_ServerWorkStep(g);
+}
+
+void scr_ApplicationDraw(Game&) {}
+
+void scr_ApplicationAsync(Game&) {}

@@ -1,0 +1,14 @@
+// The application object: start-up in order and the events of every frame.
+#pragma once
+
+struct Game;
+
+// Creation: the text table first, then the controllers in their fixed order.
+void scr_ApplicationCreate(Game& g);
+// One frame: begin-step, step, draw, then the asynchronous events that arrived.
+void scr_ApplicationBeginStep(Game& g);
+void scr_ApplicationStep(Game& g);
+void scr_ApplicationDraw(Game& g);
+void scr_ApplicationAsync(Game& g);
+// Dedicated and directory hosts draw nothing.
+bool scr_ApplicationHeadless(Game& g);

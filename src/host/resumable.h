@@ -1,0 +1,244 @@
+// Resumable<T>: the coroutine type of every long host operation. One body serves both the
+// plain form (run to the end in one call) and the sliced form inside the server-work job.
+#pragma once
+#include <coroutine>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+struct Game;
+struct ServerWorkJob;
+
+// A value that crosses the job boundary: an argument of a frame or the job's `result`.
+using WorkValue = std::variant<std::monostate, bool, double, std::string>;
+using WorkArgs = std::vector<WorkValue>;
+
+namespace resumable_detail {
+
+// Coroutine frames are allocated and freed constantly (every combat volley is one), so they
+// come from per-size free lists instead of the general heap.
+void* allocateFrame(std::size_t size);
+void freeFrame(void* p, std::size_t size) noexcept;
+
+// Where a chain of coroutines runs: plainly (job == nullptr, never pauses) or as frames of
+// the server-work job.
+struct ChainContext {
+    Game* game = nullptr;
+    ServerWorkJob* job = nullptr;
+};
+
+bool sliceSpent(const ChainContext& ctx);
+void pushFrame(const ChainContext& ctx, std::coroutine_handle<> h);
+void popFrame(const ChainContext& ctx, WorkValue value);
+
+template <class T>
+WorkValue toWorkValue(const T& v) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return WorkValue(v);
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        return WorkValue(static_cast<double>(v));
+    } else if constexpr (std::is_convertible_v<T, std::string>) {
+        return WorkValue(std::string(v));
+    } else {
+        return WorkValue();
+    }
+}
+
+struct PromiseBase {
+    ChainContext ctx;
+    std::coroutine_handle<> continuation;
+
+    static void* operator new(std::size_t size) { return allocateFrame(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { freeFrame(p, size); }
+
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    void unhandled_exception() noexcept { std::terminate(); }
+};
+
+// Pops a finished frame and hands control back to its caller, unless the slice is spent
+// in a job: then the caller, now the top frame, resumes in the next slice.
+template <class Promise>
+struct FinalAwaiter {
+    bool await_ready() noexcept { return false; }
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> h) noexcept {
+        Promise& p = h.promise();
+        std::coroutine_handle<> next = p.continuation ? p.continuation : std::noop_coroutine();
+        if (p.ctx.job) {
+            popFrame(p.ctx, p.workValue());
+            if (!p.continuation || sliceSpent(p.ctx)) return std::noop_coroutine();
+        }
+        return next;
+    }
+    void await_resume() noexcept {}
+};
+
+// The budget test before a loop iteration: pauses only inside a job whose slice is spent.
+struct BudgetAwaiter {
+    const ChainContext* ctx;
+    bool await_ready() const noexcept { return !ctx->job || !sliceSpent(*ctx); }
+    void await_suspend(std::coroutine_handle<>) const noexcept {}
+    void await_resume() const noexcept {}
+};
+
+}  // namespace resumable_detail
+
+// Awaited by long loops before each iteration: `co_await scr_ServerWorkBudget(g);`
+struct ServerWorkBudgetCheck {};
+inline ServerWorkBudgetCheck scr_ServerWorkBudget(Game&) { return {}; }
+
+template <class T = void>
+class [[nodiscard]] Resumable;
+
+// A coroutine of any result type, owned by whoever holds it (the job's root frame).
+struct ErasedResumable {
+    std::coroutine_handle<> handle;
+    resumable_detail::PromiseBase* promise = nullptr;
+};
+
+namespace resumable_detail {
+
+template <class T>
+struct ValueHolder {
+    std::optional<T> value;
+    template <class U>
+    void return_value(U&& v) {
+        value.emplace(std::forward<U>(v));
+    }
+    WorkValue workValue() const { return value ? toWorkValue(*value) : WorkValue(); }
+};
+
+template <>
+struct ValueHolder<void> {
+    void return_void() {}
+    WorkValue workValue() const { return WorkValue(); }
+};
+
+template <class T>
+struct Promise : PromiseBase, ValueHolder<T> {
+    Resumable<T> get_return_object();
+    FinalAwaiter<Promise> final_suspend() noexcept { return {}; }
+
+    BudgetAwaiter await_transform(ServerWorkBudgetCheck) const noexcept { return {&ctx}; }
+    template <class U>
+    auto await_transform(Resumable<U>&& child) noexcept;
+    template <class U>
+    auto await_transform(Resumable<U>& child) noexcept;
+};
+
+}  // namespace resumable_detail
+
+template <class T>
+class [[nodiscard]] Resumable {
+public:
+    using promise_type = resumable_detail::Promise<T>;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Resumable() = default;
+    explicit Resumable(Handle h) : h_(h) {}
+    Resumable(Resumable&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+    Resumable& operator=(Resumable&& o) noexcept {
+        if (this != &o) {
+            reset();
+            h_ = std::exchange(o.h_, {});
+        }
+        return *this;
+    }
+    Resumable(const Resumable&) = delete;
+    Resumable& operator=(const Resumable&) = delete;
+    ~Resumable() { reset(); }
+
+    // The plain form: runs the whole operation now; it never pauses.
+    T run() && {
+        h_.promise().ctx = {};
+        h_.resume();
+        if constexpr (!std::is_void_v<T>) return std::move(*h_.promise().value);
+    }
+
+    // Hands the coroutine over as a job's root frame.
+    ErasedResumable erase() && {
+        Handle h = release();
+        return {h, h ? &h.promise() : nullptr};
+    }
+
+    bool valid() const { return bool(h_); }
+    bool done() const { return h_ && h_.done(); }
+    Handle handle() const { return h_; }
+    Handle release() { return std::exchange(h_, {}); }
+    void reset() {
+        if (h_) h_.destroy();
+        h_ = {};
+    }
+
+private:
+    Handle h_;
+};
+
+namespace resumable_detail {
+
+template <class T>
+Resumable<T> Promise<T>::get_return_object() {
+    return Resumable<T>(std::coroutine_handle<Promise<T>>::from_promise(*this));
+}
+
+// Awaiting a callee: it joins the caller's chain, becomes the top frame in a job, and runs
+// at once unless the slice is spent.
+template <class U>
+std::coroutine_handle<> enterCallee(Resumable<U>& child, const ChainContext& ctx,
+                                    std::coroutine_handle<> caller) noexcept {
+    auto& cp = child.handle().promise();
+    cp.ctx = ctx;
+    cp.continuation = caller;
+    if (ctx.job) {
+        pushFrame(ctx, child.handle());
+        if (sliceSpent(ctx)) return std::noop_coroutine();
+    }
+    return child.handle();
+}
+
+template <class U>
+U takeResult(Resumable<U>& child) noexcept {
+    if constexpr (!std::is_void_v<U>) return std::move(*child.handle().promise().value);
+}
+
+template <class U>
+struct CallAwaiter {
+    Resumable<U>* child;
+    ChainContext ctx;
+    bool await_ready() const noexcept { return false; }
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<> caller) noexcept {
+        return enterCallee(*child, ctx, caller);
+    }
+    U await_resume() noexcept { return takeResult(*child); }
+};
+
+// Owns a temporary callee inside the caller's frame while it is awaited.
+template <class U>
+struct OwnedCallAwaiter {
+    Resumable<U> child;
+    ChainContext ctx;
+    bool await_ready() const noexcept { return false; }
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<> caller) noexcept {
+        return enterCallee(child, ctx, caller);
+    }
+    U await_resume() noexcept { return takeResult(child); }
+};
+
+template <class T>
+template <class U>
+auto Promise<T>::await_transform(Resumable<U>&& child) noexcept {
+    return OwnedCallAwaiter<U>{std::move(child), ctx};
+}
+
+template <class T>
+template <class U>
+auto Promise<T>::await_transform(Resumable<U>& child) noexcept {
+    return CallAwaiter<U>{&child, ctx};
+}
+
+}  // namespace resumable_detail

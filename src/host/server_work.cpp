@@ -1,0 +1,459 @@
+#include "host/server_work.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "game.h"
+
+const std::array<const char*, ServerWorkKindCount> ServerWorkKindNames = {
+    "scr_SaveLoadMaster",
+    "scr_SaveMaster",
+    "scr_NPCPrepareRound",
+    "scr_CaptureRoundIntel",
+    "scr_NPCCapturePerception",
+    "scr_NPCCrawlPower",
+    "scr_NPCCrawlReachability",
+    "scr_NPCPhase2Plan",
+    "scr_NPCSnapshotAudit",
+    "scr_NPCOrdersAudit",
+    "scr_NPCReconDistances",
+    "scr_NPCReconPlan",
+    "scr_NPCReconSupply",
+    "scr_NPCRecoveryBundle",
+    "scr_NPCRecoveryPlan",
+    "scr_NPCSelectAttackBundle",
+    "scr_NPCSelectNormalAttack",
+    "scr_NPCPurchaseReserveRows",
+    "scr_NPCCombatIntelInit",
+    "scr_NPCCombatIntelApply",
+    "scr_NPCCombatIntelSave",
+    "scr_NetworkResolveTurn",
+    "scr_NetworkResolvePlayer",
+    "scr_ResolveCombatOrders",
+    "scr_ResolveFleetCombat",
+    "scr_CombatVolley",
+    "scr_CombatGroupPlan",
+    "scr_ApplyFleetDamage",
+    "scr_NetworkPublishRound",
+    "scr_NetworkGenerate",
+    "scr_UpdatePlayerIntel",
+    nullptr,  // 31 is not assigned
+    "scr_ProcessOneInboxCampaign",
+    "scr_ImportCurrentInbox",
+    "scr_NetworkAutoPassExpired",
+    "scr_NetworkAcceptTurn",
+    "scr_ServerDirectoryAcceptTurn",
+    "scr_ServerDirectoryCancelSubmission",
+    "scr_ServerReleaseControl",
+    "scr_ServerDirectoryReleaseControl",
+    "scr_SavePlayerDeliveries",
+    "scr_SavePlayerLogs",
+    "scr_NetworkSnapshot",
+    "scr_ServerDirectoryPushCampaign",
+    "scr_SaveProbeCampaign",
+    nullptr,  // 45 is not assigned
+    "scr_SaveBeginCampaign",
+    "scr_ServerLobbyStart",
+    "scr_DiscoverStar",
+    "scr_ResolveMove",
+    "scr_ResolvePurchase",
+    "scr_NetworkCancelSubmission",
+    "scr_ShuffleTurnOrder",
+    "scr_CombatShuffle",
+    "scr_ServerLobbyStartFinish",
+    "scr_NPCWriteAudit",
+};
+
+// ---- Frame allocation -------------------------------------------------------------------
+
+namespace resumable_detail {
+namespace {
+
+// Free lists by 64-byte size class; larger frames use the heap directly. Frames are
+// freed on the thread that made them (the one frame thread), so no locking is needed.
+constexpr std::size_t kClassSize = 64;
+constexpr std::size_t kClassCount = 64;
+
+struct FreeNode {
+    FreeNode* next;
+};
+
+struct FramePool {
+    std::array<FreeNode*, kClassCount> heads{};
+    ~FramePool() {
+        for (FreeNode*& head : heads) {
+            while (head) {
+                FreeNode* n = head->next;
+                ::operator delete(head);
+                head = n;
+            }
+        }
+    }
+};
+
+FramePool& pool() {
+    thread_local FramePool p;
+    return p;
+}
+
+}  // namespace
+
+void* allocateFrame(std::size_t size) {
+    std::size_t cls = (size + kClassSize - 1) / kClassSize;
+    if (cls == 0 || cls >= kClassCount) return ::operator new(size);
+    FreeNode*& head = pool().heads[cls];
+    if (head) {
+        FreeNode* n = head;
+        head = n->next;
+        return n;
+    }
+    return ::operator new(cls * kClassSize);
+}
+
+void freeFrame(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    std::size_t cls = (size + kClassSize - 1) / kClassSize;
+    if (cls == 0 || cls >= kClassCount) {
+        ::operator delete(p);
+        return;
+    }
+    FreeNode* n = static_cast<FreeNode*>(p);
+    n->next = pool().heads[cls];
+    pool().heads[cls] = n;
+}
+
+bool sliceSpent(const ChainContext& ctx) {
+    const ServerWorkJob& job = *ctx.job;
+    if (job.findOpen) return false;
+    return ctx.game->platform.clock().timerUs() >= job.until;
+}
+
+void pushFrame(const ChainContext& ctx, std::coroutine_handle<> h) {
+    scr_ServerWorkPush(*ctx.job, -1, "", {}, h);
+}
+
+void popFrame(const ChainContext& ctx, WorkValue value) {
+    scr_ServerWorkReturn(*ctx.job, std::move(value));
+}
+
+}  // namespace resumable_detail
+
+// ---- Job record ---------------------------------------------------------------------------
+
+ServerWorkJob::~ServerWorkJob() { destroyRoot(); }
+
+void ServerWorkJob::destroyRoot() {
+    // Destroying the root destroys every callee it still holds.
+    if (root.handle) root.handle.destroy();
+    root = {};
+}
+
+// ---- Buffers --------------------------------------------------------------------------------
+
+int BufferTable::create() {
+    for (size_t i = 0; i < slots.size(); ++i) {
+        if (!slots[i]) {
+            slots[i] = std::make_unique<ByteBuffer>();
+            return int(i);
+        }
+    }
+    slots.push_back(std::make_unique<ByteBuffer>());
+    return int(slots.size() - 1);
+}
+
+ByteBuffer* BufferTable::get(int handle) {
+    if (handle < 0 || size_t(handle) >= slots.size()) return nullptr;
+    return slots[size_t(handle)].get();
+}
+
+bool BufferTable::exists(int handle) const {
+    return handle >= 0 && size_t(handle) < slots.size() && slots[size_t(handle)];
+}
+
+bool BufferTable::remove(int handle) {
+    if (!exists(handle)) return false;
+    slots[size_t(handle)].reset();
+    return true;
+}
+
+// ---- Kind table and registry ---------------------------------------------------------------
+
+int scr_ServerWorkKind(std::string_view name) {
+    for (int k = 0; k < ServerWorkKindCount; ++k) {
+        if (ServerWorkKindNames[size_t(k)] && name == ServerWorkKindNames[size_t(k)]) return k;
+    }
+    return -1;
+}
+
+bool scr_ServerWorkRegister(Game& g, std::string_view name, ServerWorkStarter fn) {
+    int kind = scr_ServerWorkKind(name);
+    if (kind < 0) return false;
+    g.global.ServerWorkStarters.starters[size_t(kind)] = std::move(fn);
+    return true;
+}
+
+void scr_ServerWorkRegisterFinish(Game& g, std::string_view purpose, ServerWorkFinisher fn) {
+    auto& list = g.global.ServerWorkStarters.finishers;
+    for (auto& [name, f] : list) {
+        if (name == purpose) {
+            f = std::move(fn);
+            return;
+        }
+    }
+    list.emplace_back(std::string(purpose), std::move(fn));
+}
+
+double scr_ServerWorkArgNumber(const WorkArgs& a, size_t i, double fallback) {
+    if (i >= a.size()) return fallback;
+    if (auto* d = std::get_if<double>(&a[i])) return *d;
+    if (auto* b = std::get_if<bool>(&a[i])) return *b ? 1.0 : 0.0;
+    return fallback;
+}
+
+bool scr_ServerWorkArgBool(const WorkArgs& a, size_t i, bool fallback) {
+    if (i >= a.size()) return fallback;
+    if (auto* b = std::get_if<bool>(&a[i])) return *b;
+    if (auto* d = std::get_if<double>(&a[i])) return *d >= 0.5;
+    return fallback;
+}
+
+std::string scr_ServerWorkArgText(const WorkArgs& a, size_t i, const std::string& fallback) {
+    if (i >= a.size()) return fallback;
+    if (auto* s = std::get_if<std::string>(&a[i])) return *s;
+    return fallback;
+}
+
+// ---- Job life cycle ------------------------------------------------------------------------
+
+bool scr_ServerWorkActive(Game& g) { return g.global.ServerWorkJob.active; }
+
+bool scr_ServerWorldBusy(Game& g) {
+    return g.global.GalaxyStartup.active || scr_ServerWorkActive(g);
+}
+
+bool scr_ServerWorkBegin(Game& g, std::string_view name, WorkArgs args, std::string purpose,
+                         ServerWorkRequest request) {
+    ServerWorkJob& job = g.global.ServerWorkJob;
+    if (job.active) return false;
+    int kind = scr_ServerWorkKind(name);
+    if (kind < 0) return false;
+    const ServerWorkStarter& start = g.global.ServerWorkStarters.starters[size_t(kind)];
+    if (!start) return false;
+
+    // The record of the previous job is replaced whole.
+    scr_ServerWorkCleanup(g, job);
+    job.active = true;
+    job.result = WorkValue();
+    job.purpose = std::move(purpose);
+    job.request = std::move(request);
+    job.findOpen = false;
+    job.until = 0;
+    job.files.clear();
+    job.buffers.clear();
+
+    job.root = start(g, args);
+    if (!job.root.handle) {
+        job.active = false;
+        return false;
+    }
+    job.root.promise->ctx = {&g, &job};
+    scr_ServerWorkPush(job, kind, "obj_ServerController", std::move(args), job.root.handle);
+    scr_ServerWorkRoute(g, job, false);
+    return true;
+}
+
+void scr_ServerWorkPush(ServerWorkJob& job, int kind, std::string owner, WorkArgs args,
+                        std::coroutine_handle<> handle) {
+    ServerWorkFrame f;
+    f.kind = kind;
+    f.owner = std::move(owner);
+    f.argc = int(args.size());
+    f.args = std::move(args);
+    f.pc = -1;
+    f.handle = handle;
+    job.stack.push_back(std::move(f));
+    job.depth = int(job.stack.size());
+}
+
+void scr_ServerWorkReturn(ServerWorkJob& job, WorkValue value) {
+    if (job.stack.empty()) return;
+    job.stack.back().pc = -2;
+    job.result = std::move(value);
+    job.stack.pop_back();
+    job.depth = int(job.stack.size());
+}
+
+void scr_ServerWorkDispatch(Game&, ServerWorkJob&, ServerWorkFrame& frame) {
+    // The frame's coroutine runs until it returns, pushes a callee whose slice is spent, or
+    // pauses at a budget test; callees it pushes run within this resume.
+    frame.pc = 0;
+    frame.handle.resume();
+}
+
+void scr_ServerWorkStep(Game& g) {
+    ServerWorkJob& job = g.global.ServerWorkJob;
+    if (!job.active) return;
+    Clock& clock = g.platform.clock();
+    const int64_t budget = g.ServerController.DedicatedRenderDisabled ? ServerWorkDedicatedBudgetUs
+                                                                      : ServerWorkBudgetUs;
+    job.until = clock.timerUs() + budget;
+    scr_ServerWorkRoute(g, job, true);
+    while (!job.stack.empty() && (job.findOpen || clock.timerUs() < job.until)) {
+        scr_ServerWorkDispatch(g, job, job.stack.back());
+    }
+    scr_ServerWorkRoute(g, job, false);
+    if (job.purpose == "startup_npc" && g.global.GalaxyStartup.active &&
+        g.global.ServerWorkStarters.countStartupNpcDone) {
+        g.global.ServerWorkStarters.countStartupNpcDone(g);
+    }
+    if (job.stack.empty()) {
+        job.active = false;
+        scr_ServerWorkCleanup(g, job);
+        scr_ServerWorkFinish(g, job);
+    }
+}
+
+void scr_ServerWorkRoute(Game& g, ServerWorkJob& job, bool restore) {
+    obj_ServerController& s = g.ServerController;
+    ServerWorkRoute& r = job.route;
+    auto move = [restore](auto& saved, auto& live) {
+        if (restore)
+            live = saved;
+        else
+            saved = live;
+    };
+    move(r.RoutedCampaignPath, s.RoutedCampaignPath);
+    move(r.RoutedCampaignName, s.RoutedCampaignName);
+    move(r.RoutedTurn, s.RoutedTurn);
+    move(r.RoutedPlayerID, s.RoutedPlayerID);
+    move(r.RoutedOpaqueHigh, s.RoutedOpaqueHigh);
+    move(r.RoutedOpaqueLow, s.RoutedOpaqueLow);
+    move(r.RoutedSubmitted, s.RoutedSubmitted);
+    move(r.RoutedPlayerCount, s.RoutedPlayerCount);
+    move(r.RoutedRaceID, s.RoutedRaceID);
+    move(r.RoutedHomeID, s.RoutedHomeID);
+}
+
+void scr_ServerWorkCleanup(Game& g, ServerWorkJob& job) {
+    FileSystem& fs = g.platform.files();
+    for (int h : job.files) {
+        if (h != -1) fs.textClose(h);
+    }
+    for (int h : job.buffers) {
+        if (h != -1 && g.global.Buffers.exists(h)) g.global.Buffers.remove(h);
+    }
+    job.files.clear();
+    job.buffers.clear();
+    job.stack.clear();
+    job.depth = 0;
+    job.destroyRoot();
+}
+
+void scr_ServerWorkFinish(Game& g, ServerWorkJob& job) {
+    const bool accepted = std::holds_alternative<bool>(job.result) && std::get<bool>(job.result);
+    const std::string purpose = job.purpose;
+    // Start-up phases act only while the galaxy start-up still runs.
+    if (purpose.rfind("startup_", 0) == 0 && !g.global.GalaxyStartup.active) return;
+
+    GalaxyStartupState& st = g.global.GalaxyStartup;
+    if (purpose == "startup_commit") {
+        st.committing = false;
+        if (st.phase == "commit") st.active = false;
+    } else if (purpose == "startup_npc") {
+        st.npcCaptured = true;
+        if (!accepted) st.npcFailed = true;
+        st.phase = "save";
+        if (g.global.ServerWorkStarters.countStartupNpcDone)
+            g.global.ServerWorkStarters.countStartupNpcDone(g);
+    }
+    // The remaining work of each purpose belongs to the subsystem that starts such jobs.
+    for (auto& [name, fn] : g.global.ServerWorkStarters.finishers) {
+        if (name == purpose && fn) {
+            fn(g, job, accepted);
+            break;
+        }
+    }
+    if (purpose == "request") {
+        job.request = std::monostate{};
+        g.ServerController.LastInboxProcess = 0;
+    } else if (purpose == "release_peer") {
+        job.request = std::monostate{};
+    }
+}
+
+void scr_ServerWorkCancel(Game& g) {
+    ServerWorkJob& job = g.global.ServerWorkJob;
+    if (!job.active) return;
+    job.active = false;
+    if (job.findOpen) scr_ServerWorkFindClose(g);
+    scr_ServerWorkCleanup(g, job);
+    if (auto* req = std::get_if<ServerWorkDeferredRequest>(&job.request)) req->message.reset();
+    job.request = std::monostate{};
+}
+
+// ---- File search and tracking wrappers -------------------------------------------------------
+
+std::string scr_ServerWorkFindFirst(Game& g, const std::string& pattern, bool directories) {
+    g.global.ServerWorkJob.findOpen = true;
+    return g.platform.files().findFirst(pattern, directories);
+}
+
+std::string scr_ServerWorkFindNext(Game& g) { return g.platform.files().findNext(); }
+
+void scr_ServerWorkFindClose(Game& g) {
+    g.platform.files().findClose();
+    g.global.ServerWorkJob.findOpen = false;
+}
+
+namespace {
+
+void track(std::vector<int>& list, Game& g, int handle) {
+    if (handle >= 0 && g.global.ServerWorkJob.active) list.push_back(handle);
+}
+
+void untrack(std::vector<int>& list, int handle) {
+    for (int& h : list) {
+        if (h == handle) h = -1;
+    }
+}
+
+}  // namespace
+
+int scr_ServerWorkFileOpenRead(Game& g, const std::string& path) {
+    int h = g.platform.files().textOpenRead(path);
+    track(g.global.ServerWorkJob.files, g, h);
+    return h;
+}
+
+int scr_ServerWorkFileOpenWrite(Game& g, const std::string& path) {
+    int h = g.platform.files().textOpenWrite(path);
+    track(g.global.ServerWorkJob.files, g, h);
+    return h;
+}
+
+bool scr_ServerWorkFileClose(Game& g, int handle) {
+    untrack(g.global.ServerWorkJob.files, handle);
+    return g.platform.files().textClose(handle);
+}
+
+int scr_ServerWorkBufferCreate(Game& g) {
+    int h = g.global.Buffers.create();
+    track(g.global.ServerWorkJob.buffers, g, h);
+    return h;
+}
+
+int scr_ServerWorkBufferLoad(Game& g, const std::string& path) {
+    auto bytes = g.platform.files().readAll(path);
+    if (!bytes) return -1;
+    int h = g.global.Buffers.create();
+    ByteBuffer* b = g.global.Buffers.get(h);
+    b->bytes().assign(bytes->begin(), bytes->end());
+    track(g.global.ServerWorkJob.buffers, g, h);
+    return h;
+}
+
+bool scr_ServerWorkBufferDelete(Game& g, int handle) {
+    untrack(g.global.ServerWorkJob.buffers, handle);
+    return g.global.Buffers.remove(handle);
+}

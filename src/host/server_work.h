@@ -1,0 +1,170 @@
+// The server-work job: one long host operation run in time-budgeted slices over frames,
+// its frame stack, tracked files and buffers, the kind table and finish by purpose.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "host/resumable.h"
+#include "platform/byte_buffer.h"
+
+struct Game;
+
+// Slice budgets in microseconds.
+inline constexpr int64_t ServerWorkBudgetUs = 8000;
+inline constexpr int64_t ServerWorkDedicatedBudgetUs = 12000;
+
+// The kind table: operations with a resumable form. Numbers live only inside the job.
+inline constexpr int ServerWorkKindCount = 56;
+extern const std::array<const char*, ServerWorkKindCount> ServerWorkKindNames;
+
+// The routed variables of obj_ServerController that a job carries across its slices.
+struct ServerWorkRoute {
+    std::string RoutedCampaignPath;
+    std::string RoutedCampaignName;
+    double RoutedTurn = 0;
+    double RoutedPlayerID = 0;
+    double RoutedOpaqueHigh = 0;
+    double RoutedOpaqueLow = 0;
+    double RoutedSubmitted = 0;
+    double RoutedPlayerCount = 0;
+    double RoutedRaceID = 0;
+    double RoutedHomeID = 0;
+};
+
+// The release record of a plain host's seat release (message 40).
+struct ServerWorkReleaseRecord {
+    int peer = -1;
+    int socket = -1;
+    std::string key;
+    uint32_t high = 0, low = 0, turn = 0;
+};
+
+// A directory request being served; its message copy is freed when the job ends.
+struct ServerWorkDeferredRequest {
+    int peer = -1;
+    int socket = -1;
+    std::string key;
+    uint32_t messageType = 0;
+    uint32_t high = 0, low = 0, turn = 0;
+    std::shared_ptr<ByteBuffer> message;
+};
+
+using ServerWorkRequest =
+    std::variant<std::monostate, ServerWorkDeferredRequest, ServerWorkReleaseRecord>;
+
+struct ServerWorkFrame {
+    int kind = -1;                  // kind-table number; -1 for a callee outside the table
+    std::string owner;              // the controller object the operation runs as
+    WorkArgs args;
+    int argc = 0;
+    int pc = -1;                    // -1 not started, -2 returned, else running
+    std::coroutine_handle<> handle; // the coroutine of this activation
+};
+
+struct ServerWorkJob {
+    bool active = false;
+    std::vector<ServerWorkFrame> stack;
+    int depth = 0;
+    WorkValue result;
+    std::string purpose;
+    ServerWorkRequest request;
+    bool findOpen = false;
+    int64_t until = 0;
+    ServerWorkRoute route;
+    std::vector<int> files;
+    std::vector<int> buffers;
+
+    ServerWorkJob() = default;
+    ServerWorkJob(const ServerWorkJob&) = delete;
+    ServerWorkJob& operator=(const ServerWorkJob&) = delete;
+    ~ServerWorkJob();
+
+    // The root coroutine; it owns the whole chain of callees.
+    ErasedResumable root;
+    void destroyRoot();
+};
+
+// Starts the resumable form of one kind from a frame's arguments (missing ones take the
+// plain operation's defaults).
+using ServerWorkStarter = std::function<ErasedResumable(Game&, const WorkArgs&)>;
+// Completes a job by its purpose; `accepted` is whether the job's result is exactly true.
+using ServerWorkFinisher = std::function<void(Game&, ServerWorkJob&, bool accepted)>;
+
+// What the subsystems register: one starter per kind and the finish of each purpose.
+struct ServerWorkRegistry {
+    std::array<ServerWorkStarter, ServerWorkKindCount> starters;
+    std::vector<std::pair<std::string, ServerWorkFinisher>> finishers;
+    // Counts the NPC seats already planned, for the galaxy start-up's progress screen.
+    std::function<void(Game&)> countStartupNpcDone;
+};
+
+// The galaxy start-up state the job reads and finishes.
+struct GalaxyStartupState {
+    bool active = false;
+    std::string phase;
+    bool committing = false;
+    bool npcCaptured = false;
+    bool npcFailed = false;
+    int npcDone = 0;
+};
+
+// Registers the starter of a kind-table operation; false for a name outside the table.
+bool scr_ServerWorkRegister(Game& g, std::string_view name, ServerWorkStarter fn);
+// Adapts `fn(g, args) -> Resumable<T>` into a starter:
+//   scr_ServerWorkRegister(g, "scr_SaveMaster", serverWorkStarter([](Game& g, const WorkArgs& a) {
+//       return scr_SaveMaster(g, scr_ServerWorkArgText(a, 0, "")); }));
+template <class F>
+ServerWorkStarter serverWorkStarter(F fn) {
+    return [fn](Game& g, const WorkArgs& a) { return fn(g, a).erase(); };
+}
+// Registers every subsystem's starters and finishers on a new Game.
+void scr_ServerWorkRegisterAll(Game& g);
+void scr_ServerWorkRegisterFinish(Game& g, std::string_view purpose, ServerWorkFinisher fn);
+
+// Argument access for starters: position i, or the default when beyond argc.
+double scr_ServerWorkArgNumber(const WorkArgs& a, size_t i, double fallback);
+bool scr_ServerWorkArgBool(const WorkArgs& a, size_t i, bool fallback);
+std::string scr_ServerWorkArgText(const WorkArgs& a, size_t i, const std::string& fallback);
+
+int scr_ServerWorkKind(std::string_view name);
+bool scr_ServerWorkActive(Game& g);
+bool scr_ServerWorldBusy(Game& g);
+bool scr_ServerWorkBegin(Game& g, std::string_view name, WorkArgs args = {},
+                         std::string purpose = "", ServerWorkRequest request = {});
+void scr_ServerWorkPush(ServerWorkJob& job, int kind, std::string owner, WorkArgs args,
+                        std::coroutine_handle<> handle);
+void scr_ServerWorkReturn(ServerWorkJob& job, WorkValue value);
+void scr_ServerWorkStep(Game& g);
+void scr_ServerWorkDispatch(Game& g, ServerWorkJob& job, ServerWorkFrame& frame);
+void scr_ServerWorkRoute(Game& g, ServerWorkJob& job, bool restore);
+void scr_ServerWorkCleanup(Game& g, ServerWorkJob& job);
+void scr_ServerWorkFinish(Game& g, ServerWorkJob& job);
+void scr_ServerWorkCancel(Game& g);
+
+// File search: sets findOpen, so the slice never pauses while the search is open.
+std::string scr_ServerWorkFindFirst(Game& g, const std::string& pattern, bool directories = false);
+std::string scr_ServerWorkFindNext(Game& g);
+void scr_ServerWorkFindClose(Game& g);
+
+// Tracking wrappers: what a job opens through these is released when it ends or is cancelled.
+int scr_ServerWorkFileOpenRead(Game& g, const std::string& path);
+int scr_ServerWorkFileOpenWrite(Game& g, const std::string& path);
+bool scr_ServerWorkFileClose(Game& g, int handle);
+int scr_ServerWorkBufferCreate(Game& g);
+int scr_ServerWorkBufferLoad(Game& g, const std::string& path);
+bool scr_ServerWorkBufferDelete(Game& g, int handle);
+
+// The program's byte buffers by handle (the runtime's buffer pool).
+struct BufferTable {
+    std::vector<std::unique_ptr<ByteBuffer>> slots;
+    int create();
+    ByteBuffer* get(int handle);
+    bool exists(int handle) const;
+    bool remove(int handle);
+};

@@ -1,0 +1,7 @@
+// Registers the resumable operations of every subsystem with a new Game's kind table.
+#include "game.h"
+#include "host/server_work.h"
+
+void scr_ServerWorkRegisterAll(Game& g) {
+    (void)g;
+}

@@ -1,0 +1,48 @@
+// Entry: picks the back end (headless for dedicated and directory hosts), creates the Game
+// and runs the frame loop until quit.
+#include <memory>
+
+#include "game.h"
+#include "host/application.h"
+#include "platform/frame_loop.h"
+#include "platform/headless_platform.h"
+#ifdef QV_HAVE_SDL
+#include "platform/sdl/sdl_platform.h"
+#endif
+
+namespace {
+
+FrameCallbacks callbacksFor(Game& g) {
+    FrameCallbacks cb;
+    cb.beginStep = [&g] { scr_ApplicationBeginStep(g); };
+    cb.step = [&g] { scr_ApplicationStep(g); };
+    cb.draw = [&g] { scr_ApplicationDraw(g); };
+    cb.asyncEvents = [&g] { scr_ApplicationAsync(g); };
+    cb.quitRequested = [&g] { return g.quitRequested; };
+    return cb;
+}
+
+}  // namespace
+
+int main() {
+    HeadlessPlatform probe;
+    const bool headless = probe.env().get("QUORVANE_DEDICATED_HOST") == "1" ||
+                          probe.env().get("QUORVANE_PRIVATE_DIRECTORY_HOST") == "1";
+#ifdef QV_HAVE_SDL
+    if (!headless) {
+        SdlPlatform sdl;
+        if (sdl.ok()) {
+            Game g(sdl);
+            scr_ApplicationCreate(g);
+            FrameCallbacks cb = callbacksFor(g);
+            return runSdlFrameLoop(sdl, cb);
+        }
+        probe.log().debug("No display available; running without a window.");
+    }
+#endif
+    (void)headless;
+    Game g(probe);
+    scr_ApplicationCreate(g);
+    FrameCallbacks cb = callbacksFor(g);
+    return runHeadlessFrameLoop(probe, cb, 60);
+}

@@ -1,0 +1,24 @@
+// The platform a Game runs on: the back end's services gathered in one object.
+#pragma once
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "platform/logger.h"
+#include "platform/random.h"
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual Clock& clock() = 0;
+    virtual FileSystem& files() = 0;
+    virtual Environment& env() = 0;
+    virtual Logger& log() = 0;
+    // The runtime's generator with a settable seed (the combat deck, new campaign draws).
+    RuntimeRandom random;
+    // The data root: QUORVANE_DATA_ROOT when set, else the back end's default folder.
+    // Ini files opened by a bare file name live here too (see settingsPath).
+    virtual std::string dataRoot() = 0;
+    std::string settingsPath(const std::string& bareName) { return pathJoin(dataRoot(), bareName); }
+    // Drawing is off on a dedicated or directory host.
+    virtual bool canDraw() const { return false; }
+};
