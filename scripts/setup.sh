@@ -27,7 +27,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # Fonts are fetched, never committed.
-fonts="$root/assets/fonts"
+fonts="$root/assets"
 mkdir -p "$fonts"
 if [ ! -f "$fonts/Rajdhani-Medium.ttf" ] || [ ! -f "$fonts/Rajdhani-SemiBold.ttf" ]; then
   tmp=$(mktemp -d)

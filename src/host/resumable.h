@@ -39,7 +39,9 @@ void popFrame(const ChainContext& ctx, WorkValue value);
 
 template <class T>
 WorkValue toWorkValue(const T& v) {
-    if constexpr (std::is_same_v<T, bool>) {
+    if constexpr (std::is_same_v<T, WorkValue>) {
+        return v;
+    } else if constexpr (std::is_same_v<T, bool>) {
         return WorkValue(v);
     } else if constexpr (std::is_arithmetic_v<T>) {
         return WorkValue(static_cast<double>(v));

@@ -1,0 +1,293 @@
+#include "host/server_work.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game.h"
+#include "test_support.h"
+
+namespace {
+
+// A microsecond timer that the test moves by hand; every read may also advance it, so a
+// slice's budget runs out after a known number of budget tests.
+class SteppedClock : public Clock {
+public:
+    int64_t now = 1'000'000;
+    int64_t perRead = 0;
+    int64_t runMs() override { return now / 1000; }
+    int64_t timerUs() override {
+        int64_t t = now;
+        now += perRead;
+        return t;
+    }
+    double dateTimeNow() override { return 20000.5; }
+};
+
+class ClockedPlatform : public Platform {
+public:
+    explicit ClockedPlatform(Platform& base) : base_(base) {}
+    Clock& clock() override { return clock_; }
+    FileSystem& files() override { return base_.files(); }
+    Environment& env() override { return base_.env(); }
+    Logger& log() override { return base_.log(); }
+    std::string dataRoot() override { return base_.dataRoot(); }
+    SteppedClock clock_;
+
+private:
+    Platform& base_;
+};
+
+struct Fixture : ::testing::Test {
+    TestPlatform base;
+    ClockedPlatform platform{base};
+    Game g{platform};
+    std::vector<int> trace;
+
+    void registerOp(const char* name, ServerWorkStarter fn) {
+        ASSERT_TRUE(scr_ServerWorkRegister(g, name, std::move(fn)));
+    }
+    ServerWorkJob& job() { return g.global.ServerWorkJob; }
+};
+
+// A loop over `n` items that tests the budget before each iteration.
+Resumable<double> slicedLoop(Game& g, int n, std::vector<int>* trace) {
+    double sum = 0;
+    for (int i = 1; i <= n; ++i) {
+        co_await scr_ServerWorkBudget(g);
+        trace->push_back(i);
+        sum += i;
+    }
+    co_return sum;
+}
+
+Resumable<bool> callerOf(Game& g, int n, std::vector<int>* trace, double* seen) {
+    double got = co_await slicedLoop(g, n, trace);
+    *seen = got;
+    co_return got > 0;
+}
+
+Resumable<bool> returnsAtOnce(Game&, bool value) { co_return value; }
+
+Resumable<WorkValue> returnsValue(Game&, WorkValue value) { co_return value; }
+
+Resumable<bool> holdsFileAndBuffers(Game& g, std::string path, int* file, int* b1, int* b2) {
+    *file = scr_ServerWorkFileOpenWrite(g, path);
+    *b1 = scr_ServerWorkBufferCreate(g);
+    *b2 = scr_ServerWorkBufferCreate(g);
+    for (;;) co_await scr_ServerWorkBudget(g);
+}
+
+Resumable<bool> searchesFiles(Game& g, int iterations, int* done) {
+    (void)scr_ServerWorkFindFirst(g, pathJoin(g.platform.dataRoot(), "*.none"));
+    for (int i = 0; i < iterations; ++i) {
+        co_await scr_ServerWorkBudget(g);
+        ++*done;
+    }
+    scr_ServerWorkFindClose(g);
+    for (;;) co_await scr_ServerWorkBudget(g);
+}
+
+TEST_F(Fixture, KindTableNamesAndGaps) {
+    EXPECT_EQ(scr_ServerWorkKind("scr_SaveLoadMaster"), 0);
+    EXPECT_EQ(scr_ServerWorkKind("scr_UpdatePlayerIntel"), 30);
+    EXPECT_EQ(scr_ServerWorkKind("scr_ProcessOneInboxCampaign"), 32);
+    EXPECT_EQ(scr_ServerWorkKind("scr_NPCWriteAudit"), 55);
+    EXPECT_EQ(scr_ServerWorkKind("scr_Unknown"), -1);
+    EXPECT_EQ(scr_ServerWorkKind(""), -1);
+    EXPECT_FALSE(scr_ServerWorkRegister(g, "scr_NotInTable", nullptr));
+}
+
+TEST_F(Fixture, BeginRefusesUnknownUnregisteredAndSecondJob) {
+    EXPECT_FALSE(scr_ServerWorkBegin(g, "scr_NotInTable"));
+    EXPECT_FALSE(scr_ServerWorkBegin(g, "scr_SaveMaster"));  // in the table, nothing registered
+    registerOp("scr_SaveMaster", serverWorkStarter([this](Game& gg, const WorkArgs&) {
+                   return slicedLoop(gg, 5, &trace);
+               }));
+    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_SaveMaster", {}, "background"));
+    EXPECT_TRUE(scr_ServerWorldBusy(g));
+    EXPECT_TRUE(trace.empty());  // nothing runs before the next slice
+    EXPECT_FALSE(scr_ServerWorkBegin(g, "scr_SaveMaster", {}, "request"));
+    EXPECT_EQ(job().purpose, "background");
+    EXPECT_EQ(job().depth, 1);
+    scr_ServerWorkStep(g);
+    EXPECT_FALSE(scr_ServerWorkActive(g));
+    EXPECT_EQ(trace.size(), 5u);
+    EXPECT_EQ(std::get<double>(job().result), 15.0);
+}
+
+TEST_F(Fixture, SlicedLoopResumesAtTheIterationWhereTimeRanOut) {
+    // Each budget test reads the timer once; 8000 us at 80 us a read is spent after 100 reads.
+    platform.clock_.perRead = 80;
+    registerOp("scr_SaveMaster", serverWorkStarter([this](Game& gg, const WorkArgs&) {
+                   return slicedLoop(gg, 200, &trace);
+               }));
+    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_SaveMaster"));
+    scr_ServerWorkStep(g);
+    ASSERT_TRUE(scr_ServerWorkActive(g));
+    ASSERT_FALSE(trace.empty());
+    int last = trace.back();
+    EXPECT_LT(last, 101);
+    scr_ServerWorkStep(g);
+    ASSERT_GT(trace.size(), size_t(last));
+    EXPECT_EQ(trace[size_t(last)], last + 1);  // continues with the next iteration, none lost
+    while (scr_ServerWorkActive(g)) scr_ServerWorkStep(g);
+    ASSERT_EQ(trace.size(), 200u);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(trace[size_t(i)], i + 1);
+
+    // With time to spare the same loop finishes inside one slice.
+    trace.clear();
+    platform.clock_.perRead = 0;
+    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_SaveMaster"));
+    scr_ServerWorkStep(g);
+    EXPECT_FALSE(scr_ServerWorkActive(g));
+    EXPECT_EQ(trace.size(), 200u);
+}
+
+TEST_F(Fixture, PausedCalleeLeavesCallerPausedAndHandsBackItsValue) {
+    platform.clock_.perRead = 500;  // a slice allows a handful of iterations
+    double seen = -1;
+    registerOp("scr_NPCPrepareRound", serverWorkStarter([&](Game& gg, const WorkArgs&) {
+                   return callerOf(gg, 60, &trace, &seen);
+               }));
+    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_NPCPrepareRound"));
+    scr_ServerWorkStep(g);
+    ASSERT_TRUE(scr_ServerWorkActive(g));
+    EXPECT_EQ(job().depth, 2);  // the callee is on top of its caller
+    EXPECT_EQ(seen, -1);
+    while (scr_ServerWorkActive(g)) scr_ServerWorkStep(g);
+    EXPECT_EQ(seen, 1830.0);
+    EXPECT_EQ(trace.size(), 60u);
+    EXPECT_TRUE(std::holds_alternative<bool>(job().result) && std::get<bool>(job().result));
+}
+
+TEST_F(Fixture, PlainFormRunsTheSameCoroutineToTheEnd) {
+    platform.clock_.perRead = 100000;  // a plain run never looks at the budget
+    double seen = 0;
+    EXPECT_TRUE(callerOf(g, 300, &trace, &seen).run());
+    EXPECT_EQ(seen, 45150.0);
+    EXPECT_EQ(trace.size(), 300u);
+}
+
+TEST_F(Fixture, FinishByPurposeSeesAcceptedOnlyForExactTrue) {
+    struct Case {
+        WorkValue result;
+        bool accepted;
+    };
+    std::vector<bool> finished;
+    scr_ServerWorkRegisterFinish(g, "release_local",
+                                 [&](Game&, ServerWorkJob&, bool ok) { finished.push_back(ok); });
+    for (const Case& c : {Case{true, true}, Case{false, false}, Case{1.0, false},
+                          Case{std::string("true"), false}, Case{WorkValue(), false}}) {
+        registerOp("scr_ServerReleaseControl",
+                   serverWorkStarter([v = c.result](Game& gg, const WorkArgs&) {
+                       return returnsValue(gg, v);
+                   }));
+        ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_ServerReleaseControl", {}, "release_local"));
+        scr_ServerWorkStep(g);
+        EXPECT_EQ(finished.back(), c.accepted);
+    }
+    EXPECT_EQ(finished, (std::vector<bool>{true, false, false, false, false}));
+}
+
+TEST_F(Fixture, StartupPurposesActOnlyWhileTheStartupRuns) {
+    registerOp("scr_NPCPrepareRound", serverWorkStarter([](Game& gg, const WorkArgs& a) {
+                   return returnsAtOnce(gg, scr_ServerWorkArgBool(a, 1, false));
+               }));
+    GalaxyStartupState& st = g.global.GalaxyStartup;
+    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_NPCPrepareRound", {225.0, false}, "startup_npc"));
+    scr_ServerWorkStep(g);
+    EXPECT_FALSE(st.npcCaptured);  // no start-up was running
+
+    st.active = true;
+    st.phase = "npc";
+    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_NPCPrepareRound", {225.0, false}, "startup_npc"));
+    scr_ServerWorkStep(g);
+    EXPECT_TRUE(st.npcCaptured);
+    EXPECT_TRUE(st.npcFailed);
+    EXPECT_EQ(st.phase, "save");
+}
+
+TEST_F(Fixture, FinishMayBeginTheNextJob) {
+    registerOp("scr_SaveMaster", serverWorkStarter([](Game& gg, const WorkArgs&) {
+                   return returnsAtOnce(gg, true);
+               }));
+    registerOp("scr_ServerLobbyStartFinish", serverWorkStarter([](Game& gg, const WorkArgs&) {
+                   return returnsAtOnce(gg, true);
+               }));
+    int finishes = 0;
+    scr_ServerWorkRegisterFinish(g, "background", [&](Game& gg, ServerWorkJob&, bool) {
+        ++finishes;
+        EXPECT_TRUE(scr_ServerWorkBegin(gg, "scr_ServerLobbyStartFinish", {}, ""));
+    });
+    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_SaveMaster", {}, "background"));
+    scr_ServerWorkStep(g);
+    EXPECT_EQ(finishes, 1);
+    EXPECT_TRUE(scr_ServerWorkActive(g));
+    scr_ServerWorkStep(g);
+    EXPECT_FALSE(scr_ServerWorkActive(g));
+}
+
+TEST_F(Fixture, CancelClosesTrackedFileAndDeletesTrackedBuffers) {
+    int file = -1, b1 = -1, b2 = -1;
+    const std::string path = pathJoin(g.platform.dataRoot(), "held.txt");
+    registerOp("scr_SaveMaster", serverWorkStarter([&](Game& gg, const WorkArgs&) {
+                   return holdsFileAndBuffers(gg, path, &file, &b1, &b2);
+               }));
+    bool finished = false;
+    scr_ServerWorkRegisterFinish(g, "request", [&](Game&, ServerWorkJob&, bool) { finished = true; });
+    ServerWorkDeferredRequest req;
+    req.message = std::make_shared<ByteBuffer>();
+    std::weak_ptr<ByteBuffer> copy = req.message;
+    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_SaveMaster", {}, "request", std::move(req)));
+    scr_ServerWorkStep(g);  // never ends by itself
+    ASSERT_TRUE(scr_ServerWorkActive(g));
+    ASSERT_GE(file, 0);
+    EXPECT_TRUE(g.platform.files().textIsOpen(file));
+    EXPECT_TRUE(g.global.Buffers.exists(b1));
+    EXPECT_TRUE(g.global.Buffers.exists(b2));
+
+    scr_ServerWorkCancel(g);
+    EXPECT_FALSE(scr_ServerWorkActive(g));
+    EXPECT_FALSE(g.platform.files().textIsOpen(file));
+    EXPECT_FALSE(g.global.Buffers.exists(b1));
+    EXPECT_FALSE(g.global.Buffers.exists(b2));
+    EXPECT_TRUE(copy.expired());
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(job().request));
+    EXPECT_FALSE(finished);  // nothing is answered on cancel
+}
+
+TEST_F(Fixture, SliceWithAnOpenFileSearchRunsPastItsBudget) {
+    platform.clock_.perRead = 1000;  // eight budget tests would spend a slice
+    int done = 0;
+    registerOp("scr_ProcessOneInboxCampaign", serverWorkStarter([&](Game& gg, const WorkArgs&) {
+                   return searchesFiles(gg, 50, &done);
+               }));
+    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_ProcessOneInboxCampaign", {0.0, 0.0}, "background"));
+    scr_ServerWorkStep(g);
+    EXPECT_EQ(done, 50);
+    EXPECT_FALSE(job().findOpen);
+    scr_ServerWorkCancel(g);
+}
+
+TEST_F(Fixture, RoutedVariablesTravelWithTheJob) {
+    registerOp("scr_SaveMaster", serverWorkStarter([](Game& gg, const WorkArgs&) {
+                   return [](Game& g2) -> Resumable<bool> {
+                       g2.ServerController.RoutedTurn += 1;
+                       for (;;) co_await scr_ServerWorkBudget(g2);
+                   }(gg);
+               }));
+    platform.clock_.perRead = 9000;
+    g.ServerController.RoutedTurn = 7;
+    g.ServerController.RoutedCampaignName = "Alpha";
+    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_SaveMaster"));
+    g.ServerController.RoutedTurn = 100;  // other code between slices uses the variables too
+    g.ServerController.RoutedCampaignName = "Other";
+    scr_ServerWorkStep(g);
+    EXPECT_EQ(g.ServerController.RoutedTurn, 8);
+    EXPECT_EQ(g.ServerController.RoutedCampaignName, "Alpha");
+    scr_ServerWorkCancel(g);
+}
+
+}  // namespace
