@@ -1,5 +1,6 @@
 // The host and session object: network mode, roster, order and result rows, deadlines.
 #pragma once
+#include <cstdint>
 #include <string>
 
 struct obj_ServerController {
@@ -20,4 +21,11 @@ struct obj_ServerController {
 
     // Run clock of the last background pass over stored campaigns.
     double LastInboxProcess = 0;
+
+    // Galaxy generation: the last failure's text (a dump path and stage, or the write failure).
+    std::string GalaxyGenerationError;
+    // This host's campaign folder root; generation failure dumps go to its GenerationFailures.
+    std::string SaveRoot;
+    // The build's compatibility number, carried in every message header and failure dump.
+    uint32_t BuildID = 2000004;
 };
