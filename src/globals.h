@@ -9,4 +9,6 @@ struct Globals {
     GalaxyStartupState GalaxyStartup;
     BufferTable Buffers;
     TextTables Text;
+    // The developer test tools; off at start-up.
+    bool TestToolsAvailable = false;
 };

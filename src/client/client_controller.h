@@ -9,4 +9,9 @@
 struct obj_ClientController : RuleTables {
     // The status line every subsystem writes its messages to (texts already looked up).
     std::string OrderStatus;
+
+    // The seat this client plays (0 none) and the flags the post-human hand-over clears.
+    int LocalPlayerID = 0;
+    bool EliminationReturnPending = false;
+    bool SubmissionPending = false;
 };

@@ -2,6 +2,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "sim/grid.h"
+#include "sim/world_state.h"
 
 struct obj_ServerController {
     // Set on a dedicated host: nothing is drawn and work slices get 12 ms.
@@ -28,4 +32,45 @@ struct obj_ServerController {
     std::string SaveRoot;
     // The build's compatibility number, carried in every message header and failure dump.
     uint32_t BuildID = 2000004;
+
+    // Session and seat fields the turn rules read; per seat, slot = player id - 1.
+    int NetworkMode = 0;   // 0 none, 1 hosting, 2 connected client, 4 offline draft
+    int SessionPhase = 0;  // 0 lobby, 1 game running
+    bool DevelopmentMode = false;
+    int HostPlayerSlot = 0;  // the host's own seat, -1 none
+    bool HostParticipates = false;
+    int LocalPlayerID = 0;
+    // Above 0: a human seat (1 device identity, 3 service account); 0 or less: an NPC.
+    std::vector<int> PlayerIdentityKindAR = std::vector<int>(kMaxHumanPlayers, 0);
+    std::vector<bool> TurnPlayerAR = std::vector<bool>(kMaxHumanPlayers, false);
+    std::vector<bool> ConnectedAR = std::vector<bool>(kMaxHumanPlayers, false);
+    std::vector<bool> LobbyReadyAR = std::vector<bool>(kMaxHumanPlayers, false);
+    std::vector<int> PeerSocketAR = std::vector<int>(kMaxHumanPlayers, -1);
+    // Each player's home star index when the galaxy was created, -1 none.
+    std::vector<int> NPCOriginalHomeStarAR = std::vector<int>(kMaxHumanPlayers, -1);
+    // Reason text of the last failed storage operation.
+    std::string SaveLastError;
+
+    // PlayerIntelTable: player row x star index; knowledge only grows, seen-now is per round.
+    Grid<bool> PlayerKnownStarAR;
+    Grid<bool> PlayerKnownConnectionsAR;
+    Grid<bool> PlayerCurrentIntelAR;
+    std::vector<bool> PlayerGMIntelAR = std::vector<bool>(kMaxHumanPlayers, false);
+    // Scratch of the intel range search.
+    std::vector<bool> IntelVisitedAR;
+    std::vector<int> IntelQueueStarAR;
+    std::vector<int> IntelQueueDepthAR;
+
+    // TurnOrder: position -> player index (-1 beyond the count), player index -> position + 1.
+    std::vector<int> TurnOrderPlayerAR = std::vector<int>(kMaxHumanPlayers, -1);
+    std::vector<int> PlayerTurnOrderAR = std::vector<int>(kMaxHumanPlayers, 0);
+    int TurnOrderCount = 0;
+
+    // Campaign outcome; saved with the master checkpoint.
+    bool CampaignTerminal = false;
+    int CampaignTerminalReason = 0;  // 1 one NPC faction left, 2 none, 3 round cap, 4 one human
+    int CampaignWinnerPlayerID = 0;
+    bool PostHumanContinuationActive = false;
+    int PostHumanStartTurn = 0;
+    int PostHumanRoundsResolved = 0;
 };
