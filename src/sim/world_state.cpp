@@ -53,6 +53,11 @@ bool worldSetStarCount(obj_WorldState& w, int count) {
     return true;
 }
 
+void worldClearConnections(obj_WorldState& w) {
+    w.ConnectionCountAR.assign(w.StarCount, 0);
+    w.ConnectionAR.assign(w.StarCount, std::vector<int>());
+}
+
 void worldClearHumanCustomDesigns(obj_WorldState& w) {
     const int n = kHumanCustomDesignSlots;
     w.HumanCustomDefinedAR.assign(n, false);
@@ -67,20 +72,31 @@ int humanCustomDesignSlot(int playerId, int era) {
     return (playerId - 1) * kEraCount + era - 1;
 }
 
+namespace {
+
+// The count governs the list: a caller that resets a star's count to 0 before adding the
+// routes anew (the galaxy setup does) gets a fresh list, and a count past the list is cut back.
+void syncRouteList(obj_WorldState& w, int star) {
+    std::vector<int>& list = w.ConnectionAR[star];
+    int& count = w.ConnectionCountAR[star];
+    if (count < 0) count = 0;
+    if (count > static_cast<int>(list.size())) count = static_cast<int>(list.size());
+    list.resize(count);
+}
+
+}  // namespace
+
 bool addStarConnection(obj_WorldState& w, int a, int b) {
     if (a < 0 || b < 0 || a >= w.StarCount || b >= w.StarCount || a == b) return false;
-    if (a >= static_cast<int>(w.ConnectionAR.size()) ||
-        b >= static_cast<int>(w.ConnectionAR.size()))
-        return false;
-    const std::vector<int>& listA = w.ConnectionAR[a];
-    const int countA = std::min<int>(w.ConnectionCountAR[a], static_cast<int>(listA.size()));
-    for (int j = 0; j < countA; ++j)
-        if (listA[j] == b) return true;
+    const int rows = std::min<int>(w.ConnectionAR.size(), w.ConnectionCountAR.size());
+    if (a >= rows || b >= rows) return false;
+    syncRouteList(w, a);
+    syncRouteList(w, b);
+    for (int neighbour : w.ConnectionAR[a])
+        if (neighbour == b) return true;
     // A full list would break the loader's limit and every reader's bound.
     if (w.ConnectionCountAR[a] >= kMaxRoutesPerStar || w.ConnectionCountAR[b] >= kMaxRoutesPerStar)
         return false;
-    w.ConnectionAR[a].resize(w.ConnectionCountAR[a]);
-    w.ConnectionAR[b].resize(w.ConnectionCountAR[b]);
     w.ConnectionAR[a].push_back(b);
     w.ConnectionAR[b].push_back(a);
     ++w.ConnectionCountAR[a];

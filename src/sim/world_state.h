@@ -52,7 +52,8 @@ struct obj_WorldState : RuleTables {
     Grid<int> StarStructurePurchaseTurnAR;  // the structure purchase ledger; not saved
     Grid<int> StarStructurePurchaseOwnerAR;
 
-    // ConnectionTable: per star the neighbour star indexes in the order the routes were added.
+    // ConnectionTable: per star the neighbour star indexes in the order the routes were added;
+    // ConnectionCountAR[i] == ConnectionAR[i].size() whenever routes come from the operations here.
     std::vector<int> ConnectionCountAR;
     std::vector<std::vector<int>> ConnectionAR;
 
@@ -92,6 +93,9 @@ void worldStateCreate(Game& g);
 // Sets StarCount and gives every star and route array exactly that many cleared rows.
 // False (and nothing changed) for a count below 0 or above kMaxWorldStars.
 bool worldSetStarCount(obj_WorldState& w, int count);
+
+// Removes every route (counts 0, lists empty); the galaxy setup runs it before adding its own.
+void worldClearConnections(obj_WorldState& w);
 
 // Clears all 1125 custom design slots (defined, locked, legacy false, round 0, stats 0).
 void worldClearHumanCustomDesigns(obj_WorldState& w);

@@ -117,6 +117,23 @@ TEST_F(WorldFixture, RouteAddedOnceInBothLists) {
     EXPECT_EQ(w.ConnectionAR[3], (std::vector<int>{0}));
 }
 
+TEST_F(WorldFixture, RoutesAddedAnewAfterTheCountsAreReset) {
+    ASSERT_TRUE(worldSetStarCount(w, 3));
+    ASSERT_TRUE(scr_AddStarConnection(g, 0, 1));
+    ASSERT_TRUE(scr_AddStarConnection(g, 1, 2));
+    // The galaxy setup zeroes every count and adds its own routes; old entries must not linger.
+    for (int& c : w.ConnectionCountAR) c = 0;
+    ASSERT_TRUE(scr_AddStarConnection(g, 0, 2));
+    ASSERT_TRUE(scr_AddStarConnection(g, 1, 0));
+    EXPECT_EQ(w.ConnectionAR[0], (std::vector<int>{2, 1}));
+    EXPECT_EQ(w.ConnectionAR[1], (std::vector<int>{0}));
+    EXPECT_EQ(w.ConnectionAR[2], (std::vector<int>{0}));
+    EXPECT_EQ(w.ConnectionCountAR, (std::vector<int>{2, 1, 1}));
+    worldClearConnections(w);
+    EXPECT_EQ(w.ConnectionCountAR, (std::vector<int>{0, 0, 0}));
+    EXPECT_TRUE(w.ConnectionAR[0].empty());
+}
+
 TEST_F(WorldFixture, BadRoutesChangeNothing) {
     ASSERT_TRUE(worldSetStarCount(w, 4));
     const int bad[][2] = {{2, 2}, {-1, 0}, {0, -1}, {0, 4}, {4, 0}};
