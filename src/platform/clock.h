@@ -9,7 +9,7 @@ struct CivilDateTime {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Milliseconds since the program started.
     virtual int64_t runMs() = 0;
@@ -19,6 +19,10 @@ public:
     virtual double dateTimeNow() = 0;
 };
 
-// Pure conversions between day counts and calendar components.
+// Pure conversions between day counts and calendar components (no time zone: the
+// components are read as the local civil time they already are). Hours, minutes and seconds
+// out of range carry over (hour 24 is the next day's 00:00).
 double dateTimeFromCivil(const CivilDateTime& c);
+// Rounded to the nearest second; a value that is not finite, or absurdly far from 1970,
+// gives 1970-01-01 00:00:00.
 CivilDateTime civilFromDateTime(double days);

@@ -3,7 +3,7 @@
 #include <string>
 
 class Environment {
-public:
+  public:
     virtual ~Environment() = default;
     virtual std::string get(const std::string& name) = 0;  // "" when unset
     virtual std::string programDir() = 0;

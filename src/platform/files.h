@@ -7,10 +7,23 @@
 #include <vector>
 
 // Steps of an atomic replace, in order; the test back end can fail any one of them.
-enum class FileStep { None, OpenTemp, WriteTemp, FlushTemp, CloseTemp, RenameTemp, ConfirmFinal };
+// DiscardTemp is the clean-up after a failed step (close the temporary if open, remove it).
+enum class FileStep {
+    None,
+    OpenTemp,
+    WriteTemp,
+    FlushTemp,
+    CloseTemp,
+    RenameTemp,
+    ConfirmFinal,
+    DiscardTemp
+};
+
+// "OpenTemp", "WriteTemp", ...: the name an atomic replace puts into its error text.
+const char* fileStepName(FileStep step);
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     virtual bool exists(const std::string& path) = 0;  // regular file
@@ -18,40 +31,56 @@ public:
     virtual bool makeDirs(const std::string& path) = 0;  // with parents; true if it exists after
     virtual std::optional<std::string> readAll(const std::string& path) = 0;
     // Writes in place (small pointer files only; files that matter use replaceFileAtomic).
+    // Never writes through a link.
     virtual bool writeAll(const std::string& path, std::string_view data) = 0;
     // Removes a file or a link itself; never follows a link, never removes a folder.
+    // False when nothing was there to remove.
     virtual bool removeFile(const std::string& path) = 0;
-    // Removes a folder and everything below it without following links.
+    // Removes a folder and everything below it without following links; a link given as
+    // `path` is removed itself. True when nothing is left at `path` (also when it was never
+    // there); false for a plain file (that is removeFile's job) or when anything stayed.
     virtual bool removeTree(const std::string& path) = 0;
+    // Overwrites `to` when it exists (never through a link).
     virtual bool copyFile(const std::string& from, const std::string& to) = 0;
+    // Never replaces: false when `to` already exists, so a first stored file always stands.
     virtual bool renameFile(const std::string& from, const std::string& to) = 0;
 
     // The one search cursor: a pattern with '*' and '?' in the last path component.
     // findFirst returns the first matching name (no folder part) or "" when none;
-    // starting a new search closes the previous one.
+    // starting a new search closes the previous one. Without `directories` only entries
+    // that are not folders are listed (a link counts as itself); with it, folders too.
+    // "." and ".." are never listed; the order is the file system's.
     virtual std::string findFirst(const std::string& pattern, bool directories = false) = 0;
-    virtual std::string findNext() = 0;
+    virtual std::string findNext() = 0;  // "" at the end
     virtual void findClose() = 0;
 
     // Text file handles (line-based), for callers that track what they open.
     virtual int textOpenRead(const std::string& path) = 0;   // -1 on failure
     virtual int textOpenWrite(const std::string& path) = 0;  // truncates; -1 on failure
-    virtual bool textReadLine(int handle, std::string& line) = 0;  // false at end
+    // The next line without its "\n" or "\r\n"; false at the end.
+    virtual bool textReadLine(int handle, std::string& line) = 0;
+    // Writes `text` as given (the caller adds "\n").
     virtual bool textWrite(int handle, std::string_view text) = 0;
     virtual bool textClose(int handle) = 0;
     virtual bool textIsOpen(int handle) = 0;
 
     // One step of an atomic replace; back ends perform it for real, the test back end can
-    // be told to fail a chosen step. `data` is used by WriteTemp only.
+    // be told to fail a chosen step. `data` is used by WriteTemp and ConfirmFinal (which
+    // checks the final file's length). Only one replace is in flight at a time.
     virtual bool replaceStep(FileStep step, const std::string& tempPath, const std::string& path,
                              std::string_view data) = 0;
 };
 
-// Replaces `path` whole: writes path + ".tmp", flushes, closes, renames the temporary over
-// the old file and confirms the final file exists. On failure the old file is left as it
-// was, the temporary is removed, and `error` says which step failed.
+// Replaces `path` whole: writes path + ".tmp", flushes it to disk, closes it, renames the
+// temporary over the old file and confirms the final file exists with the written length.
+// On a failure up to and including the rename the old file is left as it was; the
+// temporary is always removed, and `error` names the failed step. (A failed confirmation
+// happens after the rename, so it can only be reported.)
 bool replaceFileAtomic(FileSystem& fs, const std::string& path, std::string_view data,
                        std::string& error);
 
 // Joins two path pieces with one '/'.
 std::string pathJoin(std::string_view a, std::string_view b);
+
+// Whether `name` matches a pattern of '*' (any run) and '?' (any one character).
+bool matchFilePattern(std::string_view pattern, std::string_view name);

@@ -3,7 +3,7 @@
 #include <string_view>
 
 class Logger {
-public:
+  public:
     virtual ~Logger() = default;
     virtual void debug(std::string_view line) = 0;
 };

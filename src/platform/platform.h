@@ -7,7 +7,7 @@
 #include "platform/random.h"
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
     virtual Clock& clock() = 0;
     virtual FileSystem& files() = 0;

@@ -1,0 +1,70 @@
+#include "platform/byte_buffer.h"
+
+#include <cstring>
+
+void ByteBuffer::writeU8(uint8_t v) {
+    data_.push_back(v);
+}
+
+void ByteBuffer::writeU32(uint32_t v) {
+    uint8_t b[4];
+    writeU32LE(b, v);
+    data_.insert(data_.end(), b, b + 4);
+}
+
+void ByteBuffer::writeBytes(const void* p, size_t n) {
+    if (n == 0) return;
+    const uint8_t* b = static_cast<const uint8_t*>(p);
+    data_.insert(data_.end(), b, b + n);
+}
+
+void ByteBuffer::writeText(std::string_view s) {
+    writeU32(uint32_t(s.size()));
+    writeBytes(s.data(), s.size());
+}
+
+bool ByteBuffer::patchU32(size_t pos, uint32_t v) {
+    if (pos > data_.size() || data_.size() - pos < 4) return false;
+    writeU32LE(data_.data() + pos, v);
+    return true;
+}
+
+bool ByteBuffer::readU8(uint8_t& v) {
+    if (remaining() < 1) return false;
+    v = data_[pos_++];
+    return true;
+}
+
+bool ByteBuffer::readU32(uint32_t& v) {
+    if (remaining() < 4) return false;
+    v = readU32LE(data_.data() + pos_);
+    pos_ += 4;
+    return true;
+}
+
+bool ByteBuffer::readBytes(void* p, size_t n) {
+    if (remaining() < n) return false;
+    if (n > 0) std::memcpy(p, data_.data() + pos_, n);
+    pos_ += n;
+    return true;
+}
+
+bool ByteBuffer::readText(std::string& s, size_t maxLen) {
+    if (remaining() < 4) return false;
+    const size_t len = readU32LE(data_.data() + pos_);
+    // The length is checked against both limits before anything is allocated.
+    if (len > maxLen || len > remaining() - 4) return false;
+    const uint8_t* p = data_.data() + pos_ + 4;
+    for (size_t i = 0; i < len; ++i) {
+        if (p[i] < 32 || p[i] > 126) return false;
+    }
+    s.assign(reinterpret_cast<const char*>(p), len);
+    pos_ += 4 + len;
+    return true;
+}
+
+bool ByteBuffer::seek(size_t pos) {
+    if (pos > data_.size()) return false;
+    pos_ = pos;
+    return true;
+}
