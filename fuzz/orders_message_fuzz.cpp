@@ -1,0 +1,22 @@
+// Feeds arbitrary bytes to the orders message reader: it must never read past its input, and
+// whatever it accepts must write back to the very same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/order_rows.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    OrdersMessage m;
+    if (ordersMessageRead(data, size, m, 0)) {
+        std::vector<uint8_t> again = ordersMessageBytes(m);
+        if (again.size() != size || std::memcmp(again.data(), data, size) != 0) std::abort();
+    }
+    UndoSubmissionRequest u;
+    if (undoSubmissionRequestRead(data, size, u)) {
+        std::vector<uint8_t> again = undoSubmissionRequestBytes(u);
+        if (again.size() != size || std::memcmp(again.data(), data, size) != 0) std::abort();
+    }
+    return 0;
+}
