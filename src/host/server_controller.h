@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "host/order_rows.h"
+#include "host/player_resolution.h"
 #include "sim/grid.h"
 #include "sim/world_state.h"
 
@@ -73,4 +75,36 @@ struct obj_ServerController {
     bool PostHumanContinuationActive = false;
     int PostHumanStartTurn = 0;
     int PostHumanRoundsResolved = 0;
+
+    // Order and result stores, 256 rows per player: slot = player index x 256 + row.
+    std::vector<OrderRow> NetworkOrderAR = std::vector<OrderRow>(kResultStoreRows, OrderRow{});
+    std::vector<int> OrderCountAR = std::vector<int>(kMaxHumanPlayers, 0);
+    // Own result rows of each player's last resolved turn, with their fleets (slot x ship row).
+    std::vector<ResultRow> NetworkResultAR = std::vector<ResultRow>(kResultStoreRows, ResultRow{});
+    Grid<int> NetworkResultAttackerStartAR = Grid<int>(kResultStoreRows, kShipTypeCount, 0);
+    Grid<int> NetworkResultAttackerLeftAR = Grid<int>(kResultStoreRows, kShipTypeCount, 0);
+    Grid<int> NetworkResultDefenderStartAR = Grid<int>(kResultStoreRows, kShipTypeCount, 0);
+    Grid<int> NetworkResultDefenderLeftAR = Grid<int>(kResultStoreRows, kShipTypeCount, 0);
+    std::vector<std::string> NetworkCombatReplayTextAR = std::vector<std::string>(kResultStoreRows);
+    std::vector<int> ResultCountAR = std::vector<int>(kMaxHumanPlayers, 0);
+    std::vector<int> ResultTurnAR = std::vector<int>(kMaxHumanPlayers, 0);
+    // Defence reports of the round, emptied at its start.
+    std::vector<ResultRow> NetworkDefenseResultAR =
+        std::vector<ResultRow>(kResultStoreRows, ResultRow{});
+    Grid<int> NetworkDefenseAttackerStartAR = Grid<int>(kResultStoreRows, kShipTypeCount, 0);
+    Grid<int> NetworkDefenseAttackerLeftAR = Grid<int>(kResultStoreRows, kShipTypeCount, 0);
+    Grid<int> NetworkDefenseDefenderStartAR = Grid<int>(kResultStoreRows, kShipTypeCount, 0);
+    Grid<int> NetworkDefenseDefenderLeftAR = Grid<int>(kResultStoreRows, kShipTypeCount, 0);
+    std::vector<std::string> NetworkDefenseReplayTextAR =
+        std::vector<std::string>(kResultStoreRows);
+    std::vector<int> DefenseResultCountAR = std::vector<int>(kMaxHumanPlayers, 0);
+    // The player being resolved (id, 0 none) and whose turns of this round are done.
+    int CurrentResolvingPlayerID = 0;
+    std::vector<bool> PlayerTurnResolvedAR = std::vector<bool>(kMaxHumanPlayers, false);
+    // Battles and combat arrivals of the round so far; numbers them in result rows.
+    int CombatEventSequence = 0;
+    // Each NPC seat's plan: the round it was made for, and the credits and era it saw then.
+    std::vector<int> NPCPlanTurnAR = std::vector<int>(kMaxHumanPlayers, 0);
+    std::vector<int> NPCPlanCreditsAR = std::vector<int>(kMaxHumanPlayers, 0);
+    std::vector<int> NPCPlanEraAR = std::vector<int>(kMaxHumanPlayers, 0);
 };

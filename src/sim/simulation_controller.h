@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "host/player_resolution.h"
 #include "sim/grid.h"
+#include "sim/rule_tables.h"
 
 struct obj_SimulationController {
     // RoundIntelCapture: the start-of-round picture every NPC seat of the round plans from.
@@ -70,4 +72,32 @@ struct obj_SimulationController {
     Grid<bool> NPCStructureAR;  // star x structure row
     Grid<bool> NPCFreshStructureKnownAR;
     Grid<int> NPCStructurePowerAR;
+
+    // CombatBatchRows: one player's combat output, valid until the next player's batch.
+    // Per order row: its result row, replay text and (on a leader that fought) both fleets.
+    std::vector<ResultRow> BatchResultAR = std::vector<ResultRow>(kMaxOrderRows, ResultRow{});
+    std::vector<std::string> BatchReplayTextAR = std::vector<std::string>(kMaxOrderRows);
+    Grid<int> ResultCombatAttackerFleetStartAR = Grid<int>(kMaxOrderRows, kShipTypeCount, 0);
+    Grid<int> ResultCombatAttackerFleetLeftAR = Grid<int>(kMaxOrderRows, kShipTypeCount, 0);
+    Grid<int> ResultCombatDefenderFleetStartAR = Grid<int>(kMaxOrderRows, kShipTypeCount, 0);
+    Grid<int> ResultCombatDefenderFleetLeftAR = Grid<int>(kMaxOrderRows, kShipTypeCount, 0);
+    // Defence reports made by the batch (at most one per group, so at most 256).
+    int BatchDefenseCount = 0;
+    std::vector<int> BatchDefenseOwnerAR = std::vector<int>(kMaxOrderRows, 0);
+    std::vector<ResultRow> BatchDefenseAR = std::vector<ResultRow>(kMaxOrderRows, ResultRow{});
+    Grid<int> BatchDefenseASAR = Grid<int>(kMaxOrderRows, kShipTypeCount, 0);
+    Grid<int> BatchDefenseALAR = Grid<int>(kMaxOrderRows, kShipTypeCount, 0);
+    Grid<int> BatchDefenseDSAR = Grid<int>(kMaxOrderRows, kShipTypeCount, 0);
+    Grid<int> BatchDefenseDLAR = Grid<int>(kMaxOrderRows, kShipTypeCount, 0);
+    std::vector<std::string> BatchDefenseReplayTextAR = std::vector<std::string>(kMaxOrderRows);
+    // While on, a combat move only takes its fleet off the source; the batch places it.
+    bool CombatCollectOrders = false;
+    // Per order row: arrival star id (the source when it did not move), and the departure's
+    // other facts the grouping and the replay need.
+    std::vector<int> ResultArrivalAR = std::vector<int>(kMaxOrderRows, 0);
+    std::vector<bool> BatchMovedAR = std::vector<bool>(kMaxOrderRows, false);
+    std::vector<bool> BatchEarlyAR = std::vector<bool>(kMaxOrderRows, false);
+    std::vector<int> BatchMovedQuantityAR = std::vector<int>(kMaxOrderRows, 0);
+    std::vector<std::vector<int>> BatchTravelAR = std::vector<std::vector<int>>(kMaxOrderRows);
+    std::vector<int> BatchGroupAR = std::vector<int>(kMaxOrderRows, 0);
 };
