@@ -1,6 +1,8 @@
 #include "platform/random.h"
 
-#include <random>
+#include <sys/random.h>
+
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -42,8 +44,13 @@ int64_t RuntimeRandom::seed() const {
 }
 
 int64_t RuntimeRandom::randomize() {
-    std::random_device rd;
-    uint64_t s = (uint64_t(rd()) << 32) ^ rd();
+    uint64_t s = 0;
+    // Without system entropy (never on a normal machine) the clock still gives a fresh seed;
+    // nothing here is a secret, so that is good enough.
+    if (::getrandom(&s, sizeof s, GRND_NONBLOCK) != ssize_t(sizeof s)) {
+        s = mix(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
+    }
     setSeed(int64_t(s & kMask));
     return seed();
 }
