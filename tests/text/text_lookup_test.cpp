@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "host/application.h"
 #include "platform/ini.h"
 #include "test_support.h"
 #include "text/text.h"
@@ -68,6 +69,16 @@ TEST(TextLookup, SelectedLanguageWinsThenEnglishThenTheKey) {
     EXPECT_EQ(scr_Text(g, "__only_selected__"), "Selected");
     text.LanguageSelectedDS->erase("__only_selected__");
     EXPECT_EQ(scr_Text(g, "__only_selected__"), "__only_selected__");
+}
+
+TEST(TextLookup, ApplicationStartUpInitialisesTheTextsFirst) {
+    auto t = makeTestGame();
+    Game& g = t->game;
+    scr_ApplicationCreate(g);
+    EXPECT_EQ(g.global.Text.Language, "en");
+    ASSERT_TRUE(g.global.Text.LanguageEnglishDS.has_value());
+    EXPECT_EQ(scr_Text(g, "English"), "English");
+    EXPECT_EQ(savedLanguage(g), "en");
 }
 
 TEST(TextLookup, InitialisationFillsEveryTableTextAsItsOwnKey) {
