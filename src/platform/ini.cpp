@@ -22,6 +22,14 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    }
+    return out;
+}
+
 bool equalsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -211,30 +219,29 @@ bool IniFile::hasSection(const std::string& section) const {
     return findSection(section) != nullptr;
 }
 
+const IniFile::Entry* IniFile::findEntry(const Section& s, const std::string& key) {
+    auto it = s.index.find(lowerAscii(key));
+    return it == s.index.end() ? nullptr : &s.entries[it->second];
+}
+
 bool IniFile::hasKey(const std::string& section, const std::string& key) const {
     const Section* s = findSection(section);
-    if (!s) return false;
-    for (const Entry& e : s->entries) {
-        if (equalsNoCase(e.key, key)) return true;
-    }
-    return false;
+    return s && findEntry(*s, key);
 }
 
 std::string IniFile::readString(const std::string& section, const std::string& key,
                                 const std::string& fallback) const {
-    if (const Section* s = findSection(section)) {
-        for (const Entry& e : s->entries) {
-            if (equalsNoCase(e.key, key)) return e.value;
-        }
-    }
-    return fallback;
+    const Section* s = findSection(section);
+    const Entry* e = s ? findEntry(*s, key) : nullptr;
+    return e ? e->value : fallback;
 }
 
 double IniFile::readReal(const std::string& section, const std::string& key,
                          double fallback) const {
-    if (!hasKey(section, key)) return fallback;
-    std::string text = readString(section, key, "");
-    std::string_view v = trim(text);
+    const Section* s = findSection(section);
+    const Entry* e = s ? findEntry(*s, key) : nullptr;
+    if (!e) return fallback;
+    std::string_view v = trim(e->value);
     if (!v.empty() && v.front() == '+') v.remove_prefix(1);
     if (v.empty()) return fallback;
     double out = 0;
@@ -247,22 +254,23 @@ double IniFile::readReal(const std::string& section, const std::string& key,
 void IniFile::put(const std::string& section, const std::string& key, const std::string& value) {
     Section* s = findSection(section);
     if (!s) {
-        sections_.push_back(Section{section, {}});
+        sections_.push_back(Section{section, {}, {}});
         s = &sections_.back();
     }
-    for (Entry& e : s->entries) {
-        if (equalsNoCase(e.key, key)) {
-            e.value = value;
-            return;
-        }
+    auto [it, added] = s->index.emplace(lowerAscii(key), s->entries.size());
+    if (added) {
+        s->entries.push_back(Entry{key, value});
+    } else {
+        s->entries[it->second].value = value;
     }
-    s->entries.push_back(Entry{key, value});
 }
 
 bool IniFile::writeString(const std::string& section, const std::string& key,
                           const std::string& value) {
     if (key.empty() || !sectionNameValid(section)) return false;
-    if (hasKey(section, key) && readString(section, key, "") == value) return true;
+    const Section* s = findSection(section);
+    const Entry* e = s ? findEntry(*s, key) : nullptr;
+    if (e && e->value == value) return true;
     put(section, key, value);
     dirty_ = true;
     return true;
@@ -275,13 +283,12 @@ bool IniFile::writeReal(const std::string& section, const std::string& key, doub
 void IniFile::deleteKey(const std::string& section, const std::string& key) {
     Section* s = findSection(section);
     if (!s) return;
-    for (size_t i = 0; i < s->entries.size(); ++i) {
-        if (equalsNoCase(s->entries[i].key, key)) {
-            s->entries.erase(s->entries.begin() + long(i));
-            dirty_ = true;
-            return;
-        }
-    }
+    auto it = s->index.find(lowerAscii(key));
+    if (it == s->index.end()) return;
+    s->entries.erase(s->entries.begin() + long(it->second));
+    s->index.clear();
+    for (size_t i = 0; i < s->entries.size(); ++i) s->index[lowerAscii(s->entries[i].key)] = i;
+    dirty_ = true;
 }
 
 void IniFile::deleteSection(const std::string& section) {
@@ -311,7 +318,7 @@ void IniFile::parse(const std::string& text) {
             size_t close = line.rfind(']');
             if (close == std::string_view::npos) continue;
             current = std::string(trim(line.substr(1, close - 1)));
-            if (!findSection(current)) sections_.push_back(Section{current, {}});
+            if (!findSection(current)) sections_.push_back(Section{current, {}, {}});
             continue;
         }
         std::string_view rest;

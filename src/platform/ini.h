@@ -1,6 +1,8 @@
 // Ini files with sections and keys; every printable value round-trips exactly.
 #pragma once
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class FileSystem;
@@ -47,9 +49,12 @@ class IniFile {
     struct Section {
         std::string name;
         std::vector<Entry> entries;
+        // Lower-cased key -> entry: large device and lobby files stay linear to load.
+        std::unordered_map<std::string, size_t> index;
     };
     Section* findSection(const std::string& name);
     const Section* findSection(const std::string& name) const;
+    static const Entry* findEntry(const Section& s, const std::string& key);
     void put(const std::string& section, const std::string& key, const std::string& value);
 
     std::vector<Section> sections_;
