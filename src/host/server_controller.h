@@ -35,6 +35,31 @@ struct obj_ServerController {
     // The build's compatibility number, carried in every message header and failure dump.
     uint32_t BuildID = 2000004;
 
+    // The lobby's galaxy and seats a new campaign is made from (per seat, slot = player id - 1).
+    int GameSectorWidth = 5;
+    int GameSectorHeight = 5;
+    int GameSectorCount = 25;
+    int NetworkSeatCapacity = 13;  // max(1, min(225, ceil(sectors / 2)))
+    bool NPCsEnabled = true;
+    int RosterPlayerCount = 0;  // one more than the highest connected seat at the start
+    std::vector<std::string> PlayerNameAR = std::vector<std::string>(kMaxHumanPlayers);
+    std::vector<int> LobbyRaceIDAR = std::vector<int>(kMaxHumanPlayers, 0);  // 0: none chosen
+    std::vector<int> PlayerPaletteAR = std::vector<int>(kMaxHumanPlayers, 0);
+    std::vector<int> PlayerTrimAR = std::vector<int>(kMaxHumanPlayers, 0);
+    std::vector<int> PlayerHighlightAR = std::vector<int>(kMaxHumanPlayers, 0);
+    std::vector<std::string> PlayerControlReleaseAR = std::vector<std::string>(kMaxHumanPlayers);
+    // Written by the new campaign setup.
+    int HumanPlayerCount = 0;
+    bool SoloNPCMode = false;  // exactly one human
+    int NPCFactionCount = 0;
+    std::vector<int> StartingSectorAR;  // the shuffled sector order in which homes are taken
+    std::vector<int> StartingRaceAR;    // the shuffled pool of selectable race ids
+    // Per seat: the round of its last NPC evaluation, its plan's audit file name and the audit
+    // text still to be written.
+    std::vector<int> NPCEvaluationTurnAR = std::vector<int>(kMaxHumanPlayers, 0);
+    std::vector<std::string> NPCPlanAuditNameAR = std::vector<std::string>(kMaxHumanPlayers);
+    std::vector<std::string> NPCAuditPendingTextAR = std::vector<std::string>(kMaxHumanPlayers);
+
     // Session and seat fields the turn rules read; per seat, slot = player id - 1.
     int NetworkMode = 0;   // 0 none, 1 hosting, 2 connected client, 4 offline draft
     int SessionPhase = 0;  // 0 lobby, 1 game running

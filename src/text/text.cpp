@@ -122,12 +122,15 @@ std::string scr_LanguageSet(Game& g, const std::string& code) {
     t.Language = kEnglish;
     if (t.LanguageSelectedDS) t.LanguageSelectedDS->clear();
 
-    // A settings file that cannot be written leaves the language English all the same.
+    // A settings file that cannot be read or written leaves the language English all the
+    // same. One that exists but cannot be read is left alone: writing our one key over it
+    // would drop the interface's sections that share the file.
     FileSystem& fs = g.platform.files();
     IniFile ini;
-    ini.open(fs, g.platform.settingsPath(kSettingsFile));
-    ini.writeString(kSettingsSection, kLanguageKey, t.Language);
-    ini.close(fs);
+    if (ini.open(fs, g.platform.settingsPath(kSettingsFile))) {
+        ini.writeString(kSettingsSection, kLanguageKey, t.Language);
+        ini.close(fs);
+    }
     return t.Language;
 }
 

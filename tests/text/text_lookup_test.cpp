@@ -54,6 +54,7 @@ TEST(TextLookup, SelectedLanguageWinsThenEnglishThenTheKey) {
     }
     EXPECT_EQ(scr_TextFormat(g, "Seat {0}", 4), "Seat 4");
     EXPECT_EQ(scr_TextFormat(g, "Galaxy: {0}x{0}", 7), "Galaxy: 7x7");
+    EXPECT_EQ(scr_TextFormat(g, "Galaxy: {0}x{0}"), "Galaxy: {0}x{0}");
 
     // Markers are read from the looked-up text, not from the key.
     const std::string key = "Enemy survivors: {0}#Your defenders: {1}#Your survivors: {2}";
@@ -168,6 +169,16 @@ TEST(TextLanguageSetting, AnUnwritableSettingsFileIsNotReported) {
     EXPECT_EQ(scr_Text(g, "English"), "English");
     EXPECT_TRUE(t->platform.log_.lines.empty());
     EXPECT_EQ(savedLanguage(g), "fr");  // the old file stands untouched
+}
+
+TEST(TextLanguageSetting, AnUnreadableSettingsPathIsLeftAlone) {
+    auto t = makeTestGame();
+    Game& g = t->game;
+    ASSERT_TRUE(g.platform.files().makeDirs(settingsPath(g)));
+    scr_LanguageInit(g);
+    EXPECT_EQ(g.global.Text.Language, "en");
+    EXPECT_TRUE(g.platform.files().dirExists(settingsPath(g)));
+    EXPECT_TRUE(t->platform.log_.lines.empty());
 }
 
 }  // namespace
