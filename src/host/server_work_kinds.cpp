@@ -1,7 +1,8 @@
 // Registers the resumable operations of every subsystem with a new Game's kind table.
 #include "game.h"
 #include "host/server_work.h"
+#include "sim/fleet_battle.h"
 
 void scr_ServerWorkRegisterAll(Game& g) {
-    (void)g;
+    registerBattleWork(g);
 }

@@ -5,10 +5,27 @@
 #include <vector>
 
 #include "host/player_resolution.h"
+#include "replay/combat_replay_recorder.h"
+#include "sim/combat_deck.h"
+#include "sim/fleet_battle.h"
+#include "sim/fleet_damage.h"
 #include "sim/grid.h"
 #include "sim/rule_tables.h"
 
-struct obj_SimulationController {
+// The battle's state comes from the bases: the deck and round shot lists, the replay recorder,
+// the damage view and crippling state, and BattleState.
+struct obj_SimulationController : CombatDeck,
+                                  CombatReplayRecorder,
+                                  DamageView,
+                                  CripplingState,
+                                  BattleState {
+    // Battle inputs the combat orders set before each battle: the attacking fleet per star x
+    // ship row (zero outside a group; sized StarCount x ShipTypeCount by its writer), and the
+    // interdimensional attack of a race-13 attacker, cleared right after the battle.
+    Grid<int> CombatIncomingAR;
+    bool CombatInterdimensionalAttack = false;
+    int CombatInterdimensionalOwner = 0;
+
     // RoundIntelCapture: the start-of-round picture every NPC seat of the round plans from.
     int RoundIntelTurn = 0;
     std::vector<int> RoundIntelCreditsAR;  // per player index

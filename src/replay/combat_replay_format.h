@@ -1,0 +1,28 @@
+// The replay text of a result row: section lookup, the combat replay section's limits and its
+// validator, and the availability test the combat log asks every frame.
+#pragma once
+#include <string>
+#include <string_view>
+
+struct Game;
+
+// What a client accepts of one combat replay section ("HX2;" up to its end).
+inline constexpr size_t kCombatReplayMaxChars = 4'000'000;
+inline constexpr long long kCombatReplayMaxUnits = 20'000;
+inline constexpr long long kCombatReplayMaxEvents = 30'000;
+
+// The section that opens with `marker` (given without its ";", as "HX2" or "GV1"): the whole
+// text when it begins with the marker and ";", else the part after the first "~" + marker + ";"
+// up to the next "~". Empty when there is none.
+std::string_view replaySectionView(std::string_view text, std::string_view marker);
+std::string scr_ReplaySection(std::string_view text, std::string_view marker);
+
+// Whether the text (a whole replay text or a bare section) holds a valid combat replay section
+// for a client with these table sizes. Reads only its arguments.
+bool combatReplayValidate(std::string_view text, int shipTypeCount, int structureTypeCount);
+
+// The same against the client's own rule tables.
+bool scr_CombatReplayValidate(const Game& g, std::string_view text);
+
+// The verdict for the text, validated only when it differs from the text last asked about.
+bool scr_CombatReplayAvailable(Game& g, std::string_view text);
