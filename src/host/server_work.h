@@ -14,6 +14,7 @@
 #include "platform/byte_buffer.h"
 
 struct Game;
+struct GalaxyAttempt;
 
 // Slice budgets in microseconds.
 inline constexpr int64_t ServerWorkBudgetUs = 8000;
@@ -109,6 +110,9 @@ struct GalaxyStartupState {
     bool active = false;
     std::string phase;
     bool committing = false;
+    // The galaxy seed and, once an attempt completed, the topology the commit lays out.
+    int64_t seed = 0;
+    std::shared_ptr<GalaxyAttempt> topology;
     bool npcCaptured = false;
     bool npcFailed = false;
     int npcDone = 0;
