@@ -1,8 +1,10 @@
 // Registers the resumable operations of every subsystem with a new Game's kind table.
 #include "game.h"
+#include "host/new_campaign.h"
 #include "host/server_work.h"
 #include "sim/fleet_battle.h"
 
 void scr_ServerWorkRegisterAll(Game& g) {
     registerBattleWork(g);
+    registerNewCampaignWork(g);
 }
