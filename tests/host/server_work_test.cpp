@@ -230,6 +230,7 @@ TEST_F(Fixture, FinishMayBeginTheNextJob) {
 }
 
 TEST_F(Fixture, CancelClosesTrackedFileAndDeletesTrackedBuffers) {
+    platform.clock_.perRead = 1000;
     int file = -1, b1 = -1, b2 = -1;
     const std::string path = pathJoin(g.platform.dataRoot(), "held.txt");
     registerOp("scr_SaveMaster", serverWorkStarter([&](Game& gg, const WorkArgs&) {
@@ -278,7 +279,7 @@ TEST_F(Fixture, RoutedVariablesTravelWithTheJob) {
                        for (;;) co_await scr_ServerWorkBudget(g2);
                    }(gg);
                }));
-    platform.clock_.perRead = 9000;
+    platform.clock_.perRead = 3000;
     g.ServerController.RoutedTurn = 7;
     g.ServerController.RoutedCampaignName = "Alpha";
     ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_SaveMaster"));
