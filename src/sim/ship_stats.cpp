@@ -220,7 +220,9 @@ int scr_RandomSelectableRaceID(Game& g, bool useLobbyStream) {
     for (int r = 0; r < rows; ++r)
         if (w.RaceSelectableAR[r]) ++count;
     if (count == 0) return 1;
-    (void)useLobbyStream;  // PENDING-LOBBY-STREAM
+    // TODO: draw from the directory's lobby stream (scr_ServerLobbyRandom) once the host's lobby
+    // generator exists; until then both draws come from the runtime's generator.
+    (void)useLobbyStream;
     int64_t choice = g.platform.random.irandom(count - 1);
     if (choice < 0 || choice >= count) choice = 0;
     for (int r = 0; r < rows; ++r) {
