@@ -2,6 +2,8 @@
 
 #include "game.h"
 #include "host/server_work.h"
+#include "sim/rule_tables.h"
+#include "sim/world_state.h"
 #include "text/text.h"
 
 bool scr_ApplicationHeadless(Game& g) {
@@ -14,10 +16,15 @@ void scr_ApplicationCreate(Game& g) {
     // Every text from here on goes through the table.
     scr_LanguageInit(g);
     scr_ServerWorkRegisterAll(g);
+    // The controllers in their fixed order: the world's rule tables and empty world first.
+    worldStateCreate(g);
     // obj_ServerController's creation: a dedicated host switches drawing off first.
     if (g.platform.env().get("QUORVANE_DEDICATED_HOST") == "1") {
         g.ServerController.DedicatedRenderDisabled = true;
     }
+    // The client keeps its own copy of the rule tables, built by the same operations.
+    scr_InitShipLibrary(g, g.ClientController);
+    scr_InitStructureLibrary(g, g.ClientController);
 }
 
 void scr_ApplicationBeginStep(Game&) {}
