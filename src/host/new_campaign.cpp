@@ -178,11 +178,13 @@ Resumable<bool> scr_NetworkGenerate(Game& g) {
     }
     const int sectorCount = n * n;
 
-    int64_t galaxySeed = g.platform.random.randomize();
+    // A start-up that is committing seeded the runtime generator with its galaxy seed already.
     std::shared_ptr<GalaxyAttempt> topology = committedTopology(g);
+    int64_t galaxySeed = 0;
     if (topology) {
         galaxySeed = g.global.GalaxyStartup.seed;
     } else {
+        galaxySeed = g.platform.random.randomize();
         std::optional<GalaxyAttempt> made = scr_GalaxyGenerate(g, n, galaxySeed);
         if (made) topology = std::make_shared<GalaxyAttempt>(std::move(*made));
     }
@@ -195,6 +197,7 @@ Resumable<bool> scr_NetworkGenerate(Game& g) {
 
     int humans = 0;
     for (int seat = 0; seat < kMaxHumanPlayers; ++seat) {
+        co_await scr_ServerWorkBudget(g);
         if (server.ConnectedAR[at(seat)]) ++humans;
     }
     server.HumanPlayerCount = humans;
@@ -326,12 +329,14 @@ Resumable<bool> scr_NetworkGenerate(Game& g) {
         if (owner >= 1 && owner <= kMaxHumanPlayers) ++owned[at(owner)];
     }
     for (int p = 0; p < w.PlayerCount; ++p) {
+        co_await scr_ServerWorkBudget(g);
         w.PlayerPeakStarsAR[at(p)] = owned[at(p + 1)];
         w.PlayerPeakRoundAR[at(p)] = 1;
         w.PlayerPeakKnownAR[at(p)] = true;
     }
 
     for (int seat = 0; seat < kMaxHumanPlayers; ++seat) {
+        co_await scr_ServerWorkBudget(g);
         server.TurnPlayerAR[at(seat)] = server.ConnectedAR[at(seat)];
     }
     co_await scr_ShuffleTurnOrder(g);
