@@ -77,6 +77,8 @@ struct obj_ServerController {
     std::vector<int> NPCOriginalHomeStarAR = std::vector<int>(kMaxHumanPlayers, -1);
     // Reason text of the last failed storage operation.
     std::string SaveLastError;
+    // The text file the current save writer has open (a file handle, -1 none).
+    int SaveFile = -1;
 
     // PlayerIntelTable: player row x star index; knowledge only grows, seen-now is per round.
     Grid<bool> PlayerKnownStarAR;

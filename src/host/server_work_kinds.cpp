@@ -3,8 +3,10 @@
 #include "host/new_campaign.h"
 #include "host/server_work.h"
 #include "sim/fleet_battle.h"
+#include "sim/intel.h"
 
 void scr_ServerWorkRegisterAll(Game& g) {
+    registerIntelWork(g);
     registerBattleWork(g);
     registerNewCampaignWork(g);
 }
