@@ -43,7 +43,7 @@ inline bool meet(P a, P b, P c, P d) {
            (o3 == 0 && within(c, d, a)) || (o4 == 0 && within(c, d, b));
 }
 
-// Exact rational clip: whether a-b has a piece of positive length inside the open square of
+// Exact rational clip: whether a-b runs for a positive length inside the open square of
 // half-size 1 around c.
 inline bool insideOpenCell(P a, P b, P c) {
     int64_t enterN = 0, enterD = 1, leaveN = 1, leaveD = 1;
