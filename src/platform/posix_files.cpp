@@ -50,12 +50,17 @@ int openForWrite(const std::string& path, int extraFlags) {
 
 void splitPattern(const std::string& pattern, std::string& folder, std::string& last) {
     size_t slash = pattern.rfind('/');
+    // assign() rather than operator= with short literals: g++ 12 at -O2 reports a false
+    // -Wrestrict overlap for the latter.
     if (slash == std::string::npos) {
-        folder = ".";
-        last = pattern;
+        folder.assign(1, '.');
+        last.assign(pattern);
+    } else if (slash == 0) {
+        folder.assign(1, '/');
+        last.assign(pattern, 1, std::string::npos);
     } else {
-        folder = slash == 0 ? "/" : pattern.substr(0, slash);
-        last = pattern.substr(slash + 1);
+        folder.assign(pattern, 0, slash);
+        last.assign(pattern, slash + 1, std::string::npos);
     }
 }
 
