@@ -6,24 +6,14 @@
 
 #include "host/order_rows.h"
 #include "host/player_resolution.h"
+#include "host/routed_values.h"
 #include "sim/grid.h"
 #include "sim/world_state.h"
 
-struct obj_ServerController {
+// The ten routed variables (RoutedCampaignPath ... RoutedHomeID) come from RoutedValues.
+struct obj_ServerController : RoutedValues {
     // Set on a dedicated host: nothing is drawn and work slices get 12 ms.
     bool DedicatedRenderDisabled = false;
-
-    // The ten routed variables filled by the campaign probe; a job carries its own copy.
-    std::string RoutedCampaignPath;
-    std::string RoutedCampaignName;
-    double RoutedTurn = 0;
-    double RoutedPlayerID = 0;
-    double RoutedOpaqueHigh = 0;
-    double RoutedOpaqueLow = 0;
-    double RoutedSubmitted = 0;
-    double RoutedPlayerCount = 0;
-    double RoutedRaceID = 0;
-    double RoutedHomeID = 0;
 
     // Run clock of the last background pass over stored campaigns.
     double LastInboxProcess = 0;

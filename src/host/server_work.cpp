@@ -315,24 +315,11 @@ void scr_ServerWorkStep(Game& g) {
 }
 
 void scr_ServerWorkRoute(Game& g, ServerWorkJob& job, bool restore) {
-    obj_ServerController& s = g.ServerController;
-    ServerWorkRoute& r = job.route;
-    auto move = [restore](auto& saved, auto& live) {
-        if (restore)
-            live = saved;
-        else
-            saved = live;
-    };
-    move(r.RoutedCampaignPath, s.RoutedCampaignPath);
-    move(r.RoutedCampaignName, s.RoutedCampaignName);
-    move(r.RoutedTurn, s.RoutedTurn);
-    move(r.RoutedPlayerID, s.RoutedPlayerID);
-    move(r.RoutedOpaqueHigh, s.RoutedOpaqueHigh);
-    move(r.RoutedOpaqueLow, s.RoutedOpaqueLow);
-    move(r.RoutedSubmitted, s.RoutedSubmitted);
-    move(r.RoutedPlayerCount, s.RoutedPlayerCount);
-    move(r.RoutedRaceID, s.RoutedRaceID);
-    move(r.RoutedHomeID, s.RoutedHomeID);
+    RoutedValues& live = g.ServerController;
+    if (restore)
+        live = job.route;
+    else
+        job.route = live;
 }
 
 void scr_ServerWorkCleanup(Game& g, ServerWorkJob& job) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/resumable.h"
+#include "host/routed_values.h"
 #include "platform/byte_buffer.h"
 
 struct Game;
@@ -23,20 +24,6 @@ inline constexpr int64_t ServerWorkDedicatedBudgetUs = 12000;
 // The kind table: operations with a resumable form. Numbers live only inside the job.
 inline constexpr int ServerWorkKindCount = 56;
 extern const std::array<const char*, ServerWorkKindCount> ServerWorkKindNames;
-
-// The routed variables of obj_ServerController that a job carries across its slices.
-struct ServerWorkRoute {
-    std::string RoutedCampaignPath;
-    std::string RoutedCampaignName;
-    double RoutedTurn = 0;
-    double RoutedPlayerID = 0;
-    double RoutedOpaqueHigh = 0;
-    double RoutedOpaqueLow = 0;
-    double RoutedSubmitted = 0;
-    double RoutedPlayerCount = 0;
-    double RoutedRaceID = 0;
-    double RoutedHomeID = 0;
-};
 
 // The release record of a plain host's seat release (message 40).
 struct ServerWorkReleaseRecord {
@@ -77,7 +64,7 @@ struct ServerWorkJob {
     ServerWorkRequest request;
     bool findOpen = false;
     int64_t until = 0;
-    ServerWorkRoute route;
+    RoutedValues route;
     std::vector<int> files;
     std::vector<int> buffers;
 
