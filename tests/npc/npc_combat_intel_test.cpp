@@ -118,6 +118,15 @@ TEST_F(IntelRecordFixture, AttackerThatLostEverythingLearnsTheDefence) {
     for (int k = 0; k < kStructureTypeCount; ++k) EXPECT_EQ(d[structureField(k, 0)], 0);
 }
 
+TEST_F(IntelRecordFixture, RecordTextMatchesTheGoldenLine) {
+    // NPC A (race 1) attacked NPC B (race 7) at star id 1 in round 4 and lost; two Defender 1
+    // and a Base Station held the star.
+    const auto golden =
+        platform.files().readAll(std::string(QV_FIXTURES_DIR) + "/npc_combat_intel_record.txt");
+    ASSERT_TRUE(golden.has_value());
+    EXPECT_EQ(sample(), *golden);
+}
+
 TEST_F(IntelRecordFixture, WinnersAndLosersOfACapture) {
     // NPC B takes NPC A's star with three fighters left.
     ASSERT_TRUE(npcCombatIntelRecordBattle(g, 1, npcB, npcA, 4, 2, battle(FR1, 3)));
