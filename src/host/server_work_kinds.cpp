@@ -1,6 +1,7 @@
 // Registers the resumable operations of every subsystem with a new Game's kind table.
 #include "game.h"
 #include "host/new_campaign.h"
+#include "host/player_resolution.h"
 #include "host/server_work.h"
 #include "sim/fleet_battle.h"
 #include "sim/intel.h"
@@ -9,4 +10,5 @@ void scr_ServerWorkRegisterAll(Game& g) {
     registerIntelWork(g);
     registerBattleWork(g);
     registerNewCampaignWork(g);
+    registerOrdersWork(g);
 }

@@ -1,0 +1,286 @@
+#include "host/player_resolution.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "game.h"
+#include "host/server_work.h"
+#include "replay/turn_replay_writer.h"
+#include "sim/combat_orders.h"
+#include "sim/move_orders.h"
+#include "sim/purchases.h"
+
+namespace {
+
+// What an NPC seat pays for the next era, by era (2 to 5); no credits are taken by the step.
+int npcEraPrice(int era) {
+    switch (era) {
+        case 2:
+            return 50;
+        case 3:
+            return 90;
+        case 4:
+            return 120;
+        case 5:
+            return 150;
+        default:
+            return 0;
+    }
+}
+
+void copyFleetRow(const Grid<int>& from, int fromRow, Grid<int>& to, int toRow, int types) {
+    for (int s = 0; s < types; ++s) to(toRow, s) = from(fromRow, s);
+}
+
+void clearFleetRows(obj_ServerController& sc, int slot) {
+    sc.NetworkResultAttackerStartAR.fillRow(slot, 0);
+    sc.NetworkResultAttackerLeftAR.fillRow(slot, 0);
+    sc.NetworkResultDefenderStartAR.fillRow(slot, 0);
+    sc.NetworkResultDefenderLeftAR.fillRow(slot, 0);
+}
+
+// The buffers ordinary moves fill and the batch's fleets, sized to the galaxy and empty.
+void clearArrivalBuffers(Game& g) {
+    arrivalBuffersClear(g);
+    g.SimulationController.CombatIncomingAR.resize(g.WorldState.StarCount,
+                                                   g.WorldState.ShipTypeCount, 0);
+}
+
+std::vector<int> plannedRoute(const OrderRow& row) {
+    const int n = int(std::min<uint32_t>(row[kOrderRouteCount], kMaxRouteNodes));
+    std::vector<int> out(size_t(n) + 1);
+    out[0] = n;
+    for (int i = 0; i < n; ++i) out[size_t(i) + 1] = int(row[size_t(kOrderRouteFirst + i)]);
+    return out;
+}
+
+std::vector<int> travelledRoute(const obj_SimulationController& sim) {
+    const auto& t = sim.ResolvedTravelAR;
+    if (t.empty() || t[0] <= 0) return {0};
+    const size_t n = std::min(size_t(t[0]), t.size() - 1);
+    std::vector<int> out(t.begin(), t.begin() + std::ptrdiff_t(n + 1));
+    out[0] = int(n);
+    return out;
+}
+
+}  // namespace
+
+uint32_t purchaseResultCode(const std::string& reason) {
+    if (reason.empty()) return kCodePurchaseDone;
+    if (reason == "Purchase star is not yours") return kCodePurchaseNotYours;
+    if (reason == "Not enough resources") return kCodeNoResources;
+    if (reason == "Player is eliminated") return kCodeEliminated;
+    if (reason == "Shipyard is required") return kCodeNoShipyard;
+    return kCodePurchaseFailed;
+}
+
+Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
+    obj_ServerController& sc = g.ServerController;
+    obj_SimulationController& sim = g.SimulationController;
+    obj_WorldState& w = g.WorldState;
+    const int p = playerIndex;
+    if (p < 0 || p >= kMaxHumanPlayers || sc.CurrentResolvingPlayerID != p + 1) co_return false;
+    const int playerId = p + 1;
+    const int types = std::min(w.ShipTypeCount, kShipTypeCount);
+
+    const int count = std::clamp(sc.OrderCountAR[size_t(p)], 0, kMaxOrderRows);
+    sc.ResultCountAR[size_t(p)] = count;
+    sc.ResultTurnAR[size_t(p)] = round;
+    const size_t base = size_t(p) * kMaxOrderRows;
+    std::vector<OrderRow> rows(sc.NetworkOrderAR.begin() + std::ptrdiff_t(base),
+                               sc.NetworkOrderAR.begin() + std::ptrdiff_t(base + size_t(count)));
+
+    // Designs first: they count for this turn's battles and purchases.
+    for (int i = 0; i < count; ++i) {
+        co_await scr_ServerWorkBudget(g);
+        const OrderRow& row = rows[size_t(i)];
+        if (!orderIsDesign(row) || !w.HumanCustomEnabled) continue;
+        const int slot = humanCustomDesignSlot(playerId, int(row[kOrderPurchaseCode]) - 3000);
+        if (slot < 0) continue;
+        w.HumanCustomDefinedAR[size_t(slot)] = true;
+        w.HumanCustomLegacyAR[size_t(slot)] = false;
+        w.HumanCustomSubmittedTurnAR[size_t(slot)] = round;
+        for (int s = 0; s < 5; ++s)
+            w.HumanCustomStatAR(slot, s) = int(row[size_t(kOrderRouteFirst + s)]);
+    }
+
+    // The combat batch, then its rows become the player's own result rows.
+    co_await scr_ResolveCombatOrders(g, playerId, count, rows, round);
+    for (int i = 0; i < count; ++i) {
+        co_await scr_ServerWorkBudget(g);
+        const int slot = int(base) + i;
+        sc.NetworkResultAR[size_t(slot)] = sim.BatchResultAR[size_t(i)];
+        copyFleetRow(sim.ResultCombatAttackerFleetStartAR, i, sc.NetworkResultAttackerStartAR, slot,
+                     types);
+        copyFleetRow(sim.ResultCombatAttackerFleetLeftAR, i, sc.NetworkResultAttackerLeftAR, slot,
+                     types);
+        copyFleetRow(sim.ResultCombatDefenderFleetStartAR, i, sc.NetworkResultDefenderStartAR, slot,
+                     types);
+        copyFleetRow(sim.ResultCombatDefenderFleetLeftAR, i, sc.NetworkResultDefenderLeftAR, slot,
+                     types);
+        sc.NetworkCombatReplayTextAR[size_t(slot)] = sim.BatchReplayTextAR[size_t(i)];
+    }
+
+    // Defence reports go to the defenders; a full defender drops the rest of its reports.
+    for (int i = 0; i < sim.BatchDefenseCount; ++i) {
+        co_await scr_ServerWorkBudget(g);
+        const int d = sim.BatchDefenseOwnerAR[size_t(i)] - 1;
+        if (d < 0 || d >= kMaxHumanPlayers) continue;
+        int& reports = sc.DefenseResultCountAR[size_t(d)];
+        if (reports >= kMaxOrderRows) continue;
+        const int slot = d * kMaxOrderRows + reports;
+        sc.NetworkDefenseResultAR[size_t(slot)] = sim.BatchDefenseAR[size_t(i)];
+        copyFleetRow(sim.BatchDefenseASAR, i, sc.NetworkDefenseAttackerStartAR, slot, types);
+        copyFleetRow(sim.BatchDefenseALAR, i, sc.NetworkDefenseAttackerLeftAR, slot, types);
+        copyFleetRow(sim.BatchDefenseDSAR, i, sc.NetworkDefenseDefenderStartAR, slot, types);
+        copyFleetRow(sim.BatchDefenseDLAR, i, sc.NetworkDefenseDefenderLeftAR, slot, types);
+        sc.NetworkDefenseReplayTextAR[size_t(slot)] = sim.BatchDefenseReplayTextAR[size_t(i)];
+        ++reports;
+        sc.ResultTurnAR[size_t(d)] = round;
+    }
+
+    // Ordinary moves: their ships wait in the arrival buffers until every move is done.
+    clearArrivalBuffers(g);
+    for (int i = 0; i < count; ++i) {
+        co_await scr_ServerWorkBudget(g);
+        const OrderRow& row = rows[size_t(i)];
+        if (row[kOrderDestination] == 0 || row[kOrderCombat] != 0) continue;
+        std::string reason =
+            co_await scr_ResolveMove(g, playerId, int(row[kOrderSource]),
+                                     int(row[kOrderDestination]), int(row[kOrderQuantity]), round,
+                                     plannedRoute(row), false, true, int(row[kOrderShipType]));
+        const int slot = int(base) + i;
+        ResultRow& res = sc.NetworkResultAR[size_t(slot)];
+        const bool moved = sim.ResolvedMoved;
+        const int qty = std::max(0, sim.ResolvedQuantity);
+        res[kResultSource] = row[kOrderSource];
+        res[kResultDestination] = row[kOrderDestination];
+        res[kResultQuantity] = uint32_t(qty);
+        res[kResultArrival] = uint32_t(std::max(0, sim.ResolvedArrivalID));
+        res[kResultCode] = uint32_t(scr_MoveResultCode(reason, moved));
+        res[kResultAttackerType] = row[kOrderShipType];
+        res[kResultAttackerUnits] = row[kOrderQuantity];
+        res[kResultDefenderType] = 0;
+        res[kResultDefenderUnits] = 0;
+        res[kResultDefenderLeft] = 0;
+        res[kResultMoved] = uint32_t(qty);
+        clearFleetRows(sc, slot);
+        sc.NetworkCombatReplayTextAR[size_t(slot)] =
+            moved ? turnReplaySection(scr_TurnReplayRoute(g, playerId, int(row[kOrderShipType]),
+                                                          qty, travelledRoute(sim), playerId))
+                  : std::string();
+    }
+
+    // Arrivals: the ships of this turn's ordinary moves stand at their stars from now on.
+    for (int s = 0; s < w.StarCount; ++s) {
+        co_await scr_ServerWorkBudget(g);
+        const int units = sim.ArrivalUnitsAR[size_t(s)];
+        if (units <= 0) continue;
+        w.StarUnitsAR[size_t(s)] += units;
+        w.StarUnitOwnerAR[size_t(s)] = sim.ArrivalOwnerAR[size_t(s)];
+        w.StarShipTypeIDAR[size_t(s)] = sim.ArrivalShipTypeIDAR[size_t(s)];
+        for (int t = 0; t < w.ShipTypeCount; ++t)
+            w.StarShipCountAR(s, t) += sim.ArrivalShipCountAR(s, t);
+        sim.ArrivalUnitsAR[size_t(s)] = 0;
+        sim.ArrivalOwnerAR[size_t(s)] = 0;
+        sim.ArrivalShipTypeIDAR[size_t(s)] = 0;
+        sim.ArrivalShipCountAR.fillRow(s, 0);
+    }
+
+    // Purchases in row order; an era bought here takes effect after the last of them.
+    int eraBought = 0;
+    for (int i = 0; i < count; ++i) {
+        co_await scr_ServerWorkBudget(g);
+        const OrderRow& row = rows[size_t(i)];
+        if (row[kOrderDestination] != 0) continue;
+        const int slot = int(base) + i;
+        ResultRow& res = sc.NetworkResultAR[size_t(slot)];
+        clearFleetRows(sc, slot);
+        sc.NetworkCombatReplayTextAR[size_t(slot)].clear();
+        const uint32_t code = row[kOrderPurchaseCode];
+        if (orderIsDesign(row)) {
+            res.fill(0);
+            res[kResultQuantity] = 1;
+            res[kResultArrival] = code;
+            res[kResultCode] = kCodeDesign;
+            continue;
+        }
+
+        const int source = int(row[kOrderSource]);
+        std::string reason;
+        sim.ResolvedPurchaseQuantity = 0;
+        sim.ResolvedPurchaseCost = 0;
+        if (source == 0 && code >= 1002 && code <= 1005) {
+            reason = scr_ResolveEraPurchase(g, playerId, int(code) - 1000, round, false);
+            if (reason.empty()) eraBought = int(code) - 1000;
+        } else if (code >= 2001 && code <= 2009) {
+            reason = row[kOrderGroup] == 1 ? scr_ResolveStructurePurchaseScrap(
+                                                 g, playerId, source, int(code) - 2001, round)
+                                           : scr_ResolveStructurePurchase(g, playerId, source,
+                                                                          int(code) - 2001, round);
+        } else {
+            reason = co_await scr_ResolvePurchase(g, playerId, source, int(row[kOrderQuantity]),
+                                                  round, int(code), int(row[kOrderGroup]));
+        }
+        const bool done = reason.empty();
+        const int bought = done ? std::max(0, sim.ResolvedPurchaseQuantity) : 0;
+        res[kResultSource] = uint32_t(source);
+        res[kResultDestination] = uint32_t(source);
+        res[kResultQuantity] = uint32_t(bought);
+        res[kResultArrival] = code;
+        res[kResultCode] = purchaseResultCode(reason);
+        res[kResultAttackerType] = done ? uint32_t(std::max(0, sim.ResolvedPurchaseCost)) : 0;
+        for (int f = kResultAttackerUnits; f <= kResultDefenderLeft; ++f) res[size_t(f)] = 0;
+        res[kResultShipType] = code;
+        res[kResultMoved] = row[kOrderQuantity];
+        if (done)
+            sc.NetworkCombatReplayTextAR[size_t(slot)] =
+                scr_TurnReplayPurchase(g, playerId, source, int(code), bought);
+    }
+    if (eraBought > 0) w.PlayerEraAR[size_t(p)] = eraBought;
+
+    // An NPC seat rises one era when its plan for this round could have paid for it.
+    if (sc.PlayerIdentityKindAR[size_t(p)] <= 0 && sc.NPCPlanTurnAR[size_t(p)] == round) {
+        const int next = sc.NPCPlanEraAR[size_t(p)] + 1;
+        if (next >= 2 && next <= kEraCount && sc.NPCPlanCreditsAR[size_t(p)] >= npcEraPrice(next))
+            w.PlayerEraAR[size_t(p)] = next;
+    }
+    co_return true;
+}
+
+void registerOrdersWork(Game& g) {
+    scr_ServerWorkRegister(g, "scr_NetworkResolvePlayer",
+                           serverWorkStarter([](Game& g, const WorkArgs& a) {
+                               return scr_NetworkResolvePlayer(
+                                   g, int(scr_ServerWorkArgNumber(a, 0, -1)),
+                                   int(scr_ServerWorkArgNumber(a, 1, g.WorldState.TurnNumber)));
+                           }));
+    // The rows cannot travel as frame arguments; they are the player's stored orders.
+    scr_ServerWorkRegister(
+        g, "scr_ResolveCombatOrders", serverWorkStarter([](Game& g, const WorkArgs& a) {
+            const int playerId = int(scr_ServerWorkArgNumber(a, 0, 0));
+            std::vector<OrderRow> rows;
+            if (playerId >= 1 && playerId <= kMaxHumanPlayers) {
+                const auto first = g.ServerController.NetworkOrderAR.begin() +
+                                   std::ptrdiff_t(size_t(playerId - 1) * kMaxOrderRows);
+                rows.assign(first, first + kMaxOrderRows);
+            }
+            return scr_ResolveCombatOrders(
+                g, playerId, int(scr_ServerWorkArgNumber(a, 1, 0)), std::move(rows),
+                int(scr_ServerWorkArgNumber(a, 3, g.WorldState.TurnNumber)));
+        }));
+    // The departure facts are the current batch's, the rows those of the player resolved.
+    scr_ServerWorkRegister(
+        g, "scr_CombatGroupPlan", serverWorkStarter([](Game& g, const WorkArgs& a) {
+            const obj_SimulationController& sim = g.SimulationController;
+            const int player = g.ServerController.CurrentResolvingPlayerID;
+            std::vector<OrderRow> rows(kMaxOrderRows, OrderRow{});
+            if (player >= 1 && player <= kMaxHumanPlayers) {
+                const auto first = g.ServerController.NetworkOrderAR.begin() +
+                                   std::ptrdiff_t(size_t(player - 1) * kMaxOrderRows);
+                rows.assign(first, first + kMaxOrderRows);
+            }
+            return scr_CombatGroupPlan(g, int(scr_ServerWorkArgNumber(a, 0, 0)), std::move(rows),
+                                       sim.ResultArrivalAR, sim.BatchMovedAR, sim.BatchEarlyAR);
+        }));
+}

@@ -1,0 +1,345 @@
+#include "sim/combat_orders.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game.h"
+#include "host/player_resolution.h"
+#include "npc/npc_combat_intel.h"
+#include "replay/turn_replay_writer.h"
+#include "sim/fleet_battle.h"
+#include "sim/intel.h"
+#include "sim/move_orders.h"
+#include "sim/star_claims.h"
+
+namespace {
+
+// The travelled route as the move rule left it: count, then that many star ids.
+std::vector<int> travelledRoute(const obj_SimulationController& sim) {
+    const auto& t = sim.ResolvedTravelAR;
+    if (t.empty() || t[0] <= 0) return {0};
+    const size_t n = std::min(size_t(t[0]), t.size() - 1);
+    std::vector<int> out(t.begin(), t.begin() + std::ptrdiff_t(n + 1));
+    out[0] = int(n);
+    return out;
+}
+
+// The planned route of an order row: node count (at most 16), then the star ids.
+std::vector<int> plannedRoute(const OrderRow& row) {
+    const int n = int(std::min<uint32_t>(row[kOrderRouteCount], kMaxRouteNodes));
+    std::vector<int> out(size_t(n) + 1);
+    out[0] = n;
+    for (int i = 0; i < n; ++i) out[size_t(i) + 1] = int(row[size_t(kOrderRouteFirst + i)]);
+    return out;
+}
+
+// Fields every batch row starts with.
+void fillCommonFields(ResultRow& res, const OrderRow& row, int r) {
+    res.fill(0);
+    res[kResultSource] = row[kOrderSource];
+    res[kResultDestination] = row[kOrderDestination];
+    res[kResultGroupLeader] = uint32_t(r + 1);
+    res[kResultGroup] = row[kOrderGroup];
+    res[kResultShipType] = row[kOrderShipType];
+    if (row[kOrderDestination] != 0) {
+        const uint32_t n = std::min<uint32_t>(row[kOrderRouteCount], kMaxRouteNodes);
+        res[kResultRouteCount] = n;
+        for (uint32_t i = 0; i < n; ++i)
+            res[size_t(kResultRouteFirst) + i] = row[size_t(kOrderRouteFirst) + i];
+    }
+}
+
+void clearFleetRow(Grid<int>& grid, int row) {
+    grid.fillRow(row, 0);
+}
+
+uint32_t structureMask(const Game& g, auto&& standing) {
+    uint32_t mask = 0;
+    for (int t = 0; t < g.WorldState.StructureTypeCount && t < 32; ++t)
+        if (standing(t)) mask |= uint32_t(1) << t;
+    return mask;
+}
+
+// The star's fleet summary after its ships changed: units, representative type, unit owner.
+void refreshStarSummary(obj_WorldState& w, int star) {
+    int units = 0;
+    int representative = 0;
+    for (int s = 0; s < w.ShipTypeCount; ++s) {
+        const int c = w.StarShipCountAR(star, s);
+        units += c;
+        if (c > 0) representative = w.ShipTypeIDAR[size_t(s)];
+    }
+    w.StarUnitsAR[size_t(star)] = units;
+    w.StarShipTypeIDAR[size_t(star)] = representative;
+    w.StarUnitOwnerAR[size_t(star)] = units > 0 ? w.StarOwnerAR[size_t(star)] : 0;
+}
+
+void ensureIncomingSize(Game& g) {
+    auto& in = g.SimulationController.CombatIncomingAR;
+    const obj_WorldState& w = g.WorldState;
+    if (in.rows() != w.StarCount || in.cols() != w.ShipTypeCount)
+        in.resize(w.StarCount, w.ShipTypeCount, 0);
+}
+
+}  // namespace
+
+Resumable<std::vector<int>> scr_CombatGroupPlan(Game& g, int rowCount, std::vector<OrderRow> rows,
+                                                std::vector<int> arrival, std::vector<bool> moved,
+                                                std::vector<bool> early) {
+    const int n = std::clamp(
+        rowCount, 0, int(std::min({rows.size(), arrival.size(), moved.size(), early.size()})));
+    auto combatMoved = [&](int q) {
+        return moved[size_t(q)] && orderIsCombatMove(rows[size_t(q)]);
+    };
+    std::vector<int> group(size_t(n), 0);
+    for (int r = 0; r < n; ++r) {
+        co_await scr_ServerWorkBudget(g);
+        group[size_t(r)] = r + 1;
+        if (!combatMoved(r)) continue;
+        const int at = arrival[size_t(r)];
+        bool earlyHere = false;
+        for (int q = 0; q < n && !earlyHere; ++q)
+            earlyHere = combatMoved(q) && arrival[size_t(q)] == at && early[size_t(q)];
+        const uint32_t number = rows[size_t(r)][kOrderGroup];
+        for (int q = 0; q < r; ++q) {
+            if (!combatMoved(q) || arrival[size_t(q)] != at) continue;
+            if (earlyHere || (number > 0 && rows[size_t(q)][kOrderGroup] == number)) {
+                group[size_t(r)] = q + 1;
+                break;
+            }
+        }
+    }
+    co_return group;
+}
+
+Resumable<bool> scr_ResolveCombatOrders(Game& g, int playerId, int rowCount,
+                                        std::vector<OrderRow> rows, int round) {
+    obj_SimulationController& sim = g.SimulationController;
+    obj_WorldState& w = g.WorldState;
+    obj_ServerController& sc = g.ServerController;
+    sim.BatchDefenseCount = 0;
+    const int n = std::clamp(rowCount, 0, std::min(int(rows.size()), kMaxOrderRows));
+    if (n == 0) co_return true;
+    ensureIncomingSize(g);
+
+    // Departure: every attack leaves its star before the first battle is fought.
+    sim.CombatCollectOrders = true;
+    for (int r = 0; r < n; ++r) {
+        co_await scr_ServerWorkBudget(g);
+        const OrderRow& row = rows[size_t(r)];
+        ResultRow& res = sim.BatchResultAR[size_t(r)];
+        fillCommonFields(res, row, r);
+        sim.BatchReplayTextAR[size_t(r)].clear();
+        clearFleetRow(sim.ResultCombatAttackerFleetStartAR, r);
+        clearFleetRow(sim.ResultCombatAttackerFleetLeftAR, r);
+        clearFleetRow(sim.ResultCombatDefenderFleetStartAR, r);
+        clearFleetRow(sim.ResultCombatDefenderFleetLeftAR, r);
+        sim.ResultArrivalAR[size_t(r)] = int(row[kOrderSource]);
+        sim.BatchMovedAR[size_t(r)] = false;
+        sim.BatchEarlyAR[size_t(r)] = false;
+        sim.BatchMovedQuantityAR[size_t(r)] = 0;
+        sim.BatchTravelAR[size_t(r)].assign(1, 0);
+        if (!orderIsCombatMove(row)) continue;
+
+        std::string reason =
+            co_await scr_ResolveMove(g, playerId, int(row[kOrderSource]),
+                                     int(row[kOrderDestination]), int(row[kOrderQuantity]), round,
+                                     plannedRoute(row), true, true, int(row[kOrderShipType]));
+        const bool moved = sim.ResolvedMoved;
+        const bool early = sim.ResolvedEarlyCombat && moved;
+        sim.ResultArrivalAR[size_t(r)] = sim.ResolvedArrivalID;
+        sim.BatchMovedAR[size_t(r)] = moved;
+        sim.BatchEarlyAR[size_t(r)] = early;
+        sim.BatchTravelAR[size_t(r)] = travelledRoute(sim);
+        res[kResultArrival] = uint32_t(std::max(0, sim.ResolvedArrivalID));
+        res[kResultCode] = kCodeCombatOffset + uint32_t(scr_MoveResultCode(reason, moved));
+        if (moved) {
+            const int qty = std::max(0, sim.ResolvedQuantity);
+            sim.BatchMovedQuantityAR[size_t(r)] = qty;
+            res[kResultDestination] = res[kResultArrival];
+            res[kResultQuantity] = uint32_t(qty);
+            res[kResultMoved] = uint32_t(qty);
+            if (early) res[kResultCode] = kCodeCombatOffset;
+        }
+    }
+    sim.CombatCollectOrders = false;
+
+    std::vector<int> group = co_await scr_CombatGroupPlan(
+        g, n, rows, std::vector<int>(sim.ResultArrivalAR.begin(), sim.ResultArrivalAR.begin() + n),
+        std::vector<bool>(sim.BatchMovedAR.begin(), sim.BatchMovedAR.begin() + n),
+        std::vector<bool>(sim.BatchEarlyAR.begin(), sim.BatchEarlyAR.begin() + n));
+    for (int r = 0; r < n; ++r) sim.BatchGroupAR[size_t(r)] = group[size_t(r)];
+
+    // Leaders in the order their groups fight: early stops first, then the planned targets.
+    std::vector<int> leaders;
+    std::vector<bool> hasEarly(size_t(n), false);
+    for (int r = 0; r < n; ++r)
+        if (sim.BatchMovedAR[size_t(r)] && sim.BatchEarlyAR[size_t(r)])
+            hasEarly[size_t(group[size_t(r)] - 1)] = true;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int r = 0; r < n; ++r)
+            if (sim.BatchMovedAR[size_t(r)] && group[size_t(r)] == r + 1 &&
+                hasEarly[size_t(r)] == (pass == 0))
+                leaders.push_back(r);
+
+    for (const int leader : leaders) {
+        co_await scr_ServerWorkBudget(g);
+        const int starId = sim.ResultArrivalAR[size_t(leader)];
+        const int star = starId - 1;
+        if (star < 0 || star >= w.StarCount) continue;
+        const int defender = w.StarOwnerAR[size_t(star)];
+        std::vector<int> members;
+        for (int r = leader; r < n; ++r)
+            if (sim.BatchMovedAR[size_t(r)] && group[size_t(r)] == leader + 1) members.push_back(r);
+
+        const int sequence = ++sc.CombatEventSequence;
+        int arriving = 0;
+        for (const int m : members) {
+            const int qty = sim.BatchMovedQuantityAR[size_t(m)];
+            const int shipRow = scr_ShipIndexFromID(g, int(rows[size_t(m)][kOrderShipType]));
+            if (shipRow >= 0) sim.CombatIncomingAR(star, shipRow) += qty;
+            arriving += qty;
+            sim.BatchResultAR[size_t(m)][kResultGroupLeader] = uint32_t(leader + 1);
+            sim.BatchResultAR[size_t(m)][kResultSequence] = uint32_t(sequence);
+        }
+
+        auto routesSeenBy = [&](int viewer) {
+            std::string records;
+            for (const int m : members)
+                records += scr_TurnReplayRoute(g, playerId, int(rows[size_t(m)][kOrderShipType]),
+                                               sim.BatchMovedQuantityAR[size_t(m)],
+                                               sim.BatchTravelAR[size_t(m)], viewer);
+            return records;
+        };
+        // The defender's view is taken before the star can change hands.
+        const bool defendedByPlayer = defender > 0 && defender != playerId;
+        const std::string defenderView = defendedByPlayer ? routesSeenBy(defender) : std::string();
+        const std::vector<int>& leaderTravel = sim.BatchTravelAR[size_t(leader)];
+        const int entryStar = leaderTravel[0] > 1 ? leaderTravel[size_t(leaderTravel[0] - 1)] : 0;
+
+        auto beginDefenseReport = [&]() -> int {
+            const int i = sim.BatchDefenseCount++;
+            sim.BatchDefenseOwnerAR[size_t(i)] = defender;
+            sim.BatchDefenseAR[size_t(i)].fill(0);
+            clearFleetRow(sim.BatchDefenseASAR, i);
+            clearFleetRow(sim.BatchDefenseALAR, i);
+            clearFleetRow(sim.BatchDefenseDSAR, i);
+            clearFleetRow(sim.BatchDefenseDLAR, i);
+            return i;
+        };
+
+        if (defender != playerId && scr_StarHasCombatDefense(g, star)) {
+            sim.CombatInterdimensionalAttack = w.PlayerRaceIDAR[size_t(playerId - 1)] == 13;
+            sim.CombatInterdimensionalOwner = playerId;
+            const int survivors = co_await scr_ResolveFleetCombat(g, star, playerId);
+            if (w.NPCCombatIntelVersion != 0)
+                scr_NPCCombatIntelRecord(g, star, playerId, defender, round, sequence);
+            sim.CombatInterdimensionalAttack = false;
+            sim.CombatInterdimensionalOwner = 0;
+
+            const int defenderEra = defender > 0 ? w.PlayerEraAR[size_t(defender - 1)] : 1;
+            int attackTypes = 0, attackType = 0, attackUnits = 0;
+            int defendTypes = 0, defendType = 0, defendUnits = 0;
+            bool liveStructure = false;
+            for (int s = 0; s < w.ShipTypeCount; ++s) {
+                const int as = sim.CombatAttackerFleetStartAR[size_t(s)];
+                const int ds = sim.CombatDefenderFleetStartAR[size_t(s)];
+                if (as > 0)
+                    ++attackTypes, attackType = w.ShipTypeIDAR[size_t(s)], attackUnits += as;
+                if (ds > 0)
+                    ++defendTypes, defendType = w.ShipTypeIDAR[size_t(s)], defendUnits += ds;
+                w.StarShipCountAR(star, s) = survivors > 0
+                                                 ? sim.CombatAttackerFleetLeftAR[size_t(s)]
+                                                 : sim.CombatDefenderFleetLeftAR[size_t(s)];
+                sim.ResultCombatAttackerFleetStartAR(leader, s) = as;
+                sim.ResultCombatAttackerFleetLeftAR(leader, s) =
+                    sim.CombatAttackerFleetLeftAR[size_t(s)];
+                sim.ResultCombatDefenderFleetStartAR(leader, s) = ds;
+                sim.ResultCombatDefenderFleetLeftAR(leader, s) =
+                    sim.CombatDefenderFleetLeftAR[size_t(s)];
+            }
+            for (int t = 0; t < w.StructureTypeCount; ++t)
+                if (sim.CombatDefenderStructureStartAR[size_t(t)] &&
+                    scr_StructureHP(g, t, defenderEra) > 0) {
+                    liveStructure = true;
+                    ++defendUnits;
+                }
+
+            ResultRow& lead = sim.BatchResultAR[size_t(leader)];
+            lead[kResultQuantity] = uint32_t(std::max(0, survivors));
+            lead[kResultAttackerType] = attackTypes == 1 ? uint32_t(attackType) : 0;
+            lead[kResultAttackerUnits] = uint32_t(attackUnits);
+            lead[kResultDefenderType] =
+                defendTypes == 1 && !liveStructure ? uint32_t(defendType) : 0;
+            lead[kResultDefenderUnits] = uint32_t(defendUnits);
+            lead[kResultDefenderLeft] = uint32_t(std::max(0, sim.CombatDefenderSurvivors));
+            lead[kResultStructuresStart] = structureMask(
+                g, [&](int t) { return bool(sim.CombatDefenderStructureStartAR[size_t(t)]); });
+            lead[kResultStructuresLeft] = structureMask(
+                g, [&](int t) { return bool(sim.CombatDefenderStructureLeftAR[size_t(t)]); });
+            sim.BatchReplayTextAR[size_t(leader)] = sim.CombatReplayText;
+
+            if (defender > 0) {
+                const int i = beginDefenseReport();
+                ResultRow& rep = sim.BatchDefenseAR[size_t(i)];
+                rep = lead;
+                for (int f = kResultGroupLeader; f <= kResultEntryStar; ++f) rep[size_t(f)] = 0;
+                rep[kResultCode] = kCodeDefenseReport;
+                rep[kResultStructuresStart] = lead[kResultStructuresStart];
+                rep[kResultStructuresLeft] = lead[kResultStructuresLeft];
+                rep[kResultDefenderResolved] =
+                    sc.PlayerTurnResolvedAR[size_t(defender - 1)] ? 1 : 0;
+                rep[kResultAttacker] = uint32_t(playerId);
+                rep[kResultEntryStar] = uint32_t(entryStar);
+                for (int s = 0; s < w.ShipTypeCount; ++s) {
+                    sim.BatchDefenseASAR(i, s) = sim.ResultCombatAttackerFleetStartAR(leader, s);
+                    sim.BatchDefenseALAR(i, s) = sim.ResultCombatAttackerFleetLeftAR(leader, s);
+                    sim.BatchDefenseDSAR(i, s) = sim.ResultCombatDefenderFleetStartAR(leader, s);
+                    sim.BatchDefenseDLAR(i, s) = sim.ResultCombatDefenderFleetLeftAR(leader, s);
+                }
+                sim.BatchDefenseReplayTextAR[size_t(i)] =
+                    replayTextCap(sim.CombatReplayText + turnReplaySection(defenderView));
+            }
+            if (survivors > 0) {
+                scr_ClaimStar(g, star, playerId);
+                co_await scr_DiscoverStar(g, playerId, star);
+            }
+        } else {
+            if (defendedByPlayer) {
+                const int i = beginDefenseReport();
+                ResultRow& rep = sim.BatchDefenseAR[size_t(i)];
+                rep[kResultSource] = uint32_t(starId);
+                rep[kResultDestination] = uint32_t(starId);
+                rep[kResultArrival] = uint32_t(starId);
+                rep[kResultQuantity] = uint32_t(arriving);
+                rep[kResultAttackerUnits] = uint32_t(arriving);
+                rep[kResultCode] = kCodeDefenseReport;
+                rep[kResultStructuresStart] =
+                    structureMask(g, [&](int t) { return bool(w.StarStructureAR(star, t)); });
+                rep[kResultDefenderResolved] =
+                    sc.PlayerTurnResolvedAR[size_t(defender - 1)] ? 1 : 0;
+                rep[kResultAttacker] = uint32_t(playerId);
+                rep[kResultEntryStar] = uint32_t(entryStar);
+                rep[kResultSequence] = uint32_t(sequence);
+                for (int s = 0; s < w.ShipTypeCount; ++s) {
+                    sim.BatchDefenseASAR(i, s) = sim.CombatIncomingAR(star, s);
+                    sim.BatchDefenseALAR(i, s) = sim.CombatIncomingAR(star, s);
+                }
+                sim.BatchDefenseReplayTextAR[size_t(i)] =
+                    replayTextCap(turnReplaySection(defenderView));
+            }
+            for (int s = 0; s < w.ShipTypeCount; ++s)
+                w.StarShipCountAR(star, s) += sim.CombatIncomingAR(star, s);
+            if (defender != playerId) {
+                scr_ClaimStar(g, star, playerId);
+                co_await scr_DiscoverStar(g, playerId, star);
+            }
+        }
+
+        refreshStarSummary(w, star);
+        sim.CombatIncomingAR.fillRow(star, 0);
+        std::string& text = sim.BatchReplayTextAR[size_t(leader)];
+        text = replayTextCap(text + turnReplaySection(routesSeenBy(playerId)));
+    }
+    co_return true;
+}
