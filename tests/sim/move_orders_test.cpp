@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game.h"
+#include "host/server_work.h"
 #include "sim/intel.h"
 #include "test_support.h"
 
@@ -309,6 +310,17 @@ TEST_F(MoveFixture, CombatMoves) {
         EXPECT_FALSE(g.ServerController.PlayerKnownStarAR(me - 1, k.arrival - 1));
     }
     EXPECT_FALSE(scr_CombatCanTransit(SC1));
+}
+
+TEST_F(MoveFixture, JobStarterTakesTheRouteAsText) {
+    registerIntelWork(g);
+    ships(0, me, SC1, 2);
+    const WorkArgs args = {double(me), 1.0,  3.0, 2.0, 3.0, std::string("3|1|2|3"),
+                           false,      true, 1.0};
+    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_ResolveMove", args));
+    while (scr_ServerWorkActive(g)) scr_ServerWorkStep(g);
+    EXPECT_EQ(std::get<std::string>(g.global.ServerWorkJob.result), "");
+    EXPECT_EQ(c.ArrivalUnitsAR[2], 2);
 }
 
 TEST(MoveRouteText, ReadsCountAndNodesOnly) {

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "game.h"
+#include "host/server_work.h"
+#include "sim/intel.h"
 #include "test_support.h"
 
 namespace {
@@ -88,6 +90,19 @@ TEST_F(PurchaseFixture, ShipsBoughtWithCreditsRoundTheTotalOnce) {
         EXPECT_EQ(w.StarUnitOwnerAR[kHome], me);
         EXPECT_EQ(w.StarShipTypeIDAR[kHome], k.type);
     }
+}
+
+TEST_F(PurchaseFixture, JobStarterPaysInCreditsByDefault) {
+    registerIntelWork(g);
+    credits(me) = 10;
+    scrap(me) = 100;
+    ASSERT_TRUE(
+        scr_ServerWorkBegin(g, "scr_ResolvePurchase", {double(me), 1.0, 2.0, 7.0, double(DR1)}));
+    while (scr_ServerWorkActive(g)) scr_ServerWorkStep(g);
+    EXPECT_EQ(std::get<std::string>(g.global.ServerWorkJob.result), "");
+    EXPECT_EQ(c.ResolvedPurchaseQuantity, 1);
+    EXPECT_EQ(credits(me), 4);
+    EXPECT_EQ(scrap(me), 100);
 }
 
 TEST_F(PurchaseFixture, ShipsBoughtWithScrap) {
