@@ -67,6 +67,16 @@ bool ordersMessageRead(const uint8_t* data, size_t size, OrdersMessage& out, uin
     return true;
 }
 
+std::vector<uint8_t> submittedOrdersReviewBytes(const uint8_t* stored, size_t size,
+                                                uint32_t buildId) {
+    OrdersMessage m;
+    if (!ordersMessageRead(stored, size, m, kMessageOrders)) return {};
+    std::vector<uint8_t> out(stored, stored + size);
+    writeU32LE(out.data() + 4, buildId);
+    writeU32LE(out.data() + 8, kMessageSubmittedOrdersReview);
+    return out;
+}
+
 std::vector<uint8_t> undoSubmissionRequestBytes(const UndoSubmissionRequest& m) {
     std::vector<uint8_t> out;
     packetHeaderWrite(out, m.header.buildId, m.header.type);

@@ -75,6 +75,11 @@ bool ordersMessageWrite(ByteBuffer& out, const OrdersMessage& m);
 bool ordersMessageRead(const uint8_t* data, size_t size, OrdersMessage& out,
                        uint32_t expectedType = kMessageOrders, std::string* why = nullptr);
 
+// The submitted-orders review (type 36): a stored submission with its type and build field
+// rewritten, the rest unchanged. Empty when the stored bytes are not a whole orders message.
+std::vector<uint8_t> submittedOrdersReviewBytes(const uint8_t* stored, size_t size,
+                                                uint32_t buildId);
+
 // The withdrawal request: header (type 13), campaign id high, low, round; 24 bytes.
 inline constexpr size_t kUndoSubmissionRequestSize = 24;
 struct UndoSubmissionRequest {

@@ -120,6 +120,8 @@ Resumable<bool> scr_ResolveCombatOrders(Game& g, int playerId, int rowCount,
     sim.BatchDefenseCount = 0;
     const int n = std::clamp(rowCount, 0, std::min(int(rows.size()), kMaxOrderRows));
     if (n == 0) co_return true;
+    const int race =
+        playerId >= 1 && playerId <= kMaxHumanPlayers ? w.PlayerRaceIDAR[size_t(playerId - 1)] : 0;
     ensureIncomingSize(g);
 
     // Departure: every attack leaves its star before the first battle is fought.
@@ -168,19 +170,23 @@ Resumable<bool> scr_ResolveCombatOrders(Game& g, int playerId, int rowCount,
         g, n, rows, std::vector<int>(sim.ResultArrivalAR.begin(), sim.ResultArrivalAR.begin() + n),
         std::vector<bool>(sim.BatchMovedAR.begin(), sim.BatchMovedAR.begin() + n),
         std::vector<bool>(sim.BatchEarlyAR.begin(), sim.BatchEarlyAR.begin() + n));
-    for (int r = 0; r < n; ++r) sim.BatchGroupAR[size_t(r)] = group[size_t(r)];
-
     // Leaders in the order their groups fight: early stops first, then the planned targets.
     std::vector<int> leaders;
     std::vector<bool> hasEarly(size_t(n), false);
-    for (int r = 0; r < n; ++r)
+    for (int r = 0; r < n; ++r) {
+        co_await scr_ServerWorkBudget(g);
+        sim.BatchGroupAR[size_t(r)] = group[size_t(r)];
         if (sim.BatchMovedAR[size_t(r)] && sim.BatchEarlyAR[size_t(r)])
             hasEarly[size_t(group[size_t(r)] - 1)] = true;
-    for (int pass = 0; pass < 2; ++pass)
-        for (int r = 0; r < n; ++r)
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int r = 0; r < n; ++r) {
+            co_await scr_ServerWorkBudget(g);
             if (sim.BatchMovedAR[size_t(r)] && group[size_t(r)] == r + 1 &&
                 hasEarly[size_t(r)] == (pass == 0))
                 leaders.push_back(r);
+        }
+    }
 
     for (const int leader : leaders) {
         co_await scr_ServerWorkBudget(g);
@@ -229,7 +235,7 @@ Resumable<bool> scr_ResolveCombatOrders(Game& g, int playerId, int rowCount,
         };
 
         if (defender != playerId && scr_StarHasCombatDefense(g, star)) {
-            sim.CombatInterdimensionalAttack = w.PlayerRaceIDAR[size_t(playerId - 1)] == 13;
+            sim.CombatInterdimensionalAttack = race == 13;
             sim.CombatInterdimensionalOwner = playerId;
             const int survivors = co_await scr_ResolveFleetCombat(g, star, playerId);
             if (w.NPCCombatIntelVersion != 0)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -142,6 +143,18 @@ TEST(OrdersMessage, AnyTypeIsReadWhenNoneIsExpected) {
     EXPECT_TRUE(ordersMessageRead(review.data(), review.size(), m, 0));
     EXPECT_EQ(m.header.type, uint32_t(kMessageSubmittedOrdersReview));
     EXPECT_TRUE(ordersMessageRead(review.data(), review.size(), m, kMessageSubmittedOrdersReview));
+}
+
+TEST(OrdersMessage, TheReviewIsTheStoredSubmissionUnderTheCurrentBuild) {
+    std::vector<uint8_t> stored = fixture("orders_message_two_rows.bin");
+    writeU32LE(stored.data() + 4, 45);  // stored by an older build
+    const std::vector<uint8_t> review =
+        submittedOrdersReviewBytes(stored.data(), stored.size(), 2000004);
+    ASSERT_EQ(review.size(), stored.size());
+    EXPECT_EQ(readU32LE(review.data() + 4), 2000004u);
+    EXPECT_EQ(readU32LE(review.data() + 8), uint32_t(kMessageSubmittedOrdersReview));
+    EXPECT_TRUE(std::equal(review.begin() + 12, review.end(), stored.begin() + 12));
+    EXPECT_TRUE(submittedOrdersReviewBytes(stored.data(), stored.size() - 1, 2000004).empty());
 }
 
 TEST(UndoSubmissionRequest, Is24BytesAndReadsBack) {
