@@ -46,23 +46,6 @@ void clearArrivalBuffers(Game& g) {
                                                    g.WorldState.ShipTypeCount, 0);
 }
 
-std::vector<int> plannedRoute(const OrderRow& row) {
-    const int n = int(std::min<uint32_t>(row[kOrderRouteCount], kMaxRouteNodes));
-    std::vector<int> out(size_t(n) + 1);
-    out[0] = n;
-    for (int i = 0; i < n; ++i) out[size_t(i) + 1] = int(row[size_t(kOrderRouteFirst + i)]);
-    return out;
-}
-
-std::vector<int> travelledRoute(const obj_SimulationController& sim) {
-    const auto& t = sim.ResolvedTravelAR;
-    if (t.empty() || t[0] <= 0) return {0};
-    const size_t n = std::min(size_t(t[0]), t.size() - 1);
-    std::vector<int> out(t.begin(), t.begin() + std::ptrdiff_t(n + 1));
-    out[0] = int(n);
-    return out;
-}
-
 }  // namespace
 
 uint32_t purchaseResultCode(const std::string& reason) {
@@ -148,7 +131,7 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
         std::string reason =
             co_await scr_ResolveMove(g, playerId, int(row[kOrderSource]),
                                      int(row[kOrderDestination]), int(row[kOrderQuantity]), round,
-                                     plannedRoute(row), false, true, int(row[kOrderShipType]));
+                                     moveOrderRowRoute(row), false, true, int(row[kOrderShipType]));
         const int slot = int(base) + i;
         ResultRow& res = sc.NetworkResultAR[size_t(slot)];
         const bool moved = sim.ResolvedMoved;
@@ -167,7 +150,7 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
         clearFleetRows(sc, slot);
         sc.NetworkCombatReplayTextAR[size_t(slot)] =
             moved ? turnReplaySection(scr_TurnReplayRoute(g, playerId, int(row[kOrderShipType]),
-                                                          qty, travelledRoute(sim), playerId))
+                                                          qty, moveTravelledRoute(sim), playerId))
                   : std::string();
     }
 

@@ -14,25 +14,6 @@
 
 namespace {
 
-// The travelled route as the move rule left it: count, then that many star ids.
-std::vector<int> travelledRoute(const obj_SimulationController& sim) {
-    const auto& t = sim.ResolvedTravelAR;
-    if (t.empty() || t[0] <= 0) return {0};
-    const size_t n = std::min(size_t(t[0]), t.size() - 1);
-    std::vector<int> out(t.begin(), t.begin() + std::ptrdiff_t(n + 1));
-    out[0] = int(n);
-    return out;
-}
-
-// The planned route of an order row: node count (at most 16), then the star ids.
-std::vector<int> plannedRoute(const OrderRow& row) {
-    const int n = int(std::min<uint32_t>(row[kOrderRouteCount], kMaxRouteNodes));
-    std::vector<int> out(size_t(n) + 1);
-    out[0] = n;
-    for (int i = 0; i < n; ++i) out[size_t(i) + 1] = int(row[size_t(kOrderRouteFirst + i)]);
-    return out;
-}
-
 // Fields every batch row starts with.
 void fillCommonFields(ResultRow& res, const OrderRow& row, int r) {
     res.fill(0);
@@ -146,13 +127,13 @@ Resumable<bool> scr_ResolveCombatOrders(Game& g, int playerId, int rowCount,
         std::string reason =
             co_await scr_ResolveMove(g, playerId, int(row[kOrderSource]),
                                      int(row[kOrderDestination]), int(row[kOrderQuantity]), round,
-                                     plannedRoute(row), true, true, int(row[kOrderShipType]));
+                                     moveOrderRowRoute(row), true, true, int(row[kOrderShipType]));
         const bool moved = sim.ResolvedMoved;
         const bool early = sim.ResolvedEarlyCombat && moved;
         sim.ResultArrivalAR[size_t(r)] = sim.ResolvedArrivalID;
         sim.BatchMovedAR[size_t(r)] = moved;
         sim.BatchEarlyAR[size_t(r)] = early;
-        sim.BatchTravelAR[size_t(r)] = travelledRoute(sim);
+        sim.BatchTravelAR[size_t(r)] = moveTravelledRoute(sim);
         res[kResultArrival] = uint32_t(std::max(0, sim.ResolvedArrivalID));
         res[kResultCode] = kCodeCombatOffset + uint32_t(scr_MoveResultCode(reason, moved));
         if (moved) {

@@ -267,3 +267,21 @@ void registerMoveWork(Game& g) {
                 scr_ServerWorkArgNumber(a, 8, 0));
         }));
 }
+
+std::vector<int> moveOrderRowRoute(const OrderRow& row) {
+    const uint32_t count = row[kOrderRouteCount];
+    const int n = int(std::min<uint32_t>(count, kMaxRouteNodes));
+    std::vector<int> out(size_t(n) + 1);
+    out[0] = int(std::min<uint32_t>(count, 1u << 30));
+    for (int i = 0; i < n; ++i) out[size_t(i) + 1] = int(row[size_t(kOrderRouteFirst + i)]);
+    return out;
+}
+
+std::vector<int> moveTravelledRoute(const obj_SimulationController& sim) {
+    const auto& t = sim.ResolvedTravelAR;
+    if (t.empty() || t[0] <= 0) return {0};
+    const size_t n = std::min(size_t(t[0]), t.size() - 1);
+    std::vector<int> out(t.begin(), t.begin() + std::ptrdiff_t(n + 1));
+    out[0] = int(n);
+    return out;
+}

@@ -70,3 +70,11 @@ void arrivalBuffersClear(Game& g);
 std::vector<int> moveRouteFromText(std::string_view text);
 
 void registerMoveWork(Game& g);
+
+struct obj_SimulationController;
+
+// An order row's planned route for scr_ResolveMove: the row's node count as given (so a
+// count above 16 is refused rather than cut down), then at most 16 star ids.
+std::vector<int> moveOrderRowRoute(const OrderRow& row);
+// The route the last resolved move travelled: node count, then the star ids.
+std::vector<int> moveTravelledRoute(const obj_SimulationController& sim);

@@ -93,6 +93,23 @@ TEST(PlayerResolution, TheCombatBatchRunsBeforeOrdinaryMoves) {
     EXPECT_EQ(ow.g.ServerController.ResultTurnAR[0], 1);
 }
 
+// Rows that skip acceptance (NPC plans, restored checkpoints) may carry any node count: a
+// count above 16 is refused as having no planned route, for ordinary and combat moves alike.
+TEST(PlayerResolution, RouteNodeCountsAbove16AreRefused) {
+    for (bool combat : {false, true}) {
+        OrdersWorld ow(4, 2);
+        ow.chain({1, 2, 3, 4});
+        ow.own(1, 1), ow.ships(1, 1, kFR1, 5);
+        ow.own(2, 1);
+        OrderRow row = moveRow({1, 2}, 5, kFR1, combat);
+        row[kOrderRouteCount] = 17;
+        storeOrders(ow.g, 1, {row});
+        ASSERT_TRUE(resolvePlayer(ow.g, 1));
+        EXPECT_EQ(result(ow.g, 1, 0)[kResultCode], combat ? kCodeCombatOffset + 6u : 6u) << combat;
+        EXPECT_EQ(ow.shipsAt(1, kFR1), 5) << "nothing moved";
+    }
+}
+
 TEST(PlayerResolution, PurchaseCodesAndFields) {
     struct Case {
         const char* name;
