@@ -25,6 +25,8 @@ struct obj_SimulationController : CombatDeck,
     Grid<int> CombatIncomingAR;
     bool CombatInterdimensionalAttack = false;
     int CombatInterdimensionalOwner = 0;
+    // Turn replay capture: on from creation; combat orders and the round engine always capture.
+    bool TurnVisualCaptureEnabled = true;
 
     // RoundIntelCapture: the start-of-round picture every NPC seat of the round plans from.
     int RoundIntelTurn = 0;
