@@ -95,6 +95,10 @@ BENCHMARK(BM_Battle200v200WithReplay)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// These replacements pair malloc with free by design; g++ 12 flags the free in a replaced
+// operator delete as a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(size_t n) {
     void* p = std::malloc(n ? n : 1);
     if (!p) throw std::bad_alloc();
