@@ -54,7 +54,6 @@ WorkValue toWorkValue(const T& v) {
 
 struct PromiseBase {
     ChainContext ctx;
-    std::coroutine_handle<> continuation;
 
     static void* operator new(std::size_t size) { return allocateFrame(size); }
     static void operator delete(void* p, std::size_t size) noexcept { freeFrame(p, size); }
@@ -63,19 +62,16 @@ struct PromiseBase {
     void unhandled_exception() noexcept { std::terminate(); }
 };
 
-// Pops a finished frame and hands control back to its caller, unless the slice is spent
-// in a job: then the caller, now the top frame, resumes in the next slice.
+// A finished coroutine always returns control to whoever resumed it: in a job that is the
+// slice loop, which then resumes the caller (now the top frame) if time remains. No frame
+// resumes another directly, so the stack stays flat however many calls a slice makes (unoptimised
+// builds do not turn symmetric transfer into tail calls).
 template <class Promise>
 struct FinalAwaiter {
     bool await_ready() noexcept { return false; }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> h) noexcept {
+    void await_suspend(std::coroutine_handle<Promise> h) noexcept {
         Promise& p = h.promise();
-        std::coroutine_handle<> next = p.continuation ? p.continuation : std::noop_coroutine();
-        if (p.ctx.job) {
-            popFrame(p.ctx, p.workValue());
-            if (!p.continuation || sliceSpent(p.ctx)) return std::noop_coroutine();
-        }
-        return next;
+        if (p.ctx.job) popFrame(p.ctx, p.workValue());
     }
     void await_resume() noexcept {}
 };
@@ -188,19 +184,19 @@ Resumable<T> Promise<T>::get_return_object() {
     return Resumable<T>(std::coroutine_handle<Promise<T>>::from_promise(*this));
 }
 
-// Awaiting a callee: it joins the caller's chain, becomes the top frame in a job, and runs
-// at once unless the slice is spent.
+// Awaiting a callee. Plainly, the callee runs to its end right here and the caller never
+// suspends. In a job, the callee becomes the top frame and the caller suspends; the slice loop
+// runs the callee next if time remains.
 template <class U>
-std::coroutine_handle<> enterCallee(Resumable<U>& child, const ChainContext& ctx,
-                                    std::coroutine_handle<> caller) noexcept {
+bool enterCallee(Resumable<U>& child, const ChainContext& ctx) noexcept {
     auto& cp = child.handle().promise();
     cp.ctx = ctx;
-    cp.continuation = caller;
     if (ctx.job) {
         pushFrame(ctx, child.handle());
-        if (sliceSpent(ctx)) return std::noop_coroutine();
+        return false;
     }
-    return child.handle();
+    child.handle().resume();
+    return true;
 }
 
 template <class U>
@@ -212,10 +208,8 @@ template <class U>
 struct CallAwaiter {
     Resumable<U>* child;
     ChainContext ctx;
-    bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> caller) noexcept {
-        return enterCallee(*child, ctx, caller);
-    }
+    bool await_ready() noexcept { return enterCallee(*child, ctx); }
+    void await_suspend(std::coroutine_handle<>) noexcept {}
     U await_resume() noexcept { return takeResult(*child); }
 };
 
@@ -224,10 +218,8 @@ template <class U>
 struct OwnedCallAwaiter {
     Resumable<U> child;
     ChainContext ctx;
-    bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> caller) noexcept {
-        return enterCallee(child, ctx, caller);
-    }
+    bool await_ready() noexcept { return enterCallee(child, ctx); }
+    void await_suspend(std::coroutine_handle<>) noexcept {}
     U await_resume() noexcept { return takeResult(child); }
 };
 
