@@ -89,6 +89,28 @@ Resumable<bool> searchesFiles(Game& g, int iterations, int* done) {
     for (;;) co_await scr_ServerWorkBudget(g);
 }
 
+Resumable<int> plusOne(int x) { co_return x + 1; }
+
+Resumable<long> manyCalls(int n) {
+    long sum = 0;
+    for (int i = 0; i < n; ++i) sum += co_await plusOne(i);
+    co_return sum;
+}
+
+// Long chains of finished calls must not deepen the stack, in a plain run or in one slice:
+// a battle awaits its volleys hundreds of thousands of times.
+TEST_F(Fixture, ManyAwaitedCallsKeepTheStackFlat) {
+    constexpr int n = 300000;
+    const long expected = long(n) * (n + 1) / 2;
+    EXPECT_EQ(manyCalls(n).run(), expected);
+    registerOp("scr_CombatVolley",
+               serverWorkStarter([](Game&, const WorkArgs&) { return manyCalls(n); }));
+    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_CombatVolley"));
+    scr_ServerWorkStep(g);  // the clock stands still: all of it runs in this slice
+    EXPECT_FALSE(scr_ServerWorkActive(g));
+    EXPECT_EQ(std::get<double>(job().result), double(expected));
+}
+
 TEST_F(Fixture, KindTableNamesAndGaps) {
     EXPECT_EQ(scr_ServerWorkKind("scr_SaveLoadMaster"), 0);
     EXPECT_EQ(scr_ServerWorkKind("scr_UpdatePlayerIntel"), 30);
