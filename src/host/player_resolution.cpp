@@ -12,22 +12,6 @@
 
 namespace {
 
-// What an NPC seat pays for the next era, by era (2 to 5); no credits are taken by the step.
-int npcEraPrice(int era) {
-    switch (era) {
-        case 2:
-            return 50;
-        case 3:
-            return 90;
-        case 4:
-            return 120;
-        case 5:
-            return 150;
-        default:
-            return 0;
-    }
-}
-
 void copyFleetRow(const Grid<int>& from, int fromRow, Grid<int>& to, int toRow, int types) {
     for (int s = 0; s < types; ++s) to(toRow, s) = from(fromRow, s);
 }
@@ -225,7 +209,8 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
     // An NPC seat rises one era when its plan for this round could have paid for it.
     if (sc.PlayerIdentityKindAR[size_t(p)] <= 0 && sc.NPCPlanTurnAR[size_t(p)] == round) {
         const int next = sc.NPCPlanEraAR[size_t(p)] + 1;
-        if (next >= 2 && next <= kEraCount && sc.NPCPlanCreditsAR[size_t(p)] >= npcEraPrice(next))
+        if (next >= 2 && next <= kEraCount &&
+            sc.NPCPlanCreditsAR[size_t(p)] >= eraPurchasePrice(next))
             w.PlayerEraAR[size_t(p)] = next;
     }
     co_return true;

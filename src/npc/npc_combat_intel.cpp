@@ -26,15 +26,6 @@ int clampInt(int64_t v) {
     return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
 }
 
-template <class T>
-void growGrid(Grid<T>& grid, int rows, int cols) {
-    if (grid.rows() >= rows && grid.cols() >= cols) return;
-    Grid<T> bigger(std::max(rows, grid.rows()), std::max(cols, grid.cols()), T{});
-    for (int r = 0; r < grid.rows(); ++r)
-        for (int c = 0; c < grid.cols(); ++c) bigger(r, c) = grid(r, c);
-    grid = std::move(bigger);
-}
-
 // The field rules beyond the form: ranges, the sides and what each side may report.
 bool fieldsValid(const RuleTables& rules, const std::vector<int64_t>& v, int playerCount,
                  int starCount, int round) {
@@ -156,9 +147,9 @@ bool npcCombatIntelRecordBattle(Game& g, int star, int attacker, int defender, i
     const int owner = battle.attackerSurvivors > 0 ? attacker : defender;
     const int ownerRace = owner > 0 ? w.PlayerRaceIDAR[owner - 1] : 0;
     const int players = std::min(w.PlayerCount, kMaxHumanPlayers);
-    growGrid(w.NPCCombatIntelTextAR, players, w.StarCount);
-    growGrid(w.NPCCombatIntelRoundAR, players, w.StarCount);
-    growGrid(w.NPCCombatIntelSequenceAR, players, w.StarCount);
+    w.NPCCombatIntelTextAR.growKeep(players, w.StarCount);
+    w.NPCCombatIntelRoundAR.growKeep(players, w.StarCount);
+    w.NPCCombatIntelSequenceAR.growKeep(players, w.StarCount);
 
     for (int side = 0; side <= 1; ++side) {
         const int observer = side == 0 ? attacker : defender;

@@ -2,6 +2,7 @@
 #pragma once
 #include <cassert>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 template <typename T>
@@ -15,6 +16,14 @@ class Grid {
         rows_ = rows > 0 ? rows : 0;
         cols_ = cols > 0 ? cols : 0;
         cells_.assign(static_cast<size_t>(rows_) * static_cast<size_t>(cols_), Cell{value});
+    }
+    // Grows to at least rows x cols, keeping every cell that was there; new cells are T{}.
+    void growKeep(int rows, int cols) {
+        if (rows_ >= rows && cols_ >= cols) return;
+        Grid bigger(rows > rows_ ? rows : rows_, cols > cols_ ? cols : cols_, T{});
+        for (int r = 0; r < rows_; ++r)
+            for (int c = 0; c < cols_; ++c) bigger.at(r, c) = at(r, c);
+        *this = std::move(bigger);
     }
     void fill(const T& value) {
         for (Cell& c : cells_) c.v = value;

@@ -13,16 +13,6 @@
 
 namespace {
 
-// Grows a grid to at least rows x cols, keeping every cell that was there.
-template <class T>
-void growGrid(Grid<T>& grid, int rows, int cols) {
-    if (grid.rows() >= rows && grid.cols() >= cols) return;
-    Grid<T> bigger(std::max(rows, grid.rows()), std::max(cols, grid.cols()), T{});
-    for (int r = 0; r < grid.rows(); ++r)
-        for (int c = 0; c < grid.cols(); ++c) bigger(r, c) = grid(r, c);
-    grid = std::move(bigger);
-}
-
 bool validPlayer(const Game& g, int playerId) {
     return playerId >= 1 && playerId <= g.WorldState.PlayerCount && playerId <= kMaxHumanPlayers;
 }
@@ -96,9 +86,9 @@ void playerIntelEnsureSize(Game& g) {
     obj_ServerController& s = g.ServerController;
     const int players = std::clamp(g.WorldState.PlayerCount, 0, kMaxHumanPlayers);
     const int stars = std::max(0, g.WorldState.StarCount);
-    growGrid(s.PlayerKnownStarAR, players, stars);
-    growGrid(s.PlayerKnownConnectionsAR, players, stars);
-    growGrid(s.PlayerCurrentIntelAR, players, stars);
+    s.PlayerKnownStarAR.growKeep(players, stars);
+    s.PlayerKnownConnectionsAR.growKeep(players, stars);
+    s.PlayerCurrentIntelAR.growKeep(players, stars);
     if (s.PlayerGMIntelAR.size() < static_cast<size_t>(kMaxHumanPlayers))
         s.PlayerGMIntelAR.resize(kMaxHumanPlayers, false);
 }
