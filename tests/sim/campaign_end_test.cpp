@@ -22,8 +22,8 @@ struct EndFixture : ::testing::Test {
         s.HostPlayerSlot = -1;
     }
     // One character per seat: 'H' human with a star, 'h' human without, 'N' and 'n' NPCs.
-    void seats(const std::string& spec) {
-        for (char ch : spec) {
+    void seats(const std::string& kinds) {
+        for (char ch : kinds) {
             const int p = ++w.PlayerCount;
             w.PlayerRaceIDAR[p - 1] = 1;
             s.PlayerIdentityKindAR[p - 1] = (ch == 'H' || ch == 'h') ? 1 : 0;
