@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/asio_sockets.h"
 #include "platform/platform.h"
 #include "platform/posix_files.h"
 
@@ -44,6 +45,7 @@ class HeadlessPlatform : public Platform {
     FileSystem& files() override { return files_; }
     Environment& env() override { return env_; }
     Logger& log() override { return log_; }
+    Sockets& sockets() override { return sockets_; }
     // QUORVANE_DATA_ROOT when set and not empty, else the working folder.
     std::string dataRoot() override;
 
@@ -52,6 +54,7 @@ class HeadlessPlatform : public Platform {
     PosixFileSystem files_;
     ProcessEnvironment env_;
     StderrLogger log_;
+    AsioSockets sockets_;
 };
 
 // Shared by the back ends: the local civil time of a Unix time, in days since 1970-01-01.

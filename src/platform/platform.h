@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/logger.h"
 #include "platform/random.h"
+#include "platform/sockets.h"
 
 class Platform {
   public:
@@ -13,6 +14,8 @@ class Platform {
     virtual FileSystem& files() = 0;
     virtual Environment& env() = 0;
     virtual Logger& log() = 0;
+    // Message-boundary TCP; a back end without networking keeps the default, which fails.
+    virtual Sockets& sockets() { return noSockets_; }
     // The runtime's generator with a settable seed (the combat deck, new campaign draws).
     RuntimeRandom random;
     // The data root: QUORVANE_DATA_ROOT when set, else the back end's default folder.
@@ -21,4 +24,7 @@ class Platform {
     std::string settingsPath(const std::string& bareName) { return pathJoin(dataRoot(), bareName); }
     // Drawing is off on a dedicated or directory host.
     virtual bool canDraw() const { return false; }
+
+  private:
+    NoSockets noSockets_;
 };

@@ -4,6 +4,56 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+
+namespace {
+
+// Requested port -> bound port, shared by every test platform of the process so that a
+// host Game and a client Game in one test find each other.
+std::mutex& portMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<int, int>& portMap() {
+    static std::map<int, int> m;
+    return m;
+}
+
+}  // namespace
+
+LoopbackSockets::~LoopbackSockets() {
+    std::lock_guard<std::mutex> lock(portMutex());
+    for (auto [requested, actual] : mine_) {
+        auto it = portMap().find(requested);
+        if (it != portMap().end() && it->second == actual) portMap().erase(it);
+    }
+}
+
+int LoopbackSockets::remappedPort(int requested) {
+    std::lock_guard<std::mutex> lock(portMutex());
+    auto it = portMap().find(requested);
+    return it == portMap().end() ? -1 : it->second;
+}
+
+void LoopbackSockets::listening(int requested, int actual) {
+    std::lock_guard<std::mutex> lock(portMutex());
+    portMap()[requested] = actual;
+    mine_.emplace_back(requested, actual);
+}
+
+void LoopbackSockets::stoppedListening(int requested, int actual) {
+    std::lock_guard<std::mutex> lock(portMutex());
+    auto it = portMap().find(requested);
+    if (it != portMap().end() && it->second == actual) portMap().erase(it);
+    std::erase(mine_, std::pair<int, int>(requested, actual));
+}
+
+int LoopbackSockets::connectPortFor(int requested) {
+    // A port nobody here listens on fails like a refused connection; nothing outside the
+    // tests' own listeners is ever reached.
+    return remappedPort(requested);
+}
 
 int64_t ManualClock::timerUs() {
     ++timerReads_;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/asio_sockets.h"
 #include "platform/platform.h"
 #include "platform/posix_files.h"
 
@@ -83,6 +84,26 @@ class FaultyFileSystem : public PosixFileSystem {
     int replacesStarted_ = 0;
 };
 
+// Real sockets on 127.0.0.1 only. A listener never takes the port it is asked for: it gets
+// a free one, and connects to the asked-for port from any test platform of this process go
+// there, so tests never need the game's real ports and never collide with a running game.
+class LoopbackSockets : public AsioSockets {
+  public:
+    LoopbackSockets() : AsioSockets(true) {}
+    ~LoopbackSockets() override;
+    // The port a listener asked for `requested` really uses, -1 when none listens.
+    static int remappedPort(int requested);
+
+  protected:
+    int bindPortFor(int) override { return 0; }
+    void listening(int requested, int actual) override;
+    void stoppedListening(int requested, int actual) override;
+    int connectPortFor(int requested) override;
+
+  private:
+    std::vector<std::pair<int, int>> mine_;
+};
+
 class TestPlatform : public Platform {
   public:
     // Makes a fresh folder under $TMPDIR (or /tmp) holding data/, work/ and program/.
@@ -96,6 +117,7 @@ class TestPlatform : public Platform {
     FileSystem& files() override { return files_; }
     Environment& env() override { return env_; }
     Logger& log() override { return log_; }
+    Sockets& sockets() override { return sockets_; }
     // QUORVANE_DATA_ROOT from the map when set, else the fresh data/ folder.
     std::string dataRoot() override;
 
@@ -106,6 +128,7 @@ class TestPlatform : public Platform {
     FaultyFileSystem files_;
     MapEnvironment env_;
     RecordingLogger log_;
+    LoopbackSockets sockets_;
 
   private:
     std::string root_;
