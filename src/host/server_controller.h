@@ -69,6 +69,33 @@ struct obj_ServerController : RoutedValues {
     std::string SaveLastError;
     // The text file the current save writer has open (a file handle, -1 none).
     int SaveFile = -1;
+    // The lines of a writer that replaces its file whole (SaveFile = kSaveFileCollect).
+    std::string SaveFileText;
+    // Campaign storage: formats and baseline of this build, the data root and its save
+    // roots, the open campaign's folder and the checkpoint last written or loaded.
+    int SaveFormatVersion = 6;
+    int MinimumSaveFormatVersion = 6;
+    int SaveDataBaselineVersion = 6;
+    int MinimumCompatibleCacheBuildID = 45;
+    bool SaveReady = false;
+    std::string LegacySaveRoot;
+    std::string HostedGamesRoot;
+    std::string JoinedGamesRoot;
+    std::string CampaignFolderName;
+    std::string CampaignRoot;
+    std::string SaveLastMasterPath;
+    // The round the turn deadline belongs to and its calendar date-time in days.
+    int TurnDeadlineTurn = 0;
+    double TurnDeadlineDateTime = 0;
+    bool DirectoryHostActive = false;
+    // This device's identity, and each seat's identity pair (per seat, slot = player id - 1).
+    int LocalIdentityKind = 0;
+    uint32_t LocalIdentityHigh = 0;
+    uint32_t LocalIdentityLow = 0;
+    std::vector<uint32_t> PlayerIdentityHighAR = std::vector<uint32_t>(kMaxHumanPlayers, 0);
+    std::vector<uint32_t> PlayerIdentityLowAR = std::vector<uint32_t>(kMaxHumanPlayers, 0);
+    // Run clock at which the next NPC-only round may resolve.
+    double PostHumanNextResolveMS = 0;
 
     // PlayerIntelTable: player row x star index; knowledge only grows, seen-now is per round.
     Grid<bool> PlayerKnownStarAR;

@@ -7,6 +7,7 @@
 #include "game.h"
 #include "host/server_work.h"
 #include "sim/ship_stats.h"
+#include "storage/save_codec.h"
 
 namespace {
 
@@ -69,11 +70,7 @@ void appendNumber(std::string& out, int64_t n) {
     out += std::to_string(n);
 }
 
-void saveWriteLine(Game& g, const std::string& line) {
-    FileSystem& fs = g.platform.files();
-    fs.textWrite(g.ServerController.SaveFile, line);
-    fs.textWrite(g.ServerController.SaveFile, "\n");
-}
+void saveWriteLine(Game& g, const std::string& line) { scr_SaveWriteLine(g, line); }
 
 }  // namespace
 

@@ -1,0 +1,136 @@
+#include "storage/save_codec.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "game.h"
+#include "platform/clock.h"
+
+namespace {
+
+void replaceAll(std::string& s, std::string_view from, std::string_view to) {
+    std::string out;
+    out.reserve(s.size());
+    size_t pos = 0;
+    for (;;) {
+        size_t hit = s.find(from, pos);
+        if (hit == std::string::npos) break;
+        out.append(s, pos, hit - pos);
+        out.append(to);
+        pos = hit + from.size();
+    }
+    if (pos == 0) return;
+    out.append(s, pos, std::string::npos);
+    s = std::move(out);
+}
+
+void twoDigits(std::string& out, int v) {
+    out += char('0' + (v / 10) % 10);
+    out += char('0' + v % 10);
+}
+
+}  // namespace
+
+std::string scr_SaveEncode(std::string_view value) {
+    std::string s(value);
+    // "%" first, so the "%" the later escapes bring in is not escaped again.
+    replaceAll(s, "%", "%25");
+    replaceAll(s, "|", "%7C");
+    replaceAll(s, "\r", "%0D");
+    replaceAll(s, "\n", "%0A");
+    return s;
+}
+
+std::string scr_SaveEncode(double value) {
+    return saveNumberText(value);
+}
+
+std::string scr_SaveDecode(std::string_view text) {
+    std::string s(text);
+    // "%25" last, so a "%" it restores can never start another escape.
+    replaceAll(s, "%0A", "\n");
+    replaceAll(s, "%0D", "\r");
+    replaceAll(s, "%7C", "|");
+    replaceAll(s, "%25", "%");
+    return s;
+}
+
+std::string scr_SaveToken(std::string_view line, int n) {
+    if (n < 0) return "";
+    size_t pos = 0;
+    for (int i = 0; i < n; ++i) {
+        size_t bar = line.find('|', pos);
+        if (bar == std::string_view::npos) return "";
+        pos = bar + 1;
+    }
+    size_t end = line.find('|', pos);
+    if (end == std::string_view::npos) end = line.size();
+    return std::string(line.substr(pos, end - pos));
+}
+
+double scr_SaveNumber(std::string_view line, int n) {
+    const std::string t = scr_SaveToken(line, n);
+    size_t i = 0;
+    bool negative = false;
+    if (i < t.size() && t[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    double value = 0;
+    size_t digits = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++digits)
+        value = value * 10 + (t[i] - '0');
+    if (i < t.size() && t[i] == '.') {
+        double scale = 0.1;
+        for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++digits) {
+            value += (t[i] - '0') * scale;
+            scale /= 10;
+        }
+    }
+    // Anything else (blanks, letters, a second sign, no digit at all) is not a number.
+    if (i != t.size() || digits == 0 || !std::isfinite(value)) return 0;
+    return negative ? -value : value;
+}
+
+void scr_SaveWriteLine(Game& g, std::string_view text) {
+    obj_ServerController& s = g.ServerController;
+    if (s.SaveFile == kSaveFileCollect) {
+        s.SaveFileText.append(text);
+        s.SaveFileText += '\n';
+    } else if (s.SaveFile >= 0) {
+        FileSystem& fs = g.platform.files();
+        fs.textWrite(s.SaveFile, text);
+        fs.textWrite(s.SaveFile, "\n");
+    }
+}
+
+std::string scr_FormatSaveTimestamp(double dateTime) {
+    // Minutes, not the rounded second, so 23:59:59.6 stays 23:59 of the same day.
+    const CivilDateTime c =
+        civilFromDateTime(std::isfinite(dateTime) ? std::floor(dateTime * 1440.0) / 1440.0 : 0.0);
+    std::string out;
+    out.reserve(14);
+    twoDigits(out, c.month);
+    out += '-';
+    twoDigits(out, c.day);
+    out += '-';
+    twoDigits(out, ((c.year % 100) + 100) % 100);
+    out += '|';
+    twoDigits(out, c.hour);
+    out += ':';
+    twoDigits(out, c.minute);
+    return out;
+}
+
+std::string saveNumberText(double value) {
+    if (!std::isfinite(value)) return "0";
+    if (value == std::floor(value) && std::fabs(value) < 9.0e15) {
+        return std::to_string(static_cast<long long>(value));
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.9f", value);
+    std::string s(buf);
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+}
