@@ -151,4 +151,27 @@ struct obj_ServerController : RoutedValues {
     std::vector<int> NPCPlanTurnAR = std::vector<int>(kMaxHumanPlayers, 0);
     std::vector<int> NPCPlanCreditsAR = std::vector<int>(kMaxHumanPlayers, 0);
     std::vector<int> NPCPlanEraAR = std::vector<int>(kMaxHumanPlayers, 0);
+
+    // Campaign identity, roster and session options that snapshots carry (per seat, slot =
+    // player id - 1). A pure client holds the options its last snapshot brought.
+    uint32_t CampaignIDHigh = 0;  // the creation day number
+    uint32_t CampaignIDLow = 0;
+    std::string GalaxyName;
+    bool LoadedCampaign = false;  // the session holds a campaign restored from a checkpoint
+    int NextPlayerID = 1;         // the next lobby seat to hand out
+    std::vector<bool> SubmittedAR = std::vector<bool>(kMaxHumanPlayers, false);
+    std::vector<uint32_t> PlayerOpaqueHighAR = std::vector<uint32_t>(kMaxHumanPlayers, 0);
+    std::vector<uint32_t> PlayerOpaqueLowAR = std::vector<uint32_t>(kMaxHumanPlayers, 0);
+    int TurnTimeLimitDays = 1;
+    int OpponentVisibilityMode = 0;  // 0 "Anonymous", 1 "Casual", 2 "Friendly"
+    // The client's connection to its host, and the upload of an offline draft on reconnect.
+    int ClientSocket = -1;
+    bool ClientConnectionReady = false;
+    bool UploadAfterReconnect = false;
+    uint32_t ReconnectCampaignHigh = 0;
+    uint32_t ReconnectCampaignLow = 0;
+    int ReconnectTurn = 0;
+    bool ReconnectDispositionKnown = false;
+    bool ReconnectPriorAccepted = false;
+    int ReconnectMissedTurn = 0;
 };

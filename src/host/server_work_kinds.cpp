@@ -3,6 +3,7 @@
 #include "host/new_campaign.h"
 #include "host/player_resolution.h"
 #include "host/server_work.h"
+#include "host/snapshot_writer.h"
 #include "sim/fleet_battle.h"
 #include "sim/intel.h"
 
@@ -11,4 +12,5 @@ void scr_ServerWorkRegisterAll(Game& g) {
     registerBattleWork(g);
     registerNewCampaignWork(g);
     registerOrdersWork(g);
+    registerSnapshotWork(g);
 }

@@ -1,0 +1,303 @@
+#include "host/snapshot_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game.h"
+#include "host/server_work.h"
+#include "host/snapshot_layout.h"
+#include "sim/concealment.h"
+#include "sim/intel.h"
+#include "sim/ship_stats.h"
+#include "text/text.h"
+
+namespace {
+
+// Races whose fleets can run silent on the map, and the one whose late eras hide structures.
+bool lowProfileRace(int raceId) {
+    return raceId == 10 || raceId == 12 || raceId == 16 || raceId == 17 || raceId == 21;
+}
+constexpr int kStructureHidingRace = 17;
+constexpr int kStructureHidingEra = 4;
+
+uint32_t u32Of(int v) {
+    return v > 0 ? uint32_t(v) : 0u;
+}
+uint32_t u32Of(double v) {
+    if (!(v > 0)) return 0;
+    return v >= 4294967295.0 ? 4294967295u : uint32_t(std::llround(v));
+}
+
+int raceOf(const obj_WorldState& w, int playerId) {
+    return playerId >= 1 && playerId <= kMaxHumanPlayers ? w.PlayerRaceIDAR[playerId - 1] : 0;
+}
+
+// How an opponent is named in a running game: by race, and by kind and name as the
+// visibility mode allows.
+std::string opponentName(Game& g, int playerId) {
+    const obj_WorldState& w = g.WorldState;
+    const obj_ServerController& s = g.ServerController;
+    const int raceIndex = scr_RaceIndexFromID(g, raceOf(w, playerId));
+    std::string name =
+        raceIndex >= 0 ? w.RaceNameAR[size_t(raceIndex)] : std::string(scr_Text(g, "Unknown race"));
+    const int mode = s.OpponentVisibilityMode;
+    if (mode == 1 || mode == 2) {
+        if (s.PlayerIdentityKindAR[size_t(playerId - 1)] > 0) {
+            if (mode == 2) name += " / " + w.PlayerNameAR[size_t(playerId - 1)];
+            name += scr_Text(g, " (Human)");
+        } else {
+            name += scr_Text(g, " (NPC)");
+        }
+    }
+    return name;
+}
+
+// The first "CS" ship row of an era, -1 when the table has none.
+int customShipRow(const RuleTables& t, int era) {
+    for (int r = 0; r < t.ShipTypeCount; ++r)
+        if (t.ShipModelAR[size_t(r)] == "CS" && t.ShipEraAR[size_t(r)] == era) return r;
+    return -1;
+}
+
+void writeRow(ByteBuffer& b, const ResultRow& row, const Grid<int>& attackerStart,
+              const Grid<int>& attackerLeft, const Grid<int>& defenderStart,
+              const Grid<int>& defenderLeft, const std::string& text, int slot, int shipTypes) {
+    for (uint32_t v : row) b.writeU32(v);
+    for (int t = 0; t < shipTypes; ++t) {
+        b.writeU32(u32Of(attackerStart.get(slot, t, 0)));
+        b.writeU32(u32Of(attackerLeft.get(slot, t, 0)));
+        b.writeU32(u32Of(defenderStart.get(slot, t, 0)));
+        b.writeU32(u32Of(defenderLeft.get(slot, t, 0)));
+    }
+    b.writeText(text);
+}
+
+}  // namespace
+
+Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer) {
+    const obj_WorldState& w = g.WorldState;
+    const obj_ServerController& s = g.ServerController;
+    ByteBuffer b;
+    b.bytes().reserve(2048);
+    packetHeaderWrite(b, s.BuildID, kMessageSnapshot);
+    if (viewer < 0 || viewer > int(kSnapMaxViewer)) co_return b;
+
+    const bool running = s.SessionPhase == 1;
+    const bool seated = viewer > 0;
+    const int vs = viewer - 1;  // the viewer's slot, only read when seated
+    const bool gm = !seated || s.PlayerGMIntelAR[size_t(vs)];
+    const bool restored = s.LoadedCampaign;
+
+    // Fixed part.
+    uint32_t outcome = 0;
+    if (seated && s.CampaignTerminal && s.CampaignTerminalReason == 4 &&
+        s.CampaignWinnerPlayerID == viewer)
+        outcome |= kSnapOutcomeWinner;
+    if (seated && running) {
+        if (w.PlayerPeakKnownAR[size_t(vs)]) outcome |= kSnapOutcomePeakKnown;
+        outcome |= u32Of(w.PlayerPeakStarsAR[size_t(vs)]) & kSnapOutcomePeakMask;
+    }
+    const int starCount = running ? std::clamp(w.StarCount, 0, int(w.StarIDAR.size())) : 0;
+    int playerCount = running ? w.PlayerCount : restored ? s.RosterPlayerCount : s.NextPlayerID - 1;
+    playerCount = std::clamp(playerCount, 0, kMaxHumanPlayers);
+    const int ownRows =
+        running && seated ? std::clamp(s.ResultCountAR[size_t(vs)], 0, kMaxOrderRows) : 0;
+    const int defenceRows =
+        running && seated ? std::clamp(s.DefenseResultCountAR[size_t(vs)], 0, kMaxOrderRows) : 0;
+
+    b.writeU32(u32Of(viewer));
+    b.writeU32(s.CampaignIDHigh);
+    b.writeU32(s.CampaignIDLow);
+    b.writeU32(u32Of(s.SessionPhase));
+    b.writeU32(kSnapshotNameTag);
+    b.writeU32(outcome);
+    b.writeU32(u32Of(w.TurnNumber));
+    b.writeU32(u32Of(starCount));
+    b.writeU32(u32Of(w.UnitMovementRange));
+    b.writeU32(uint32_t(w.ScenarioSeed));
+    b.writeU32(u32Of(playerCount));
+    b.writeU32(seated ? u32Of(s.ResultTurnAR[size_t(vs)]) : 0u);
+    b.writeU32(u32Of(ownRows + defenceRows));
+    b.writeU32(running && seated ? u32Of(s.PlayerTurnOrderAR[size_t(vs)]) : 0u);
+    b.writeU32(running ? u32Of(s.TurnOrderCount) : 0u);
+
+    b.writeText(snapshotGalaxyNameValid(s.GalaxyName) ? s.GalaxyName
+                                                      : snapshotCreationDayStamp(s.CampaignIDHigh));
+
+    // Player records.
+    for (int slot = 0; slot < playerCount; ++slot) {
+        co_await scr_ServerWorkBudget(g);
+        const size_t i = size_t(slot);
+        const int pid = slot + 1;
+        const bool own = seated && pid == viewer;
+        uint32_t credits = 30, scrap = 0, race = 0, era = 1, connected = s.ConnectedAR[i];
+        uint32_t ready = 0, high = s.PlayerOpaqueHighAR[i], low = s.PlayerOpaqueLowAR[i];
+        std::string name;
+        if (!running) {
+            ready = s.LobbyReadyAR[i];
+            name = s.PlayerNameAR[i];
+            if (own) {
+                const int chosen = restored ? w.PlayerRaceIDAR[i] : s.LobbyRaceIDAR[i];
+                race = scr_RaceIndexFromID(g, chosen) >= 0 ? u32Of(chosen) : 1u;
+            } else if (seated) {
+                high = low = 0;
+                if (s.OpponentVisibilityMode != 2) name = scr_TextFormat(g, "Player {0}", pid);
+            }
+        } else if (own || !seated) {
+            credits = u32Of(w.PlayerCreditsAR[i]);
+            scrap = u32Of(w.PlayerScrapAR[i]);
+            race = u32Of(w.PlayerRaceIDAR[i]);
+            era = u32Of(w.PlayerEraAR[i]);
+            ready = s.SubmittedAR[i];
+            name = w.PlayerNameAR[i];
+        } else {
+            credits = gm ? u32Of(w.PlayerCreditsAR[i]) : 0u;
+            scrap = gm ? u32Of(w.PlayerScrapAR[i]) : 0u;
+            race = u32Of(w.PlayerRaceIDAR[i]);
+            era = u32Of(w.PlayerEraAR[i]);
+            connected = 1;
+            high = low = 0;
+            name = opponentName(g, pid);
+        }
+        for (uint32_t v : {credits, scrap, race, era, connected, ready, high, low}) b.writeU32(v);
+        b.writeText(name);
+    }
+
+    // Star records.
+    const int shipTypes = w.ShipTypeCount;
+    const int structureTypes = w.StructureTypeCount;
+    for (int star = 0; star < starCount; ++star) {
+        co_await scr_ServerWorkBudget(g);
+        const size_t i = size_t(star);
+        const bool known = gm || s.PlayerKnownStarAR.get(vs, star, false);
+        const bool routesKnown = gm || s.PlayerKnownConnectionsAR.get(vs, star, false);
+        const bool intel = gm || scr_PlayerStarVisibility(g, viewer, star) == kStarSeenNow;
+        const int owner = w.StarOwnerAR[i];
+        const int unitOwner = w.StarUnitOwnerAR[i];
+
+        bool lowProfile = false;
+        if (!gm && intel && unitOwner > 0 && unitOwner != viewer &&
+            lowProfileRace(raceOf(w, unitOwner))) {
+            // One type that shows on the map gives the whole fleet away.
+            lowProfile = true;
+            for (int t = 0; t < shipTypes && lowProfile; ++t)
+                if (w.StarShipCountAR.get(star, t, 0) > 0 &&
+                    (scr_EntityConcealmentMask(g, kEntityShipType, t, unitOwner, 0) &
+                     kConcealMap) == 0)
+                    lowProfile = false;
+        }
+        const bool fleetShown = intel && !lowProfile;
+        const bool ownerHidesStructures = !gm && owner > 0 && owner != viewer &&
+                                          raceOf(w, owner) == kStructureHidingRace &&
+                                          w.PlayerEraAR[size_t(owner - 1)] >= kStructureHidingEra;
+
+        b.writeU32(u32Of(star + 1));
+        b.writeU32(known);
+        b.writeU32(routesKnown);
+        b.writeU32(intel);
+        b.writeU32(known ? u32Of(w.StarXAR[i]) : 0u);
+        b.writeU32(known ? u32Of(w.StarYAR[i]) : 0u);
+        b.writeU32(known ? u32Of(w.StarIncomeAR[i]) : 0u);
+        b.writeU32(intel ? u32Of(owner) : 0u);
+        b.writeU32(fleetShown ? u32Of(w.StarUnitsAR[i]) : 0u);
+        b.writeU32(fleetShown ? u32Of(unitOwner) : 0u);
+        b.writeU32(fleetShown ? u32Of(w.StarShipTypeIDAR[i]) : 0u);
+        for (int t = 0; t < shipTypes; ++t)
+            b.writeU32(fleetShown ? u32Of(w.StarShipCountAR.get(star, t, 0)) : 0u);
+        for (int t = 0; t < structureTypes; ++t) {
+            bool shows = gm || (owner == viewer && seated) || !w.StructureHiddenAR[size_t(t)];
+            if (shows && ownerHidesStructures &&
+                (scr_EntityConcealmentMask(g, kEntityStructure, t, owner, 0) & kConcealMap) != 0)
+                shows = false;
+            b.writeU32(intel && shows && w.StarStructureAR.get(star, t, false) ? 1u : 0u);
+        }
+        // A route shows from both ends when either end's routes are known, so the client's
+        // route list stays symmetric.
+        const std::vector<int>& links = w.ConnectionAR[i];
+        const size_t countPos = b.size();
+        b.writeU32(0);
+        uint32_t listed = 0;
+        for (int n : links) {
+            if (n < 0 || n >= starCount || n == star) continue;
+            if (routesKnown || (seated && s.PlayerKnownConnectionsAR.get(vs, n, false))) {
+                b.writeU32(u32Of(n));
+                ++listed;
+            }
+        }
+        b.patchU32(countPos, listed);
+    }
+
+    // Result rows: the viewer's own, then its defence reports.
+    for (int r = 0; r < ownRows; ++r) {
+        co_await scr_ServerWorkBudget(g);
+        const int slot = vs * kMaxOrderRows + r;
+        writeRow(b, s.NetworkResultAR[size_t(slot)], s.NetworkResultAttackerStartAR,
+                 s.NetworkResultAttackerLeftAR, s.NetworkResultDefenderStartAR,
+                 s.NetworkResultDefenderLeftAR, s.NetworkCombatReplayTextAR[size_t(slot)], slot,
+                 shipTypes);
+    }
+    for (int r = 0; r < defenceRows; ++r) {
+        co_await scr_ServerWorkBudget(g);
+        const int slot = vs * kMaxOrderRows + r;
+        writeRow(b, s.NetworkDefenseResultAR[size_t(slot)], s.NetworkDefenseAttackerStartAR,
+                 s.NetworkDefenseAttackerLeftAR, s.NetworkDefenseDefenderStartAR,
+                 s.NetworkDefenseDefenderLeftAR, s.NetworkDefenseReplayTextAR[size_t(slot)], slot,
+                 shipTypes);
+    }
+
+    // Colours: the roster's in the lobby of a new galaxy, else the world's.
+    const bool rosterColours = !running && !restored;
+    const std::vector<int>& palette = rosterColours ? s.PlayerPaletteAR : w.PlayerPaletteAR;
+    const std::vector<int>& trim = rosterColours ? s.PlayerTrimAR : w.PlayerTrimAR;
+    const std::vector<int>& highlight = rosterColours ? s.PlayerHighlightAR : w.PlayerHighlightAR;
+    b.writeU32(kSnapshotColourTag);
+    for (int slot = 0; slot < playerCount; ++slot) {
+        co_await scr_ServerWorkBudget(g);
+        b.writeU32(u32Of(palette[size_t(slot)]));
+        b.writeU32(u32Of(trim[size_t(slot)]));
+        b.writeU32(u32Of(highlight[size_t(slot)]));
+    }
+
+    b.writeU32(kSnapshotHomeTag);
+    b.writeU32(seated && running ? u32Of(s.NPCOriginalHomeStarAR[size_t(vs)] + 1) : 0u);
+
+    b.writeU32(kSnapshotOptionsTag);
+    b.writeU32(u32Of(s.TurnTimeLimitDays));
+    b.writeU32(s.NPCsEnabled ? 1u : 0u);
+    b.writeU32(u32Of(s.OpponentVisibilityMode));
+    b.writeU32(u32Of(s.GameSectorWidth));
+
+    b.writeU32(kSnapshotDesignTag);
+    b.writeU32(w.HumanCustomEnabled ? 1u : 0u);
+    for (int era = 1; era <= kEraCount; ++era) {
+        const int slot = seated && running ? humanCustomDesignSlot(viewer, era) : -1;
+        if (slot < 0 || !w.HumanCustomDefinedAR[size_t(slot)]) {
+            for (int k = 0; k < kSnapDesignNumbers; ++k) b.writeU32(0);
+            continue;
+        }
+        const size_t d = size_t(slot);
+        const bool legacy = w.HumanCustomLegacyAR[d];
+        const int submitted = w.HumanCustomSubmittedTurnAR[d];
+        // The price is published only once the round of submission has passed.
+        uint32_t cost = 0;
+        if (legacy || w.TurnNumber > submitted) {
+            const int row = customShipRow(w, era);
+            if (row >= 0) cost = u32Of(scr_WorldShipCost(g, viewer, row));
+        }
+        b.writeU32(1);
+        b.writeU32(w.HumanCustomLockedAR[d] ? 1u : 0u);
+        b.writeU32(legacy ? 1u : 0u);
+        b.writeU32(u32Of(submitted));
+        b.writeU32(cost);
+        for (int k = 0; k < 5; ++k) b.writeU32(u32Of(w.HumanCustomStatAR.get(slot, k, 0)));
+    }
+    co_return b;
+}
+
+void registerSnapshotWork(Game& g) {
+    scr_ServerWorkRegister(
+        g, "scr_NetworkSnapshot", serverWorkStarter([](Game& g, const WorkArgs& a) {
+            return scr_NetworkSnapshot(g, int(scr_ServerWorkArgNumber(a, 0, -1)));
+        }));
+}
