@@ -1,6 +1,7 @@
 // The program's globals (the records of running jobs and the text maps), held per Game.
 #pragma once
 #include "host/server_work.h"
+#include "net/network_transport.h"
 #include "text/text.h"
 
 struct Globals {
@@ -9,6 +10,8 @@ struct Globals {
     GalaxyStartupState GalaxyStartup;
     BufferTable Buffers;
     TextTables Text;
+    // One chunked-transport record per socket of this Game.
+    NetworkTransportPeerList NetworkTransportPeers;
     // The developer test tools; off at start-up.
     bool TestToolsAvailable = false;
 };

@@ -17,16 +17,23 @@ inline constexpr uint32_t kPacketMagic = fourCharCode("HXCR");
 inline constexpr size_t kPacketHeaderSize = 12;
 // The largest message any side sends or accepts.
 inline constexpr size_t kMaxMessageSize = 4194304;
+// The largest message a client sends (an orders message of 256 rows): a host's connections
+// take nothing longer.
+inline constexpr size_t kMaxClientMessageSize = 23580;
 
 // Message types carried in the header's third field.
 enum MessageType : uint32_t {
     kMessageSnapshot = 1,
     kMessageOrders = 2,
+    kMessageHeartbeat = 3,
     kMessageSubmissionRejected = 4,
     kMessageSubmissionResult = 9,
     kMessageUndoSubmission = 13,
     kMessageUndoResult = 14,
     kMessageSubmittedOrdersReview = 36,
+    kMessageTransportCapability = 37,
+    kMessageTransportChunk = 38,
+    kMessageTransportAck = 39,
 };
 
 struct PacketHeader {

@@ -1,0 +1,250 @@
+#include "net/network_transport.h"
+
+#include <algorithm>
+
+#include "game.h"
+#include "net/packet_header.h"
+#include "platform/byte_buffer.h"
+
+namespace {
+
+int64_t now(Game& g) {
+    return g.platform.clock().runMs();
+}
+
+auto& records(Game& g) {
+    return g.global.NetworkTransportPeers.records;
+}
+
+ByteBuffer packetWithRoom(Game& g, uint32_t type, size_t room) {
+    ByteBuffer b;
+    b.bytes().reserve(room);
+    packetHeaderWrite(b, g.ServerController.BuildID, type);
+    return b;
+}
+
+bool isHeartbeat(const uint8_t* data, size_t size) {
+    return size == kPacketHeaderSize && readU32LE(data + 8) == kMessageHeartbeat;
+}
+
+bool sendCapability(Game& g, int socket) {
+    ByteBuffer b = scr_NetworkTransportPacket(g, kMessageTransportCapability);
+    b.writeU32(kTransportVersion);
+    return scr_NetworkTransportNative(g, socket, b.bytes().data(), b.size());
+}
+
+size_t queuedBytes(const NetworkTransportRecord& r) {
+    size_t n = 0;
+    for (const auto& item : r.tx) n += item.size;
+    return n;
+}
+
+bool receiveAck(Game& g, NetworkTransportRecord& r, const uint8_t* data, size_t size) {
+    if (size != 20 || r.tx.empty()) return false;
+    NetworkTransportItem& head = r.tx.front();
+    uint32_t transfer = readU32LE(data + 12);
+    uint32_t end = readU32LE(data + 16);
+    if (!head.awaiting || transfer != head.transfer || end != head.ackEnd) return false;
+    head.awaiting = false;
+    head.offset = end;
+    head.seen = now(g);
+    if (head.offset >= head.size) r.tx.pop_front();
+    return true;
+}
+
+bool receiveChunk(Game& g, NetworkTransportRecord& r, int socket, const uint8_t* data,
+                  size_t size) {
+    if (size < kTransportChunkHeader + 1 || size > kTransportChunkHeader + kTransportChunkData) {
+        return false;
+    }
+    uint32_t transfer = readU32LE(data + 12);
+    uint32_t total = readU32LE(data + 16);
+    uint32_t offset = readU32LE(data + 20);
+    uint32_t length = readU32LE(data + 24);
+    if (transfer < 1 || total < kPacketHeaderSize || total > kMaxMessageSize || length < 1 ||
+        length > kTransportChunkData || size != kTransportChunkHeader + length ||
+        uint64_t(offset) + length > total) {
+        return false;
+    }
+    if (r.rxSize == 0) {
+        if (offset != 0) return false;
+        size_t held = 0;
+        for (const auto& other : records(g)) held += other->rxSize;
+        if (held + total > kTransportAllBytes) return false;
+        r.rx.assign(total, 0);
+        r.rxTransfer = transfer;
+        r.rxSize = total;
+        r.rxOffset = 0;
+    }
+    if (transfer != r.rxTransfer || total != r.rxSize || offset != r.rxOffset) return false;
+    std::copy(data + kTransportChunkHeader, data + size, r.rx.begin() + offset);
+    r.rxOffset += length;
+    r.rxSeen = now(g);
+
+    ByteBuffer ack = scr_NetworkTransportPacket(g, kMessageTransportAck);
+    ack.writeU32(transfer);
+    ack.writeU32(r.rxOffset);
+    if (!scr_NetworkTransportNative(g, socket, ack.bytes().data(), ack.size())) return false;
+    if (r.rxOffset != r.rxSize) return true;
+
+    // Taken out of the record first: the dispatcher may send on this socket, or be told of a
+    // disconnect that drops the record, while the message is still being handled.
+    std::vector<uint8_t> message = std::move(r.rx);
+    r.rx = {};
+    r.rxSize = 0;
+    r.rxOffset = 0;
+    PacketHeader h;
+    packetHeaderRead(message.data(), message.size(), h);
+    if (h.magic != kPacketMagic || h.buildId != g.ServerController.BuildID ||
+        (h.type >= kMessageTransportCapability && h.type <= kMessageTransportAck)) {
+        return false;
+    }
+    auto deliver = g.global.NetworkTransportPeers.packetEvent;
+    if (deliver) deliver(g, socket, message.data(), message.size());
+    return true;
+}
+
+}  // namespace
+
+ByteBuffer scr_NetworkPacket(Game& g, uint32_t type) {
+    return packetWithRoom(g, type, 2048);
+}
+
+ByteBuffer scr_NetworkTransportPacket(Game& g, uint32_t type) {
+    return packetWithRoom(g, type, 64);
+}
+
+NetworkTransportRecord* networkTransportFind(Game& g, int socket) {
+    for (auto& r : records(g)) {
+        if (r->socket == socket) return r.get();
+    }
+    return nullptr;
+}
+
+NetworkTransportRecord& scr_NetworkTransportPeer(Game& g, int socket) {
+    if (NetworkTransportRecord* r = networkTransportFind(g, socket)) return *r;
+    auto r = std::make_unique<NetworkTransportRecord>();
+    r->socket = socket;
+    records(g).push_back(std::move(r));
+    return *records(g).back();
+}
+
+void scr_NetworkTransportClear(Game& g, int socket) {
+    std::erase_if(records(g), [socket](const auto& r) { return r->socket == socket; });
+}
+
+void scr_NetworkTransportReset(Game& g) {
+    records(g).clear();
+}
+
+void scr_NetworkTransportAbort(Game& g, int socket) {
+    if (!networkTransportFind(g, socket)) return;
+    scr_NetworkTransportClear(g, socket);
+    g.platform.sockets().close(socket);
+}
+
+bool scr_NetworkTransportNative(Game& g, int socket, const uint8_t* data, size_t size) {
+    int64_t sent = g.platform.sockets().send(socket, data, size);
+    if (sent == int64_t(size + kSocketFrameHeaderSize)) return true;
+    scr_NetworkTransportAbort(g, socket);
+    return false;
+}
+
+bool scr_NetworkSend(Game& g, int socket, const ByteBuffer& message) {
+    return scr_NetworkSend(g, socket, message.bytes().data(), message.size());
+}
+
+bool scr_NetworkSend(Game& g, int socket, const std::vector<uint8_t>& message) {
+    return scr_NetworkSend(g, socket, message.data(), message.size());
+}
+
+bool scr_NetworkSend(Game& g, int socket, const uint8_t* data, size_t size) {
+    NetworkTransportRecord& r = scr_NetworkTransportPeer(g, socket);
+    if (!r.capable || (size <= kTransportChunkData && r.tx.empty())) {
+        return scr_NetworkTransportNative(g, socket, data, size);
+    }
+    // The queued traffic keeps the connection alive.
+    if (isHeartbeat(data, size)) return true;
+    size_t mine = queuedBytes(r);
+    size_t all = 0;
+    for (const auto& other : records(g)) all += queuedBytes(*other);
+    // A peer that cannot keep up is cut off, not slowed.
+    if (size < kPacketHeaderSize || size > kMaxMessageSize || all + size > kTransportAllBytes ||
+        mine + size > kTransportQueueBytes || r.tx.size() >= kTransportQueueItems) {
+        scr_NetworkTransportAbort(g, socket);
+        return false;
+    }
+    NetworkTransportItem item;
+    item.packet.assign(data, data + size);
+    item.size = uint32_t(size);
+    item.transfer = r.sequence % kTransportLastTransfer + 1;
+    r.sequence = item.transfer;
+    item.seen = now(g);
+    r.tx.push_back(std::move(item));
+    return true;
+}
+
+bool scr_NetworkTransportOffer(Game& g, int socket) {
+    NetworkTransportRecord& r = scr_NetworkTransportPeer(g, socket);
+    if (r.offered) return true;
+    if (!sendCapability(g, socket)) return false;
+    r.offered = true;
+    return true;
+}
+
+void scr_NetworkTransportStep(Game& g) {
+    // Last to first: an abort removes the current record without disturbing the walk.
+    for (size_t i = records(g).size(); i-- > 0;) {
+        if (i >= records(g).size()) continue;
+        NetworkTransportRecord& r = *records(g)[i];
+        int socket = r.socket;
+        int64_t t = now(g);
+        if (r.rxSize > 0 && t - r.rxSeen > kTransportStallMs) {
+            scr_NetworkTransportAbort(g, socket);
+            continue;
+        }
+        if (r.tx.empty()) continue;
+        NetworkTransportItem& head = r.tx.front();
+        if (head.awaiting) {
+            if (t - head.seen > kTransportStallMs) scr_NetworkTransportAbort(g, socket);
+            continue;
+        }
+        if (head.size <= kTransportChunkData) {
+            // A failed send has already aborted the socket and dropped the record.
+            if (scr_NetworkTransportNative(g, socket, head.packet.data(), head.size)) {
+                r.tx.pop_front();
+            }
+            continue;
+        }
+        uint32_t length =
+            std::min<uint32_t>(uint32_t(kTransportChunkData), head.size - head.offset);
+        ByteBuffer chunk = scr_NetworkTransportPacket(g, kMessageTransportChunk);
+        chunk.writeU32(head.transfer);
+        chunk.writeU32(head.size);
+        chunk.writeU32(head.offset);
+        chunk.writeU32(length);
+        chunk.writeBytes(head.packet.data() + head.offset, length);
+        if (scr_NetworkTransportNative(g, socket, chunk.bytes().data(), chunk.size())) {
+            head.awaiting = true;
+            head.ackEnd = head.offset + length;
+            head.seen = t;
+        }
+    }
+}
+
+bool scr_NetworkTransportReceive(Game& g, int socket, const uint8_t* data, size_t size,
+                                 uint32_t type, bool isHost) {
+    NetworkTransportRecord& r = scr_NetworkTransportPeer(g, socket);
+    if (!data || size < kPacketHeaderSize) return false;
+    if (type == kMessageTransportCapability) {
+        if (size != 16 || readU32LE(data + 12) != kTransportVersion) return false;
+        r.capable = true;
+        if (isHost) return sendCapability(g, socket);
+        // An answer to an offer never made is a violation.
+        return r.offered;
+    }
+    if (!r.capable) return false;
+    if (type == kMessageTransportAck) return receiveAck(g, r, data, size);
+    if (type == kMessageTransportChunk) return receiveChunk(g, r, socket, data, size);
+    return false;
+}

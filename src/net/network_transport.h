@@ -1,0 +1,90 @@
+// The chunked transport: one record per socket, large messages cut into acknowledged chunks
+// to a peer that agreed to it, reassembly of the chunks a peer sends, and the one send path.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ByteBuffer;
+struct Game;
+
+// Limits of the transport.
+inline constexpr size_t kTransportChunkData = 16384;  // also the largest message sent whole
+inline constexpr size_t kTransportChunkHeader = 28;
+inline constexpr size_t kTransportQueueItems = 8;
+inline constexpr size_t kTransportQueueBytes = 8388608;  // per socket
+inline constexpr size_t kTransportAllBytes = 134217728;  // queues, and reassemblies, of all sockets
+inline constexpr int64_t kTransportStallMs = 20000;
+inline constexpr uint32_t kTransportVersion = 1;
+// Transfer ids run from 1 to this, then start again at 1.
+inline constexpr uint32_t kTransportLastTransfer = 4294967294u;
+
+struct NetworkTransportItem {
+    std::vector<uint8_t> packet;  // a private copy of exactly `size` bytes
+    uint32_t size = 0;
+    uint32_t transfer = 0;
+    uint32_t offset = 0;  // bytes the receiver has acknowledged
+    bool awaiting = false;
+    uint32_t ackEnd = 0;
+    int64_t seen = 0;
+};
+
+struct NetworkTransportRecord {
+    int socket = -1;
+    bool capable = false;
+    bool offered = false;
+    uint32_t sequence = 0;
+    std::deque<NetworkTransportItem> tx;
+    std::vector<uint8_t> rx;  // exactly rxSize bytes while a message is being reassembled
+    uint32_t rxTransfer = 0;
+    uint32_t rxSize = 0;  // 0: nothing being reassembled
+    uint32_t rxOffset = 0;
+    int64_t rxSeen = 0;
+};
+
+// Every record of one Game. Records are held by pointer so that one stays put while others
+// are added (a completed message is dispatched while its receive is still on the stack).
+struct NetworkTransportPeerList {
+    std::vector<std::unique_ptr<NetworkTransportRecord>> records;
+    // Where a reassembled message goes: the message dispatcher (socket, message, length).
+    // Until one is installed, completed messages are dropped.
+    std::function<void(Game&, int, const uint8_t*, size_t)> packetEvent;
+};
+
+// A new message buffer holding the header (magic, BuildID, type), room for 2,048 bytes.
+ByteBuffer scr_NetworkPacket(Game& g, uint32_t type);
+// The same for the transport's own messages (room for 64 bytes).
+ByteBuffer scr_NetworkTransportPacket(Game& g, uint32_t type);
+
+// Sends the bytes written so far: whole, or queued behind the socket's queue (a Heartbeat
+// behind a queue is skipped). False when the connection was aborted. The caller keeps and
+// frees its buffer whatever the result.
+bool scr_NetworkSend(Game& g, int socket, const ByteBuffer& message);
+bool scr_NetworkSend(Game& g, int socket, const std::vector<uint8_t>& message);
+bool scr_NetworkSend(Game& g, int socket, const uint8_t* data, size_t size);
+
+// The socket's record, made with its start values when it has none.
+NetworkTransportRecord& scr_NetworkTransportPeer(Game& g, int socket);
+// The socket's record, or null; never makes one.
+NetworkTransportRecord* networkTransportFind(Game& g, int socket);
+// Drops the socket's records with their buffers.
+void scr_NetworkTransportClear(Game& g, int socket);
+// Drops every record.
+void scr_NetworkTransportReset(Game& g);
+// When the socket has a record: drops it and closes the socket.
+void scr_NetworkTransportAbort(Game& g, int socket);
+// Hands the first `size` bytes to the socket layer as one message; on anything but a
+// complete send the socket is aborted and the result is false.
+bool scr_NetworkTransportNative(Game& g, int socket, const uint8_t* data, size_t size);
+// Sends this end's capability offer, once per record; false when that send failed.
+bool scr_NetworkTransportOffer(Game& g, int socket);
+// The per-frame pump: stall time-outs, then at most one item or chunk per socket.
+void scr_NetworkTransportStep(Game& g);
+// Handles one transport message (types 37 to 39, the whole message with its header);
+// false on a protocol violation, on which the caller aborts the socket.
+bool scr_NetworkTransportReceive(Game& g, int socket, const uint8_t* data, size_t size,
+                                 uint32_t type, bool isHost);
