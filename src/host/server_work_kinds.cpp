@@ -6,11 +6,13 @@
 #include "host/snapshot_writer.h"
 #include "sim/fleet_battle.h"
 #include "sim/intel.h"
+#include "storage/storage_work.h"
 
 void scr_ServerWorkRegisterAll(Game& g) {
     registerIntelWork(g);
     registerBattleWork(g);
     registerNewCampaignWork(g);
     registerOrdersWork(g);
+    registerStorageWork(g);
     registerSnapshotWork(g);
 }

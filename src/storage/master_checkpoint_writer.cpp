@@ -1,0 +1,366 @@
+#include "storage/master_checkpoint_writer.h"
+
+#include <algorithm>
+
+#include "game.h"
+#include "npc/npc_combat_intel.h"
+#include "storage/data_root.h"
+#include "storage/save_codec.h"
+
+namespace {
+
+// One save line built field by field.
+class Line {
+  public:
+    explicit Line(std::string_view tag) : text_(tag) {}
+    Line& n(double v) {
+        text_ += '|';
+        text_ += saveNumberText(v);
+        return *this;
+    }
+    Line& b(bool v) { return n(v ? 1 : 0); }
+    Line& text(std::string_view free) {
+        text_ += '|';
+        text_ += scr_SaveEncode(free);
+        return *this;
+    }
+    Line& raw(std::string_view keyword) {
+        text_ += '|';
+        text_ += keyword;
+        return *this;
+    }
+    const std::string& str() const { return text_; }
+
+  private:
+    std::string text_;
+};
+
+// Holds SaveFile for the writer's lines and gives it up however the writer ends (a job that
+// is cancelled destroys the coroutine frame, and with it this guard).
+struct SaveFileCollect {
+    obj_ServerController& s;
+    explicit SaveFileCollect(obj_ServerController& sc) : s(sc) {
+        s.SaveFile = kSaveFileCollect;
+        s.SaveFileText.clear();
+    }
+    ~SaveFileCollect() {
+        s.SaveFile = -1;
+        s.SaveFileText.clear();
+        s.SaveFileText.shrink_to_fit();
+    }
+};
+
+void put(Game& g, const Line& line) {
+    scr_SaveWriteLine(g, line.str());
+}
+
+template <class V>
+auto at(const V& v, int i, typename V::value_type fallback) {
+    return i >= 0 && size_t(i) < v.size() ? v[size_t(i)] : fallback;
+}
+
+int clampRows(int count) {
+    return std::clamp(count, 0, kMaxOrderRows);
+}
+
+void writeReportFleet(Game& g, const char* tag, int p, int r, int slot, const Grid<int>& as,
+                      const Grid<int>& al, const Grid<int>& ds, const Grid<int>& dl) {
+    const obj_WorldState& w = g.WorldState;
+    for (int t = 0; t < w.ShipTypeCount; ++t) {
+        const int a = as.get(slot, t), b = al.get(slot, t), c = ds.get(slot, t),
+                  d = dl.get(slot, t);
+        if (a == 0 && b == 0 && c == 0 && d == 0) continue;
+        put(g, Line(tag).n(p).n(r).n(at(w.ShipTypeIDAR, t, t + 1)).n(a).n(b).n(c).n(d));
+    }
+}
+
+}  // namespace
+
+std::string saveMasterPath(const std::string& campaignRoot, int round, std::string_view kind) {
+    return pathJoin(campaignRoot, "Host/Turn" + std::to_string(round)) + "/Master_" +
+           std::string(kind) + ".hxl";
+}
+
+Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
+    obj_ServerController& s = g.ServerController;
+    const obj_WorldState& w = g.WorldState;
+    const obj_SimulationController& sim = g.SimulationController;
+    FileSystem& fs = g.platform.files();
+    if (s.NetworkMode != 1 || !s.SaveReady || s.CampaignIDHigh == 0) co_return false;
+    // The kind becomes part of a file name: only the two known ones are written.
+    if (kind != kMasterBeginningState && kind != kMasterOrdersAddendum) co_return false;
+
+    const double stamp = g.platform.clock().dateTimeNow();
+    const int round = w.TurnNumber;
+    const std::string folder = pathJoin(s.CampaignRoot, "Host/Turn" + std::to_string(round));
+    const std::string finalPath = saveMasterPath(s.CampaignRoot, round, kind);
+    const std::string tempPath = finalPath + ".tmp";
+    if (!fs.makeDirs(folder)) {
+        s.SaveLastError = std::string(scr_Text(g, "Could not open ")) + tempPath;
+        co_return false;
+    }
+
+    const int players = std::clamp(w.PlayerCount, 0, kMaxHumanPlayers);
+    const int stars = std::max(0, w.StarCount);
+    bool intelOk = false;
+    std::string replaceError;
+    bool replaced = false;
+    {
+        SaveFileCollect collect(s);
+
+        put(g, Line("HALVEX_MASTER").n(s.SaveFormatVersion).raw(kind));
+        put(g, Line("SAVEDATETIME").n(stamp));
+        put(g, Line("CAMPAIGN").n(s.CampaignIDHigh).n(s.CampaignIDLow));
+        put(g, Line("GALAXYNAME").text(s.GalaxyName));
+        put(g, Line("STATE")
+                   .n(round)
+                   .n(double(w.ScenarioSeed))
+                   .n(w.UnitMovementRange)
+                   .n(w.PlayerCount)
+                   .n(w.StarCount)
+                   .b(w.BlockadeActive));
+        put(g, Line("NPCCUSTOMCATALOG").n(w.NPCCustomShipCatalogVersion));
+        put(g, Line("HUMANCUSTOMENABLED").b(w.HumanCustomEnabled));
+        if (!w.GalaxyGenerationInfo.empty()) put(g, Line("MAPGEN").text(w.GalaxyGenerationInfo));
+        put(g, Line("RANDOMSEED").n(double(g.platform.random.seed())));
+        put(g, Line("SERVER")
+                   .n(s.SessionPhase)
+                   .n(s.BuildID)
+                   .n(s.HumanPlayerCount)
+                   .n(s.RosterPlayerCount)
+                   .b(s.SoloNPCMode)
+                   .b(s.NPCsEnabled));
+        put(g, Line("TURNTIMER")
+                   .n(s.TurnTimeLimitDays)
+                   .n(s.TurnDeadlineTurn)
+                   .n(s.TurnDeadlineDateTime));
+        put(g, Line("OPPONENTVISIBILITY").n(s.OpponentVisibilityMode));
+        {
+            const int count = std::clamp(s.TurnOrderCount, 0, kMaxHumanPlayers);
+            Line order("TURNORDER");
+            order.n(count);
+            for (int k = 0; k < count; ++k) order.n(at(s.TurnOrderPlayerAR, k, -1) + 1);
+            put(g, order);
+        }
+        put(g, Line("HOST")
+                   .b(s.HostParticipates)
+                   .n(s.LocalIdentityKind)
+                   .n(s.LocalIdentityHigh)
+                   .n(s.LocalIdentityLow));
+        put(g, Line("POSTHUMAN")
+                   .b(s.PostHumanContinuationActive)
+                   .n(s.PostHumanStartTurn)
+                   .n(s.PostHumanRoundsResolved)
+                   .b(s.CampaignTerminal)
+                   .n(s.CampaignTerminalReason)
+                   .n(s.CampaignWinnerPlayerID));
+
+        for (int i = 0; i < players; ++i) {
+            co_await scr_ServerWorkBudget(g);
+            const int p = i + 1;
+            if (at(s.PlayerGMIntelAR, i, false)) put(g, Line("GMINTEL").n(p));
+            put(g, Line("PEAKSTARS")
+                       .n(p)
+                       .b(at(w.PlayerPeakKnownAR, i, false))
+                       .n(at(w.PlayerPeakStarsAR, i, 0))
+                       .n(at(w.PlayerPeakRoundAR, i, 0)));
+            put(g, Line("PLAYERCOLOR")
+                       .n(p)
+                       .n(at(w.PlayerPaletteAR, i, p))
+                       .n(at(w.PlayerTrimAR, i, 0))
+                       .n(at(w.PlayerHighlightAR, i, 0)));
+            put(g, Line("PLAYER")
+                       .n(p)
+                       .text(at(w.PlayerNameAR, i, std::string()))
+                       .n(at(w.PlayerRaceIDAR, i, 0))
+                       .n(at(w.PlayerCreditsAR, i, 0))
+                       .b(at(s.ConnectedAR, i, false))
+                       .b(at(s.TurnPlayerAR, i, false))
+                       .b(at(s.SubmittedAR, i, false))
+                       .n(at(s.PlayerOpaqueHighAR, i, 0u))
+                       .n(at(s.PlayerOpaqueLowAR, i, 0u))
+                       .n(at(s.PlayerIdentityKindAR, i, 0))
+                       .n(at(s.PlayerIdentityHighAR, i, 0u))
+                       .n(at(s.PlayerIdentityLowAR, i, 0u))
+                       .n(at(w.PlayerEraAR, i, 1))
+                       .n(at(w.PlayerScrapAR, i, 0))
+                       .n(at(w.PendingScrapOwedAR, i, 0)));
+            for (int era = 1; era <= kEraCount; ++era) {
+                const int slot = humanCustomDesignSlot(p, era);
+                if (slot < 0 || !at(w.HumanCustomDefinedAR, slot, false)) continue;
+                Line design("HUMANCUSTOM");
+                design.n(p)
+                    .n(era)
+                    .b(at(w.HumanCustomLockedAR, slot, false))
+                    .b(at(w.HumanCustomLegacyAR, slot, false))
+                    .n(at(w.HumanCustomSubmittedTurnAR, slot, 0));
+                for (int k = 0; k < 5; ++k) design.n(w.HumanCustomStatAR.get(slot, k));
+                put(g, design);
+            }
+            const std::string release = at(s.PlayerControlReleaseAR, i, std::string());
+            // The record is four numbers joined by "|"; a free-text break would split the file.
+            if (!release.empty() && release.find_first_of("\r\n") == std::string::npos) {
+                put(g, Line("CONTROLRELEASE").n(p).raw(release));
+            }
+            put(g, Line("NPCHOME").n(p).n(at(s.NPCOriginalHomeStarAR, i, -1) + 1));
+            if (at(s.PlayerIdentityKindAR, i, 0) <= 0 && at(s.NPCPlanTurnAR, i, 0) == round) {
+                put(g, Line("NPCPLAN")
+                           .n(p)
+                           .n(at(s.NPCPlanTurnAR, i, 0))
+                           .n(at(s.NPCPlanCreditsAR, i, 0))
+                           .n(at(s.NPCPlanEraAR, i, 0))
+                           .n(at(s.OrderCountAR, i, 0))
+                           .text(at(s.NPCPlanAuditNameAR, i, std::string())));
+            }
+            for (int st = 0; st < stars; ++st) {
+                co_await scr_ServerWorkBudget(g);
+                if (s.PlayerKnownStarAR.get(i, st, false)) put(g, Line("KNOWNSTAR").n(p).n(st + 1));
+                if (s.PlayerKnownConnectionsAR.get(i, st, false)) {
+                    put(g, Line("KNOWNCONNECTIONS").n(p).n(st + 1));
+                }
+                if (s.PlayerCurrentIntelAR.get(i, st, false)) {
+                    put(g, Line("CURRENTINTEL").n(p).n(st + 1));
+                }
+            }
+        }
+
+        for (int t = 0; t < w.ShipTypeCount; ++t) {
+            co_await scr_ServerWorkBudget(g);
+            put(g, Line("SHIP")
+                       .n(at(w.ShipTypeIDAR, t, t + 1))
+                       .text(at(w.ShipCodeAR, t, std::string()))
+                       .text(at(w.ShipNameAR, t, std::string()))
+                       .n(at(w.ShipRaceIDAR, t, 0))
+                       .n(at(w.ShipEraAR, t, 0))
+                       .text(at(w.ShipModelAR, t, std::string()))
+                       .n(at(w.ShipMovementAR, t, 0))
+                       .n(at(w.ShipHPAR, t, 0))
+                       .n(at(w.ShipDefenseAR, t, 0))
+                       .n(at(w.ShipAttackAR, t, 0))
+                       .n(at(w.ShipCARDAR, t, 0))
+                       .n(at(w.ShipCostAR, t, 0))
+                       .n(at(w.ShipTrueCostAR, t, 0.0)));
+        }
+        for (int r = 0; r < w.RaceCount; ++r) {
+            co_await scr_ServerWorkBudget(g);
+            put(g, Line("RACE")
+                       .n(at(w.RaceIDAR, r, r + 1))
+                       .text(at(w.RaceCodeAR, r, std::string()))
+                       .text(at(w.RaceNameAR, r, std::string()))
+                       .b(at(w.RaceSelectableAR, r, false))
+                       .n(at(w.RaceMovementBonusAR, r, 0))
+                       .n(at(w.RaceHPBonusAR, r, 0))
+                       .n(at(w.RaceDefenseBonusAR, r, 0))
+                       .n(at(w.RaceAttackBonusAR, r, 0))
+                       .n(at(w.RaceCARDBonusAR, r, 0))
+                       .n(at(w.RaceScoutingRangeBonusAR, r, 0))
+                       .b(at(w.RaceAllShipsScoutAR, r, false)));
+        }
+
+        for (int st = 0; st < stars; ++st) {
+            co_await scr_ServerWorkBudget(g);
+            const int id = st + 1;
+            put(g, Line("STAR")
+                       .n(at(w.StarIDAR, st, id))
+                       .text(at(w.StarNameAR, st, std::string()))
+                       .n(at(w.StarXAR, st, 0.0))
+                       .n(at(w.StarYAR, st, 0.0))
+                       .n(at(w.StarOwnerAR, st, 0))
+                       .n(at(w.StarIncomeAR, st, 0))
+                       .n(at(w.StarUnitsAR, st, 0))
+                       .n(at(w.StarUnitOwnerAR, st, 0))
+                       .n(at(w.StarShipTypeIDAR, st, 0)));
+            for (int t = 0; t < w.ShipTypeCount; ++t) {
+                const int count = w.StarShipCountAR.get(st, t);
+                if (count != 0)
+                    put(g, Line("STARSHIP").n(id).n(at(w.ShipTypeIDAR, t, t + 1)).n(count));
+            }
+            for (int k = 0; k < w.StructureTypeCount; ++k) {
+                if (w.StarStructureAR.get(st, k, false))
+                    put(g, Line("STARSTRUCTURE").n(id).n(k + 1));
+            }
+            if (size_t(st) < w.ConnectionAR.size()) {
+                const std::vector<int>& links = w.ConnectionAR[size_t(st)];
+                const size_t n =
+                    std::min(links.size(), size_t(std::max(0, at(w.ConnectionCountAR, st, 0))));
+                for (size_t k = 0; k < n; ++k) put(g, Line("LINK").n(id).n(links[k] + 1));
+            }
+        }
+
+        for (int i = 0; i < players; ++i) {
+            co_await scr_ServerWorkBudget(g);
+            const int p = i + 1;
+            const int results = clampRows(at(s.ResultCountAR, i, 0));
+            const int defences = clampRows(at(s.DefenseResultCountAR, i, 0));
+            put(g, Line("PLAYERLOGMETA").n(p).n(at(s.ResultTurnAR, i, 0)).n(results).n(defences));
+            const int orders = clampRows(at(s.OrderCountAR, i, 0));
+            for (int r = 0; r < orders; ++r) {
+                co_await scr_ServerWorkBudget(g);
+                const size_t slot = size_t(i) * kMaxOrderRows + size_t(r);
+                Line row("ORDER");
+                row.n(p).n(r);
+                for (uint32_t v : s.NetworkOrderAR[slot]) row.n(v);
+                put(g, row);
+            }
+            for (int pass = 0; pass < 2; ++pass) {
+                const bool own = pass == 0;
+                const auto& rows = own ? s.NetworkResultAR : s.NetworkDefenseResultAR;
+                const auto& texts =
+                    own ? s.NetworkCombatReplayTextAR : s.NetworkDefenseReplayTextAR;
+                for (int r = 0; r < (own ? results : defences); ++r) {
+                    co_await scr_ServerWorkBudget(g);
+                    const int slot = i * kMaxOrderRows + r;
+                    Line row(own ? "RESULT" : "DEFENSERESULT");
+                    row.n(p).n(r);
+                    for (uint32_t v : rows[size_t(slot)]) row.n(v);
+                    put(g, row);
+                    if (own) {
+                        writeReportFleet(
+                            g, "RESULTFLEET", p, r, slot, s.NetworkResultAttackerStartAR,
+                            s.NetworkResultAttackerLeftAR, s.NetworkResultDefenderStartAR,
+                            s.NetworkResultDefenderLeftAR);
+                    } else {
+                        writeReportFleet(
+                            g, "DEFENSEFLEET", p, r, slot, s.NetworkDefenseAttackerStartAR,
+                            s.NetworkDefenseAttackerLeftAR, s.NetworkDefenseDefenderStartAR,
+                            s.NetworkDefenseDefenderLeftAR);
+                    }
+                    const std::string& replay = texts[size_t(slot)];
+                    if (!replay.empty()) {
+                        put(g, Line(own ? "RESULTREPLAY" : "DEFENSEREPLAY").n(p).n(r).text(replay));
+                    }
+                }
+            }
+        }
+
+        const int position = std::clamp(sim.CombatDeckPosition, 0, kCombatDeckSize);
+        put(g, Line("COMBATSTATE").n(position));
+        if (position < kCombatDeckSize) {
+            for (int k = 0; k < kCombatDeckSize; ++k) {
+                put(g, Line("COMBATCARD").n(k).n(sim.CombatDeckAR[size_t(k)]));
+            }
+        }
+
+        intelOk = co_await scr_NPCCombatIntelSave(g);
+        if (intelOk) {
+            put(g, Line("END"));
+            replaced = replaceFileAtomic(fs, finalPath, s.SaveFileText, replaceError);
+        }
+    }
+    // The combat-intel saver has left its reason in SaveLastError; the old file stands.
+    if (!intelOk) co_return false;
+    if (!replaced || !fs.exists(finalPath)) {
+        g.platform.log().debug("Checkpoint write failed: " + replaceError);
+        const bool openFailed =
+            replaceError.find(std::string("(") + fileStepName(FileStep::OpenTemp)) !=
+            std::string::npos;
+        s.SaveLastError = openFailed ? std::string(scr_Text(g, "Could not open ")) + tempPath
+                                     : std::string(scr_Text(g, "Could not finalize ")) + finalPath;
+        co_return false;
+    }
+
+    s.SaveLastMasterPath = finalPath;
+    // A pointer file: a failure only loses the name in lists.
+    fs.writeAll(pathJoin(s.CampaignRoot, "DisplayName.txt"), saveDisplayName(s.GalaxyName, stamp));
+    co_return true;
+}
