@@ -129,6 +129,9 @@ void clientResultRowSet(Game& g, int index, const SnapshotRow& row) {
     std::string reason = clientResultReason(g, code, row);
     if (kind == kResultKindCombat && code == 0 && f[6] == 0)
         reason = scr_TextFormat(g, "No combat at Star {0}.", location(f[3]));
+    // A battle's and a defence report's texts are the combat report's own, written by the
+    // report formatter; the code's text would misreport them.
+    if ((kind == kResultKindCombat && f[6] > 0) || c.ResultDefenseReportAR[i]) reason.clear();
     c.ResultReasonAR[i] = std::move(reason);
     c.ResultRouteAR[i].clear();
 }
