@@ -166,6 +166,11 @@ struct obj_ServerController : RoutedValues {
     int OpponentVisibilityMode = 0;  // 0 "Anonymous", 1 "Casual", 2 "Friendly"
     // The client's connection to its host, and the upload of an offline draft on reconnect.
     int ClientSocket = -1;
+    // The client's verification: 0 none, 1 approving the account challenge, 2 its verdict
+    // (or a device proof's) awaited, 3 verified, negative failed.
+    int ClientAuthState = 0;
+    // A directory client has asked for a saved galaxy and waits for it.
+    bool DirectoryResumePending = false;
     bool ClientConnectionReady = false;
     bool UploadAfterReconnect = false;
     uint32_t ReconnectCampaignHigh = 0;

@@ -5,6 +5,7 @@
 #include "game.h"
 #include "net/packet_header.h"
 #include "platform/byte_buffer.h"
+#include "text/text.h"
 
 namespace {
 
@@ -247,4 +248,23 @@ bool scr_NetworkTransportReceive(Game& g, int socket, const uint8_t* data, size_
     if (type == kMessageTransportAck) return receiveAck(g, r, data, size);
     if (type == kMessageTransportChunk) return receiveChunk(g, r, socket, data, size);
     return false;
+}
+
+NetworkResumeProgress scr_NetworkResumeProgress(Game& g) {
+    const obj_ServerController& s = g.ServerController;
+    NetworkResumeProgress p;
+    // Each later rule overrides the earlier ones.
+    std::string_view label = "Connecting to server...";
+    if (s.ClientAuthState == 1 || s.ClientAuthState == 2) label = "Verifying account...";
+    if (s.ClientAuthState == 3) label = "Loading saved Galaxies...";
+    if (s.DirectoryResumePending) label = "Opening saved Galaxy...";
+    p.label = std::string(scr_Text(g, label));
+    const NetworkTransportRecord* r = networkTransportFind(g, s.ClientSocket);
+    if (r && r->rxSize > 0) {
+        uint32_t got = std::min(r->rxOffset, r->rxSize);
+        p.fraction = double(got) / double(r->rxSize);
+        uint64_t percent = uint64_t(got) * 100 / r->rxSize;  // whole percent, rounded down
+        p.label = scr_TextFormat(g, "Loading Galaxy: {0}%", percent);
+    }
+    return p;
 }

@@ -88,3 +88,10 @@ void scr_NetworkTransportStep(Game& g);
 // false on a protocol violation, on which the caller aborts the socket.
 bool scr_NetworkTransportReceive(Game& g, int socket, const uint8_t* data, size_t size,
                                  uint32_t type, bool isHost);
+
+// What a directory client shows while it waits for its saved galaxies or for one of them.
+struct NetworkResumeProgress {
+    std::string label;
+    double fraction = -1;  // 0 to 1, or -1 when there is no measure
+};
+NetworkResumeProgress scr_NetworkResumeProgress(Game& g);

@@ -8,6 +8,7 @@
 
 #include "fake_sockets.h"
 #include "net/packet_header.h"
+#include "text/text.h"
 
 namespace {
 
@@ -307,6 +308,42 @@ TEST_F(Transport, ReassemblyMemoryOfAllSocketsIsBounded) {
     }
     scr_NetworkTransportReset(g);
     EXPECT_TRUE(g.global.NetworkTransportPeers.records.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Transport, ResumeProgressNamesTheWaitAndMeasuresTheArrivingMessage) {
+    scr_LanguageInit(g);
+    obj_ServerController& s = g.ServerController;
+    struct Case {
+        int auth;
+        bool resumePending;
+        const char* label;
+    };
+    const Case cases[] = {
+        {0, false, "Connecting to server..."}, {1, false, "Verifying account..."},
+        {2, false, "Verifying account..."},    {3, false, "Loading saved Galaxies..."},
+        {-1, true, "Opening saved Galaxy..."}, {3, true, "Opening saved Galaxy..."},
+    };
+    for (const Case& c : cases) {
+        s.ClientAuthState = c.auth;
+        s.DirectoryResumePending = c.resumePending;
+        NetworkResumeProgress p = scr_NetworkResumeProgress(g);
+        EXPECT_EQ(p.label, c.label);
+        EXPECT_EQ(p.fraction, -1);
+    }
+
+    s.ClientSocket = kPeer;
+    ASSERT_TRUE(scr_NetworkTransportOffer(g, kPeer));
+    ASSERT_TRUE(receive(g, capability(g), false));
+    ASSERT_TRUE(receive(g, chunk(g, 1, 4000, 0, std::vector<uint8_t>(1000, 1)), false));
+    NetworkResumeProgress p = scr_NetworkResumeProgress(g);
+    EXPECT_EQ(p.label, "Loading Galaxy: 25%");
+    EXPECT_DOUBLE_EQ(p.fraction, 0.25);
+    ASSERT_TRUE(receive(g, chunk(g, 1, 4000, 1000, std::vector<uint8_t>(1999, 1)), false));
+    EXPECT_EQ(scr_NetworkResumeProgress(g).label, "Loading Galaxy: 74%");  // rounded down
 }
 
 }  // namespace
