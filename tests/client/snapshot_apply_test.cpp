@@ -193,6 +193,11 @@ TEST_F(SnapshotApplyTest, ReducedLayoutsTakeTheirDefaults) {
     EXPECT_FALSE(c.HumanCustomEnabled);
     for (int e = 0; e < 5; ++e) EXPECT_FALSE(c.HumanCustomDefinedAR[size_t(e)]);
 
+    // A trailer tag in the body of a message without a trailer is no trailer.
+    std::vector<uint8_t> fake = b;
+    put(fake, fake.size() - kSnapDesignSize, kSnapshotDesignTag);
+    EXPECT_FALSE(apply(fake));
+
     // A 16-byte options section in a lobby: galaxy size 5.
     Game host{platform};
     worldStateCreate(host);

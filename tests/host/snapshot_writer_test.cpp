@@ -139,6 +139,27 @@ TEST_F(SnapshotWriterTest, LobbyHidesOtherSeatsUnlessFriendly) {
     EXPECT_EQ(d.players[0].opaqueHigh, 0u);
 }
 
+TEST_F(SnapshotWriterTest, RestoredLobbyUsesWorldRacesAndColoursAndSendsNoRows) {
+    s.LoadedCampaign = true;
+    s.RosterPlayerCount = 2;
+    s.NextPlayerID = 9;  // ignored for a restored campaign
+    w.PlayerRaceIDAR[0] = 8;
+    s.LobbyRaceIDAR[0] = 3;
+    w.PlayerPaletteAR[1] = 17;
+    s.PlayerPaletteAR[1] = 4;
+    s.ResultCountAR[0] = 3;
+    SnapshotData d = decode(1);
+    ASSERT_EQ(d.players.size(), 2u);
+    EXPECT_EQ(d.players[0].race, 8u);
+    EXPECT_EQ(d.colours[1][0], 17u);
+    EXPECT_TRUE(d.rows.empty());
+    s.LoadedCampaign = false;
+    s.NextPlayerID = 3;
+    d = decode(1);
+    EXPECT_EQ(d.players[0].race, 3u);
+    EXPECT_EQ(d.colours[1][0], 4u);  // a new galaxy's lobby: the roster's colours
+}
+
 TEST_F(SnapshotWriterTest, InvalidGalaxyNameIsSentAsTheCreationDayStamp) {
     s.NextPlayerID = 1;
     for (const char* bad : {"", "   ", "this name is far too long for it"}) {
