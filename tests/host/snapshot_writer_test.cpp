@@ -352,6 +352,33 @@ TEST_F(SnapshotWriterTest, RegisteredAndViewerOutOfRange) {
     EXPECT_EQ(bytes(-1).size(), kPacketHeaderSize);
 }
 
+Resumable<bool> snapshotInto(Game& g, int viewer, std::vector<uint8_t>* out) {
+    ByteBuffer b = co_await scr_NetworkSnapshot(g, viewer);
+    *out = b.bytes();
+    co_return true;
+}
+
+TEST_F(SnapshotWriterTest, SlicedJobWritesTheSameBytes) {
+    running();
+    for (int star = 0; star < kStars; ++star) know(1, star, star % 2 == 0);
+    ships(4, 2, SC1, 3);
+    const std::vector<uint8_t> plain = bytes(1);
+    std::vector<uint8_t> sliced;
+    ASSERT_TRUE(scr_ServerWorkRegister(g, "scr_NetworkSnapshot",
+                                       serverWorkStarter([&sliced](Game& gg, const WorkArgs&) {
+                                           return snapshotInto(gg, 1, &sliced);
+                                       })));
+    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_NetworkSnapshot"));
+    platform.clock_.setTimerStepUs(3000);  // a few budget tests per slice
+    int slices = 0;
+    while (scr_ServerWorkActive(g) && slices < 1000) {
+        scr_ServerWorkStep(g);
+        ++slices;
+    }
+    EXPECT_GT(slices, 2);
+    EXPECT_EQ(sliced, plain);
+}
+
 // The golden snapshot that seeds the reader's tests and its fuzz target.
 TEST_F(SnapshotWriterTest, GoldenSmallRunningGame) {
     running(10);
