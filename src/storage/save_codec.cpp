@@ -68,8 +68,7 @@ std::string scr_SaveToken(std::string_view line, int n) {
     return std::string(line.substr(pos, end - pos));
 }
 
-double scr_SaveNumber(std::string_view line, int n) {
-    const std::string t = scr_SaveToken(line, n);
+bool saveParseNumber(std::string_view t, double& out) {
     size_t i = 0;
     bool negative = false;
     if (i < t.size() && t[i] == '-') {
@@ -78,8 +77,9 @@ double scr_SaveNumber(std::string_view line, int n) {
     }
     double value = 0;
     size_t digits = 0;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++digits)
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++digits) {
         value = value * 10 + (t[i] - '0');
+    }
     if (i < t.size() && t[i] == '.') {
         double scale = 0.1;
         for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++digits) {
@@ -88,8 +88,14 @@ double scr_SaveNumber(std::string_view line, int n) {
         }
     }
     // Anything else (blanks, letters, a second sign, no digit at all) is not a number.
-    if (i != t.size() || digits == 0 || !std::isfinite(value)) return 0;
-    return negative ? -value : value;
+    if (i != t.size() || digits == 0 || !std::isfinite(value)) return false;
+    out = negative ? -value : value;
+    return true;
+}
+
+double scr_SaveNumber(std::string_view line, int n) {
+    double v = 0;
+    return saveParseNumber(scr_SaveToken(line, n), v) ? v : 0;
 }
 
 void scr_SaveWriteLine(Game& g, std::string_view text) {

@@ -25,6 +25,10 @@ void scr_SaveWriteLine(Game& g, std::string_view text);
 // "MM-DD-YY|hh:mm" of a calendar date-time counted in days.
 std::string scr_FormatSaveTimestamp(double dateTime);
 
+// Reads a whole token as a decimal number (optional "-", digits, optional fraction); false
+// for an empty token or any other text.
+bool saveParseNumber(std::string_view token, double& out);
+
 // A number in the save number form: whole values as plain digits, others with up to
 // nine decimals and no trailing zeros.
 std::string saveNumberText(double value);

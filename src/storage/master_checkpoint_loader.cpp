@@ -1,0 +1,855 @@
+#include "storage/master_checkpoint_loader.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "game.h"
+#include "npc/npc_combat_intel.h"
+#include "sim/intel.h"
+#include "sim/ship_stats.h"
+#include "storage/data_root.h"
+#include "storage/master_checkpoint_writer.h"
+#include "storage/save_codec.h"
+
+namespace {
+
+constexpr int kSeats = kMaxHumanPlayers;
+constexpr size_t kMaxMapGenLine = 32768;
+
+int clampInt(double v) {
+    if (!std::isfinite(v)) return 0;
+    return int(std::clamp(std::trunc(v), double(INT_MIN), double(INT_MAX)));
+}
+uint32_t clampU32(double v) {
+    if (!std::isfinite(v)) return 0;
+    return uint32_t(std::clamp(std::trunc(v), 0.0, 4294967295.0));
+}
+
+// Field n as a whole number within [lo, hi]; false for an empty or non-numeric field.
+bool whole(std::string_view line, int n, double lo, double hi, int* out = nullptr) {
+    double v = 0;
+    if (!saveParseNumber(scr_SaveToken(line, n), v)) return false;
+    if (v != std::floor(v) || v < lo || v > hi) return false;
+    if (out) *out = int(v);
+    return true;
+}
+double num(std::string_view line, int n) {
+    return scr_SaveNumber(line, n);
+}
+bool flag01(std::string_view line, int n) {
+    const std::string t = scr_SaveToken(line, n);
+    return t == "0" || t == "1";
+}
+
+struct Seat {
+    bool seen = false;
+    int palette = 0, trim = 0, highlight = 0;
+    std::string name;
+    int race = 0, credits = 0, era = 1, scrap = 0, owed = 0;
+    bool peakKnown = false;
+    int peakStars = 0, peakRound = 0;
+    std::string release;
+    int home = -1;
+    int planRound = 0, planCredits = 0, planEra = 1, planCount = 0;
+    std::string planAudit;
+    uint32_t opaqueHigh = 0, opaqueLow = 0;
+    int kind = 0;
+    uint32_t idHigh = 0, idLow = 0;
+    bool turnPlayer = false;
+    int orderCount = 0;
+    double resultCount = 0, defenceCount = 0;
+    int resultRound = 0;
+    bool gm = false;
+    bool duplicateRow = false;
+    std::map<int, OrderRow> orders;
+};
+
+struct Design {
+    bool defined = false, locked = false, legacy = false;
+    int submitted = 0;
+    std::array<int, 5> stats{};
+};
+
+struct Report {
+    ResultRow row{};
+    std::string replay;
+    std::vector<std::array<int, 4>> fleet;  // per ship row
+};
+
+struct Star {
+    bool seen = false;
+    std::string name;
+    double x = 0, y = 0;
+    int owner = 0, income = 0, units = 0, unitOwner = 0, shipType = 0;
+    std::vector<int> ships;
+    std::vector<bool> structures;
+    std::vector<int> links;
+};
+
+struct Stage {
+    std::array<Seat, kSeats> seats;
+    std::vector<Design> designs = std::vector<Design>(kHumanCustomDesignSlots);
+    uint32_t high = 0, low = 0;
+    std::string galaxyName, mapGen;
+    int catalog = 0;
+    bool catalogSeen = false;
+    bool customEnabled = false, customSeen = false;
+    double seed = 0;
+    int deckPosition = kCombatDeckSize;
+    std::array<int, kCombatDeckSize> cards{};
+    std::array<bool, kCombatDeckSize> cardSeen{};
+    std::array<int, 14> rankCount{};
+    bool serverSeen = false, solo = false, npcs = false;
+    bool timerKnown = false;
+    int timeLimit = 1, deadlineRound = 0;
+    double deadline = 0;
+    bool visibilitySeen = false;
+    int visibility = 0;
+    bool postSeen = false, postValid = true, postActive = false, terminal = false;
+    int postStart = 0, postResolved = 0, reason = 0, winner = 0;
+    bool orderValid = false;
+    std::vector<int> order;
+    bool peaksValid = true;
+    bool hostSeen = false, hostParticipates = false;
+    bool headerOk = false, endSeen = false;
+    bool stateSeen = false;
+    int round = 0, players = 0, stars = 0, movement = 0;
+    double scenarioSeed = 0;
+    bool blockade = false;
+    std::vector<Star> starRows;
+    std::vector<std::array<bool, 3>> knowledge;  // player x star: known, routes, current
+    std::map<int, Report> results, defences;     // slot = player index x 256 + row
+    std::optional<NPCCombatIntelSectionReader> intel;
+};
+
+// One record into the staging; "" when it was taken, else the refusal text.
+std::string stageLine(Game& g, Stage& st, std::string_view line) {
+    const obj_WorldState& w = g.WorldState;
+    const obj_ServerController& s = g.ServerController;
+    const std::string tag = scr_SaveToken(line, 0);
+    auto player = [&](int lo, int hi, int* p) { return whole(line, 1, lo, hi, p); };
+    int p = 0, sid = 0;
+
+    if (tag == "HALVEX_MASTER") {
+        double version = 0;
+        st.headerOk = saveParseNumber(scr_SaveToken(line, 1), version) &&
+                      version >= s.MinimumSaveFormatVersion && version <= s.SaveFormatVersion &&
+                      scr_SaveToken(line, 2) == kMasterBeginningState;
+    } else if (tag == "CAMPAIGN") {
+        st.high = clampU32(num(line, 1));
+        st.low = clampU32(num(line, 2));
+    } else if (tag == "NPCCUSTOMCATALOG") {
+        if (st.catalogSeen || !flag01(line, 1)) return "Invalid NPC custom-ship catalog version.";
+        st.catalogSeen = true;
+        st.catalog = int(num(line, 1));
+    } else if (tag == "HUMANCUSTOMENABLED") {
+        if (st.customSeen || !flag01(line, 1)) return "Invalid Custom design eligibility.";
+        st.customSeen = true;
+        st.customEnabled = scr_SaveToken(line, 1) == "1";
+    } else if (tag == "HUMANCUSTOM") {
+        int era = 0;
+        if (!player(1, kSeats, &p) || !whole(line, 2, 1, kEraCount, &era) ||
+            scr_SaveToken(line, 10).empty() || !scr_SaveToken(line, 11).empty()) {
+            return "Invalid Custom design owner or Era.";
+        }
+        Design& d = st.designs[size_t(humanCustomDesignSlot(p, era))];
+        if (d.defined) return "Duplicate Custom design.";
+        if (!flag01(line, 3) || !flag01(line, 4)) return "Invalid Custom design state.";
+        d.defined = true;
+        d.locked = num(line, 3) == 1;
+        d.legacy = num(line, 4) == 1;
+        d.submitted = clampInt(num(line, 5));
+        for (int k = 0; k < 5; ++k) d.stats[size_t(k)] = clampInt(num(line, 6 + k));
+        // The submitted round is checked whole later; keep whether it was.
+        if (!whole(line, 5, 0, 1e9)) d.submitted = -1;
+        for (int k = 0; k < 5; ++k) {
+            if (!whole(line, 6 + k, -1e9, 1e9)) d.stats[size_t(k)] = 0;
+        }
+    } else if (tag == "MAPGEN") {
+        if (line.size() > kMaxMapGenLine)
+            return std::string(scr_Text(g, "Invalid map generation metadata."));
+        st.mapGen = scr_SaveDecode(scr_SaveToken(line, 1));
+    } else if (tag == "GALAXYNAME") {
+        st.galaxyName = scr_SaveDecode(scr_SaveToken(line, 1));
+    } else if (tag == "SERVER") {
+        st.serverSeen = true;
+        st.solo = num(line, 5) != 0;
+        st.npcs = scr_SaveToken(line, 6).empty() ? st.solo : num(line, 6) != 0;
+    } else if (tag == "TURNTIMER") {
+        if (st.timerKnown) return "Duplicate turn timer metadata.";
+        double deadline = 0;
+        if (!whole(line, 1, 1, 7, &st.timeLimit) ||
+            !whole(line, 2, 1, INT_MAX, &st.deadlineRound) ||
+            !saveParseNumber(scr_SaveToken(line, 3), deadline) || !(deadline > 0)) {
+            return "Invalid turn timer metadata.";
+        }
+        st.deadline = deadline;
+        st.timerKnown = true;
+    } else if (tag == "OPPONENTVISIBILITY") {
+        if (st.visibilitySeen) return "Duplicate opponent visibility metadata.";
+        if (!whole(line, 1, 0, 2, &st.visibility)) return "Invalid opponent visibility metadata.";
+        st.visibilitySeen = true;
+    } else if (tag == "TURNORDER") {
+        int count = 0;
+        st.orderValid = whole(line, 1, 0, kSeats, &count);
+        st.order.clear();
+        std::vector<bool> in(kSeats, false);
+        for (int k = 0; st.orderValid && k < count; ++k) {
+            int id = 0;
+            if (!whole(line, 2 + k, 1, kSeats, &id) || in[size_t(id - 1)]) {
+                st.orderValid = false;
+                break;
+            }
+            in[size_t(id - 1)] = true;
+            st.order.push_back(id - 1);
+        }
+    } else if (tag == "GMINTEL") {
+        if (player(1, kSeats, &p)) st.seats[size_t(p - 1)].gm = true;
+    } else if (tag == "PEAKSTARS") {
+        if (player(1, kSeats, &p)) {
+            Seat& seat = st.seats[size_t(p - 1)];
+            seat.peakKnown = num(line, 2) != 0;
+            seat.peakStars = clampInt(num(line, 3));
+            seat.peakRound = clampInt(num(line, 4));
+            if (!whole(line, 3, 0, 1800) || !whole(line, 4, 0, 1000000)) st.peaksValid = false;
+        }
+    } else if (tag == "HOST") {
+        st.hostSeen = true;
+        st.hostParticipates = num(line, 1) != 0;
+    } else if (tag == "POSTHUMAN") {
+        st.postSeen = true;
+        st.postActive = num(line, 1) != 0;
+        st.terminal = num(line, 4) != 0;
+        st.postValid = whole(line, 2, 0, INT_MAX, &st.postStart) &&
+                       whole(line, 3, 0, 200, &st.postResolved) &&
+                       whole(line, 5, 0, 4, &st.reason) && whole(line, 6, 0, kSeats, &st.winner) &&
+                       !(st.postActive && st.terminal);
+    } else if (tag == "STATE") {
+        if (st.stateSeen || !whole(line, 1, 1, INT_MAX, &st.round) ||
+            !whole(line, 4, 1, kSeats, &st.players) ||
+            !whole(line, 5, 1, kMaxWorldStars, &st.stars)) {
+            return std::string(scr_Text(g, "Invalid checkpoint dimensions."));
+        }
+        st.stateSeen = true;
+        st.scenarioSeed = num(line, 2);
+        st.movement = clampInt(num(line, 3));
+        st.blockade = num(line, 6) != 0;
+        st.starRows.assign(size_t(st.stars), Star{});
+        st.knowledge.assign(size_t(st.players) * size_t(st.stars), {false, false, false});
+        st.intel.emplace(w, st.players, st.stars, st.round, std::vector<int>(kSeats, 0));
+        st.intel->tablesRead();
+    } else if (tag == "RANDOMSEED") {
+        st.seed = num(line, 1);
+    } else if (tag == "KNOWNSTAR" || tag == "KNOWNCONNECTIONS" || tag == "CURRENTINTEL") {
+        if (!st.stateSeen || !player(1, st.players, &p) || !whole(line, 2, 1, st.stars, &sid)) {
+            return std::string(scr_Text(g, "Invalid checkpoint records."));
+        }
+        const size_t k = tag == "KNOWNSTAR" ? 0 : tag == "KNOWNCONNECTIONS" ? 1 : 2;
+        st.knowledge[size_t(p - 1) * size_t(st.stars) + size_t(sid - 1)][k] = true;
+    } else if (tag == "PLAYER") {
+        if (!player(1, kSeats, &p) || st.seats[size_t(p - 1)].seen) {
+            return std::string(scr_Text(g, "Invalid checkpoint records."));
+        }
+        Seat& seat = st.seats[size_t(p - 1)];
+        seat.seen = true;
+        seat.name = scr_SaveDecode(scr_SaveToken(line, 2));
+        seat.race = clampInt(num(line, 3));
+        seat.credits = clampInt(num(line, 4));
+        seat.turnPlayer = num(line, 6) != 0;
+        seat.opaqueHigh = clampU32(num(line, 8));
+        seat.opaqueLow = clampU32(num(line, 9));
+        seat.kind = clampInt(num(line, 10));
+        seat.idHigh = clampU32(num(line, 11));
+        seat.idLow = clampU32(num(line, 12));
+        seat.era = clampInt(num(line, 13));
+        seat.scrap = std::max(0, clampInt(num(line, 14)));
+        seat.owed = std::max(0, clampInt(num(line, 15)));
+    } else if (tag == "PLAYERCOLOR") {
+        int palette = 0, trim = 0, highlight = 0;
+        if (!player(1, kSeats, &p) || !whole(line, 2, 0, 225, &palette))
+            return "Invalid player color.";
+        if (!whole(line, 3, 0, 8, &trim) || !whole(line, 4, 0, 8, &highlight)) {
+            return "Invalid player accents.";
+        }
+        Seat& seat = st.seats[size_t(p - 1)];
+        seat.palette = palette;
+        seat.trim = trim;
+        seat.highlight = highlight;
+    } else if (tag == "CONTROLRELEASE") {
+        int at = 0, kind = 0;
+        double hi = 0, lo = 0;
+        const bool ok = st.stateSeen && player(1, st.players, &p) &&
+                        whole(line, 2, 1, st.round, &at) && whole(line, 3, 1, 3, &kind) &&
+                        whole(line, 4, 0, 4294967295.0) && whole(line, 5, 0, 4294967295.0);
+        if (ok) {
+            hi = num(line, 4);
+            lo = num(line, 5);
+        }
+        if (!ok || (hi == 0 && lo == 0) || !st.seats[size_t(p - 1)].release.empty() ||
+            st.seats[size_t(p - 1)].kind != 0) {
+            return std::string(scr_Text(g, "Invalid control transfer record."));
+        }
+        st.seats[size_t(p - 1)].release = std::to_string(at) + "|" + std::to_string(kind) + "|" +
+                                          saveNumberText(hi) + "|" + saveNumberText(lo);
+    } else if (tag == "NPCHOME") {
+        if (player(1, kSeats, &p)) st.seats[size_t(p - 1)].home = clampInt(num(line, 2)) - 1;
+    } else if (tag == "NPCPLAN") {
+        if (!player(1, kSeats, &p)) return "Invalid NPC plan player.";
+        Seat& seat = st.seats[size_t(p - 1)];
+        if (seat.planRound != 0) return "Duplicate NPC plan metadata.";
+        double credits = 0;
+        if (!whole(line, 2, 1, INT_MAX, &seat.planRound) ||
+            !saveParseNumber(scr_SaveToken(line, 3), credits) || credits < 0 ||
+            !whole(line, 4, 1, 5, &seat.planEra) ||
+            !whole(line, 5, 0, kMaxOrderRows, &seat.planCount)) {
+            return "Invalid NPC plan metadata.";
+        }
+        seat.planCredits = clampInt(credits);
+        seat.planAudit = scr_SaveDecode(scr_SaveToken(line, 6));
+    } else if (tag == "STAR") {
+        if (!st.stateSeen || !player(1, st.stars, &sid) || st.starRows[size_t(sid - 1)].seen) {
+            return std::string(scr_Text(g, "Invalid checkpoint records."));
+        }
+        Star& star = st.starRows[size_t(sid - 1)];
+        star.seen = true;
+        star.name = scr_SaveDecode(scr_SaveToken(line, 2));
+        star.x = num(line, 3);
+        star.y = num(line, 4);
+        star.owner = clampInt(num(line, 5));
+        star.income = clampInt(num(line, 6));
+        star.units = clampInt(num(line, 7));
+        star.unitOwner = clampInt(num(line, 8));
+        star.shipType = clampInt(num(line, 9));
+        star.ships.assign(size_t(std::max(0, w.ShipTypeCount)), 0);
+        star.structures.assign(size_t(std::max(0, w.StructureTypeCount)), false);
+        star.links.clear();
+    } else if (tag == "STARSHIP" || tag == "STARSTRUCTURE" || tag == "LINK") {
+        if (!st.stateSeen || !player(1, st.stars, &sid) || !st.starRows[size_t(sid - 1)].seen) {
+            return std::string(scr_Text(g, "Invalid checkpoint records."));
+        }
+        Star& star = st.starRows[size_t(sid - 1)];
+        if (tag == "STARSHIP") {
+            int typeId = 0;
+            const int row =
+                whole(line, 2, 1, INT_MAX, &typeId) ? shipIndexFromLibrary(w, typeId) : -1;
+            if (row >= 0 && size_t(row) < star.ships.size())
+                star.ships[size_t(row)] = clampInt(num(line, 3));
+        } else if (tag == "STARSTRUCTURE") {
+            int k = 0;
+            if (whole(line, 2, 1, w.StructureTypeCount, &k) &&
+                size_t(k - 1) < star.structures.size()) {
+                star.structures[size_t(k - 1)] = true;
+            }
+        } else {
+            int other = 0;
+            if (!whole(line, 2, 1, st.stars, &other) ||
+                star.links.size() >= size_t(kMaxRoutesPerStar)) {
+                return std::string(scr_Text(g, "Invalid checkpoint records."));
+            }
+            star.links.push_back(other - 1);
+        }
+    } else if (tag == "PLAYERLOGMETA") {
+        if (player(1, kSeats, &p)) {
+            Seat& seat = st.seats[size_t(p - 1)];
+            seat.resultRound = clampInt(num(line, 2));
+            // Checked whole 0 to 256 after reading; NaN marks a field that is not a number.
+            double v = 0;
+            seat.resultCount = saveParseNumber(scr_SaveToken(line, 3), v) ? v : NAN;
+            seat.defenceCount = saveParseNumber(scr_SaveToken(line, 4), v) ? v : NAN;
+        }
+    } else if (tag == "ORDER") {
+        int row = 0;
+        if (st.stateSeen && player(1, st.players, &p) &&
+            whole(line, 2, 0, kMaxOrderRows - 1, &row)) {
+            Seat& seat = st.seats[size_t(p - 1)];
+            if (seat.orders.count(row)) seat.duplicateRow = true;
+            OrderRow& r = seat.orders[row];
+            for (int k = 0; k < kOrderRowFields; ++k) r[size_t(k)] = clampU32(num(line, 3 + k));
+            seat.orderCount = std::max(seat.orderCount, row + 1);
+        }
+    } else if (tag == "RESULT" || tag == "DEFENSERESULT" || tag == "RESULTFLEET" ||
+               tag == "DEFENSEFLEET" || tag == "RESULTREPLAY" || tag == "DEFENSEREPLAY") {
+        int row = 0;
+        if (!st.stateSeen || !player(1, st.players, &p) ||
+            !whole(line, 2, 0, kMaxOrderRows - 1, &row)) {
+            return std::string(scr_Text(g, "Invalid report coordinates."));
+        }
+        const bool own = tag.rfind("RESULT", 0) == 0;
+        auto& store = own ? st.results : st.defences;
+        auto [it, fresh] = store.try_emplace((p - 1) * kMaxOrderRows + row);
+        Report& rep = it->second;
+        if (fresh) rep.fleet.assign(size_t(std::max(0, w.ShipTypeCount)), {0, 0, 0, 0});
+        if (tag == "RESULT" || tag == "DEFENSERESULT") {
+            for (int k = 0; k < kResultRowFields; ++k)
+                rep.row[size_t(k)] = clampU32(num(line, 3 + k));
+        } else if (tag == "RESULTFLEET" || tag == "DEFENSEFLEET") {
+            int typeId = 0;
+            const int t =
+                whole(line, 3, 1, INT_MAX, &typeId) ? shipIndexFromLibrary(w, typeId) : -1;
+            if (t >= 0 && size_t(t) < rep.fleet.size()) {
+                for (int k = 0; k < 4; ++k)
+                    rep.fleet[size_t(t)][size_t(k)] = clampInt(num(line, 4 + k));
+            }
+        } else {
+            rep.replay = scr_SaveDecode(scr_SaveToken(line, 3));
+        }
+    } else if (tag == "NPCINTEL") {
+        if (!st.intel) return std::string(scr_Text(g, "Invalid combat intelligence section."));
+        if (!st.intel->recordLine(line)) return std::string(scr_Text(g, st.intel->error()));
+    } else if (tag == "NPCINTELEND") {
+        if (!st.intel) return std::string(scr_Text(g, "Incomplete combat intelligence section."));
+        if (!st.intel->endLine(line)) return std::string(scr_Text(g, st.intel->error()));
+    } else if (tag == "COMBATSTATE") {
+        if (!whole(line, 1, 0, kCombatDeckSize, &st.deckPosition)) {
+            return std::string(scr_Text(g, "Invalid checkpoint records."));
+        }
+    } else if (tag == "COMBATCARD") {
+        int index = 0, rank = 0;
+        if (!whole(line, 1, 0, kCombatDeckSize - 1, &index) || st.cardSeen[size_t(index)] ||
+            !whole(line, 2, 1, 13, &rank) || st.rankCount[size_t(rank)] >= 4) {
+            return std::string(scr_Text(g, "Invalid checkpoint records."));
+        }
+        st.cardSeen[size_t(index)] = true;
+        st.rankCount[size_t(rank)]++;
+        st.cards[size_t(index)] = rank;
+    } else if (tag == "END") {
+        st.endSeen = true;
+    }
+    return "";
+}
+
+// Whether the earlier checkpoints of a campaign without the custom design flag allow human
+// designs: none of its human seats bought a custom ship type before this round.
+Resumable<bool> customDesignsEligible(Game& g, const Stage& st) {
+    obj_ServerController& s = g.ServerController;
+    const obj_WorldState& w = g.WorldState;
+    FileSystem& fs = g.platform.files();
+    const std::string folder = saveCampaignFolderName(st.high, st.low);
+    std::string root = pathJoin(s.SaveRoot, folder);
+    if (!fs.dirExists(root)) root = pathJoin(s.LegacySaveRoot, folder);
+    for (int r = 1; r <= st.round; ++r) {
+        co_await scr_ServerWorkBudget(g);
+        const std::optional<std::string> text =
+            fs.readAll(saveMasterPath(root, r, kMasterBeginningState));
+        if (!text) co_return false;
+        bool ended = false;
+        size_t pos = 0;
+        while (pos < text->size()) {
+            size_t end = text->find('\n', pos);
+            if (end == std::string::npos) end = text->size();
+            std::string_view line(text->data() + pos, end - pos);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            pos = end + 1;
+            const std::string tag = scr_SaveToken(line, 0);
+            if (tag == "END") ended = true;
+            if (tag != "RESULT") continue;
+            int p = 0;
+            if (!whole(line, 1, 1, st.players, &p) || st.seats[size_t(p - 1)].kind <= 0) continue;
+            if (num(line, 7) != 18) continue;
+            const int row = shipIndexFromLibrary(w, clampInt(num(line, 6)));
+            if (row >= 0 && size_t(row) < w.ShipModelAR.size() &&
+                w.ShipModelAR[size_t(row)] == "CS") {
+                co_return false;
+            }
+        }
+        if (!ended) co_return false;
+    }
+    co_return true;
+}
+
+bool namesEqualIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : char(c); };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
+    obj_ServerController& s = g.ServerController;
+    obj_WorldState& w = g.WorldState;
+    FileSystem& fs = g.platform.files();
+    if (!fs.exists(path)) {
+        s.SaveLastError = "No saved checkpoint found.";
+        co_return false;
+    }
+    auto stage = std::make_unique<Stage>();
+    Stage& st = *stage;
+    for (Seat& seat : st.seats) seat.palette = int(&seat - st.seats.data()) + 1;
+
+    // A file that exists but cannot be read counts as empty: the checks below refuse it.
+    const std::string text = fs.readAll(path).value_or("");
+    size_t pos = 0;
+    while (pos < text.size()) {
+        co_await scr_ServerWorkBudget(g);
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        pos = end + 1;
+        std::string refusal = stageLine(g, st, line);
+        if (!refusal.empty()) {
+            s.SaveLastError = std::move(refusal);
+            co_return false;
+        }
+    }
+
+    const int PC = st.players, SC = st.stars, RN = st.round;
+    auto refuse = [&](std::string why) {
+        s.SaveLastError = std::move(why);
+        return false;
+    };
+    if (st.intel && !st.intel->finish())
+        co_return refuse(std::string(scr_Text(g, st.intel->error())));
+    if (st.stateSeen) {
+        for (int i = 0; i < PC; ++i) {
+            if (!st.seats[size_t(i)].seen)
+                co_return refuse(std::string(scr_Text(g, "Incomplete checkpoint records.")));
+        }
+        for (const Star& star : st.starRows) {
+            if (!star.seen)
+                co_return refuse(std::string(scr_Text(g, "Incomplete checkpoint records.")));
+        }
+    }
+    if (st.deckPosition < kCombatDeckSize &&
+        std::find(st.cardSeen.begin(), st.cardSeen.end(), false) != st.cardSeen.end()) {
+        co_return refuse(std::string(scr_Text(g, "Incomplete checkpoint records.")));
+    }
+    if (st.intel) {
+        for (const auto& r : st.intel->records()) {
+            if (st.seats[size_t(r.playerIndex)].kind > 0) {
+                co_return refuse(
+                    std::string(scr_Text(g, "Combat intelligence observer is not an NPC.")));
+            }
+        }
+    }
+    if (st.orderValid) {
+        for (int seat : st.order) {
+            if (seat >= PC) st.orderValid = false;
+        }
+    }
+    int humans = 0, npcs = 0, lastHuman = 0, lastNpc = 0;
+    for (int i = 0; i < PC; ++i) {
+        const bool active = std::any_of(st.starRows.begin(), st.starRows.end(),
+                                        [&](const Star& star) { return star.owner == i + 1; });
+        if (!active) continue;
+        if (st.seats[size_t(i)].kind > 0) {
+            ++humans;
+            lastHuman = i + 1;
+        } else {
+            ++npcs;
+            lastNpc = i + 1;
+        }
+    }
+    if (st.postSeen && st.postValid) {
+        bool ok = true;
+        if (st.postActive && st.postStart < 1) ok = false;
+        if (st.terminal ? st.reason < 1 : st.reason != 0) ok = false;
+        if ((st.postActive || (st.terminal && st.reason != 4)) && humans > 0) ok = false;
+        if (st.postActive && npcs <= 1) ok = false;
+        if (st.reason == 1 && (npcs != 1 || st.winner != lastNpc)) ok = false;
+        if (st.reason == 2 && npcs != 0) ok = false;
+        if (st.reason == 3 && (st.postResolved != 200 || npcs <= 1)) ok = false;
+        if (st.reason == 4 && (humans != 1 || npcs != 0 || st.winner != lastHuman)) ok = false;
+        if (st.reason != 1 && st.reason != 4 && st.winner != 0) ok = false;
+        st.postValid = ok;
+    }
+    const bool orderOk = st.orderValid && (!st.order.empty() || (st.postSeen && st.terminal));
+    if (!st.headerOk || !st.stateSeen || !st.endSeen || st.high == 0 || !st.postValid ||
+        !st.peaksValid || (st.timerKnown && st.deadlineRound != RN) || !orderOk) {
+        co_return refuse("Checkpoint is incomplete or incompatible: " + path);
+    }
+    for (int i = 0; i < PC; ++i) {
+        const Seat& seat = st.seats[size_t(i)];
+        if (seat.planRound <= 0) continue;
+        if (seat.kind > 0 || seat.planRound != RN || seat.planCount != seat.orderCount ||
+            seat.duplicateRow) {
+            co_return refuse("NPC plan does not match its saved round/orders.");
+        }
+        for (int r = 0; r < seat.planCount; ++r) {
+            if (!seat.orders.count(r)) co_return refuse("NPC plan contains a missing order row.");
+        }
+    }
+
+    // The host's own seat: by the local name when the host plays, else by device identity.
+    int hostSeat = -1;
+    if (st.hostParticipates) {
+        std::string name = g.ClientController.LocalPlayerName;
+        if (!saveDisplayNameValid(name)) name.clear();
+        if (!name.empty()) {
+            int matches = 0;
+            for (int i = 0; i < PC; ++i) {
+                const Seat& seat = st.seats[size_t(i)];
+                if (seat.kind > 0 && namesEqualIgnoringCase(seat.name, name)) {
+                    ++matches;
+                    hostSeat = i;
+                }
+            }
+            if (matches != 1) hostSeat = -1;
+        }
+    }
+    if (!st.hostSeen && hostSeat < 0) {
+        for (int i = 0; i < PC; ++i) {
+            const Seat& seat = st.seats[size_t(i)];
+            if (seat.kind == s.LocalIdentityKind && seat.idHigh == s.LocalIdentityHigh &&
+                seat.idLow == s.LocalIdentityLow) {
+                hostSeat = i;
+            }
+        }
+    }
+
+    for (int i = 0; i < PC; ++i) {
+        Seat& seat = st.seats[size_t(i)];
+        const auto countOk = [](double c) {
+            return std::isfinite(c) && c == std::floor(c) && c >= 0 && c <= kMaxOrderRows;
+        };
+        if (!countOk(seat.resultCount) || !countOk(seat.defenceCount)) {
+            co_return refuse(std::string(scr_Text(g, "Invalid report count.")));
+        }
+    }
+
+    if (!st.customSeen) st.customEnabled = co_await customDesignsEligible(g, st);
+    for (int slot = 0; slot < kHumanCustomDesignSlots; ++slot) {
+        const Design& d = st.designs[size_t(slot)];
+        if (!d.defined) continue;
+        const Seat& seat = st.seats[size_t(slot / kEraCount)];
+        const int era = slot % kEraCount + 1;
+        if (!st.customEnabled || slot / kEraCount >= PC ||
+            (seat.kind <= 0 && seat.release.empty()) || d.submitted < 0 || d.submitted > RN) {
+            co_return refuse("Invalid Custom design checkpoint.");
+        }
+        if (d.legacy && !d.locked) co_return refuse("Invalid legacy Custom design lock.");
+        if (!d.legacy) {
+            const std::array<double, 5> v = {double(d.stats[0]), double(d.stats[1]),
+                                             double(d.stats[2]), double(d.stats[3]),
+                                             double(d.stats[4])};
+            if (!scr_HumanCustomDesignLegal(double(era), v))
+                co_return refuse("Invalid Custom design values.");
+        }
+    }
+
+    // Everything checked: apply.
+    s.CampaignIDHigh = st.high;
+    s.CampaignIDLow = st.low;
+    s.CampaignFolderName = saveCampaignFolderName(st.high, st.low);
+    s.CampaignRoot = pathJoin(s.SaveRoot, s.CampaignFolderName);
+    if (!fs.dirExists(s.CampaignRoot) &&
+        fs.dirExists(pathJoin(s.LegacySaveRoot, s.CampaignFolderName))) {
+        s.CampaignRoot = pathJoin(s.LegacySaveRoot, s.CampaignFolderName);
+    }
+    s.GalaxyName =
+        saveDisplayNameValid(st.galaxyName) ? st.galaxyName : scr_FormatSaveTimestamp(st.high);
+
+    w.GalaxyGenerationInfo = st.mapGen;
+    w.NPCCustomShipCatalogVersion = st.catalog;
+    w.HumanCustomEnabled = st.customEnabled;
+    for (int slot = 0; slot < kHumanCustomDesignSlots; ++slot) {
+        const Design& d = st.designs[size_t(slot)];
+        w.HumanCustomDefinedAR[size_t(slot)] = d.defined;
+        w.HumanCustomLockedAR[size_t(slot)] = d.defined && d.locked;
+        w.HumanCustomLegacyAR[size_t(slot)] = d.defined && d.legacy;
+        w.HumanCustomSubmittedTurnAR[size_t(slot)] = d.defined ? d.submitted : 0;
+        for (int k = 0; k < 5; ++k)
+            w.HumanCustomStatAR(slot, k) = d.defined ? d.stats[size_t(k)] : 0;
+    }
+    w.StructurePurchaseLedgerReady = false;
+    w.TurnNumber = RN;
+    w.ScenarioSeed = int64_t(std::clamp(st.scenarioSeed, -9.0e15, 9.0e15));
+    w.UnitMovementRange = st.movement;
+    w.PlayerCount = PC;
+    worldSetStarCount(w, SC);
+    w.BlockadeActive = st.blockade;
+    npcCombatIntelRestore(g, st.intel->records());
+
+    s.PostHumanContinuationActive = st.postActive;
+    s.PostHumanStartTurn = st.postStart;
+    s.PostHumanRoundsResolved = st.postResolved;
+    s.CampaignTerminal = st.terminal;
+    s.CampaignTerminalReason = st.reason;
+    s.CampaignWinnerPlayerID = st.winner;
+    s.PostHumanNextResolveMS = double(g.platform.clock().runMs()) + 250;
+
+    s.GameSectorCount = std::max(1, std::min(kSeats, (SC + kStarsPerSector - 1) / kStarsPerSector));
+    s.GameSectorWidth = std::max(1, int(std::floor(std::sqrt(double(s.GameSectorCount)))));
+    s.GameSectorHeight =
+        std::max(1, (s.GameSectorCount + s.GameSectorWidth - 1) / s.GameSectorWidth);
+    s.NetworkSeatCapacity = std::max(1, std::min(kSeats, (s.GameSectorCount + 1) / 2));
+    s.RosterPlayerCount = PC;
+    s.HumanPlayerCount = 0;
+    s.SoloNPCMode = st.serverSeen && st.solo;
+    s.NPCsEnabled = st.serverSeen && st.npcs;
+    s.OpponentVisibilityMode = st.visibility;
+    if (st.timerKnown) {
+        s.TurnTimeLimitDays = st.timeLimit;
+        s.TurnDeadlineTurn = st.deadlineRound;
+        s.TurnDeadlineDateTime = st.deadline;
+    } else {
+        s.TurnTimeLimitDays = 1;
+        s.TurnDeadlineTurn = RN;
+        s.TurnDeadlineDateTime = g.platform.clock().dateTimeNow() + 1;
+    }
+
+    for (int i = 0; i < kSeats; ++i) {
+        co_await scr_ServerWorkBudget(g);
+        const Seat& seat = st.seats[size_t(i)];
+        const size_t u = size_t(i);
+        s.ConnectedAR[u] = false;
+        s.SubmittedAR[u] = false;
+        s.LobbyReadyAR[u] = false;
+        s.LobbyRaceIDAR[u] = 0;
+        if (!s.DirectoryHostActive) s.PeerSocketAR[u] = -1;
+        s.PlayerGMIntelAR[u] = seat.gm;
+        s.NPCPlanTurnAR[u] = 0;
+        s.NPCPlanCreditsAR[u] = 0;
+        s.NPCPlanEraAR[u] = 1;
+        s.NPCPlanAuditNameAR[u].clear();
+        s.NPCAuditPendingTextAR[u].clear();
+        s.NPCEvaluationTurnAR[u] = 0;
+        const bool inGame = i < PC;
+        s.TurnPlayerAR[u] = inGame && seat.turnPlayer;
+        s.PlayerNameAR[u] = inGame ? seat.name : std::string();
+        s.PlayerOpaqueHighAR[u] = inGame ? seat.opaqueHigh : 0;
+        s.PlayerOpaqueLowAR[u] = inGame ? seat.opaqueLow : 0;
+        s.PlayerControlReleaseAR[u] = inGame ? seat.release : std::string();
+        s.PlayerIdentityKindAR[u] = inGame ? seat.kind : 0;
+        s.PlayerIdentityHighAR[u] = inGame ? seat.idHigh : 0;
+        s.PlayerIdentityLowAR[u] = inGame ? seat.idLow : 0;
+        s.NPCOriginalHomeStarAR[u] = inGame ? seat.home : -1;
+        s.OrderCountAR[u] = 0;
+        s.ResultCountAR[u] = 0;
+        s.DefenseResultCountAR[u] = 0;
+        s.ResultTurnAR[u] = 0;
+        if (!inGame) continue;
+        s.NPCPlanTurnAR[u] = seat.planRound;
+        s.NPCPlanCreditsAR[u] = seat.planCredits;
+        s.NPCPlanEraAR[u] = seat.planRound > 0 ? seat.planEra : 1;
+        s.NPCPlanAuditNameAR[u] = seat.planAudit;
+        s.SubmittedAR[u] = seat.kind <= 0 && seat.planRound == RN;
+        s.OrderCountAR[u] = seat.orderCount;
+        s.ResultCountAR[u] = int(seat.resultCount);
+        s.DefenseResultCountAR[u] = int(seat.defenceCount);
+        s.ResultTurnAR[u] = seat.resultRound;
+        w.PlayerNameAR[u] = seat.name;
+        w.PlayerRaceIDAR[u] = seat.race;
+        w.PlayerCreditsAR[u] = seat.credits;
+        w.PlayerEraAR[u] = seat.era;
+        w.PlayerScrapAR[u] = seat.scrap;
+        w.PendingScrapOwedAR[u] = seat.owed;
+        w.PlayerPeakKnownAR[u] = seat.peakKnown;
+        w.PlayerPeakStarsAR[u] = seat.peakStars;
+        w.PlayerPeakRoundAR[u] = seat.peakRound;
+        s.LobbyRaceIDAR[u] = seat.race;
+        s.PlayerPaletteAR[u] = w.PlayerPaletteAR[u] = seat.palette;
+        s.PlayerTrimAR[u] = w.PlayerTrimAR[u] = seat.trim;
+        s.PlayerHighlightAR[u] = w.PlayerHighlightAR[u] = seat.highlight;
+        if (seat.kind > 0) ++s.HumanPlayerCount;
+        for (int r = 0; r < kMaxOrderRows; ++r) {
+            const size_t slot = u * kMaxOrderRows + size_t(r);
+            auto order = seat.orders.find(r);
+            s.NetworkOrderAR[slot] =
+                r < seat.orderCount && order != seat.orders.end() ? order->second : OrderRow{};
+            for (int pass = 0; pass < 2; ++pass) {
+                const bool own = pass == 0;
+                const auto& staged = own ? st.results : st.defences;
+                const int count = own ? s.ResultCountAR[u] : s.DefenseResultCountAR[u];
+                auto it = r < count ? staged.find(int(slot)) : staged.end();
+                const Report* rep = it != staged.end() ? &it->second : nullptr;
+                (own ? s.NetworkResultAR : s.NetworkDefenseResultAR)[slot] =
+                    rep ? rep->row : ResultRow{};
+                (own ? s.NetworkCombatReplayTextAR : s.NetworkDefenseReplayTextAR)[slot] =
+                    rep ? rep->replay : std::string();
+                Grid<int>* grids[4] = {
+                    own ? &s.NetworkResultAttackerStartAR : &s.NetworkDefenseAttackerStartAR,
+                    own ? &s.NetworkResultAttackerLeftAR : &s.NetworkDefenseAttackerLeftAR,
+                    own ? &s.NetworkResultDefenderStartAR : &s.NetworkDefenseDefenderStartAR,
+                    own ? &s.NetworkResultDefenderLeftAR : &s.NetworkDefenseDefenderLeftAR};
+                for (int t = 0; t < grids[0]->cols(); ++t) {
+                    for (int k = 0; k < 4; ++k) {
+                        const int v = rep && size_t(t) < rep->fleet.size()
+                                          ? rep->fleet[size_t(t)][size_t(k)]
+                                          : 0;
+                        if (grids[k]->inRange(int(slot), t)) (*grids[k])(int(slot), t) = v;
+                    }
+                }
+            }
+        }
+    }
+
+    for (int i = 0; i < SC; ++i) {
+        co_await scr_ServerWorkBudget(g);
+        const Star& star = st.starRows[size_t(i)];
+        w.StarIDAR[size_t(i)] = i + 1;
+        w.StarNameAR[size_t(i)] = star.name;
+        w.StarXAR[size_t(i)] = star.x;
+        w.StarYAR[size_t(i)] = star.y;
+        w.StarOwnerAR[size_t(i)] = star.owner;
+        w.StarIncomeAR[size_t(i)] = star.income;
+        w.StarUnitsAR[size_t(i)] = star.units;
+        w.StarUnitOwnerAR[size_t(i)] = star.unitOwner;
+        w.StarShipTypeIDAR[size_t(i)] = star.shipType;
+        w.ConnectionAR[size_t(i)] = star.links;
+        w.ConnectionCountAR[size_t(i)] = int(star.links.size());
+        for (int t = 0; t < w.StarShipCountAR.cols(); ++t) {
+            w.StarShipCountAR(i, t) = size_t(t) < star.ships.size() ? star.ships[size_t(t)] : 0;
+        }
+        for (int k = 0; k < w.StarStructureAR.cols(); ++k) {
+            w.StarStructureAR(i, k) =
+                size_t(k) < star.structures.size() && star.structures[size_t(k)];
+            w.StarStructurePendingAR(i, k) = false;
+            w.StarStructurePendingOwnerAR(i, k) = 0;
+        }
+    }
+    for (int i = 0; i < PC; ++i) {
+        if (s.NPCOriginalHomeStarAR[size_t(i)] >= 0) continue;
+        for (int k = 0; k < SC; ++k) {
+            if (w.StarOwnerAR[size_t(k)] == i + 1) {
+                s.NPCOriginalHomeStarAR[size_t(i)] = k;
+                break;
+            }
+        }
+    }
+    s.PlayerKnownStarAR.resize(PC, SC, false);
+    s.PlayerKnownConnectionsAR.resize(PC, SC, false);
+    s.PlayerCurrentIntelAR.resize(PC, SC, false);
+    for (int i = 0; i < PC; ++i) {
+        co_await scr_ServerWorkBudget(g);
+        for (int k = 0; k < SC; ++k) {
+            const auto& f = st.knowledge[size_t(i) * size_t(SC) + size_t(k)];
+            s.PlayerKnownStarAR(i, k) = f[0];
+            s.PlayerKnownConnectionsAR(i, k) = f[1];
+            s.PlayerCurrentIntelAR(i, k) = f[2];
+        }
+    }
+    co_await scr_UpdatePlayerIntel(g);
+
+    g.SimulationController.CombatDeckPosition = st.deckPosition;
+    if (st.deckPosition < kCombatDeckSize) g.SimulationController.CombatDeckAR = st.cards;
+    g.platform.random.setSeed(int64_t(std::clamp(st.seed, -9.0e15, 9.0e15)));
+
+    s.TurnOrderCount = 0;
+    std::fill(s.TurnOrderPlayerAR.begin(), s.TurnOrderPlayerAR.end(), -1);
+    std::fill(s.PlayerTurnOrderAR.begin(), s.PlayerTurnOrderAR.end(), 0);
+    s.TurnOrderCount = int(st.order.size());
+    for (size_t k = 0; k < st.order.size(); ++k) {
+        s.TurnOrderPlayerAR[k] = st.order[k];
+        s.PlayerTurnOrderAR[size_t(st.order[k])] = int(k) + 1;
+    }
+
+    s.HostParticipates = hostSeat >= 0;
+    s.HostPlayerSlot = hostSeat;
+    if (hostSeat >= 0) s.ConnectedAR[size_t(hostSeat)] = true;
+    s.LocalPlayerID = hostSeat >= 0 ? hostSeat + 1 : 0;
+    s.LoadedCampaign = true;
+    s.SessionPhase = 0;
+    s.NextPlayerID = s.RosterPlayerCount + 1;
+    s.SaveLastMasterPath = path;
+    co_return true;
+}

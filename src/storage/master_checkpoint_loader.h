@@ -1,0 +1,12 @@
+// The master checkpoint loader: a "Master_BeginningState.hxl" file read whole into staging,
+// checked record by record and as a campaign, and only then applied to the world and host.
+#pragma once
+#include <string>
+
+#include "host/resumable.h"
+
+struct Game;
+
+// True when the campaign was applied (SessionPhase 0, LoadedCampaign true); false with
+// SaveLastError set and nothing else changed when the file was refused.
+Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path);

@@ -1,0 +1,277 @@
+#include "storage/master_checkpoint_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "checkpoint_world.h"
+#include "host/server_work.h"
+#include "storage/master_checkpoint_writer.h"
+
+namespace {
+
+// A second host, different in every saved value, into which the first one's file is loaded.
+struct Loaded {
+    Host source;
+    Host target;
+    std::string path;
+
+    Loaded() {
+        EXPECT_TRUE(scr_SaveMaster(source.g, "BeginningState").run());
+        path = source.finalPath();
+        obj_WorldState& w = target.w;
+        w.PlayerCreditsAR[0] = 999;
+        w.StarNameAR[0] = "Elsewhere";
+        w.TurnNumber = 7;
+        target.s.GalaxyName = "Other";
+        target.g.ClientController.LocalPlayerName = "ANA";
+    }
+    bool load(const std::string& file) { return scr_SaveLoadMaster(target.g, file).run(); }
+    // The target's whole state as its own checkpoint would hold it.
+    std::string state() {
+        EXPECT_TRUE(scr_SaveMaster(target.g, "OrdersAddendum").run()) << target.s.SaveLastError;
+        std::string text = target.fs
+                               .readAll(saveMasterPath(target.s.CampaignRoot, target.w.TurnNumber,
+                                                       "OrdersAddendum"))
+                               .value_or("<none>");
+        return text;
+    }
+    // Writes a variant of the golden file for the target to load.
+    std::string variant(const std::string& text) {
+        const std::string file = pathJoin(target.t->platform.dataRoot(), "variant.hxl");
+        EXPECT_TRUE(target.fs.writeAll(file, text));
+        return file;
+    }
+};
+
+std::string replaceLine(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    if (at == std::string::npos) return "<no line " + from + ">";
+    return text.replace(at, from.size(), to);
+}
+
+std::string withoutIntel(const std::string& text) {
+    std::string out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        const std::string line = text.substr(pos, end - pos + 1);
+        pos = end == std::string::npos ? text.size() : end + 1;
+        if (line.rfind("KNOWN", 0) == 0 || line.rfind("CURRENTINTEL", 0) == 0) continue;
+        out += line;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(MasterCheckpointLoader, RoundTripGivesTheSameCampaign) {
+    Loaded l;
+    ASSERT_TRUE(l.load(l.path)) << l.target.s.SaveLastError;
+    obj_ServerController& s = l.target.s;
+    EXPECT_EQ(s.SaveLastMasterPath, l.path);
+    EXPECT_TRUE(s.LoadedCampaign);
+    EXPECT_EQ(s.SessionPhase, 0);
+    EXPECT_EQ(s.CampaignFolderName, "Campaign_20000-77");
+    EXPECT_EQ(s.CampaignRoot, s.SaveRoot + "/Campaign_20000-77");
+    EXPECT_EQ(s.HostPlayerSlot, 0);  // the local name matches seat 1 without regard to case
+    EXPECT_EQ(s.LocalPlayerID, 1);
+    EXPECT_TRUE(s.ConnectedAR[0]);
+    EXPECT_FALSE(s.SubmittedAR[0]);  // a human's submission comes back from its inbox
+    EXPECT_TRUE(s.SubmittedAR[1]);   // the NPC planned this round
+    EXPECT_EQ(s.NextPlayerID, 3);
+    EXPECT_EQ(s.GameSectorCount, 1);
+    EXPECT_EQ(l.target.g.platform.random.seed(), 12345);
+    EXPECT_EQ(l.target.w.StarNameAR[0], "Alpha");
+    EXPECT_EQ(l.target.w.TurnNumber, 3);
+
+    // Written again, the loaded campaign gives the same lines, except what a load resets or
+    // recomputes: the NPC seat that planned counts as submitted, and intel is rebuilt from
+    // the world (knowledge only grows).
+    s.SessionPhase = 1;
+    s.SubmittedAR[0] = true;
+    std::string expected = fixture("checkpoint_small.hxl");
+    expected =
+        replaceLine(expected, "HALVEX_MASTER|6|BeginningState", "HALVEX_MASTER|6|OrdersAddendum");
+    expected = replaceLine(expected, "PLAYER|2|Bot 2|1|12|0|0|0|", "PLAYER|2|Bot 2|1|12|0|0|1|");
+    const std::string loaded = l.state();
+    for (const char* line : {"\nKNOWNSTAR|1|1\n", "\nKNOWNCONNECTIONS|1|1\n", "\nKNOWNSTAR|1|2\n",
+                             "\nCURRENTINTEL|1|2\n"}) {
+        EXPECT_NE(loaded.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(withoutIntel(loaded), withoutIntel(expected));
+}
+
+TEST(MasterCheckpointLoader, SlicedJobLoadsTheSameCampaign) {
+    Loaded plain;
+    ASSERT_TRUE(plain.load(plain.path));
+    Loaded sliced;
+    scr_ServerWorkRegisterAll(sliced.target.g);
+    sliced.target.t->platform.clock_.setTimerStepUs(3000);
+    ASSERT_TRUE(scr_ServerWorkBegin(sliced.target.g, "scr_SaveLoadMaster", {sliced.path}));
+    int slices = 0;
+    while (sliced.target.g.global.ServerWorkJob.active && slices < 10000) {
+        scr_ServerWorkStep(sliced.target.g);
+        ++slices;
+    }
+    EXPECT_GT(slices, 2);
+    EXPECT_EQ(sliced.target.g.global.ServerWorkJob.result, WorkValue(true));
+    EXPECT_EQ(sliced.state(), plain.state());
+}
+
+TEST(MasterCheckpointLoader, RefusedFilesChangeNothing) {
+    const std::string golden = fixture("checkpoint_small.hxl");
+    const std::string dims = "Invalid checkpoint dimensions.";
+    const std::string records = "Invalid checkpoint records.";
+    const std::string incomplete = "Incomplete checkpoint records.";
+    const std::string coords = "Invalid report coordinates.";
+    struct Case {
+        std::string from, to, error;  // an empty `from` means: the error needs the path
+    };
+    const Case cases[] = {
+        {"HALVEX_MASTER|6|BeginningState", "HALVEX_MASTER|6|OrdersAddendum", ""},
+        {"HALVEX_MASTER|6|", "HALVEX_MASTER|5|", ""},
+        {"HALVEX_MASTER|6|", "HALVEX_MASTER|7|", ""},
+        {"\nEND\n", "\n", ""},
+        {"CAMPAIGN|20000|77", "CAMPAIGN|0|77", ""},
+        {"TURNTIMER|2|3|", "TURNTIMER|2|4|", ""},
+        {"TURNORDER|2|2|1", "TURNORDER|2|2|2", ""},
+        {"TURNORDER|2|2|1", "TURNORDER|2|2|3", ""},
+        {"TURNORDER|2|2|1", "TURNORDER|0", ""},
+        {"POSTHUMAN|0|0|0|0|0|0", "POSTHUMAN|0|0|0|1|3|0", ""},
+        {"PEAKSTARS|1|1|2|2", "PEAKSTARS|1|1|1801|2", ""},
+        {"STATE|3|", "STATE|3|99|4|2|3|0\nSTATE|3|", dims},
+        {"STATE|3|99|4|2|3|0", "STATE|0|99|4|2|3|0", dims},
+        {"STATE|3|99|4|2|3|0", "STATE|3|99|4|226|3|0", dims},
+        {"STATE|3|99|4|2|3|0", "STATE|3|99|4|2|x|0", dims},
+        {"NPCCUSTOMCATALOG|0", "NPCCUSTOMCATALOG|2", "Invalid NPC custom-ship catalog version."},
+        {"HUMANCUSTOMENABLED|1", "HUMANCUSTOMENABLED|1\nHUMANCUSTOMENABLED|1",
+         "Invalid Custom design eligibility."},
+        {"HUMANCUSTOM|1|2|1|0|2|2|3|2|3|2", "HUMANCUSTOM|1|6|1|0|2|2|3|2|3|2",
+         "Invalid Custom design owner or Era."},
+        {"HUMANCUSTOM|1|2|1|0|2|2|3|2|3|2", "HUMANCUSTOM|1|2|1|0|2|2|3|2|3|2|9",
+         "Invalid Custom design owner or Era."},
+        {"HUMANCUSTOM|1|2|1|0|2|2|3|2|3|2",
+         "HUMANCUSTOM|1|2|1|0|2|2|3|2|3|2\nHUMANCUSTOM|1|2|1|0|2|2|3|2|3|2",
+         "Duplicate Custom design."},
+        {"HUMANCUSTOM|1|2|1|0|", "HUMANCUSTOM|1|2|2|0|", "Invalid Custom design state."},
+        {"HUMANCUSTOMENABLED|1", "HUMANCUSTOMENABLED|0", "Invalid Custom design checkpoint."},
+        // Without the flag the earlier rounds decide, and round 1's checkpoint is missing.
+        {"HUMANCUSTOMENABLED|1\n", "", "Invalid Custom design checkpoint."},
+        {"HUMANCUSTOM|1|2|1|0|", "HUMANCUSTOM|1|2|0|1|", "Invalid legacy Custom design lock."},
+        {"HUMANCUSTOM|1|2|1|0|2|2|3|2|3|2", "HUMANCUSTOM|1|2|1|0|2|9|9|9|9|9",
+         "Invalid Custom design values."},
+        {"MAPGEN|", "MAPGEN|" + std::string(32768, 'x') + "|", "Invalid map generation metadata."},
+        {"TURNTIMER|2|3|20519.75", "TURNTIMER|2|3|20519.75\nTURNTIMER|2|3|20519.75",
+         "Duplicate turn timer metadata."},
+        {"TURNTIMER|2|3|20519.75", "TURNTIMER|8|3|20519.75", "Invalid turn timer metadata."},
+        {"TURNTIMER|2|3|20519.75", "TURNTIMER|2|3|0", "Invalid turn timer metadata."},
+        {"OPPONENTVISIBILITY|1", "OPPONENTVISIBILITY|1\nOPPONENTVISIBILITY|1",
+         "Duplicate opponent visibility metadata."},
+        {"OPPONENTVISIBILITY|1", "OPPONENTVISIBILITY|3", "Invalid opponent visibility metadata."},
+        {"KNOWNSTAR|1|1", "KNOWNSTAR|1|4", records},
+        {"KNOWNSTAR|1|1", "KNOWNSTAR|3|1", records},
+        {"PLAYER|2|Bot 2", "PLAYER|1|Bot 2", records},
+        {"PLAYERCOLOR|2|4|2|8", "PLAYERCOLOR|2|226|2|8", "Invalid player color."},
+        {"PLAYERCOLOR|2|4|2|8", "PLAYERCOLOR|2|4|9|8", "Invalid player accents."},
+        {"CONTROLRELEASE|2|2|1|555|667", "CONTROLRELEASE|2|4|1|555|667",
+         "Invalid control transfer record."},
+        {"CONTROLRELEASE|2|2|1|555|667", "CONTROLRELEASE|2|2|1|0|0",
+         "Invalid control transfer record."},
+        {"CONTROLRELEASE|2|2|1|555|667", "CONTROLRELEASE|1|2|1|555|667",
+         "Invalid control transfer record."},
+        {"NPCPLAN|2|", "NPCPLAN|0|", "Invalid NPC plan player."},
+        {"NPCPLAN|2|3|12|2|1|NPC_2%7Ca.txt", "NPCPLAN|2|3|12|2|1|x\nNPCPLAN|2|3|12|2|1|x",
+         "Duplicate NPC plan metadata."},
+        {"NPCPLAN|2|3|12|2|1|", "NPCPLAN|2|3|12|6|1|", "Invalid NPC plan metadata."},
+        {"NPCPLAN|2|3|12|2|1|", "NPCPLAN|2|2|12|2|1|",
+         "NPC plan does not match its saved round/orders."},
+        {"NPCPLAN|2|3|12|2|1|", "NPCPLAN|2|3|12|2|2|",
+         "NPC plan does not match its saved round/orders."},
+        {"NPCPLAN|2|3|12|2|1|NPC_2%7Ca.txt", "NPCPLAN|2|3|12|2|3|NPC_2%7Ca.txt\nORDER|2|2|5",
+         "NPC plan contains a missing order row."},
+        {"STAR|3|Gamma", "STAR|2|Gamma", records},
+        {"STAR|1|Alpha", "LINK|1|2\nSTAR|1|Alpha", records},
+        {"STARSHIP|1|1|4", "STARSHIP|4|1|4", records},
+        {"LINK|1|2", "LINK|1|4", records},
+        {"LINK|3|2",
+         std::string("LINK|3|2") +
+             [] {
+                 std::string more;
+                 for (int k = 0; k < 64; ++k) more += "\nLINK|3|1";
+                 return more;
+             }(),
+         records},
+        {"STAR|3|Gamma|640|2000|0|1|0|0|0\nLINK|3|2\n", "", incomplete},
+        {"PLAYER|2|Bot 2|1|12|0|0|0|21|22|0|0|0|2|0|0\n", "", incomplete},
+        {"RESULT|1|0|", "RESULT|1|256|", coords},
+        {"RESULTFLEET|1|0|", "RESULTFLEET|3|0|", coords},
+        {"RESULTREPLAY|1|0|", "RESULTREPLAY|1||", coords},
+        {"PLAYERLOGMETA|1|2|1|1", "PLAYERLOGMETA|1|2|257|1", "Invalid report count."},
+        {"COMBATSTATE|52", "COMBATSTATE|53", records},
+        {"COMBATSTATE|52", "COMBATSTATE|10", incomplete},
+        {"COMBATSTATE|52", "COMBATSTATE|52\nCOMBATCARD|0|14", records},
+        {"COMBATSTATE|52", "COMBATSTATE|52\nCOMBATCARD|0|1\nCOMBATCARD|0|2", records},
+        {"COMBATSTATE|52",
+         "COMBATSTATE|52\nCOMBATCARD|0|1\nCOMBATCARD|1|1\nCOMBATCARD|2|1\nCOMBATCARD|3|"
+         "1\nCOMBATCARD|4|1",
+         records},
+        {"NPCINTELEND|1|0", "NPCINTELEND|1|1", "Incomplete combat intelligence section."},
+        {"NPCINTELEND|1|0", "NPCINTELEND|1|0\nNPCINTELEND|1|0",
+         "Incomplete combat intelligence section."},
+        {"NPCINTELEND|1|0", "NPCINTELEND|1|0|", "Incomplete combat intelligence section."},
+        {"NPCINTELEND|1|0", "NPCINTEL|1|2|1|3|1", "Invalid combat intelligence record."},
+        {"STATE|3|", "NPCINTEL|1|2|1|3|1\nSTATE|3|", "Invalid combat intelligence section."},
+    };
+    for (const Case& c : cases) {
+        Loaded l;
+        ASSERT_TRUE(l.load(l.path));
+        const std::string before = l.state();
+        const std::string masterPath = l.target.s.SaveLastMasterPath;
+        const std::string text = replaceLine(golden, c.from, c.to);
+        ASSERT_NE(text.rfind("<no line", 0), 0u) << c.from;
+        const std::string file = l.variant(text);
+        EXPECT_FALSE(l.load(file)) << c.from << " -> " << c.to.substr(0, 80);
+        const std::string error =
+            c.error.empty() ? "Checkpoint is incomplete or incompatible: " + file : c.error;
+        EXPECT_EQ(l.target.s.SaveLastError, error) << c.from << " -> " << c.to.substr(0, 80);
+        EXPECT_EQ(l.target.s.SaveLastMasterPath, masterPath);
+        EXPECT_EQ(l.state(), before) << c.from;
+    }
+}
+
+TEST(MasterCheckpointLoader, MissingFileAndOptionalRecords) {
+    Loaded l;
+    EXPECT_FALSE(l.load(l.path + ".missing"));
+    EXPECT_EQ(l.target.s.SaveLastError, "No saved checkpoint found.");
+
+    // Without the optional records the defaults stand in.
+    std::string text = fixture("checkpoint_small.hxl");
+    for (const char* tag : {"SERVER|", "TURNTIMER|", "OPPONENTVISIBILITY|", "POSTHUMAN|", "MAPGEN|",
+                            "NPCCUSTOMCATALOG|", "RANDOMSEED|", "COMBATSTATE|", "HOST|"}) {
+        const size_t at = text.find(std::string("\n") + tag);
+        ASSERT_NE(at, std::string::npos) << tag;
+        text.erase(at + 1, text.find('\n', at + 1) - at);
+    }
+    // Records after "END", blank lines and unknown tags are read without complaint.
+    text += "KNOWNSTAR|2|3\nUNKNOWN|1\n\n";
+    l.target.t->platform.clock_.setDateTime(30000.25);
+    l.target.s.LocalIdentityKind = 1;
+    l.target.s.LocalIdentityHigh = 555;
+    l.target.s.LocalIdentityLow = 666;
+    l.target.g.ClientController.LocalPlayerName.clear();
+    ASSERT_TRUE(l.load(l.variant(text))) << l.target.s.SaveLastError;
+    const obj_ServerController& s = l.target.s;
+    EXPECT_FALSE(s.SoloNPCMode);
+    EXPECT_FALSE(s.NPCsEnabled);
+    EXPECT_EQ(s.TurnTimeLimitDays, 1);
+    EXPECT_EQ(s.TurnDeadlineTurn, 3);
+    EXPECT_EQ(s.TurnDeadlineDateTime, 30001.25);
+    EXPECT_EQ(s.OpponentVisibilityMode, 0);
+    EXPECT_EQ(l.target.w.GalaxyGenerationInfo, "");
+    EXPECT_EQ(l.target.g.platform.random.seed(), 0);
+    EXPECT_EQ(l.target.g.SimulationController.CombatDeckPosition, 52);
+    EXPECT_TRUE(s.PlayerKnownStarAR(1, 2));
+    // Without a "HOST" record the host's seat is found by its device identity.
+    EXPECT_EQ(s.HostPlayerSlot, 0);
+}
