@@ -200,14 +200,17 @@ int scr_CombatReplayRecordDamage(Game& g, int side, int kind, int type, int ordi
     return i;
 }
 
-bool scr_CombatReplayFlushRound(Game& g, int round, int firstStrike) {
+Resumable<bool> scr_CombatReplayFlushRound(Game& g, int round, int firstStrike) {
     obj_SimulationController& sc = g.SimulationController;
-    if (sc.CombatReplayOverflow) return true;
+    if (sc.CombatReplayOverflow) co_return true;
     std::string& out = sc.CombatReplayDetailText;
     int64_t events = 2;
     appendRecord(out, 'R', {int64_t(round), int64_t(firstStrike)});
     sc.CombatReplayDamageCursorAR = {0, 0};
     for (int i = 0; i < sc.CombatReplayShotCount; ++i) {
+        // A shot's records take a fraction of a microsecond, about what a timer read costs, so
+        // the budget is tested every 64 shots.
+        if (i % 64 == 0) co_await scr_ServerWorkBudget(g);
         const size_t k = static_cast<size_t>(i);
         const int side = sc.CombatReplayShotSideAR[k];
         const int hits = sc.CombatReplayShotHitsAR[k];
@@ -240,5 +243,5 @@ bool scr_CombatReplayFlushRound(Game& g, int round, int firstStrike) {
     appendRecord(out, 'E', {int64_t(round), int64_t(firstStrike)});
     sc.CombatReplayEventTotal += events;
     checkCommitted(sc);
-    return true;
+    co_return true;
 }

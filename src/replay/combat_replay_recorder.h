@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/resumable.h"
+
 struct Game;
 struct obj_SimulationController;
 
@@ -60,8 +62,10 @@ int scr_CombatReplayRecordShot(Game& g, int hits, int ordinal, bool critical = f
 int scr_CombatReplayRecordDamage(Game& g, int side, int kind, int type, int ordinal, bool destroyed,
                                  bool disabled = false);
 
-// Writes the round's R, S, H, N and E records to the detail text; true.
-bool scr_CombatReplayFlushRound(Game& g, int round, int firstStrike);
+// Writes the round's R, S, H, N and E records to the detail text; true. One round may hold
+// nearly the section's whole event limit (milliseconds of text), so the shots' records are
+// written with budget tests between them.
+Resumable<bool> scr_CombatReplayFlushRound(Game& g, int round, int firstStrike);
 
 // --- What the battle uses to frame the section. ---
 

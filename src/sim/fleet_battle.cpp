@@ -345,7 +345,7 @@ Resumable<int> scr_ResolveFleetCombat(Game& g, int star, int attackerId) {
             b.CombatFirstStrikeDamageToAttacker = dHits;
             co_await damageStep(g, sides, 1, aHits, true);
             co_await damageStep(g, sides, 0, dHits, true);
-            scr_CombatReplayFlushRound(g, 1, 1);
+            co_await scr_CombatReplayFlushRound(g, 1, 1);
             sc.CombatReplayText += summaryRecord({1, aShots, aHits, dShots, dHits,
                                                   std::max(0, startA - attackerUnits(b)),
                                                   std::max(0, startD - defenderUnits(b)), 1});
@@ -422,7 +422,7 @@ Resumable<int> scr_ResolveFleetCombat(Game& g, int star, int attackerId) {
 
         co_await damageStep(g, sides, 1, b.CombatDefenderDamage, false);
         co_await damageStep(g, sides, 0, b.CombatAttackerDamage, false);
-        scr_CombatReplayFlushRound(g, round, 0);
+        co_await scr_CombatReplayFlushRound(g, round, 0);
         countDown(b.CombatAttackerSkipVolleyAR, b.CombatAttackerDisabledAR);
         countDown(b.CombatDefenderSkipVolleyAR, b.CombatDefenderDisabledAR);
         countDown(b.CombatDefenderStructureSkipVolleyAR, b.CombatDefenderStructureDisabledAR);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "host/server_work.h"
 #include "replay/combat_replay_format.h"
 #include "sim/battle_world.h"
 
@@ -46,7 +47,7 @@ TEST_F(RecorderFixture, FlushSharesEachSidesPointsAmongTheShotsAimedAtIt) {
     EXPECT_EQ(scr_CombatReplayRecordDamage(bw.g, 1, 1, 2, 0, false), 2);
     EXPECT_EQ(scr_CombatReplayRecordDamage(bw.g, 0, 0, 0, 3, true), 0);
     EXPECT_EQ(scr_CombatReplayRecordDamage(bw.g, 0, 0, 0, 2, false), 1);
-    EXPECT_TRUE(scr_CombatReplayFlushRound(bw.g, 2, 0));
+    EXPECT_TRUE(scr_CombatReplayFlushRound(bw.g, 2, 0).run());
     EXPECT_EQ(written(),
               "R|2|0;"
               "S|0|0|5|0|2|1|1;H|1|0|1|0|0;N|1|0|1|0;H|1|0|1|0|1;"
@@ -77,7 +78,7 @@ TEST_F(RecorderFixture, ASectionAtTheEventLimitIsKept) {
     combatReplayAppendUnitRecord(sc, "A|0|1|0;", 1);
     shooter(0, 0, 0);
     for (int i = 0; i < 29997; ++i) ASSERT_EQ(scr_CombatReplayRecordShot(bw.g, 0, 0), i);
-    scr_CombatReplayFlushRound(bw.g, 1, 0);
+    scr_CombatReplayFlushRound(bw.g, 1, 0).run();
     combatReplayFinish(sc);
     EXPECT_FALSE(sc.CombatReplayCapture);
     EXPECT_TRUE(combatReplayValidate(sc.CombatReplayText, 22, 9));
@@ -96,7 +97,7 @@ TEST_F(RecorderFixture, RecordingStopsOnceTheSectionWouldExceedTheEventLimit) {
     EXPECT_EQ(sc.CombatReplayShotCount, 0);
     EXPECT_TRUE(sc.CombatReplayShotSideAR.empty());  // the buffers are released
     EXPECT_EQ(scr_CombatReplayRecordShot(bw.g, 1, 0), -1);
-    EXPECT_TRUE(scr_CombatReplayFlushRound(bw.g, 1, 0));
+    EXPECT_TRUE(scr_CombatReplayFlushRound(bw.g, 1, 0).run());
     combatReplayFinish(sc);
     // The summary stays; the row carries no combat replay section.
     EXPECT_EQ(sc.CombatReplayText, "1|0|0|0|0|0|0|0;");
@@ -116,6 +117,38 @@ TEST_F(RecorderFixture, TooManyUnitsLeaveNoSection) {
     EXPECT_EQ(scr_CombatReplayRecordShot(bw.g, 1, 0), -1);
     combatReplayFinish(sc);
     EXPECT_EQ(sc.CombatReplayText, "");
+}
+
+// One round may hold nearly the whole event limit, milliseconds of text: inside a job its flush
+// stops at the budget like any long loop, and once resumed writes what the plain flush writes.
+TEST_F(RecorderFixture, FlushOfALargeRoundPausesAtTheBudgetAndResumes) {
+    auto bufferRound = [&] {
+        combatReplayBegin(sc);
+        for (int i = 0; i < 4000; ++i) {
+            shooter(i % 2, 0, 2);
+            scr_CombatReplayRecordShot(bw.g, 1, i / 2);
+            scr_CombatReplayRecordDamage(bw.g, 1 - i % 2, 0, 2, i / 2, true);
+        }
+    };
+    bufferRound();
+    ASSERT_TRUE(scr_CombatReplayFlushRound(bw.g, 1, 0).run());
+    const std::string plain = sc.CombatReplayDetailText;
+
+    // The flush runs as the root of a job, in the slot of a kind this test has no other use for.
+    bufferRound();
+    ASSERT_TRUE(scr_ServerWorkRegister(bw.g, "scr_CombatVolley",
+                                       serverWorkStarter([](Game& g, const WorkArgs&) {
+                                           return scr_CombatReplayFlushRound(g, 1, 0);
+                                       })));
+    bw.platform.clock_.setTimerStepUs(1000);  // the 8000 us budget is spent after 8 reads
+    ASSERT_TRUE(scr_ServerWorkBegin(bw.g, "scr_CombatVolley"));
+    scr_ServerWorkStep(bw.g);
+    ASSERT_TRUE(scr_ServerWorkActive(bw.g));
+    EXPECT_LT(sc.CombatReplayDetailText.size(), plain.size() / 4);
+    int slices = 1;
+    for (; scr_ServerWorkActive(bw.g) && slices < 1000; ++slices) scr_ServerWorkStep(bw.g);
+    EXPECT_GE(slices, 5) << slices;
+    EXPECT_EQ(sc.CombatReplayDetailText, plain);
 }
 
 }  // namespace
