@@ -1,0 +1,568 @@
+// Player resolution at the largest size: a generated 10 x 10 galaxy (800 stars) with 50 seats,
+// half of them released to NPCs, every star of a seat's territory garrisoned, and 256 order
+// rows per seat (ordinary moves along real routes, attacks into neighbours, ship and structure
+// purchases, an era and a design). Measures one player's turn, the whole round of 50 turns in
+// turn order, the same round as server-work jobs (the longest stretch between two budget tests
+// and the slices at the 8 ms budget), the stretch of a battle with the largest round flush, and
+// the memory one Game holds.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game.h"
+#include "host/galaxy_generate.h"
+#include "host/new_campaign.h"
+#include "host/player_resolution.h"
+#include "host/server_work.h"
+#include "platform/test_platform.h"
+#include "sim/intel.h"
+#include "sim/world_state.h"
+#include "text/text.h"
+
+namespace {
+
+constexpr int kSeats = 50;
+constexpr int64_t kSeed = 4242;
+constexpr int kSC1 = 1, kDR1 = 2, kFR1 = 3;  // era-1 ship type ids (MOV 2, 1, 1)
+constexpr int kShipyard = 0, kWeaponsPlatform = 1, kDefensePlatform = 2, kListeningPost = 4;
+
+// A real microsecond timer that remembers the longest gap between two consecutive reads
+// within a slice. Every budget test and every turn of the slice loop reads it, so that gap is
+// the longest stretch of work the job ran without a chance to stop. With `cpuGaps` the gap is
+// taken on this thread's CPU clock, so time the thread spent preempted (a busy machine) does
+// not count; that costs a system call per read, so timed runs leave it off.
+class GapClock : public Clock {
+  public:
+    int64_t runMs() override { return wallNs() / 1000000; }
+    double dateTimeNow() override { return 20517.5; }
+    int64_t timerUs() override {
+        const int64_t wall = wallNs();
+        const int64_t at = cpuGaps ? cpuNs() : wall;
+        if (armed_) maxGapNs = std::max(maxGapNs, at - lastNs_);
+        lastNs_ = at;
+        armed_ = true;
+        ++reads;
+        return wall / 1000;
+    }
+    // The time between two slices is not the job's: the next gap starts at the next read.
+    void sliceBoundary() { armed_ = false; }
+    void reset() {
+        maxGapNs = 0;
+        reads = 0;
+        armed_ = false;
+    }
+
+    bool cpuGaps = false;
+    int64_t maxGapNs = 0;
+    int64_t reads = 0;
+
+  private:
+    static int64_t wallNs() {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    static int64_t cpuNs() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
+    int64_t lastNs_ = 0;
+    bool armed_ = false;
+};
+
+class GapPlatform : public TestPlatform {
+  public:
+    Clock& clock() override { return gap; }
+    GapClock gap;
+};
+
+OrderRow moveRow(const std::vector<int>& route, int quantity, int shipTypeId, bool combat,
+                 int group) {
+    OrderRow r{};
+    r[kOrderSource] = uint32_t(route.front());
+    r[kOrderDestination] = uint32_t(route.back());
+    r[kOrderQuantity] = uint32_t(quantity);
+    r[kOrderRouteCount] = uint32_t(route.size());
+    for (size_t i = 0; i < route.size(); ++i) r[size_t(kOrderRouteFirst) + i] = uint32_t(route[i]);
+    r[kOrderCombat] = combat ? 1 : 0;
+    r[kOrderShipType] = uint32_t(shipTypeId);
+    r[kOrderGroup] = uint32_t(group);
+    return r;
+}
+
+OrderRow purchaseRow(int starId, int code, int quantity, int payment = 0) {
+    OrderRow r{};
+    r[kOrderSource] = uint32_t(starId);
+    r[kOrderQuantity] = uint32_t(quantity);
+    r[kOrderPurchaseCode] = uint32_t(code);
+    r[kOrderGroup] = uint32_t(payment);
+    return r;
+}
+
+// Live heap bytes as glibc counts them, the large mapped blocks included.
+size_t heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+template <class T>
+size_t bytesOf(const std::vector<T>& v) {
+    return v.capacity() * sizeof(T);
+}
+template <class T>
+size_t bytesOf(const Grid<T>& grid) {
+    return size_t(grid.rows()) * size_t(grid.cols()) * sizeof(T);
+}
+
+struct Round {
+    GapPlatform platform;
+    Game g{platform};
+    bool ok = false;
+    int round = 1;
+    int ownedStars = 0;
+
+    // The state the round starts from, put back before every measured run.
+    obj_WorldState world0;
+    obj_SimulationController sim0;
+    Grid<bool> known0, connections0, current0;
+
+    // Ships per garrison and per attack row grow with `scale` (1: 90 a star, 3 an attack).
+    int scale = 1;
+
+    explicit Round(int garrisonScale) : scale(garrisonScale) {
+        scr_LanguageInit(g);
+        worldStateCreate(g);
+        scr_ServerWorkRegisterAll(g);
+        obj_ServerController& s = g.ServerController;
+        s.SaveRoot = platform.root() + "/saves";
+        s.GameSectorWidth = s.GameSectorHeight = 10;
+        s.GameSectorCount = 100;
+        s.NetworkSeatCapacity = kSeats;
+        // Fifty seats in the lobby: only a full lobby gives every seat a home at 10 x 10.
+        for (int seat = 0; seat < kSeats; ++seat) {
+            s.ConnectedAR[size_t(seat)] = true;
+            s.PlayerIdentityKindAR[size_t(seat)] = 1;
+            s.PlayerNameAR[size_t(seat)] = "Seat " + std::to_string(seat + 1);
+        }
+        s.RosterPlayerCount = kSeats;
+        std::optional<GalaxyAttempt> made = scr_GalaxyGenerate(g, 10, kSeed);
+        if (!made) return;
+        GalaxyStartupState& startup = g.global.GalaxyStartup;
+        startup.active = true;
+        startup.committing = true;
+        startup.seed = kSeed;
+        startup.topology = std::make_shared<GalaxyAttempt>(std::move(*made));
+        if (!scr_NetworkGenerate(g).run() || g.WorldState.PlayerCount != kSeats) return;
+        startup = GalaxyStartupState{};
+        // Every other seat released to its NPC, with a plan for this round.
+        for (int p = 1; p < kSeats; p += 2) {
+            s.PlayerIdentityKindAR[size_t(p)] = 0;
+            s.TurnPlayerAR[size_t(p)] = false;
+            s.NPCPlanTurnAR[size_t(p)] = g.WorldState.TurnNumber;
+            s.NPCPlanEraAR[size_t(p)] = 1;
+            s.NPCPlanCreditsAR[size_t(p)] = 200;
+        }
+        round = g.WorldState.TurnNumber;
+        growTerritories();
+        scr_UpdatePlayerIntel(g).run();
+        for (int p = 0; p < kSeats; ++p) writeOrders(p);
+        world0 = g.WorldState;
+        sim0 = g.SimulationController;
+        known0 = s.PlayerKnownStarAR;
+        connections0 = s.PlayerKnownConnectionsAR;
+        current0 = s.PlayerCurrentIntelAR;
+        ok = s.TurnOrderCount == kSeats;
+    }
+
+    std::vector<int> neighbours(int star) const {
+        const obj_WorldState& w = g.WorldState;
+        const int n = std::min<int>(w.ConnectionCountAR[size_t(star)],
+                                    int(w.ConnectionAR[size_t(star)].size()));
+        return {w.ConnectionAR[size_t(star)].begin(), w.ConnectionAR[size_t(star)].begin() + n};
+    }
+
+    // Each home claims the stars within three routes of it, nearest home first; the rest stay
+    // neutral. Every claimed star holds a garrison, every fourth star a Shipyard and every
+    // seventh a Defense Platform.
+    void growTerritories() {
+        obj_WorldState& w = g.WorldState;
+        std::vector<int> depth(size_t(w.StarCount), -1);
+        std::deque<int> queue;
+        for (int p = 0; p < kSeats; ++p) {
+            const int home = g.ServerController.NPCOriginalHomeStarAR[size_t(p)];
+            if (home < 0) continue;
+            depth[size_t(home)] = 0;
+            queue.push_back(home);
+        }
+        while (!queue.empty()) {
+            const int at = queue.front();
+            queue.pop_front();
+            if (depth[size_t(at)] >= 3) continue;
+            for (const int o : neighbours(at)) {
+                if (depth[size_t(o)] >= 0) continue;
+                depth[size_t(o)] = depth[size_t(at)] + 1;
+                w.StarOwnerAR[size_t(o)] = w.StarOwnerAR[size_t(at)];
+                queue.push_back(o);
+            }
+        }
+        for (int star = 0; star < w.StarCount; ++star) {
+            const int owner = w.StarOwnerAR[size_t(star)];
+            if (owner <= 0) continue;
+            ++ownedStars;
+            w.StarShipCountAR.fillRow(star, 0);
+            w.StarShipCountAR(star, kSC1 - 1) = 20 * scale;
+            w.StarShipCountAR(star, kDR1 - 1) = 10 * scale;
+            w.StarShipCountAR(star, kFR1 - 1) = 60 * scale;
+            w.StarUnitsAR[size_t(star)] = 90 * scale;
+            w.StarUnitOwnerAR[size_t(star)] = owner;
+            w.StarShipTypeIDAR[size_t(star)] = kFR1;
+            if (star % 4 == 0) w.StarStructureAR(star, kShipyard) = true;
+            if (star % 7 == 0) w.StarStructureAR(star, kDefensePlatform) = true;
+        }
+        for (int p = 0; p < kSeats; ++p) {
+            w.PlayerCreditsAR[size_t(p)] = 3000;
+            w.PlayerScrapAR[size_t(p)] = 200;
+        }
+    }
+
+    // 256 rows a client could have drafted: 64 attacks, 160 ordinary moves, 32 purchases.
+    void writeOrders(int p) {
+        const obj_WorldState& w = g.WorldState;
+        const int id = p + 1;
+        std::vector<int> own;
+        for (int star = 0; star < w.StarCount; ++star)
+            if (w.StarOwnerAR[size_t(star)] == id) own.push_back(star);
+        auto owned = [&](int star) { return w.StarOwnerAR[size_t(star)] == id; };
+
+        std::vector<std::vector<int>> attacks, hops, longHops;
+        for (const int s : own) {
+            for (const int t : neighbours(s)) {
+                if (!owned(t)) {
+                    attacks.push_back({s + 1, t + 1});
+                    continue;
+                }
+                hops.push_back({s + 1, t + 1});
+                for (const int u : neighbours(t))
+                    if (u != s && owned(u)) longHops.push_back({s + 1, t + 1, u + 1});
+            }
+        }
+        std::vector<OrderRow> rows;
+        for (size_t i = 0; rows.size() < 64 && !attacks.empty(); ++i) {
+            const std::vector<int>& a = attacks[i % attacks.size()];
+            // Half the attacks join up by target, the rest fight alone.
+            rows.push_back(moveRow(a, 3 * scale, kFR1, true, i % 2 ? a.back() % 200 + 1 : 0));
+        }
+        for (size_t i = 0; rows.size() < 224 && !hops.empty(); ++i) {
+            if (i % 3 == 2 && !longHops.empty())
+                rows.push_back(moveRow(longHops[i % longHops.size()], 1, kSC1, false, 0));
+            else
+                rows.push_back(
+                    moveRow(hops[i % hops.size()], 1 + int(i % 2), i % 4 ? kFR1 : kDR1, false, 0));
+        }
+        std::vector<int> yards;
+        for (const int s : own)
+            if (w.StarStructureAR(s, kShipyard)) yards.push_back(s);
+        rows.push_back(purchaseRow(0, 1002, 1));
+        if (g.ServerController.PlayerIdentityKindAR[size_t(p)] > 0) {
+            OrderRow design = purchaseRow(0, 3001, 1);
+            for (int f = 0; f < 5; ++f) design[size_t(kOrderRouteFirst + f)] = uint32_t(1 + f % 2);
+            rows.push_back(design);
+        }
+        for (size_t i = 0; rows.size() < size_t(kMaxOrderRows); ++i) {
+            const int star = own[i % own.size()] + 1;
+            if (i % 2 == 0 && !yards.empty())
+                rows.push_back(purchaseRow(yards[i % yards.size()] + 1, i % 4 ? kFR1 : kDR1, 3,
+                                           i % 8 == 6 ? 1 : 0));
+            else
+                rows.push_back(purchaseRow(star,
+                                           2001 + (i % 3 == 0   ? kListeningPost
+                                                   : i % 3 == 1 ? kWeaponsPlatform
+                                                                : kDefensePlatform),
+                                           1));
+        }
+        std::mt19937 shuffle(uint32_t(1000 + p));
+        std::shuffle(rows.begin(), rows.end(), shuffle);
+
+        obj_ServerController& s = g.ServerController;
+        std::copy(rows.begin(), rows.end(),
+                  s.NetworkOrderAR.begin() + std::ptrdiff_t(size_t(p) * kMaxOrderRows));
+        s.OrderCountAR[size_t(p)] = int(rows.size());
+    }
+
+    // What the round's start leaves: the world before any turn, nobody resolved, no reports.
+    void reset() {
+        obj_ServerController& s = g.ServerController;
+        g.WorldState = world0;
+        g.SimulationController = sim0;
+        s.PlayerKnownStarAR = known0;
+        s.PlayerKnownConnectionsAR = connections0;
+        s.PlayerCurrentIntelAR = current0;
+        std::fill(s.DefenseResultCountAR.begin(), s.DefenseResultCountAR.end(), 0);
+        std::fill(s.PlayerTurnResolvedAR.begin(), s.PlayerTurnResolvedAR.end(), false);
+        s.CombatEventSequence = 0;
+        s.CurrentResolvingPlayerID = 0;
+        platform.random.setSeed(kSeed);
+    }
+
+    int playerAt(int position) const {
+        return g.ServerController.TurnOrderPlayerAR[size_t(position)];
+    }
+
+    bool resolve(int p) {
+        obj_ServerController& s = g.ServerController;
+        s.CurrentResolvingPlayerID = p + 1;
+        const bool done = scr_NetworkResolvePlayer(g, p, round).run();
+        s.PlayerTurnResolvedAR[size_t(p)] = true;
+        return done;
+    }
+
+    // Rows whose rule went through, in full or in part, for the counters.
+    int rowsCarriedOut(int p) const {
+        const obj_ServerController& s = g.ServerController;
+        int n = 0;
+        for (int i = 0; i < s.ResultCountAR[size_t(p)]; ++i) {
+            const uint32_t code =
+                s.NetworkResultAR[size_t(p) * kMaxOrderRows + size_t(i)][kResultCode];
+            n += code <= 1 || code == 32 || code == 33 || code == 18 || code == 25;
+        }
+        return n;
+    }
+
+    // A digest of the world's fleets and owners, to tell that the sliced round did the same.
+    uint64_t worldDigest() const {
+        const obj_WorldState& w = g.WorldState;
+        uint64_t h = 1469598103934665603ull;
+        auto mix = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+        for (int star = 0; star < w.StarCount; ++star) {
+            mix(uint64_t(w.StarOwnerAR[size_t(star)]));
+            for (int t = 0; t < w.ShipTypeCount; ++t) mix(uint64_t(w.StarShipCountAR(star, t)));
+        }
+        for (int p = 0; p < kSeats; ++p) mix(uint64_t(w.PlayerCreditsAR[size_t(p)]));
+        return h;
+    }
+};
+
+Round& sharedRound(int scale) {
+    static std::map<int, std::unique_ptr<Round>> rounds;
+    std::unique_ptr<Round>& r = rounds[scale];
+    if (!r) r = std::make_unique<Round>(scale);
+    return *r;
+}
+
+void BM_ResolveOnePlayer256Rows(benchmark::State& state) {
+    Round& r = sharedRound(int(state.range(0)));
+    if (!r.ok) {
+        state.SkipWithError("round setup failed");
+        return;
+    }
+    const int p = r.playerAt(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        r.reset();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(r.resolve(p));
+    }
+    state.counters["rows"] = r.g.ServerController.ResultCountAR[size_t(p)];
+    state.counters["rows_carried_out"] = r.rowsCarriedOut(p);
+    state.counters["battles_and_arrivals"] = r.g.ServerController.CombatEventSequence;
+    state.counters["stars_owned"] = r.ownedStars;
+}
+BENCHMARK(BM_ResolveOnePlayer256Rows)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void BM_ResolveRound50Players(benchmark::State& state) {
+    Round& r = sharedRound(int(state.range(0)));
+    if (!r.ok) {
+        state.SkipWithError("round setup failed");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        r.reset();
+        state.ResumeTiming();
+        for (int pos = 0; pos < r.g.ServerController.TurnOrderCount; ++pos)
+            benchmark::DoNotOptimize(r.resolve(r.playerAt(pos)));
+    }
+    int carried = 0, reports = 0;
+    for (int p = 0; p < kSeats; ++p) {
+        carried += r.rowsCarriedOut(p);
+        reports += r.g.ServerController.DefenseResultCountAR[size_t(p)];
+    }
+    state.counters["rows_carried_out"] = carried;
+    state.counters["defence_reports"] = reports;
+    state.counters["battles_and_arrivals"] = r.g.ServerController.CombatEventSequence;
+}
+BENCHMARK(BM_ResolveRound50Players)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// The round as server-work jobs, one per turn in turn order, stepped slice by slice at the
+// 8 ms budget. The longest stretch is what a slice may overrun its budget by; it is taken once
+// on the CPU clock (untimed), then the timed runs count slices and time them on the wall clock.
+void BM_ResolveRound50PlayersSliced(benchmark::State& state) {
+    Round& r = sharedRound(int(state.range(0)));
+    if (!r.ok) {
+        state.SkipWithError("round setup failed");
+        return;
+    }
+    Game& g = r.g;
+    obj_ServerController& s = g.ServerController;
+    s.DedicatedRenderDisabled = false;
+    GapClock& clock = r.platform.gap;
+
+    r.reset();
+    for (int pos = 0; pos < s.TurnOrderCount; ++pos) r.resolve(r.playerAt(pos));
+    const uint64_t plainDigest = r.worldDigest();
+
+    int64_t slices = 0, longestSliceNs = 0;
+    bool same = true;
+    auto slicedRound = [&] {
+        for (int pos = 0; pos < s.TurnOrderCount; ++pos) {
+            const int p = r.playerAt(pos);
+            s.CurrentResolvingPlayerID = p + 1;
+            if (!scr_ServerWorkBegin(g, "scr_NetworkResolvePlayer",
+                                     {WorkValue(double(p)), WorkValue(double(r.round))}))
+                return false;
+            while (scr_ServerWorkActive(g)) {
+                clock.sliceBoundary();
+                const auto start = std::chrono::steady_clock::now();
+                scr_ServerWorkStep(g);
+                longestSliceNs = std::max<int64_t>(
+                    longestSliceNs, std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::steady_clock::now() - start)
+                                        .count());
+                ++slices;
+            }
+            s.PlayerTurnResolvedAR[size_t(p)] = true;
+        }
+        return true;
+    };
+
+    r.reset();
+    clock.reset();
+    clock.cpuGaps = true;
+    if (!slicedRound()) {
+        state.SkipWithError("job refused");
+        return;
+    }
+    clock.cpuGaps = false;
+    same = r.worldDigest() == plainDigest;
+    const int64_t stretchNs = clock.maxGapNs;
+    const int64_t reads = clock.reads;
+
+    int64_t wallStretchNs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        r.reset();
+        clock.reset();
+        slices = 0;
+        longestSliceNs = 0;
+        state.ResumeTiming();
+        slicedRound();
+        state.PauseTiming();
+        same = same && r.worldDigest() == plainDigest;
+        wallStretchNs = std::max(wallStretchNs, clock.maxGapNs);
+        state.ResumeTiming();
+    }
+    state.counters["max_stretch_us"] = double(stretchNs) / 1000.0;
+    state.counters["max_stretch_wall_us"] = double(wallStretchNs) / 1000.0;
+    state.counters["longest_slice_us"] = double(longestSliceNs) / 1000.0;
+    state.counters["slices"] = double(slices);
+    state.counters["timer_reads"] = double(reads);
+    state.counters["same_as_plain"] = same ? 1 : 0;
+}
+BENCHMARK(BM_ResolveRound50PlayersSliced)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// One battle of two equal Fighter fleets as a server-work job: its first round nearly fills the
+// combat replay's event limit, the largest round flush a battle can make. The longest stretch
+// between budget tests, on the CPU clock.
+void BM_BattleSlicedEqualFleets(benchmark::State& state) {
+    const int ships = int(state.range(0));
+    int64_t stretchNs = 0, slices = 0;
+    int rounds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto platform = std::make_unique<GapPlatform>();
+        auto g = std::make_unique<Game>(*platform);
+        worldStateCreate(*g);
+        scr_ServerWorkRegisterAll(*g);
+        obj_WorldState& w = g->WorldState;
+        worldSetStarCount(w, 1);
+        w.PlayerCount = 2;
+        w.PlayerRaceIDAR[0] = w.PlayerRaceIDAR[1] = 1;
+        w.PlayerEraAR[0] = w.PlayerEraAR[1] = 1;
+        w.StarOwnerAR[0] = 2;
+        w.StarShipCountAR(0, kFR1 - 1) = ships;
+        g->SimulationController.CombatIncomingAR.resize(1, w.ShipTypeCount, 0);
+        g->SimulationController.CombatIncomingAR(0, kFR1 - 1) = ships;
+        platform->random.setSeed(kSeed);
+        platform->gap.cpuGaps = true;
+        state.ResumeTiming();
+        scr_ServerWorkBegin(*g, "scr_ResolveFleetCombat", {WorkValue(0.0), WorkValue(1.0)});
+        slices = 0;
+        while (scr_ServerWorkActive(*g)) {
+            platform->gap.sliceBoundary();
+            scr_ServerWorkStep(*g);
+            ++slices;
+        }
+        state.PauseTiming();
+        stretchNs = std::max(stretchNs, platform->gap.maxGapNs);
+        rounds = g->SimulationController.CombatRoundCount;
+        g.reset();
+        platform.reset();
+        state.ResumeTiming();
+    }
+    state.counters["max_stretch_us"] = double(stretchNs) / 1000.0;
+    state.counters["slices"] = double(slices);
+    state.counters["rounds"] = rounds;
+}
+BENCHMARK(BM_BattleSlicedEqualFleets)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+// One Game's memory after start-up, and what holds it: the order, result and defence stores
+// are sized for 225 seats of 256 rows whatever the galaxy.
+void BM_GameMemoryAtStartup(benchmark::State& state) {
+    size_t gameHeap = 0;
+    double fleetGrids = 0, resultRows = 0, orderRows = 0, texts = 0, batch = 0;
+    for (auto _ : state) {
+        TestPlatform platform;
+        const size_t before = heapInUse();
+        auto g = std::make_unique<Game>(platform);
+        worldStateCreate(*g);
+        scr_ServerWorkRegisterAll(*g);
+        gameHeap = heapInUse() - before;
+        const obj_ServerController& s = g->ServerController;
+        fleetGrids = double(
+            bytesOf(s.NetworkResultAttackerStartAR) + bytesOf(s.NetworkResultAttackerLeftAR) +
+            bytesOf(s.NetworkResultDefenderStartAR) + bytesOf(s.NetworkResultDefenderLeftAR) +
+            bytesOf(s.NetworkDefenseAttackerStartAR) + bytesOf(s.NetworkDefenseAttackerLeftAR) +
+            bytesOf(s.NetworkDefenseDefenderStartAR) + bytesOf(s.NetworkDefenseDefenderLeftAR));
+        resultRows = double(bytesOf(s.NetworkResultAR) + bytesOf(s.NetworkDefenseResultAR));
+        orderRows = double(bytesOf(s.NetworkOrderAR));
+        texts =
+            double(bytesOf(s.NetworkCombatReplayTextAR) + bytesOf(s.NetworkDefenseReplayTextAR));
+        const obj_SimulationController& c = g->SimulationController;
+        batch = double(bytesOf(c.BatchResultAR) + bytesOf(c.BatchDefenseAR) +
+                       bytesOf(c.ResultCombatAttackerFleetStartAR) * 8);
+        benchmark::DoNotOptimize(g.get());
+    }
+    constexpr double kMiB = 1024.0 * 1024.0;
+    state.counters["sizeof_game_kb"] = double(sizeof(Game)) / 1024.0;
+    state.counters["game_heap_mib"] = double(gameHeap) / kMiB;
+    state.counters["fleet_count_stores_mib"] = fleetGrids / kMiB;
+    state.counters["result_row_stores_mib"] = resultRows / kMiB;
+    state.counters["order_row_store_mib"] = orderRows / kMiB;
+    state.counters["replay_text_slots_mib"] = texts / kMiB;
+    state.counters["combat_batch_mib"] = batch / kMiB;
+}
+BENCHMARK(BM_GameMemoryAtStartup)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
