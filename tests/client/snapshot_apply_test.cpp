@@ -153,6 +153,7 @@ TEST_F(SnapshotApplyTest, RefusedSnapshotsChangeNothing) {
         {"home section tag", trailer - 28, 0},
         {"design legacy but not locked", trailer + 8 + 8, 1},
         {"design undefined with values", trailer + 8 + 20, 3},
+        {"defined design that breaks the rule", trailer + 8, 1},
     };
     for (const Case& k : cases) {
         std::vector<uint8_t> b = golden;
@@ -163,6 +164,24 @@ TEST_F(SnapshotApplyTest, RefusedSnapshotsChangeNothing) {
         EXPECT_FALSE(apply(b)) << k.name;
         EXPECT_EQ(state(), before) << k.name;
     }
+}
+
+TEST_F(SnapshotApplyTest, GMViewCarriesNoSeatFields) {
+    Game host{platform};
+    worldStateCreate(host);
+    host.ServerController.GalaxyName = "Gm";
+    host.ServerController.NextPlayerID = 2;
+    const std::vector<uint8_t> gm = scr_NetworkSnapshot(host, 0).run().bytes();
+    ASSERT_TRUE(apply(gm));
+    EXPECT_EQ(c.LocalPlayerID, 0);
+    const std::string before = state();
+    std::vector<uint8_t> home = gm;
+    put(home, home.size() - kSnapDesignSize - 20 - 4, 3);
+    std::vector<uint8_t> peak = gm;
+    put(peak, kSnapOffOutcome, kSnapOutcomePeakKnown);
+    EXPECT_FALSE(apply(home));
+    EXPECT_FALSE(apply(peak));
+    EXPECT_EQ(state(), before);
 }
 
 TEST_F(SnapshotApplyTest, FixtureOffsetsAreWhereTheCasesExpect) {
