@@ -636,7 +636,8 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         }
     }
 
-    // Everything checked: apply.
+    // Everything checked: apply, within one slice, so that a cancelled job never leaves a
+    // campaign half applied. Only the intel recount at the end may pause.
     s.CampaignIDHigh = st.high;
     s.CampaignIDLow = st.low;
     s.CampaignFolderName = saveCampaignFolderName(st.high, st.low);
@@ -698,7 +699,6 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     }
 
     for (int i = 0; i < kSeats; ++i) {
-        co_await scr_ServerWorkBudget(g);
         const Seat& seat = st.seats[size_t(i)];
         const size_t u = size_t(i);
         s.ConnectedAR[u] = false;
@@ -784,7 +784,6 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     }
 
     for (int i = 0; i < SC; ++i) {
-        co_await scr_ServerWorkBudget(g);
         const Star& star = st.starRows[size_t(i)];
         w.StarIDAR[size_t(i)] = i + 1;
         w.StarNameAR[size_t(i)] = star.name;
@@ -820,7 +819,6 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     s.PlayerKnownConnectionsAR.resize(PC, SC, false);
     s.PlayerCurrentIntelAR.resize(PC, SC, false);
     for (int i = 0; i < PC; ++i) {
-        co_await scr_ServerWorkBudget(g);
         for (int k = 0; k < SC; ++k) {
             const auto& f = st.knowledge[size_t(i) * size_t(SC) + size_t(k)];
             s.PlayerKnownStarAR(i, k) = f[0];
@@ -828,7 +826,6 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
             s.PlayerCurrentIntelAR(i, k) = f[2];
         }
     }
-    co_await scr_UpdatePlayerIntel(g);
 
     g.SimulationController.CombatDeckPosition = st.deckPosition;
     if (st.deckPosition < kCombatDeckSize) g.SimulationController.CombatDeckAR = st.cards;
@@ -851,5 +848,6 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     s.SessionPhase = 0;
     s.NextPlayerID = s.RosterPlayerCount + 1;
     s.SaveLastMasterPath = path;
+    co_await scr_UpdatePlayerIntel(g);
     co_return true;
 }
