@@ -6,6 +6,7 @@
 
 #include "checkpoint_world.h"
 #include "host/server_work.h"
+#include "npc/npc_combat_intel.h"
 #include "storage/master_checkpoint_writer.h"
 
 namespace {
@@ -274,4 +275,38 @@ TEST(MasterCheckpointLoader, MissingFileAndOptionalRecords) {
     EXPECT_TRUE(s.PlayerKnownStarAR(1, 2));
     // Without a "HOST" record the host's seat is found by its device identity.
     EXPECT_EQ(s.HostPlayerSlot, 0);
+}
+
+TEST(MasterCheckpointLoader, CombatIntelRecordsComeBack) {
+    Loaded l;
+    NPCCombatIntelBattle battle;
+    battle.attackerSurvivors = 1;  // the human took the NPC's star
+    battle.attackerShipsLeft = {1, 0};
+    battle.defenderShipsLeft = {0, 2};
+    battle.structureLeft = {false, false};
+    battle.structureHP = {0, 0};
+    ASSERT_TRUE(npcCombatIntelRecordBattle(l.source.g, 1, 1, 2, 3, 4, battle));
+    const std::string record = l.source.w.NPCCombatIntelTextAR(1, 1);
+    ASSERT_FALSE(record.empty());
+    ASSERT_TRUE(scr_SaveMaster(l.source.g, "BeginningState").run()) << l.source.s.SaveLastError;
+    const std::string text = l.source.file();
+    ASSERT_NE(text.find("\n" + record + "\nNPCINTELEND|1|1\n"), std::string::npos);
+
+    ASSERT_TRUE(l.load(l.path)) << l.target.s.SaveLastError;
+    EXPECT_EQ(l.target.w.NPCCombatIntelTextAR(1, 1), record);
+    EXPECT_EQ(l.target.w.NPCCombatIntelRoundAR(1, 1), 3);
+    EXPECT_EQ(l.target.w.NPCCombatIntelSequenceAR(1, 1), 4);
+
+    // The same record observed by a human seat, or given twice, refuses the file.
+    const std::string humanObserver = replaceLine(text, "PLAYER|2|Bot 2|1|12|0|0|0|21|22|0|",
+                                                  "PLAYER|2|Bot 2|1|12|0|0|0|21|22|3|");
+    const std::string noRelease = replaceLine(humanObserver, "CONTROLRELEASE|2|2|1|555|667\n", "");
+    const std::string noPlan = replaceLine(noRelease, "NPCPLAN|2|3|12|2|1|NPC_2%7Ca.txt\n", "");
+    EXPECT_FALSE(l.load(l.variant(noPlan)));
+    EXPECT_EQ(l.target.s.SaveLastError, "Combat intelligence observer is not an NPC.");
+    EXPECT_FALSE(l.load(l.variant(replaceLine(text, record + "\nNPCINTELEND|1|1",
+                                              record + "\n" + record + "\nNPCINTELEND|1|2"))));
+    EXPECT_EQ(l.target.s.SaveLastError, "Duplicate combat intelligence record.");
+    EXPECT_FALSE(l.load(l.variant(replaceLine(text, "\nNPCINTELEND|1|1", ""))));
+    EXPECT_EQ(l.target.s.SaveLastError, "Missing combat intelligence section end.");
 }
