@@ -8,6 +8,7 @@
 #include "host/server_work.h"
 #include "npc/npc_combat_intel.h"
 #include "storage/master_checkpoint_writer.h"
+#include "storage/save_codec.h"
 
 namespace {
 
@@ -309,4 +310,39 @@ TEST(MasterCheckpointLoader, CombatIntelRecordsComeBack) {
     EXPECT_EQ(l.target.s.SaveLastError, "Duplicate combat intelligence record.");
     EXPECT_FALSE(l.load(l.variant(replaceLine(text, "\nNPCINTELEND|1|1", ""))));
     EXPECT_EQ(l.target.s.SaveLastError, "Missing combat intelligence section end.");
+}
+
+TEST(MasterCheckpointLoader, LenientRecordsLoad) {
+    Loaded l;
+    std::string text = fixture("checkpoint_small.hxl");
+    text = replaceLine(text, "GALAXYNAME|Rim%7CWard", "GALAXYNAME|   ");
+    text = replaceLine(text, "SERVER|1|2000004|1|2|1|1", "SERVER|1|2000004|1|2|1|");
+    text = replaceLine(text, "PLAYER|1|Ana|1|40|1|1|1|11|12|1|555|666|1|3|0",
+                       "PLAYER|1|Ana|1|40|1|1|1|11|12|1|555|666|1|-3|-1");
+    // Unknown ship type and structure numbers, orders beyond the seats or rows, a human
+    // seat's gap, and a replay of a row beyond the result count.
+    text = replaceLine(text, "STARSHIP|1|1|4",
+                       "STARSHIP|1|1|4\nSTARSHIP|1|77|5\nSTARSTRUCTURE|1|0\nSTARSTRUCTURE|1|3");
+    text = replaceLine(text, "PLAYERLOGMETA|2|0|0|0",
+                       "ORDER|1|2|9|9\nORDER|3|0|1\nORDER|1|256|1\nRESULTREPLAY|1|5|late\n"
+                       "PLAYERLOGMETA|2|0|0|0");
+    ASSERT_TRUE(l.load(l.variant(text))) << l.target.s.SaveLastError;
+    const obj_ServerController& s = l.target.s;
+    const obj_WorldState& w = l.target.w;
+    EXPECT_EQ(s.GalaxyName, scr_FormatSaveTimestamp(20000));  // the creation day
+    EXPECT_TRUE(s.NPCsEnabled);                               // from the solo flag
+    EXPECT_EQ(w.PlayerScrapAR[0], 0);
+    EXPECT_EQ(w.PendingScrapOwedAR[0], 0);
+    EXPECT_EQ(w.StarShipCountAR(0, 0), 4);
+    EXPECT_FALSE(w.StarStructureAR(0, 0));
+    EXPECT_TRUE(w.StarStructureAR(0, 1));
+    EXPECT_EQ(s.OrderCountAR[0], 3);
+    EXPECT_EQ(s.NetworkOrderAR[0], OrderRow{});
+    EXPECT_EQ(s.NetworkOrderAR[2][0], 9u);
+    EXPECT_EQ(s.NetworkOrderAR[2][2], 0u);
+    EXPECT_EQ(s.OrderCountAR[2], 0);
+    EXPECT_EQ(s.ResultCountAR[0], 1);
+    EXPECT_EQ(s.NetworkCombatReplayTextAR[5], "");
+    EXPECT_EQ(s.NetworkCombatReplayTextAR[0], "~HX2;a|b\nZ;");
+    EXPECT_EQ(s.NetworkResultAttackerStartAR(0, 1), 3);
 }
