@@ -6,6 +6,8 @@
 // and the slices at the 8 ms budget), the stretch of a battle with the largest round flush, and
 // the memory one Game holds.
 #include <benchmark/benchmark.h>
+
+#include "bench_campaign.h"
 #include <malloc.h>
 
 #include <algorithm>
@@ -142,30 +144,11 @@ struct Round {
     int scale = 1;
 
     explicit Round(int garrisonScale) : scale(garrisonScale) {
-        scr_LanguageInit(g);
-        worldStateCreate(g);
-        scr_ServerWorkRegisterAll(g);
-        obj_ServerController& s = g.ServerController;
-        s.SaveRoot = platform.root() + "/saves";
-        s.GameSectorWidth = s.GameSectorHeight = 10;
-        s.GameSectorCount = 100;
-        s.NetworkSeatCapacity = kSeats;
         // Fifty seats in the lobby: only a full lobby gives every seat a home at 10 x 10.
-        for (int seat = 0; seat < kSeats; ++seat) {
-            s.ConnectedAR[size_t(seat)] = true;
-            s.PlayerIdentityKindAR[size_t(seat)] = 1;
-            s.PlayerNameAR[size_t(seat)] = "Seat " + std::to_string(seat + 1);
-        }
-        s.RosterPlayerCount = kSeats;
-        std::optional<GalaxyAttempt> made = scr_GalaxyGenerate(g, 10, kSeed);
-        if (!made) return;
-        GalaxyStartupState& startup = g.global.GalaxyStartup;
-        startup.active = true;
-        startup.committing = true;
-        startup.seed = kSeed;
-        startup.topology = std::make_shared<GalaxyAttempt>(std::move(*made));
-        if (!scr_NetworkGenerate(g).run() || g.WorldState.PlayerCount != kSeats) return;
-        startup = GalaxyStartupState{};
+        if (!benchCampaign10x10(g, platform.root() + "/saves", kSeats, kSeed) ||
+            g.WorldState.PlayerCount != kSeats)
+            return;
+        obj_ServerController& s = g.ServerController;
         // Every other seat released to its NPC, with a plan for this round.
         for (int p = 1; p < kSeats; p += 2) {
             s.PlayerIdentityKindAR[size_t(p)] = 0;

@@ -4,6 +4,8 @@
 // check-and-apply of one of them.
 #include <benchmark/benchmark.h>
 
+#include "bench_campaign.h"
+
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -27,29 +29,9 @@ struct Galaxy {
     bool ok = false;
 
     Galaxy() {
-        scr_LanguageInit(g);
-        worldStateCreate(g);
-        scr_InitShipLibrary(g, g.ClientController);
-        scr_InitStructureLibrary(g, g.ClientController);
-        scr_ServerWorkRegisterAll(g);
         obj_ServerController& s = g.ServerController;
-        s.SaveRoot = platform.root() + "/saves";
-        s.GameSectorWidth = s.GameSectorHeight = 10;
-        s.GameSectorCount = 100;
-        s.NetworkSeatCapacity = 50;
-        s.ConnectedAR[0] = true;
-        s.PlayerIdentityKindAR[0] = 1;
-        s.PlayerNameAR[0] = "Host";
-        s.RosterPlayerCount = 1;
         s.GalaxyName = "Bench";
-        std::optional<GalaxyAttempt> made = scr_GalaxyGenerate(g, 10, 4242);
-        if (!made) return;
-        GalaxyStartupState& startup = g.global.GalaxyStartup;
-        startup.active = true;
-        startup.committing = true;
-        startup.seed = 4242;
-        startup.topology = std::make_shared<GalaxyAttempt>(std::move(*made));
-        ok = scr_NetworkGenerate(g).run();
+        ok = benchCampaign10x10(g, platform.root() + "/saves", 1, 4242);
         obj_WorldState& w = g.WorldState;
         for (int star = 0; star < w.StarCount; ++star) {
             const int owner = star % w.PlayerCount + 1;
