@@ -84,6 +84,9 @@ struct obj_ServerController : RoutedValues {
     std::string CampaignFolderName;
     std::string CampaignRoot;
     std::string SaveLastMasterPath;
+    // True only while stored submissions are taken in for a campaign on disk: acceptance then
+    // takes an existing inbox file as the seat's own and neither saves, resolves nor broadcasts.
+    bool InboxImportMode = false;
     // The round the turn deadline belongs to and its calendar date-time in days.
     int TurnDeadlineTurn = 0;
     double TurnDeadlineDateTime = 0;

@@ -6,6 +6,7 @@
 #include "host/snapshot_writer.h"
 #include "sim/fleet_battle.h"
 #include "sim/intel.h"
+#include "storage/seat_files.h"
 #include "storage/storage_work.h"
 
 void scr_ServerWorkRegisterAll(Game& g) {
@@ -15,4 +16,5 @@ void scr_ServerWorkRegisterAll(Game& g) {
     registerOrdersWork(g);
     registerStorageWork(g);
     registerSnapshotWork(g);
+    registerSeatFilesWork(g);
 }

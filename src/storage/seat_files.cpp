@@ -1,0 +1,354 @@
+#include "storage/seat_files.h"
+
+#include <string>
+#include <string_view>
+
+#include "game.h"
+#include "host/server_work.h"
+#include "host/snapshot_writer.h"
+#include "net/packet_header.h"
+#include "platform/byte_buffer.h"
+#include "platform/files.h"
+#include "sim/intel.h"
+#include "storage/data_root.h"
+#include "storage/save_codec.h"
+#include "text/text.h"
+
+namespace {
+
+bool seatInArrays(const obj_ServerController& s, int seat) {
+    return seat >= 0 && seat < kMaxHumanPlayers && size_t(seat) < s.PlayerOpaqueHighAR.size() &&
+           size_t(seat) < s.PlayerOpaqueLowAR.size();
+}
+
+std::string num(double v) {
+    return saveNumberText(v);
+}
+
+// Appends "|" + token for each token; free text is escaped by the caller.
+void addTokens(std::string& line, std::initializer_list<std::string_view> tokens) {
+    for (std::string_view t : tokens) {
+        line += '|';
+        line += t;
+    }
+}
+
+void addLine(std::string& out, std::string_view line) {
+    out += line;
+    out += '\n';
+}
+
+bool humanSeat(const obj_ServerController& s, int seat) {
+    return seat >= 0 && size_t(seat) < s.PlayerIdentityKindAR.size() &&
+           s.PlayerIdentityKindAR[size_t(seat)] > 0;
+}
+
+// The roster label another seat sees of a player, by the session's opponent visibility.
+std::string rosterLabel(Game& g, int viewer, int playerId) {
+    const obj_WorldState& w = g.WorldState;
+    const obj_ServerController& s = g.ServerController;
+    const int p = playerId - 1;
+    if (playerId == viewer) return w.PlayerNameAR[size_t(p)];
+    const int race = scr_RaceIndexFromID(g, w.PlayerRaceIDAR[size_t(p)]);
+    std::string label = race >= 0 && size_t(race) < w.RaceNameAR.size()
+                            ? w.RaceNameAR[size_t(race)]
+                            : std::string(scr_Text(g, "Unknown race"));
+    const bool human = humanSeat(s, p);
+    if (s.OpponentVisibilityMode == 1) {
+        label += scr_Text(g, human ? " (Human)" : " (NPC)");
+    } else if (s.OpponentVisibilityMode == 2) {
+        if (human) {
+            label += scr_Text(g, " / ");
+            label += w.PlayerNameAR[size_t(p)];
+            label += scr_Text(g, " (Human)");
+        } else {
+            label += scr_Text(g, " (NPC)");
+        }
+    }
+    return label;
+}
+
+template <class Row>
+std::string rowLine(std::string_view tag, int row, const Row& values) {
+    std::string line(tag);
+    line += '|';
+    line += std::to_string(row);
+    for (uint32_t v : values) {
+        line += '|';
+        line += std::to_string(v);
+    }
+    return line;
+}
+
+// The fleet line of a result or defence row when any of its four counts is not zero.
+void addFleetLines(Game& g, std::string& out, std::string_view tag, int row, int slot,
+                   const Grid<int>& as, const Grid<int>& al, const Grid<int>& ds,
+                   const Grid<int>& dl) {
+    const obj_WorldState& w = g.WorldState;
+    const int types = std::min<int>(w.ShipTypeCount, int(w.ShipTypeIDAR.size()));
+    for (int k = 0; k < types; ++k) {
+        const int a = as.get(slot, k, 0), b = al.get(slot, k, 0), c = ds.get(slot, k, 0),
+                  d = dl.get(slot, k, 0);
+        if (a == 0 && b == 0 && c == 0 && d == 0) continue;
+        std::string line(tag);
+        addTokens(line,
+                  {std::to_string(row), std::to_string(w.ShipTypeIDAR[size_t(k)]),
+                   std::to_string(a), std::to_string(b), std::to_string(c), std::to_string(d)});
+        addLine(out, line);
+    }
+}
+
+bool storageOpen(const obj_ServerController& s) {
+    return s.NetworkMode == 1 && s.CampaignIDHigh != 0 && !s.CampaignRoot.empty();
+}
+
+}  // namespace
+
+std::string seatFileStem(uint32_t opaqueHigh, uint32_t opaqueLow) {
+    return "Player_" + std::to_string(opaqueHigh) + "-" + std::to_string(opaqueLow);
+}
+
+std::string saveInboxPath(Game& g, int seat, int round) {
+    const obj_ServerController& s = g.ServerController;
+    if (s.CampaignRoot.empty() || !seatInArrays(s, seat) || round < 0) return "";
+    return pathJoin(s.CampaignRoot, "Host/Inbox/Turn" + std::to_string(round)) + "/" +
+           seatFileStem(s.PlayerOpaqueHighAR[size_t(seat)], s.PlayerOpaqueLowAR[size_t(seat)]) +
+           ".hxo";
+}
+
+std::string saveDeliveryPath(Game& g, int seat) {
+    const obj_ServerController& s = g.ServerController;
+    if (s.CampaignRoot.empty() || !seatInArrays(s, seat)) return "";
+    return pathJoin(s.CampaignRoot, "Host/Delivery") + "/" +
+           seatFileStem(s.PlayerOpaqueHighAR[size_t(seat)], s.PlayerOpaqueLowAR[size_t(seat)]) +
+           ".hxp";
+}
+
+std::string savePlayerLogPath(Game& g, int seat) {
+    const obj_ServerController& s = g.ServerController;
+    const int round = g.WorldState.TurnNumber;
+    if (s.CampaignRoot.empty() || !seatInArrays(s, seat) || round < 0) return "";
+    return pathJoin(s.CampaignRoot, "PlayerLogs/Turn" + std::to_string(round)) + "/" +
+           saveCampaignFolderName(s.CampaignIDHigh, s.CampaignIDLow) + "_" +
+           seatFileStem(s.PlayerOpaqueHighAR[size_t(seat)], s.PlayerOpaqueLowAR[size_t(seat)]) +
+           ".hxl";
+}
+
+bool saveDeliveryMatches(Game& g, const std::string& path, int round) {
+    if (round < 0) return false;
+    FileSystem& fs = g.platform.files();
+    if (!fs.exists(path)) return false;
+    const std::optional<std::string> bytes = fs.readAll(path);
+    if (!bytes || bytes->size() < 40) return false;
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes->data());
+    return readU32LE(p) == kPacketMagic && readU32LE(p + 8) == kMessageSnapshot &&
+           readU32LE(p + 36) == uint32_t(round);
+}
+
+bool scr_SaveSubmissionInbox(Game& g, int playerId, const uint8_t* data, size_t size) {
+    obj_ServerController& s = g.ServerController;
+    const int seat = playerId - 1;
+    if (!s.SaveReady || s.CampaignIDHigh == 0 || seat < 0 || seat >= s.RosterPlayerCount ||
+        seat >= kMaxHumanPlayers || data == nullptr)
+        return false;
+    const std::string path = saveInboxPath(g, seat, g.WorldState.TurnNumber);
+    if (path.empty()) return false;
+    FileSystem& fs = g.platform.files();
+    const std::string folder = path.substr(0, path.rfind('/'));
+    fs.makeDirs(folder);
+    if (!fs.dirExists(folder)) {
+        s.SaveLastError = std::string(scr_Text(g, "Could not create submission inbox: ")) + folder;
+        return false;
+    }
+    // The first stored submission of a round stands; only an import takes it as the seat's.
+    if (fs.exists(path)) return s.InboxImportMode;
+    std::string error;
+    if (!replaceFileAtomic(fs, path, std::string_view(reinterpret_cast<const char*>(data), size),
+                           error)) {
+        const bool written = error.find("(RenameTemp") != std::string::npos ||
+                             error.find("(ConfirmFinal") != std::string::npos;
+        s.SaveLastError =
+            std::string(scr_Text(g, written ? "Could not finalize submission inbox file."
+                                            : "Could not write submission inbox file."));
+        return false;
+    }
+    return true;
+}
+
+Resumable<bool> scr_SavePlayerDeliveries(Game& g) {
+    obj_ServerController& s = g.ServerController;
+    if (!storageOpen(s) || s.SessionPhase != 1) co_return false;
+    const int round = g.WorldState.TurnNumber;
+    if (round < 0) co_return false;
+    FileSystem& fs = g.platform.files();
+    const std::string folder = pathJoin(s.CampaignRoot, "Host/Delivery");
+    fs.makeDirs(folder);
+    if (!fs.dirExists(folder)) co_return false;
+    const std::string slot = folder + "/TurnSlot" + std::to_string(round % 2);
+    const std::string previousSlot = folder + "/TurnSlot" + std::to_string((round + 1) % 2);
+    fs.makeDirs(slot);
+    if (round > 1) fs.makeDirs(previousSlot);
+
+    const int roster = std::min(s.RosterPlayerCount, kMaxHumanPlayers);
+    for (int seat = 0; seat < roster; ++seat) {
+        co_await scr_ServerWorkBudget(g);
+        if (!humanSeat(s, seat)) continue;
+        ByteBuffer snapshot = co_await scr_NetworkSnapshot(g, seat + 1);
+        const std::string main = saveDeliveryPath(g, seat);
+        const std::string name = main.substr(main.rfind('/') + 1);
+        std::string error;
+        // Keep the previous round's delivery reachable before the main file moves on.
+        if (round > 1 && !saveDeliveryMatches(g, previousSlot + "/" + name, round - 1) &&
+            saveDeliveryMatches(g, main, round - 1)) {
+            const std::optional<std::string> old = fs.readAll(main);
+            if (old) replaceFileAtomic(fs, previousSlot + "/" + name, *old, error);
+        }
+        const std::string_view bytes(reinterpret_cast<const char*>(snapshot.bytes().data()),
+                                     snapshot.size());
+        if (!replaceFileAtomic(fs, main, bytes, error)) co_return false;
+        if (!replaceFileAtomic(fs, slot + "/" + name, bytes, error)) co_return false;
+    }
+    const std::string marker = folder + "/Turn" + std::to_string(round) + ".ready";
+    std::string error;
+    replaceFileAtomic(fs, marker, std::to_string(round), error);
+    co_return true;
+}
+
+Resumable<std::string> savePlayerLogText(Game& g, int playerId) {
+    const obj_ServerController& s = g.ServerController;
+    const obj_WorldState& w = g.WorldState;
+    const int p = playerId - 1;
+    std::string out;
+    addLine(out, "HALVEX_PLAYER_LOG|2");
+    addLine(out, "AUTHORITY|CACHE_ONLY|NEVER_GAMEPLAY_INPUT");
+    std::string line = "CAMPAIGN";
+    addTokens(line, {std::to_string(s.CampaignIDHigh), std::to_string(s.CampaignIDLow), "PLAYER",
+                     std::to_string(s.PlayerOpaqueHighAR[size_t(p)]),
+                     std::to_string(s.PlayerOpaqueLowAR[size_t(p)])});
+    addLine(out, line);
+    line = "TURN";
+    addTokens(line, {std::to_string(w.TurnNumber), "SLOT", std::to_string(playerId), "NAME",
+                     scr_SaveEncode(w.PlayerNameAR[size_t(p)]), "RACE",
+                     std::to_string(w.PlayerRaceIDAR[size_t(p)]), "ERA",
+                     std::to_string(w.PlayerEraAR[size_t(p)]), "CREDITS",
+                     std::to_string(w.PlayerCreditsAR[size_t(p)])});
+    addLine(out, line);
+    addLine(out, "VISIBILITYMODE|CURRENT_INTEL_ONLY");
+
+    const int players = std::min(w.PlayerCount, kMaxHumanPlayers);
+    for (int id = 1; id <= players; ++id) {
+        co_await scr_ServerWorkBudget(g);
+        line = "ROSTER";
+        addTokens(line, {std::to_string(id), scr_SaveEncode(rosterLabel(g, playerId, id)),
+                         std::to_string(w.PlayerRaceIDAR[size_t(id - 1)])});
+        addLine(out, line);
+    }
+
+    const int stars = std::min<int>(w.StarCount, int(w.StarNameAR.size()));
+    const bool gm = size_t(p) < s.PlayerGMIntelAR.size() && s.PlayerGMIntelAR[size_t(p)];
+    for (int i = 0; i < stars; ++i) {
+        co_await scr_ServerWorkBudget(g);
+        if (scr_PlayerStarVisibility(g, playerId, i) == kStarOutOfView) continue;
+        line = "MAPSTAR";
+        addTokens(line, {std::to_string(i + 1), scr_SaveEncode(w.StarNameAR[size_t(i)]),
+                         num(w.StarXAR[size_t(i)]), num(w.StarYAR[size_t(i)]),
+                         std::to_string(w.StarIncomeAR[size_t(i)])});
+        addLine(out, line);
+        if (!gm && !s.PlayerKnownConnectionsAR.get(p, i, false)) continue;
+        for (int to : w.ConnectionAR[size_t(i)]) {
+            line = "MAPPATH";
+            addTokens(line, {std::to_string(i + 1), std::to_string(to + 1)});
+            addLine(out, line);
+        }
+    }
+
+    const int types = std::min<int>(w.ShipTypeCount, int(w.ShipTypeIDAR.size()));
+    const int structures = std::min<int>(w.StructureTypeCount, int(w.StructureHiddenAR.size()));
+    for (int i = 0; i < stars; ++i) {
+        co_await scr_ServerWorkBudget(g);
+        if (scr_PlayerStarVisibility(g, playerId, i) != kStarSeenNow) continue;
+        const std::string id = std::to_string(i + 1);
+        line = "CURRENTINTEL";
+        addTokens(line, {id, std::to_string(w.StarOwnerAR[size_t(i)]),
+                         std::to_string(w.StarUnitsAR[size_t(i)]),
+                         std::to_string(w.StarUnitOwnerAR[size_t(i)]),
+                         std::to_string(w.StarShipTypeIDAR[size_t(i)])});
+        addLine(out, line);
+        for (int k = 0; k < types; ++k) {
+            const int count = w.StarShipCountAR.get(i, k, 0);
+            if (count == 0) continue;
+            line = "CURRENTFLEET";
+            addTokens(line, {id, std::to_string(w.ShipTypeIDAR[size_t(k)]), std::to_string(count)});
+            addLine(out, line);
+        }
+        const bool owns = w.StarOwnerAR[size_t(i)] == playerId;
+        for (int k = 0; k < structures; ++k) {
+            if (!w.StarStructureAR.get(i, k, false)) continue;
+            if (w.StructureHiddenAR[size_t(k)] && !owns) continue;
+            line = "CURRENTSTRUCTURE";
+            addTokens(line, {id, std::to_string(k + 1)});
+            addLine(out, line);
+        }
+    }
+
+    const int base = p * kMaxOrderRows;
+    const int orders = std::clamp(s.OrderCountAR[size_t(p)], 0, kMaxOrderRows);
+    for (int r = 0; r < orders; ++r) {
+        co_await scr_ServerWorkBudget(g);
+        addLine(out, rowLine("ORDER", r, s.NetworkOrderAR[size_t(base + r)]));
+    }
+    const int results = std::clamp(s.ResultCountAR[size_t(p)], 0, kMaxOrderRows);
+    for (int r = 0; r < results; ++r) {
+        co_await scr_ServerWorkBudget(g);
+        const int slot = base + r;
+        addLine(out, rowLine("RESULT", r, s.NetworkResultAR[size_t(slot)]));
+        addFleetLines(g, out, "RESULTFLEET", r, slot, s.NetworkResultAttackerStartAR,
+                      s.NetworkResultAttackerLeftAR, s.NetworkResultDefenderStartAR,
+                      s.NetworkResultDefenderLeftAR);
+        if (!s.NetworkCombatReplayTextAR[size_t(slot)].empty())
+            addLine(out, "RESULTREPLAY|" + std::to_string(r) + "|" +
+                             scr_SaveEncode(s.NetworkCombatReplayTextAR[size_t(slot)]));
+    }
+    const int defenses = std::clamp(s.DefenseResultCountAR[size_t(p)], 0, kMaxOrderRows);
+    for (int r = 0; r < defenses; ++r) {
+        co_await scr_ServerWorkBudget(g);
+        const int slot = base + r;
+        addLine(out, rowLine("DEFENSERESULT", r, s.NetworkDefenseResultAR[size_t(slot)]));
+        addFleetLines(g, out, "DEFENSEFLEET", r, slot, s.NetworkDefenseAttackerStartAR,
+                      s.NetworkDefenseAttackerLeftAR, s.NetworkDefenseDefenderStartAR,
+                      s.NetworkDefenseDefenderLeftAR);
+        if (!s.NetworkDefenseReplayTextAR[size_t(slot)].empty())
+            addLine(out, "DEFENSEREPLAY|" + std::to_string(r) + "|" +
+                             scr_SaveEncode(s.NetworkDefenseReplayTextAR[size_t(slot)]));
+    }
+    addLine(out, "END");
+    co_return out;
+}
+
+Resumable<bool> scr_SavePlayerLogs(Game& g) {
+    obj_ServerController& s = g.ServerController;
+    if (!storageOpen(s) || !s.SaveReady || g.WorldState.TurnNumber < 0) co_return false;
+    FileSystem& fs = g.platform.files();
+    const std::string folder =
+        pathJoin(s.CampaignRoot, "PlayerLogs/Turn" + std::to_string(g.WorldState.TurnNumber));
+    fs.makeDirs(folder);
+    const int players = std::min(g.WorldState.PlayerCount, kMaxHumanPlayers);
+    for (int seat = 0; seat < players; ++seat) {
+        co_await scr_ServerWorkBudget(g);
+        if (!humanSeat(s, seat)) continue;
+        const std::string text = co_await savePlayerLogText(g, seat + 1);
+        std::string error;
+        // A log that cannot be written is skipped; the other seats still get theirs.
+        replaceFileAtomic(fs, savePlayerLogPath(g, seat), text, error);
+    }
+    co_return true;
+}
+
+void registerSeatFilesWork(Game& g) {
+    scr_ServerWorkRegister(
+        g, "scr_SavePlayerDeliveries",
+        serverWorkStarter([](Game& g, const WorkArgs&) { return scr_SavePlayerDeliveries(g); }));
+    scr_ServerWorkRegister(g, "scr_SavePlayerLogs", serverWorkStarter([](Game& g, const WorkArgs&) {
+                               return scr_SavePlayerLogs(g);
+                           }));
+}
