@@ -6,6 +6,7 @@
 
 #include "host/order_rows.h"
 #include "host/player_resolution.h"
+#include "host/round_publication.h"
 #include "host/routed_values.h"
 #include "sim/grid.h"
 #include "sim/world_state.h"
@@ -182,4 +183,11 @@ struct obj_ServerController : RoutedValues {
     bool ReconnectDispositionKnown = false;
     bool ReconnectPriorAccepted = false;
     int ReconnectMissedTurn = 0;
+
+    // Round resolution and publication: the last NPC audit write's failure, a directory's
+    // background pass over stored campaigns (no broadcast then), and the hooks of the round
+    // steps whose subsystems are not in this build yet.
+    std::string NPCAuditLastError;
+    bool NPCBackgroundProcessing = false;
+    RoundHooks RoundHooksSet;
 };

@@ -2,8 +2,10 @@
 #include "game.h"
 #include "host/new_campaign.h"
 #include "host/player_resolution.h"
+#include "host/round_publication.h"
 #include "host/server_work.h"
 #include "host/snapshot_writer.h"
+#include "host/turn_resolution.h"
 #include "sim/fleet_battle.h"
 #include "sim/intel.h"
 #include "storage/seat_files.h"
@@ -17,4 +19,6 @@ void scr_ServerWorkRegisterAll(Game& g) {
     registerStorageWork(g);
     registerSnapshotWork(g);
     registerSeatFilesWork(g);
+    registerTurnResolutionWork(g);
+    registerRoundPublicationWork(g);
 }

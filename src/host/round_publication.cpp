@@ -1,0 +1,174 @@
+#include "host/round_publication.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "client/snapshot_apply.h"
+#include "game.h"
+#include "host/order_rows.h"
+#include "host/server_work.h"
+#include "host/snapshot_writer.h"
+#include "net/network_transport.h"
+#include "sim/campaign_end.h"
+#include "storage/master_checkpoint_writer.h"
+#include "text/text.h"
+
+namespace {
+
+bool hostingRunningRound(const Game& g) {
+    const obj_ServerController& sc = g.ServerController;
+    return sc.NetworkMode == 1 && sc.SessionPhase == 1 && g.WorldState.TurnNumber >= 1;
+}
+
+// No human owns a star any more: the campaign takes no further NPC planning.
+bool noHumanOwnsAStar(const Game& g) {
+    return campaignActiveFactions(g).humans == 0;
+}
+
+}  // namespace
+
+bool scr_NPCPlansReady(const Game& g) {
+    const obj_ServerController& sc = g.ServerController;
+    const int count = std::min(g.WorldState.PlayerCount, kMaxHumanPlayers);
+    for (int p = 0; p < count; ++p) {
+        if (sc.PlayerIdentityKindAR[size_t(p)] <= 0 &&
+            sc.NPCPlanTurnAR[size_t(p)] != g.WorldState.TurnNumber)
+            return false;
+    }
+    return true;
+}
+
+double autoPassTime(double deadline) {
+    CivilDateTime c = civilFromDateTime(deadline);
+    c.minute = 0;
+    c.second = 0;
+    c.hour += 1;  // carries into the next day at 23:xx
+    return dateTimeFromCivil(c);
+}
+
+Resumable<bool> scr_NetworkPublishRound(Game& g, bool sendSnapshots) {
+    obj_ServerController& sc = g.ServerController;
+    if (!hostingRunningRound(g)) co_return false;
+    const int round = g.WorldState.TurnNumber;
+
+    sc.TurnTimeLimitDays = std::clamp(sc.TurnTimeLimitDays, 1, 7);
+    // A campaign reloaded in the middle of its round keeps the deadline it had.
+    if (sc.TurnDeadlineTurn != round || sc.TurnDeadlineDateTime <= 0) {
+        sc.TurnDeadlineTurn = round;
+        sc.TurnDeadlineDateTime = g.platform.clock().dateTimeNow() + sc.TurnTimeLimitDays;
+    }
+
+    // A delivery file that cannot be written does not stop publication.
+    if (sc.RoundHooksSet.savePlayerDeliveries) {
+        (void)co_await sc.RoundHooksSet.savePlayerDeliveries(g);
+    }
+    if (sendSnapshots) co_await scr_NetworkBroadcast(g);
+
+    if (sc.CampaignTerminal || sc.PostHumanContinuationActive || noHumanOwnsAStar(g)) {
+        (void)co_await scr_SaveMaster(g, kMasterBeginningState);
+        co_return true;
+    }
+
+    GalaxyStartupState& startup = g.global.GalaxyStartup;
+    if (startup.active && startup.committing) {
+        // The start-up plans the NPC seats and saves the checkpoint in jobs of its own. Its
+        // record keeps no NPC total yet; its progress screen counts the seats itself.
+        startup.phase = "npc";
+        co_return true;
+    }
+
+    if (sc.RoundHooksSet.npcPrepareRound) {
+        (void)co_await sc.RoundHooksSet.npcPrepareRound(g);
+    }
+    (void)co_await scr_SaveMaster(g, kMasterBeginningState);
+    if (!sc.NPCAuditLastError.empty()) {
+        g.platform.log().debug(sc.NPCAuditLastError);
+        g.ClientController.OrderStatus =
+            scr_TextFormat(g, "NPC audit could not be saved: {0}", sc.NPCAuditLastError);
+    }
+    co_return scr_NPCPlansReady(g);
+}
+
+Resumable<void> scr_NetworkBroadcast(Game& g) {
+    obj_ServerController& sc = g.ServerController;
+    // A directory pushes snapshots to the players of each campaign it processes instead.
+    if (sc.DirectoryHostActive) co_return;
+
+    if (sc.HostPlayerSlot < 0) {
+        ByteBuffer full = co_await scr_NetworkSnapshot(g, 0);
+        (void)scr_NetworkApplySnapshot(g, full.bytes().data(), full.size());
+    }
+
+    const bool running = sc.SessionPhase == 1;
+    for (int seat = 0; seat < kMaxHumanPlayers; ++seat) {
+        co_await scr_ServerWorkBudget(g);
+        if (!sc.ConnectedAR[size_t(seat)]) continue;
+        const bool own = seat == sc.HostPlayerSlot;
+        const int socket = sc.PeerSocketAR[size_t(seat)];
+        if (own || socket >= 0) {
+            ByteBuffer view = co_await scr_NetworkSnapshot(g, seat + 1);
+            if (own) {
+                if (!scr_NetworkApplySnapshot(g, view.bytes().data(), view.size())) {
+                    g.ClientController.SubmissionPending = false;
+                    g.ClientController.OrderStatus =
+                        scr_Text(g, "Host resolved the turn, but the local snapshot was rejected.");
+                }
+            } else {
+                (void)scr_NetworkSend(g, socket, view);
+            }
+        }
+        if (!running || !sc.SubmittedAR[size_t(seat)] || !sc.RoundHooksSet.submittedOrdersReview)
+            continue;
+        const std::vector<uint8_t> review = sc.RoundHooksSet.submittedOrdersReview(g, seat);
+        if (review.empty()) continue;
+        if (own) {
+            if (sc.RoundHooksSet.applySubmittedOrders)
+                (void)sc.RoundHooksSet.applySubmittedOrders(g, review);
+        } else if (socket >= 0) {
+            (void)scr_NetworkSend(g, socket, review);
+        }
+    }
+}
+
+Resumable<bool> scr_NetworkAutoPassExpired(Game& g) {
+    obj_ServerController& sc = g.ServerController;
+    if (!hostingRunningRound(g)) co_return false;
+    const int round = g.WorldState.TurnNumber;
+    if (sc.TurnDeadlineTurn != round || sc.TurnDeadlineDateTime <= 0) co_return false;
+    if (g.platform.clock().dateTimeNow() < autoPassTime(sc.TurnDeadlineDateTime)) co_return false;
+    if (!scr_NPCPlansReady(g)) co_return false;
+    // Without order acceptance there is nowhere to hand a pass to.
+    if (!sc.RoundHooksSet.acceptTurn) co_return false;
+
+    bool passed = false;
+    for (int seat = 0; seat < kMaxHumanPlayers; ++seat) {
+        co_await scr_ServerWorkBudget(g);
+        // The last pass resolves the round; the rest belong to a round that is over.
+        if (g.WorldState.TurnNumber != round) break;
+        if (!sc.TurnPlayerAR[size_t(seat)] || sc.SubmittedAR[size_t(seat)] ||
+            sc.PlayerIdentityKindAR[size_t(seat)] <= 0)
+            continue;
+        OrdersMessage pass;
+        pass.campaignHigh = sc.CampaignIDHigh;
+        pass.campaignLow = sc.CampaignIDLow;
+        pass.round = uint32_t(round);
+        if (co_await sc.RoundHooksSet.acceptTurn(g, seat + 1, ordersMessageBytes(pass)))
+            passed = true;
+    }
+    if (passed) {
+        g.ClientController.OrderStatus = scr_TextFormat(
+            g, "Turn {0} time limit expired; pending players were automatically passed.", round);
+    }
+    co_return passed;
+}
+
+void registerRoundPublicationWork(Game& g) {
+    scr_ServerWorkRegister(g, "scr_NetworkPublishRound",
+                           serverWorkStarter([](Game& g, const WorkArgs& a) {
+                               return scr_NetworkPublishRound(g, scr_ServerWorkArgBool(a, 0, true));
+                           }));
+    scr_ServerWorkRegister(
+        g, "scr_NetworkAutoPassExpired",
+        serverWorkStarter([](Game& g, const WorkArgs&) { return scr_NetworkAutoPassExpired(g); }));
+}

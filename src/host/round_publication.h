@@ -1,0 +1,52 @@
+// Round publication (deadline, deliveries, snapshots, NPC planning, beginning checkpoint),
+// the broadcast of each connected seat's snapshot, and the automatic pass at the deadline.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "host/resumable.h"
+
+struct Game;
+
+// Steps of a round whose subsystems are not in this build yet: the NPC round driver, the
+// seat files (deliveries, player logs, the stored submission's review) and order acceptance.
+// An unset hook skips its step; nothing is reported as done that did not happen.
+struct RoundHooks {
+    // scr_NPCPrepareRound with its defaults; true when every NPC seat holds its plan.
+    std::function<Resumable<bool>(Game&)> npcPrepareRound;
+    // scr_SavePlayerDeliveries: every human seat's delivery file of the round.
+    std::function<Resumable<bool>(Game&)> savePlayerDeliveries;
+    // scr_SavePlayerLogs: the player logs of the new round.
+    std::function<Resumable<bool>(Game&)> savePlayerLogs;
+    // scr_NetworkAcceptTurn: hands an orders message to acceptance for a player id.
+    std::function<Resumable<bool>(Game&, int, std::vector<uint8_t>)> acceptTurn;
+    // scr_ServerSubmittedOrdersPacket: the review message (type 36) of a seat's stored
+    // submission; empty when the file is missing or fails its checks.
+    std::function<std::vector<uint8_t>(Game&, int seat)> submittedOrdersReview;
+    // scr_ClientApplySubmittedOrders: the host's own seat takes its review in place.
+    std::function<bool(Game&, const std::vector<uint8_t>&)> applySubmittedOrders;
+};
+
+// Every NPC seat among the first PlayerCount seats holds its plan for the current round
+// (true when there is none). Reads the seat records only.
+bool scr_NPCPlansReady(const Game& g);
+
+// Opens the current round for orders. False when nothing was published (not hosting a
+// running game, or round 0); true when the campaign has ended, no human owns a star any
+// more, or a galaxy start-up is committing; otherwise whether every NPC seat holds its plan.
+Resumable<bool> scr_NetworkPublishRound(Game& g, bool sendSnapshots);
+
+// Sends each connected seat its own view, and a submitted seat its stored orders for review;
+// the host's own seat (or its screen, when it plays none) applies its view in place.
+// Does nothing on a server directory.
+Resumable<void> scr_NetworkBroadcast(Game& g);
+
+// Passes every missing human turn player once the round's pass time has come: the start of
+// the hour after the deadline's. Returns whether any seat was passed.
+Resumable<bool> scr_NetworkAutoPassExpired(Game& g);
+
+// The pass time of a deadline (calendar days): its hour's start plus one hour.
+double autoPassTime(double deadline);
+
+void registerRoundPublicationWork(Game& g);
