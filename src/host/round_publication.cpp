@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "client/snapshot_apply.h"
@@ -12,6 +13,7 @@
 #include "net/network_transport.h"
 #include "sim/campaign_end.h"
 #include "storage/master_checkpoint_writer.h"
+#include "storage/seat_files.h"
 #include "text/text.h"
 
 namespace {
@@ -39,6 +41,21 @@ bool scr_NPCPlansReady(const Game& g) {
     return true;
 }
 
+std::vector<uint8_t> submittedOrdersReview(Game& g, int seat) {
+    const obj_ServerController& sc = g.ServerController;
+    const std::string path = saveInboxPath(g, seat, g.WorldState.TurnNumber);
+    if (path.empty()) return {};
+    const std::optional<std::string> stored = g.platform.files().readAll(path);
+    if (!stored) return {};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(stored->data());
+    OrdersMessage m;
+    if (!ordersMessageRead(bytes, stored->size(), m)) return {};
+    if (m.campaignHigh != sc.CampaignIDHigh || m.campaignLow != sc.CampaignIDLow ||
+        m.round != uint32_t(g.WorldState.TurnNumber))
+        return {};
+    return submittedOrdersReviewBytes(bytes, stored->size(), sc.BuildID);
+}
+
 double autoPassTime(double deadline) {
     CivilDateTime c = civilFromDateTime(deadline);
     c.minute = 0;
@@ -60,9 +77,7 @@ Resumable<bool> scr_NetworkPublishRound(Game& g, bool sendSnapshots) {
     }
 
     // A delivery file that cannot be written does not stop publication.
-    if (sc.RoundHooksSet.savePlayerDeliveries) {
-        (void)co_await sc.RoundHooksSet.savePlayerDeliveries(g);
-    }
+    (void)co_await scr_SavePlayerDeliveries(g);
     if (sendSnapshots) co_await scr_NetworkBroadcast(g);
 
     if (sc.CampaignTerminal || sc.PostHumanContinuationActive || noHumanOwnsAStar(g)) {
@@ -118,9 +133,8 @@ Resumable<void> scr_NetworkBroadcast(Game& g) {
                 (void)scr_NetworkSend(g, socket, view);
             }
         }
-        if (!running || !sc.SubmittedAR[size_t(seat)] || !sc.RoundHooksSet.submittedOrdersReview)
-            continue;
-        const std::vector<uint8_t> review = sc.RoundHooksSet.submittedOrdersReview(g, seat);
+        if (!running || !sc.SubmittedAR[size_t(seat)]) continue;
+        const std::vector<uint8_t> review = submittedOrdersReview(g, seat);
         if (review.empty()) continue;
         if (own) {
             if (sc.RoundHooksSet.applySubmittedOrders)

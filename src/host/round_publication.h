@@ -9,21 +9,14 @@
 
 struct Game;
 
-// Steps of a round whose subsystems are not in this build yet: the NPC round driver, the
-// seat files (deliveries, player logs, the stored submission's review) and order acceptance.
-// An unset hook skips its step; nothing is reported as done that did not happen.
+// Steps of a round whose subsystems are not in this build yet: the NPC round driver, order
+// acceptance and the client's taking of its stored orders for review. An unset hook skips
+// its step; nothing is reported as done that did not happen.
 struct RoundHooks {
     // scr_NPCPrepareRound with its defaults; true when every NPC seat holds its plan.
     std::function<Resumable<bool>(Game&)> npcPrepareRound;
-    // scr_SavePlayerDeliveries: every human seat's delivery file of the round.
-    std::function<Resumable<bool>(Game&)> savePlayerDeliveries;
-    // scr_SavePlayerLogs: the player logs of the new round.
-    std::function<Resumable<bool>(Game&)> savePlayerLogs;
     // scr_NetworkAcceptTurn: hands an orders message to acceptance for a player id.
     std::function<Resumable<bool>(Game&, int, std::vector<uint8_t>)> acceptTurn;
-    // scr_ServerSubmittedOrdersPacket: the review message (type 36) of a seat's stored
-    // submission; empty when the file is missing or fails its checks.
-    std::function<std::vector<uint8_t>(Game&, int seat)> submittedOrdersReview;
     // scr_ClientApplySubmittedOrders: the host's own seat takes its review in place.
     std::function<bool(Game&, const std::vector<uint8_t>&)> applySubmittedOrders;
 };
@@ -45,6 +38,11 @@ Resumable<void> scr_NetworkBroadcast(Game& g);
 // Passes every missing human turn player once the round's pass time has come: the start of
 // the hour after the deadline's. Returns whether any seat was passed.
 Resumable<bool> scr_NetworkAutoPassExpired(Game& g);
+
+// The review message (type 36) of a seat's stored submission of the current round: the
+// inbox file re-read and checked whole against the campaign and round. Empty when the file
+// is missing or fails a check.
+std::vector<uint8_t> submittedOrdersReview(Game& g, int seat);
 
 // The pass time of a deadline (calendar days): its hour's start plus one hour.
 double autoPassTime(double deadline);

@@ -11,6 +11,7 @@
 #include "sim/fleet_battle.h"
 #include "sim/intel.h"
 #include "sim/star_claims.h"
+#include "storage/seat_files.h"
 #include "text/text.h"
 
 namespace {
@@ -141,8 +142,7 @@ Resumable<bool> scr_NetworkResolveTurn(Game& g) {
     (void)campaignEndAfterRound(g);
     (void)co_await scr_ShuffleTurnOrder(g);
     (void)co_await scr_UpdatePlayerIntel(g);
-    // The player log writer is not in this build yet; without it the step is skipped.
-    if (sc.RoundHooksSet.savePlayerLogs) (void)co_await sc.RoundHooksSet.savePlayerLogs(g);
+    (void)co_await scr_SavePlayerLogs(g);
     (void)co_await scr_NetworkPublishRound(g, !sc.NPCBackgroundProcessing);
     co_return true;
 }
