@@ -1,6 +1,7 @@
 // Registers the resumable operations of every subsystem with a new Game's kind table.
 #include "game.h"
 #include "host/new_campaign.h"
+#include "host/order_acceptance.h"
 #include "host/player_resolution.h"
 #include "host/round_publication.h"
 #include "host/server_work.h"
@@ -19,6 +20,7 @@ void scr_ServerWorkRegisterAll(Game& g) {
     registerStorageWork(g);
     registerSnapshotWork(g);
     registerSeatFilesWork(g);
+    registerOrderAcceptanceWork(g);
     registerTurnResolutionWork(g);
     registerRoundPublicationWork(g);
 }
