@@ -5,12 +5,15 @@
 
 #include "game.h"
 #include "host/order_rows.h"
+#include "host/round_publication.h"
 #include "host/server_work.h"
+#include "host/turn_resolution.h"
 #include "platform/byte_buffer.h"
 #include "platform/files.h"
 #include "sim/move_orders.h"
 #include "sim/ship_stats.h"
 #include "sim/world_state.h"
+#include "storage/master_checkpoint_writer.h"
 #include "storage/seat_files.h"
 
 namespace {
@@ -19,17 +22,6 @@ constexpr int kVeilbornRaceID = 13;
 constexpr int kListeningPostRow = 4;
 constexpr int kScienceStationRow = 5;
 constexpr uint32_t kMaxPurchaseQuantity = 10000;
-
-// Every NPC seat of the world holds its plan for the current round.
-bool npcPlansReady(const Game& g) {
-    const obj_ServerController& s = g.ServerController;
-    const int count = std::min(g.WorldState.PlayerCount, kMaxHumanPlayers);
-    for (int p = 0; p < count; ++p)
-        if (s.PlayerIdentityKindAR[size_t(p)] <= 0 &&
-            s.NPCPlanTurnAR[size_t(p)] != g.WorldState.TurnNumber)
-            return false;
-    return true;
-}
 
 bool allZero(const OrderRow& r, int from, int to) {
     for (int k = from; k <= to; ++k)
@@ -194,7 +186,7 @@ Resumable<bool> scr_NetworkAcceptTurn(Game& g, int playerId, std::vector<uint8_t
     if (!s.TurnPlayerAR[size_t(seat)] || s.SubmittedAR[size_t(seat)] ||
         s.PlayerIdentityKindAR[size_t(seat)] <= 0 || playerId > g.WorldState.PlayerCount)
         co_return false;
-    if (!npcPlansReady(g)) co_return false;
+    if (!scr_NPCPlansReady(g)) co_return false;
     std::vector<OrderRow> rows;
     if (!readSubmission(g, message, rows)) co_return false;
 
@@ -217,6 +209,18 @@ Resumable<bool> scr_NetworkAcceptTurn(Game& g, int playerId, std::vector<uint8_t
     std::copy(rows.begin(), rows.end(), s.NetworkOrderAR.begin() + std::ptrdiff_t(base));
     s.OrderCountAR[size_t(seat)] = int(rows.size());
     s.SubmittedAR[size_t(seat)] = true;
+
+    // An import only records the submission; the campaign's own processing resolves later.
+    if (s.InboxImportMode) co_return true;
+    bool allIn = true;
+    for (int p = 0; p < kMaxHumanPlayers && allIn; ++p)
+        allIn = !s.TurnPlayerAR[size_t(p)] || s.SubmittedAR[size_t(p)];
+    if (allIn) {
+        // A failed orders checkpoint must not hold the round back.
+        (void)co_await scr_SaveMaster(g, "OrdersAddendum");
+        (void)co_await scr_NetworkResolveTurn(g);
+    }
+    co_await scr_NetworkBroadcast(g);
     co_return true;
 }
 

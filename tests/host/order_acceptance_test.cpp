@@ -266,3 +266,23 @@ TEST(OrderAcceptance, RunsAsAJobKind) {
     for (int i = 0; i < 1000 && scr_ServerWorkActive(a.g); ++i) scr_ServerWorkStep(a.g);
     EXPECT_FALSE(a.s.SubmittedAR[0]);
 }
+
+TEST(OrderAcceptance, TheLastTurnPlayerResolvesTheRoundUnlessImporting) {
+    for (bool importing : {false, true}) {
+        Accept a;
+        a.s.TurnPlayerAR[1] = false;
+        a.s.InboxImportMode = importing;
+        ASSERT_TRUE(a.accept({purchaseRow(1, kScout, 2)})) << importing;
+        const bool checkpoint =
+            a.fs.exists(a.s.CampaignRoot + "/Host/Turn1/Master_OrdersAddendum.hxl");
+        if (importing) {
+            EXPECT_EQ(a.w.TurnNumber, 1);
+            EXPECT_TRUE(a.s.SubmittedAR[0]);
+            EXPECT_FALSE(checkpoint);
+        } else {
+            EXPECT_EQ(a.w.TurnNumber, 2);
+            EXPECT_FALSE(a.s.SubmittedAR[0]);
+            EXPECT_TRUE(checkpoint);
+        }
+    }
+}
