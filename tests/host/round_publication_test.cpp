@@ -1,0 +1,287 @@
+#include "host/round_publication.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/order_rows.h"
+#include "host/orders_world.h"
+#include "host/snapshot_writer.h"
+#include "host/turn_resolution.h"
+#include "net/fake_sockets.h"
+#include "sim/intel.h"
+#include "storage/data_root.h"
+#include "storage/master_checkpoint_writer.h"
+#include "storage/seat_files.h"
+
+namespace {
+
+// Two human seats on a chain of three of eight stars, hosted in a running game with an open
+// campaign, on a socket layer that records what is sent.
+struct HostedRound {
+    std::unique_ptr<NetGame> ng = std::make_unique<NetGame>();
+    Game& g = ng->game;
+    RecordingPlatform& platform = ng->platform;
+    obj_WorldState& w = g.WorldState;
+    obj_ServerController& sc = g.ServerController;
+
+    HostedRound() {
+        worldStateCreate(g);
+        scr_InitShipLibrary(g, g.ClientController);
+        scr_InitStructureLibrary(g, g.ClientController);
+        // One sector: a snapshot carries whole sectors of eight stars.
+        worldSetStarCount(w, 8);
+        for (int i = 0; i < 8; ++i) {
+            w.StarIDAR[size_t(i)] = i + 1;
+            w.StarXAR[size_t(i)] = 100.0 * (i + 1);
+            w.StarYAR[size_t(i)] = 50.0 * (i + 1);
+        }
+        addStarConnection(w, 0, 1);
+        addStarConnection(w, 1, 2);
+        w.PlayerCount = 2;
+        w.TurnNumber = 1;
+        for (int p = 0; p < 2; ++p) {
+            w.PlayerRaceIDAR[size_t(p)] = 1;
+            w.PlayerCreditsAR[size_t(p)] = 30;
+            w.StarOwnerAR[size_t(p)] = p + 1;
+            sc.PlayerIdentityKindAR[size_t(p)] = 1;
+            sc.TurnPlayerAR[size_t(p)] = true;
+            sc.PlayerTurnOrderAR[size_t(p)] = p + 1;
+            sc.TurnOrderPlayerAR[size_t(p)] = p;
+            sc.PlayerOpaqueHighAR[size_t(p)] = 100 + uint32_t(p);
+            sc.PlayerOpaqueLowAR[size_t(p)] = 7;
+        }
+        sc.TurnOrderCount = 2;
+        sc.RosterPlayerCount = 2;
+        playerIntelClear(g);
+        for (int p = 0; p < 2; ++p) EXPECT_TRUE(scr_DiscoverStar(g, p + 1, p).run());
+        EXPECT_TRUE(scr_UpdatePlayerIntel(g).run());
+        scr_SaveInit(g);
+        sc.NetworkMode = 1;
+        sc.SessionPhase = 1;
+        sc.HostPlayerSlot = -1;
+        sc.GalaxyName = "Rim";
+        EXPECT_TRUE(scr_SaveBeginCampaign(g, 20000, 77).run());
+    }
+    bool beginningSaved(int round) {
+        return platform.files().exists(
+            saveMasterPath(sc.CampaignRoot, round, kMasterBeginningState));
+    }
+    std::vector<int> sentTo(uint32_t type) {
+        std::vector<int> sockets;
+        for (const RecordingSockets::Sent& s : ng->net().sent)
+            if (s.type() == type) sockets.push_back(s.socket);
+        return sockets;
+    }
+};
+
+double at(int year, int month, int day, int hour, int minute) {
+    return dateTimeFromCivil(CivilDateTime{year, month, day, hour, minute, 0});
+}
+
+int npcPlanCalls = 0;
+Resumable<bool> planEveryNPC(Game& g) {
+    ++npcPlanCalls;
+    for (int p = 0; p < g.WorldState.PlayerCount; ++p)
+        if (g.ServerController.PlayerIdentityKindAR[size_t(p)] <= 0)
+            g.ServerController.NPCPlanTurnAR[size_t(p)] = g.WorldState.TurnNumber;
+    co_return true;
+}
+
+// Acceptance as far as the pass needs it: the seat is marked, and the last one in resolves.
+std::vector<int> passedIds;
+std::vector<uint32_t> passedRounds;
+Resumable<bool> acceptPass(Game& g, int playerId, std::vector<uint8_t> message) {
+    OrdersMessage m;
+    if (!ordersMessageRead(message.data(), message.size(), m) || !m.rows.empty()) co_return false;
+    passedIds.push_back(playerId);
+    passedRounds.push_back(m.round);
+    obj_ServerController& sc = g.ServerController;
+    sc.SubmittedAR[size_t(playerId - 1)] = true;
+    for (int p = 0; p < g.WorldState.PlayerCount; ++p)
+        if (sc.TurnPlayerAR[size_t(p)] && sc.PlayerIdentityKindAR[size_t(p)] > 0 &&
+            !sc.SubmittedAR[size_t(p)])
+            co_return true;
+    (void)co_await scr_NetworkResolveTurn(g);
+    co_return true;
+}
+
+}  // namespace
+
+TEST(RoundPublication, DeadlineLimitAndPassTime) {
+    struct Case {
+        const char* name;
+        double now;
+        int limit;
+        double deadline;
+        double passFrom;
+    };
+    const Case cases[] = {
+        {"Monday 10:20, two days", at(2026, 3, 2, 10, 20), 2, at(2026, 3, 4, 10, 20),
+         at(2026, 3, 4, 11, 0)},
+        {"on the hour", at(2026, 3, 2, 14, 0), 1, at(2026, 3, 3, 14, 0), at(2026, 3, 3, 15, 0)},
+        {"limit 0 is one day", at(2026, 3, 2, 23, 30), 0, at(2026, 3, 3, 23, 30),
+         at(2026, 3, 4, 0, 0)},
+        {"limit 9 is seven days", at(2026, 3, 2, 9, 0), 9, at(2026, 3, 9, 9, 0),
+         at(2026, 3, 9, 10, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostedRound h;
+        h.platform.clock_.setDateTime(c.now);
+        h.sc.TurnTimeLimitDays = c.limit;
+        ASSERT_TRUE(scr_NetworkPublishRound(h.g, false).run());
+        EXPECT_EQ(h.sc.TurnDeadlineTurn, 1);
+        EXPECT_NEAR(h.sc.TurnDeadlineDateTime, c.deadline, 1e-6);
+        EXPECT_NEAR(autoPassTime(h.sc.TurnDeadlineDateTime), c.passFrom, 1e-6);
+        EXPECT_EQ(h.sc.TurnTimeLimitDays, std::clamp(c.limit, 1, 7));
+    }
+}
+
+TEST(RoundPublication, ARepublishedRoundKeepsItsDeadlineAndANewRoundGetsOne) {
+    HostedRound h;
+    h.platform.clock_.setDateTime(at(2026, 3, 2, 10, 20));
+    ASSERT_TRUE(scr_NetworkPublishRound(h.g, false).run());
+    h.platform.clock_.setDateTime(at(2026, 3, 3, 8, 0));
+    ASSERT_TRUE(scr_NetworkPublishRound(h.g, false).run());
+    EXPECT_NEAR(h.sc.TurnDeadlineDateTime, at(2026, 3, 3, 10, 20), 1e-6);
+    h.w.TurnNumber = 2;
+    ASSERT_TRUE(scr_NetworkPublishRound(h.g, false).run());
+    EXPECT_EQ(h.sc.TurnDeadlineTurn, 2);
+    EXPECT_NEAR(h.sc.TurnDeadlineDateTime, at(2026, 3, 4, 8, 0), 1e-6);
+}
+
+TEST(RoundPublication, CheckpointDeliveriesAndNPCPlanning) {
+    {
+        // Not hosting a running game: nothing published, nothing saved.
+        HostedRound h;
+        h.sc.SessionPhase = 0;
+        EXPECT_FALSE(scr_NetworkPublishRound(h.g, false).run());
+        EXPECT_FALSE(h.beginningSaved(1));
+        EXPECT_EQ(h.sc.TurnDeadlineTurn, 0);
+    }
+    {
+        // An NPC seat: planned, then the checkpoint; the result is whether every plan is in.
+        HostedRound h;
+        h.sc.PlayerIdentityKindAR[1] = 0;
+        EXPECT_FALSE(scr_NetworkPublishRound(h.g, false).run()) << "no NPC driver: unplanned";
+        EXPECT_TRUE(h.beginningSaved(1));
+        h.sc.RoundHooksSet.npcPrepareRound = planEveryNPC;
+        npcPlanCalls = 0;
+        EXPECT_TRUE(scr_NetworkPublishRound(h.g, false).run());
+        EXPECT_EQ(npcPlanCalls, 1);
+        EXPECT_EQ(h.sc.NPCPlanTurnAR[1], 1);
+        // Only the human seat has a delivery.
+        EXPECT_TRUE(saveDeliveryMatches(h.g, saveDeliveryPath(h.g, 0), 1));
+        EXPECT_FALSE(h.platform.files().exists(saveDeliveryPath(h.g, 1)));
+        h.sc.NPCAuditLastError = "disk full";
+        EXPECT_TRUE(scr_NetworkPublishRound(h.g, false).run());
+        EXPECT_EQ(h.g.ClientController.OrderStatus, "NPC audit could not be saved: disk full");
+    }
+    {
+        // No human owns a star: saved without NPC planning.
+        HostedRound h;
+        h.w.StarOwnerAR[0] = 2;
+        h.sc.PlayerIdentityKindAR[1] = 0;
+        h.sc.RoundHooksSet.npcPrepareRound = planEveryNPC;
+        npcPlanCalls = 0;
+        EXPECT_TRUE(scr_NetworkPublishRound(h.g, false).run());
+        EXPECT_EQ(npcPlanCalls, 0);
+        EXPECT_TRUE(h.beginningSaved(1));
+    }
+}
+
+TEST(RoundPublication, AResolvedRoundIsPublished) {
+    HostedRound h;
+    h.sc.SubmittedAR[0] = h.sc.SubmittedAR[1] = true;
+    ASSERT_TRUE(scr_NetworkResolveTurn(h.g).run());
+    EXPECT_EQ(h.w.TurnNumber, 2);
+    EXPECT_TRUE(h.beginningSaved(2));
+    EXPECT_EQ(h.sc.TurnDeadlineTurn, 2);
+    EXPECT_TRUE(saveDeliveryMatches(h.g, saveDeliveryPath(h.g, 1), 2));
+    EXPECT_TRUE(h.platform.files().exists(savePlayerLogPath(h.g, 0)));
+    // The host plays no seat: its screen shows the whole new round.
+    EXPECT_EQ(h.g.ClientController.TurnNumber, 2);
+    EXPECT_EQ(h.g.ClientController.StarCount, 8);
+}
+
+TEST(RoundPublication, BroadcastSendsEachConnectedSeatItsView) {
+    HostedRound h;
+    h.sc.HostPlayerSlot = 0;
+    for (int p = 0; p < 3; ++p) h.sc.ConnectedAR[size_t(p)] = true;
+    h.sc.PeerSocketAR[1] = 9;  // seat 3 is connected without a socket: nothing to send it
+    // Seat 2 has submitted: its stored orders come back for review.
+    OrdersMessage stored;
+    stored.campaignHigh = h.sc.CampaignIDHigh;
+    stored.campaignLow = h.sc.CampaignIDLow;
+    stored.round = 1;
+    stored.rows.push_back(moveRow({2, 3}, 1, 1, false));
+    const std::vector<uint8_t> bytes = ordersMessageBytes(stored);
+    ASSERT_TRUE(scr_SaveSubmissionInbox(h.g, 2, bytes.data(), bytes.size()));
+    h.sc.SubmittedAR[1] = true;
+
+    scr_NetworkBroadcast(h.g).run();
+    EXPECT_EQ(h.sentTo(kMessageSnapshot), std::vector<int>{9});
+    EXPECT_EQ(h.sentTo(kMessageSubmittedOrdersReview), std::vector<int>{9});
+    // The host's own seat took its view in place.
+    EXPECT_EQ(h.g.ClientController.LocalPlayerID, 1);
+    EXPECT_EQ(h.g.ClientController.TurnNumber, 1);
+
+    // A stored file of another round gets no review.
+    h.ng->net().sent.clear();
+    h.w.TurnNumber = 2;
+    scr_NetworkBroadcast(h.g).run();
+    EXPECT_TRUE(h.sentTo(kMessageSubmittedOrdersReview).empty());
+    EXPECT_EQ(h.sentTo(kMessageSnapshot), std::vector<int>{9});
+
+    h.ng->net().sent.clear();
+    h.sc.DirectoryHostActive = true;
+    scr_NetworkBroadcast(h.g).run();
+    EXPECT_TRUE(h.ng->net().sent.empty());
+}
+
+TEST(RoundPublication, AutoPassAtTheHourAfterTheDeadline) {
+    HostedRound h;
+    // Player 3 has submitted; player 4 has handed its seat to its NPC, which has its plan.
+    h.w.PlayerCount = 4;
+    h.sc.RosterPlayerCount = 4;
+    h.w.StarOwnerAR[2] = 3;
+    h.w.PlayerRaceIDAR[2] = h.w.PlayerRaceIDAR[3] = 1;
+    h.sc.PlayerIdentityKindAR[2] = 1;
+    h.sc.TurnPlayerAR[2] = true;
+    h.sc.SubmittedAR[2] = true;
+    h.sc.PlayerIdentityKindAR[3] = 0;
+    h.sc.TurnPlayerAR[3] = true;  // stale: an NPC seat is never passed
+    h.sc.NPCPlanTurnAR[3] = 1;
+    h.sc.TurnOrderCount = 0;
+    playerIntelClear(h.g);
+    h.sc.RoundHooksSet.acceptTurn = acceptPass;
+    passedIds.clear();
+    passedRounds.clear();
+
+    h.platform.clock_.setDateTime(at(2026, 3, 2, 14, 30));
+    h.sc.TurnTimeLimitDays = 1;
+    ASSERT_TRUE(scr_NetworkPublishRound(h.g, false).run());
+    h.platform.clock_.setDateTime(at(2026, 3, 3, 14, 59));
+    EXPECT_FALSE(scr_NetworkAutoPassExpired(h.g).run());
+    h.platform.clock_.setDateTime(at(2026, 3, 3, 15, 0));
+    h.sc.NPCPlanTurnAR[3] = 0;
+    EXPECT_FALSE(scr_NetworkAutoPassExpired(h.g).run()) << "an NPC plan is missing";
+    h.sc.NPCPlanTurnAR[3] = 1;
+    EXPECT_TRUE(passedIds.empty());
+
+    EXPECT_TRUE(scr_NetworkAutoPassExpired(h.g).run());
+    // Both missing humans in seat order; the second pass resolved the round, and the seats of
+    // the new round were left alone.
+    EXPECT_EQ(passedIds, (std::vector<int>{1, 2}));
+    EXPECT_EQ(passedRounds, (std::vector<uint32_t>{1, 1}));
+    EXPECT_EQ(h.w.TurnNumber, 2);
+    EXPECT_FALSE(h.sc.SubmittedAR[2]);
+    EXPECT_EQ(h.g.ClientController.OrderStatus,
+              "Turn 1 time limit expired; pending players were automatically passed.");
+    // The new round's deadline lies ahead.
+    EXPECT_FALSE(scr_NetworkAutoPassExpired(h.g).run());
+}
