@@ -4,13 +4,17 @@
 #include <string_view>
 
 #include "game.h"
+#include "host/order_acceptance.h"
+#include "host/round_publication.h"
 #include "host/server_work.h"
 #include "host/snapshot_writer.h"
+#include "host/turn_resolution.h"
 #include "net/packet_header.h"
 #include "platform/byte_buffer.h"
 #include "platform/files.h"
 #include "sim/intel.h"
 #include "storage/data_root.h"
+#include "storage/master_checkpoint_writer.h"
 #include "storage/save_codec.h"
 #include "text/text.h"
 
@@ -102,6 +106,24 @@ bool storageOpen(const obj_ServerController& s) {
     return s.NetworkMode == 1 && s.CampaignIDHigh != 0 && !s.CampaignRoot.empty();
 }
 
+// Import mode lasts exactly as long as the import's frame, so a cancelled job never leaves
+// acceptance believing it is importing.
+struct ImportModeGuard {
+    obj_ServerController& s;
+    explicit ImportModeGuard(obj_ServerController& sc) : s(sc) { s.InboxImportMode = true; }
+    ~ImportModeGuard() { s.InboxImportMode = false; }
+    ImportModeGuard(const ImportModeGuard&) = delete;
+    ImportModeGuard& operator=(const ImportModeGuard&) = delete;
+};
+
+bool humanTurnPlayersIn(const obj_ServerController& s) {
+    const int roster = std::min(s.RosterPlayerCount, kMaxHumanPlayers);
+    for (int seat = 0; seat < roster; ++seat)
+        if (s.TurnPlayerAR[size_t(seat)] && humanSeat(s, seat) && !s.SubmittedAR[size_t(seat)])
+            return false;
+    return true;
+}
+
 }  // namespace
 
 std::string seatFileStem(uint32_t opaqueHigh, uint32_t opaqueLow) {
@@ -173,6 +195,41 @@ bool scr_SaveSubmissionInbox(Game& g, int playerId, const uint8_t* data, size_t 
         return false;
     }
     return true;
+}
+
+Resumable<bool> scr_ImportCurrentInbox(Game& g, bool resolveComplete) {
+    obj_ServerController& s = g.ServerController;
+    if (!scr_NPCPlansReady(g)) {
+        (void)co_await scr_NetworkPublishRound(g, !s.NPCBackgroundProcessing);
+        if (!scr_NPCPlansReady(g)) co_return false;
+    }
+    FileSystem& fs = g.platform.files();
+    bool failed = false;
+    {
+        ImportModeGuard importing(s);
+        const int roster = std::min(s.RosterPlayerCount, kMaxHumanPlayers);
+        for (int seat = 0; seat < roster; ++seat) {
+            co_await scr_ServerWorkBudget(g);
+            if (!s.TurnPlayerAR[size_t(seat)] || !humanSeat(s, seat) || s.SubmittedAR[size_t(seat)])
+                continue;
+            const std::string path = saveInboxPath(g, seat, g.WorldState.TurnNumber);
+            if (path.empty() || !fs.exists(path)) continue;
+            // Acceptance checks the whole message; a file that cannot be read whole is refused.
+            const std::optional<std::string> bytes = fs.readAll(path);
+            if (!bytes || bytes->size() > kMaxClientMessageSize ||
+                !co_await scr_NetworkAcceptTurn(g, seat + 1,
+                                                std::vector<uint8_t>(bytes->begin(), bytes->end())))
+                failed = true;
+        }
+    }
+    if (failed) co_return false;
+    if (!humanTurnPlayersIn(s)) co_return false;
+    if (resolveComplete) {
+        (void)co_await scr_SaveMaster(g, "OrdersAddendum");
+        (void)co_await scr_NetworkResolveTurn(g);
+        (void)co_await scr_SavePlayerDeliveries(g);
+    }
+    co_return true;
 }
 
 Resumable<bool> scr_SavePlayerDeliveries(Game& g) {
@@ -345,6 +402,10 @@ Resumable<bool> scr_SavePlayerLogs(Game& g) {
 }
 
 void registerSeatFilesWork(Game& g) {
+    scr_ServerWorkRegister(g, "scr_ImportCurrentInbox",
+                           serverWorkStarter([](Game& g, const WorkArgs& a) {
+                               return scr_ImportCurrentInbox(g, scr_ServerWorkArgBool(a, 0, false));
+                           }));
     scr_ServerWorkRegister(
         g, "scr_SavePlayerDeliveries",
         serverWorkStarter([](Game& g, const WorkArgs&) { return scr_SavePlayerDeliveries(g); }));

@@ -28,6 +28,12 @@ bool saveDeliveryMatches(Game& g, const std::string& path, int round);
 // refused and the first file stays. Failures to write leave their reason in SaveLastError.
 bool scr_SaveSubmissionInbox(Game& g, int playerId, const uint8_t* data, size_t size);
 
+// Takes the current round's inbox files of the loaded campaign in as the submissions of the
+// human turn players still missing. True when every human turn player has now submitted (and,
+// with `resolveComplete`, the round was then resolved and its deliveries stored again); false
+// when a stored file was refused or a seat is still missing.
+Resumable<bool> scr_ImportCurrentInbox(Game& g, bool resolveComplete);
+
 // Stores every human seat's delivery of the current round, the previous round's slot copy
 // when it is missing, and the ready marker. False when a seat's file could not be stored
 // (later seats keep their old files and no marker is written).

@@ -220,3 +220,30 @@ TEST(PlayerLogs, RefusedOnlyWithoutStorage) {
     h.s.SaveReady = false;
     EXPECT_FALSE(scr_SavePlayerLogs(h.g).run());
 }
+
+TEST(SeatInboxImport, TakesStoredSubmissionsInAndResolvesOnlyWhenAsked) {
+    for (bool resolve : {false, true}) {
+        Host h;
+        h.s.SubmittedAR[0] = false;
+        const std::vector<uint8_t> pass = passBytes(h, 3);
+        ASSERT_TRUE(scr_SaveSubmissionInbox(h.g, 1, pass.data(), pass.size()));
+        ASSERT_TRUE(scr_ImportCurrentInbox(h.g, resolve).run()) << resolve;
+        EXPECT_FALSE(h.s.InboxImportMode);
+        EXPECT_EQ(h.w.TurnNumber, resolve ? 4 : 3);
+        EXPECT_EQ(h.s.SubmittedAR[0], !resolve);
+        EXPECT_EQ(h.fs.exists(h.s.CampaignRoot + "/Host/Delivery/Turn4.ready"), resolve);
+    }
+}
+
+TEST(SeatInboxImport, AMissingOrBrokenFileLeavesTheRoundWaiting) {
+    Host h;
+    h.s.SubmittedAR[0] = false;
+    EXPECT_FALSE(scr_ImportCurrentInbox(h.g, true).run());
+    std::vector<uint8_t> broken = passBytes(h, 3);
+    broken.resize(broken.size() + 4);
+    ASSERT_TRUE(scr_SaveSubmissionInbox(h.g, 1, broken.data(), broken.size()));
+    EXPECT_FALSE(scr_ImportCurrentInbox(h.g, true).run());
+    EXPECT_FALSE(h.s.InboxImportMode);
+    EXPECT_FALSE(h.s.SubmittedAR[0]);
+    EXPECT_EQ(h.w.TurnNumber, 3);
+}
