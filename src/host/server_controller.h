@@ -183,6 +183,14 @@ struct obj_ServerController : RoutedValues {
     bool ReconnectDispositionKnown = false;
     bool ReconnectPriorAccepted = false;
     int ReconnectMissedTurn = 0;
+    // Per peer slot (0 to 224): the stored campaign, seat (player id, 0 none), round and opaque
+    // id a peer of another of this host's campaigns is routed to.
+    std::vector<uint32_t> PeerCampaignHighAR = std::vector<uint32_t>(kMaxHumanPlayers, 0);
+    std::vector<uint32_t> PeerCampaignLowAR = std::vector<uint32_t>(kMaxHumanPlayers, 0);
+    std::vector<int> PeerCampaignPlayerAR = std::vector<int>(kMaxHumanPlayers, 0);
+    std::vector<int> PeerCampaignTurnAR = std::vector<int>(kMaxHumanPlayers, 0);
+    std::vector<uint32_t> PeerOpaqueHighAR = std::vector<uint32_t>(kMaxHumanPlayers, 0);
+    std::vector<uint32_t> PeerOpaqueLowAR = std::vector<uint32_t>(kMaxHumanPlayers, 0);
 
     // Round resolution and publication: the last NPC audit write's failure, a directory's
     // background pass over stored campaigns (no broadcast then), and the hooks of the round

@@ -5,6 +5,7 @@
 
 #include "game.h"
 #include "host/order_acceptance.h"
+#include "host/order_rows.h"
 #include "host/round_publication.h"
 #include "host/server_work.h"
 #include "host/snapshot_writer.h"
@@ -195,6 +196,37 @@ bool scr_SaveSubmissionInbox(Game& g, int playerId, const uint8_t* data, size_t 
         return false;
     }
     return true;
+}
+
+bool scr_SaveRoutedSubmission(Game& g, int peer, const uint8_t* data, size_t size) {
+    const obj_ServerController& s = g.ServerController;
+    if (peer < 0 || peer >= kMaxHumanPlayers || data == nullptr || !s.SaveReady ||
+        s.SaveRoot.empty())
+        return false;
+    if (s.PeerCampaignPlayerAR[size_t(peer)] < 1 || size < kOrdersMessageFixedSize) return false;
+    const uint32_t high = readU32LE(data + 12), low = readU32LE(data + 16),
+                   round = readU32LE(data + 20), count = readU32LE(data + 24);
+    if (high != s.PeerCampaignHighAR[size_t(peer)] || low != s.PeerCampaignLowAR[size_t(peer)] ||
+        s.PeerCampaignTurnAR[size_t(peer)] < 0 ||
+        round != uint32_t(s.PeerCampaignTurnAR[size_t(peer)]) || count > uint32_t(kMaxOrderRows) ||
+        size != ordersMessageSize(count))
+        return false;
+    // The folder name comes from the checked numbers, and only a well-formed one is used.
+    const std::string campaign = saveCampaignFolderName(high, low);
+    if (!saveCampaignFolderNameValid(campaign)) return false;
+    FileSystem& fs = g.platform.files();
+    const std::string folder =
+        pathJoin(s.SaveRoot, campaign + "/Host/Inbox/Turn" + std::to_string(round));
+    fs.makeDirs(folder);
+    if (!fs.dirExists(folder)) return false;
+    const std::string path =
+        folder + "/" +
+        seatFileStem(s.PeerOpaqueHighAR[size_t(peer)], s.PeerOpaqueLowAR[size_t(peer)]) + ".hxo";
+    if (fs.exists(path)) return true;
+    std::string error;
+    return replaceFileAtomic(fs, path, std::string_view(reinterpret_cast<const char*>(data), size),
+                             error) &&
+           fs.exists(path);
 }
 
 Resumable<bool> scr_ImportCurrentInbox(Game& g, bool resolveComplete) {

@@ -28,6 +28,12 @@ bool saveDeliveryMatches(Game& g, const std::string& path, int round);
 // refused and the first file stays. Failures to write leave their reason in SaveLastError.
 bool scr_SaveSubmissionInbox(Game& g, int playerId, const uint8_t* data, size_t size);
 
+// Stores the submission of a peer routed to a stored campaign other than the loaded one, in
+// that campaign's inbox. True when stored or stored before (the first file stays); false when
+// the peer is not routed to a seat or the message is not a whole submission of its routed
+// campaign and round.
+bool scr_SaveRoutedSubmission(Game& g, int peer, const uint8_t* data, size_t size);
+
 // Takes the current round's inbox files of the loaded campaign in as the submissions of the
 // human turn players still missing. True when every human turn player has now submitted (and,
 // with `resolveComplete`, the round was then resolved and its deliveries stored again); false

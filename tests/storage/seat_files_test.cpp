@@ -247,3 +247,49 @@ TEST(SeatInboxImport, AMissingOrBrokenFileLeavesTheRoundWaiting) {
     EXPECT_FALSE(h.s.SubmittedAR[0]);
     EXPECT_EQ(h.w.TurnNumber, 3);
 }
+
+TEST(SeatRoutedSubmission, StoresOncePerPeerCampaignAndRoundAndRefusesOtherShapes) {
+    Host h;
+    const int peer = 4;
+    h.s.PeerCampaignHighAR[peer] = 30000;
+    h.s.PeerCampaignLowAR[peer] = 5;
+    h.s.PeerCampaignTurnAR[peer] = 7;
+    h.s.PeerCampaignPlayerAR[peer] = 2;
+    h.s.PeerOpaqueHighAR[peer] = 41;
+    h.s.PeerOpaqueLowAR[peer] = 42;
+    auto message = [](uint32_t count, uint32_t round, size_t extra) {
+        OrdersMessage m;
+        m.campaignHigh = 30000;
+        m.campaignLow = 5;
+        m.round = round;
+        m.rows.assign(std::min<uint32_t>(count, 256), OrderRow{});
+        std::vector<uint8_t> b = ordersMessageBytes(m);
+        if (count > 256) {
+            writeU32LE(b.data() + 24, count);
+            b.resize(ordersMessageSize(count));
+        }
+        b.resize(b.size() + extra);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } refused[] = {
+        {"257 rows", message(257, 7, 0)},
+        {"one byte more", message(1, 7, 1)},
+        {"another round", message(1, 6, 0)},
+        {"shorter than the fixed part", std::vector<uint8_t>(27, 0)},
+    };
+    for (const Case& c : refused)
+        EXPECT_FALSE(scr_SaveRoutedSubmission(h.g, peer, c.bytes.data(), c.bytes.size())) << c.what;
+    const std::vector<uint8_t> first = message(1, 7, 0);
+    EXPECT_FALSE(scr_SaveRoutedSubmission(h.g, peer + 1, first.data(), first.size()));
+    EXPECT_FALSE(scr_SaveRoutedSubmission(h.g, 225, first.data(), first.size()));
+
+    ASSERT_TRUE(scr_SaveRoutedSubmission(h.g, peer, first.data(), first.size()));
+    const std::string path = h.s.SaveRoot + "/Campaign_30000-5/Host/Inbox/Turn7/Player_41-42.hxo";
+    EXPECT_EQ(h.fs.readAll(path).value_or(""), asText(first));
+    const std::vector<uint8_t> again = message(2, 7, 0);
+    EXPECT_TRUE(scr_SaveRoutedSubmission(h.g, peer, again.data(), again.size()));
+    EXPECT_EQ(h.fs.readAll(path).value_or(""), asText(first));
+}
