@@ -286,3 +286,18 @@ TEST(OrderAcceptance, TheLastTurnPlayerResolvesTheRoundUnlessImporting) {
         }
     }
 }
+
+TEST(OrderAcceptance, TheCallersSeatOwnsTheSubmission) {
+    Accept a;
+    a.ships(3, 2, kScout, 2);
+    const OrderRow buy = purchaseRow(3, kScout, 1);
+    // Player 1 may not buy at player 2's star; player 2 may, into its own block and file.
+    EXPECT_FALSE(a.accept({buy}, 1));
+    ASSERT_TRUE(a.accept({buy}, 2));
+    EXPECT_FALSE(a.s.SubmittedAR[0]);
+    EXPECT_TRUE(a.s.SubmittedAR[1]);
+    EXPECT_EQ(a.s.NetworkOrderAR[kMaxOrderRows], buy);
+    EXPECT_EQ(a.s.NetworkOrderAR[0], OrderRow{});
+    EXPECT_TRUE(a.fs.exists(a.s.CampaignRoot + "/Host/Inbox/Turn1/Player_21-22.hxo"));
+    EXPECT_FALSE(a.fs.exists(a.s.CampaignRoot + "/Host/Inbox/Turn1/Player_11-12.hxo"));
+}
