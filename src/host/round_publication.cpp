@@ -7,6 +7,7 @@
 
 #include "client/snapshot_apply.h"
 #include "game.h"
+#include "host/order_acceptance.h"
 #include "host/order_rows.h"
 #include "host/server_work.h"
 #include "host/snapshot_writer.h"
@@ -152,8 +153,6 @@ Resumable<bool> scr_NetworkAutoPassExpired(Game& g) {
     if (sc.TurnDeadlineTurn != round || sc.TurnDeadlineDateTime <= 0) co_return false;
     if (g.platform.clock().dateTimeNow() < autoPassTime(sc.TurnDeadlineDateTime)) co_return false;
     if (!scr_NPCPlansReady(g)) co_return false;
-    // Without order acceptance there is nowhere to hand a pass to.
-    if (!sc.RoundHooksSet.acceptTurn) co_return false;
 
     bool passed = false;
     for (int seat = 0; seat < kMaxHumanPlayers; ++seat) {
@@ -167,8 +166,7 @@ Resumable<bool> scr_NetworkAutoPassExpired(Game& g) {
         pass.campaignHigh = sc.CampaignIDHigh;
         pass.campaignLow = sc.CampaignIDLow;
         pass.round = uint32_t(round);
-        if (co_await sc.RoundHooksSet.acceptTurn(g, seat + 1, ordersMessageBytes(pass)))
-            passed = true;
+        if (co_await scr_NetworkAcceptTurn(g, seat + 1, ordersMessageBytes(pass))) passed = true;
     }
     if (passed) {
         g.ClientController.OrderStatus = scr_TextFormat(

@@ -9,14 +9,12 @@
 
 struct Game;
 
-// Steps of a round whose subsystems are not in this build yet: the NPC round driver, order
-// acceptance and the client's taking of its stored orders for review. An unset hook skips
+// Steps of a round whose subsystems are not in this build yet: the NPC round driver and the
+// client's taking of its stored orders for review. An unset hook skips
 // its step; nothing is reported as done that did not happen.
 struct RoundHooks {
     // scr_NPCPrepareRound with its defaults; true when every NPC seat holds its plan.
     std::function<Resumable<bool>(Game&)> npcPrepareRound;
-    // scr_NetworkAcceptTurn: hands an orders message to acceptance for a player id.
-    std::function<Resumable<bool>(Game&, int, std::vector<uint8_t>)> acceptTurn;
     // scr_ClientApplySubmittedOrders: the host's own seat takes its review in place.
     std::function<bool(Game&, const std::vector<uint8_t>&)> applySubmittedOrders;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,24 +89,6 @@ Resumable<bool> planEveryNPC(Game& g) {
     for (int p = 0; p < g.WorldState.PlayerCount; ++p)
         if (g.ServerController.PlayerIdentityKindAR[size_t(p)] <= 0)
             g.ServerController.NPCPlanTurnAR[size_t(p)] = g.WorldState.TurnNumber;
-    co_return true;
-}
-
-// Acceptance as far as the pass needs it: the seat is marked, and the last one in resolves.
-std::vector<int> passedIds;
-std::vector<uint32_t> passedRounds;
-Resumable<bool> acceptPass(Game& g, int playerId, std::vector<uint8_t> message) {
-    OrdersMessage m;
-    if (!ordersMessageRead(message.data(), message.size(), m) || !m.rows.empty()) co_return false;
-    passedIds.push_back(playerId);
-    passedRounds.push_back(m.round);
-    obj_ServerController& sc = g.ServerController;
-    sc.SubmittedAR[size_t(playerId - 1)] = true;
-    for (int p = 0; p < g.WorldState.PlayerCount; ++p)
-        if (sc.TurnPlayerAR[size_t(p)] && sc.PlayerIdentityKindAR[size_t(p)] > 0 &&
-            !sc.SubmittedAR[size_t(p)])
-            co_return true;
-    (void)co_await scr_NetworkResolveTurn(g);
     co_return true;
 }
 
@@ -254,13 +237,9 @@ TEST(RoundPublication, AutoPassAtTheHourAfterTheDeadline) {
     h.sc.TurnPlayerAR[2] = true;
     h.sc.SubmittedAR[2] = true;
     h.sc.PlayerIdentityKindAR[3] = 0;
-    h.sc.TurnPlayerAR[3] = true;  // stale: an NPC seat is never passed
     h.sc.NPCPlanTurnAR[3] = 1;
     h.sc.TurnOrderCount = 0;
     playerIntelClear(h.g);
-    h.sc.RoundHooksSet.acceptTurn = acceptPass;
-    passedIds.clear();
-    passedRounds.clear();
 
     h.platform.clock_.setDateTime(at(2026, 3, 2, 14, 30));
     h.sc.TurnTimeLimitDays = 1;
@@ -271,13 +250,21 @@ TEST(RoundPublication, AutoPassAtTheHourAfterTheDeadline) {
     h.sc.NPCPlanTurnAR[3] = 0;
     EXPECT_FALSE(scr_NetworkAutoPassExpired(h.g).run()) << "an NPC plan is missing";
     h.sc.NPCPlanTurnAR[3] = 1;
-    EXPECT_TRUE(passedIds.empty());
+    auto passed = [&h](int seat, int round) {
+        const std::optional<std::string> stored =
+            h.platform.files().readAll(saveInboxPath(h.g, seat, round));
+        return stored && stored->size() == kOrdersMessageFixedSize;
+    };
+    EXPECT_FALSE(passed(0, 1));
 
     EXPECT_TRUE(scr_NetworkAutoPassExpired(h.g).run());
     // Both missing humans in seat order; the second pass resolved the round, and the seats of
     // the new round were left alone.
-    EXPECT_EQ(passedIds, (std::vector<int>{1, 2}));
-    EXPECT_EQ(passedRounds, (std::vector<uint32_t>{1, 1}));
+    EXPECT_TRUE(passed(0, 1));
+    EXPECT_TRUE(passed(1, 1));
+    EXPECT_FALSE(passed(2, 1)) << "submitted before the deadline";
+    EXPECT_FALSE(passed(3, 1)) << "an NPC seat";
+    for (int seat = 0; seat < 4; ++seat) EXPECT_FALSE(passed(seat, 2)) << seat;
     EXPECT_EQ(h.w.TurnNumber, 2);
     EXPECT_FALSE(h.sc.SubmittedAR[2]);
     EXPECT_EQ(h.g.ClientController.OrderStatus,
