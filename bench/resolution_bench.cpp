@@ -1,14 +1,14 @@
 // Player resolution at the largest size: a generated 10 x 10 galaxy (800 stars) with 50 seats,
 // half of them released to NPCs, every star of a seat's territory garrisoned, and 256 order
 // rows per seat (ordinary moves along real routes, attacks into neighbours, ship and structure
-// purchases, an era and a design). Measures one player's turn, the whole round of 50 turns in
-// turn order, the same round as server-work jobs (the longest stretch between two budget tests
-// and the slices at the 8 ms budget), the stretch of a battle with the largest round flush, and
-// the memory one Game holds.
+// purchases, an era and a design). Measures one player's turn, the whole round (50 turns in
+// turn order, then the round's end; not hosting, so nothing is published), the same round as a server-work job (the
+// longest stretch between two budget tests and the slices at the 8 ms budget), the stretch of a
+// battle with the largest round flush, and the memory one Game holds.
 #include <benchmark/benchmark.h>
 
-#include "bench_campaign.h"
 #include <malloc.h>
+#include "bench_campaign.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +27,7 @@
 #include "host/new_campaign.h"
 #include "host/player_resolution.h"
 #include "host/server_work.h"
+#include "host/turn_resolution.h"
 #include "platform/test_platform.h"
 #include "sim/intel.h"
 #include "sim/world_state.h"
@@ -139,6 +140,10 @@ struct Round {
     obj_WorldState world0;
     obj_SimulationController sim0;
     Grid<bool> known0, connections0, current0;
+    // What the round's end redraws: the turn order, the turn players, the campaign outcome.
+    std::vector<int> order0, positions0;
+    int orderCount0 = 0;
+    std::vector<bool> turnPlayers0, submitted0;
 
     // Ships per garrison and per attack row grow with `scale` (1: 90 a star, 3 an attack).
     int scale = 1;
@@ -166,6 +171,11 @@ struct Round {
         known0 = s.PlayerKnownStarAR;
         connections0 = s.PlayerKnownConnectionsAR;
         current0 = s.PlayerCurrentIntelAR;
+        order0 = s.TurnOrderPlayerAR;
+        positions0 = s.PlayerTurnOrderAR;
+        orderCount0 = s.TurnOrderCount;
+        turnPlayers0 = s.TurnPlayerAR;
+        submitted0 = s.SubmittedAR;
         ok = s.TurnOrderCount == kSeats;
     }
 
@@ -296,6 +306,16 @@ struct Round {
         std::fill(s.PlayerTurnResolvedAR.begin(), s.PlayerTurnResolvedAR.end(), false);
         s.CombatEventSequence = 0;
         s.CurrentResolvingPlayerID = 0;
+        s.TurnOrderPlayerAR = order0;
+        s.PlayerTurnOrderAR = positions0;
+        s.TurnOrderCount = orderCount0;
+        s.TurnPlayerAR = turnPlayers0;
+        s.SubmittedAR = submitted0;
+        s.CampaignTerminal = false;
+        s.CampaignTerminalReason = 0;
+        s.CampaignWinnerPlayerID = 0;
+        s.PostHumanContinuationActive = false;
+        s.TurnDeadlineTurn = 0;
         platform.random.setSeed(kSeed);
     }
 
@@ -374,8 +394,7 @@ void BM_ResolveRound50Players(benchmark::State& state) {
         state.PauseTiming();
         r.reset();
         state.ResumeTiming();
-        for (int pos = 0; pos < r.g.ServerController.TurnOrderCount; ++pos)
-            benchmark::DoNotOptimize(r.resolve(r.playerAt(pos)));
+        benchmark::DoNotOptimize(scr_NetworkResolveTurn(r.g).run());
     }
     int carried = 0, reports = 0;
     for (int p = 0; p < kSeats; ++p) {
@@ -388,9 +407,9 @@ void BM_ResolveRound50Players(benchmark::State& state) {
 }
 BENCHMARK(BM_ResolveRound50Players)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 
-// The round as server-work jobs, one per turn in turn order, stepped slice by slice at the
-// 8 ms budget. The longest stretch is what a slice may overrun its budget by; it is taken once
-// on the CPU clock (untimed), then the timed runs count slices and time them on the wall clock.
+// The round as one server-work job, stepped slice by slice at the 8 ms budget. The longest
+// stretch is what a slice may overrun its budget by; it is taken once on the CPU clock
+// (untimed), then the timed runs count slices and time them on the wall clock.
 void BM_ResolveRound50PlayersSliced(benchmark::State& state) {
     Round& r = sharedRound(int(state.range(0)));
     if (!r.ok) {
@@ -403,29 +422,22 @@ void BM_ResolveRound50PlayersSliced(benchmark::State& state) {
     GapClock& clock = r.platform.gap;
 
     r.reset();
-    for (int pos = 0; pos < s.TurnOrderCount; ++pos) r.resolve(r.playerAt(pos));
+    (void)scr_NetworkResolveTurn(g).run();
     const uint64_t plainDigest = r.worldDigest();
 
     int64_t slices = 0, longestSliceNs = 0;
     bool same = true;
     auto slicedRound = [&] {
-        for (int pos = 0; pos < s.TurnOrderCount; ++pos) {
-            const int p = r.playerAt(pos);
-            s.CurrentResolvingPlayerID = p + 1;
-            if (!scr_ServerWorkBegin(g, "scr_NetworkResolvePlayer",
-                                     {WorkValue(double(p)), WorkValue(double(r.round))}))
-                return false;
-            while (scr_ServerWorkActive(g)) {
-                clock.sliceBoundary();
-                const auto start = std::chrono::steady_clock::now();
-                scr_ServerWorkStep(g);
-                longestSliceNs = std::max<int64_t>(
-                    longestSliceNs, std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                        std::chrono::steady_clock::now() - start)
-                                        .count());
-                ++slices;
-            }
-            s.PlayerTurnResolvedAR[size_t(p)] = true;
+        if (!scr_ServerWorkBegin(g, "scr_NetworkResolveTurn")) return false;
+        while (scr_ServerWorkActive(g)) {
+            clock.sliceBoundary();
+            const auto start = std::chrono::steady_clock::now();
+            scr_ServerWorkStep(g);
+            longestSliceNs = std::max<int64_t>(longestSliceNs,
+                                               std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                   std::chrono::steady_clock::now() - start)
+                                                   .count());
+            ++slices;
         }
         return true;
     };
