@@ -2,9 +2,9 @@
 // half of them released to NPCs, every star of a seat's territory garrisoned, and 256 order
 // rows per seat (ordinary moves along real routes, attacks into neighbours, ship and structure
 // purchases, an era and a design). Measures one player's turn, the whole round (50 turns in
-// turn order, then the round's end; not hosting, so nothing is published), the same round as a server-work job (the
-// longest stretch between two budget tests and the slices at the 8 ms budget), the stretch of a
-// battle with the largest round flush, and the memory one Game holds.
+// turn order, then the round's end; not hosting, so nothing is published), the same round as
+// a server-work job (the longest stretch between two budget tests and the slices at the 8 ms
+// budget), the stretch of a battle with the largest round flush, and the memory one Game holds.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
