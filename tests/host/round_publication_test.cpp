@@ -272,3 +272,35 @@ TEST(RoundPublication, AutoPassAtTheHourAfterTheDeadline) {
     // The new round's deadline lies ahead.
     EXPECT_FALSE(scr_NetworkAutoPassExpired(h.g).run());
 }
+
+// A hosted round inside the server-work job, publication included, ends as the plain run does.
+TEST(RoundPublication, TheSlicedRoundPublishesWhatThePlainRoundDoes) {
+    HostedRound plain;
+    ASSERT_TRUE(scr_NetworkResolveTurn(plain.g).run());
+
+    HostedRound sliced;
+    scr_ServerWorkRegisterAll(sliced.g);
+    sliced.platform.clock_.setTimerStepUs(3000);
+    ASSERT_TRUE(scr_ServerWorkBegin(sliced.g, "scr_NetworkResolveTurn"));
+    int slices = 0;
+    while (sliced.g.global.ServerWorkJob.active && slices < 100000) {
+        scr_ServerWorkStep(sliced.g);
+        ++slices;
+    }
+    EXPECT_GT(slices, 2);
+    EXPECT_EQ(sliced.g.global.ServerWorkJob.result, WorkValue(true));
+    EXPECT_EQ(sliced.w.TurnNumber, 2);
+    EXPECT_EQ(sliced.sc.TurnDeadlineDateTime, plain.sc.TurnDeadlineDateTime);
+    auto file = [](HostedRound& h, const std::string& path) {
+        return h.platform.files().readAll(path).value_or("<missing>");
+    };
+    const std::string master = saveMasterPath(plain.sc.CampaignRoot, 2, kMasterBeginningState);
+    ASSERT_NE(file(plain, master), "<missing>");
+    EXPECT_EQ(file(sliced, saveMasterPath(sliced.sc.CampaignRoot, 2, kMasterBeginningState)),
+              file(plain, master));
+    for (int seat = 0; seat < 2; ++seat)
+        EXPECT_EQ(file(sliced, saveDeliveryPath(sliced.g, seat)),
+                  file(plain, saveDeliveryPath(plain.g, seat)))
+            << seat;
+    EXPECT_EQ(sliced.g.ClientController.TurnNumber, 2);
+}
