@@ -26,11 +26,13 @@
 #include "host/galaxy_generate.h"
 #include "host/new_campaign.h"
 #include "host/player_resolution.h"
+#include "host/round_publication.h"
 #include "host/server_work.h"
 #include "host/turn_resolution.h"
 #include "platform/test_platform.h"
 #include "sim/intel.h"
 #include "sim/world_state.h"
+#include "storage/data_root.h"
 #include "text/text.h"
 
 namespace {
@@ -476,6 +478,44 @@ void BM_ResolveRound50PlayersSliced(benchmark::State& state) {
     state.counters["same_as_plain"] = same ? 1 : 0;
 }
 BENCHMARK(BM_ResolveRound50PlayersSliced)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// Publication of the resolved round on a host: 25 human seats' deliveries, the broadcast (the
+// host's own seat applies its view; the other seats have no socket here) and the beginning
+// checkpoint. The round stays hosting only while this runs.
+void BM_PublishRound50Seats(benchmark::State& state) {
+    Round& r = sharedRound(1);
+    if (!r.ok) {
+        state.SkipWithError("round setup failed");
+        return;
+    }
+    Game& g = r.g;
+    obj_ServerController& s = g.ServerController;
+    r.reset();
+    (void)scr_NetworkResolveTurn(g).run();
+    scr_SaveInit(g);
+    s.NetworkMode = 1;
+    s.SessionPhase = 1;
+    if (s.CampaignIDHigh == 0 && !scr_SaveBeginCampaign(g, 0, 0).run()) {
+        state.SkipWithError(
+            ("no campaign folder: " + s.SaveLastError + (s.SaveReady ? "" : " (storage not ready)"))
+                .c_str());
+        return;
+    }
+    bool saved = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.TurnDeadlineTurn = 0;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(scr_NetworkPublishRound(g, true).run());
+        state.PauseTiming();
+        saved = saved && s.SaveLastError.empty();
+        state.ResumeTiming();
+    }
+    s.NetworkMode = 0;
+    s.SessionPhase = 0;
+    state.counters["checkpoint_saved"] = saved ? 1 : 0;
+}
+BENCHMARK(BM_PublishRound50Seats)->Unit(benchmark::kMillisecond);
 
 // One battle of two equal Fighter fleets as a server-work job: its first round nearly fills the
 // combat replay's event limit, the largest round flush a battle can make. The longest stretch
