@@ -89,7 +89,7 @@ Resumable<bool> scr_NetworkPublishRound(Game& g, bool sendSnapshots) {
     GalaxyStartupState& startup = g.global.GalaxyStartup;
     if (startup.active && startup.committing) {
         // The start-up plans the NPC seats and saves the checkpoint in jobs of its own. Its
-        // record keeps no NPC total yet; its progress screen counts the seats itself.
+        // record has no field for the NPC seat total yet, so none is stored.
         startup.phase = "npc";
         co_return true;
     }
