@@ -167,6 +167,35 @@ void traceRoundEnd(Game& g) {
     }
 }
 
+// One side's ships firing in the first-strike round (side 0 attacks, 1 defends): each type
+// with a first strike fires one volley; returns the hits and adds to the side's shot count.
+Resumable<int> firstStrikeShips(Game& g, int side, int owner, int opponent, int star, bool* fresh,
+                                int* shots, bool* fired) {
+    obj_SimulationController& sc = g.SimulationController;
+    BattleState& b = sc;
+    const obj_WorldState& w = g.WorldState;
+    const bool attacker = side == 0;
+    const std::vector<int>& pool = attacker ? b.CombatAttackerFleetHPAR : b.CombatDefenderFleetHPAR;
+    const std::vector<int>& unitHP = attacker ? b.CombatAttackerUnitHPAR : b.CombatDefenderUnitHPAR;
+    const std::vector<int>& value = attacker ? b.CombatAttackerAttackAR : b.CombatDefenderDefenseAR;
+    const std::vector<int>& card = attacker ? b.CombatAttackerCARDAR : b.CombatDefenderCARDAR;
+    int hits = 0;
+    for (size_t s = 0; s < pool.size(); ++s) {
+        co_await scr_ServerWorkBudget(g);
+        const int row = static_cast<int>(s);
+        const int units = unitsOf(pool[s], unitHP[s]);
+        if (units <= 0 || !scr_CombatShipHasFirstStrike(g, row, owner, opponent, star)) continue;
+        setShooter(sc, side, 0, row);
+        sc.CombatTraceSide = attacker ? "First strike attacker" : "First strike defender";
+        sc.CombatTraceShipCode = w.ShipCodeAR[s];
+        hits += co_await scr_CombatVolley(g, units, value[s], card[s], *fresh);
+        *fresh = false;
+        *shots += sc.CombatLastShotCount;
+        *fired = true;
+    }
+    co_return hits;
+}
+
 }  // namespace
 
 Resumable<int> scr_ResolveFleetCombat(Game& g, int star, int attackerId) {
@@ -293,36 +322,10 @@ Resumable<int> scr_ResolveFleetCombat(Game& g, int star, int attackerId) {
         bool attackerFresh = true;
         bool defenderFresh = true;
         int aHits = 0, dHits = 0, aShots = 0, dShots = 0;
-        for (size_t s = 0; s < S; ++s) {
-            co_await scr_ServerWorkBudget(g);
-            const int row = static_cast<int>(s);
-            const int units = unitsOf(b.CombatAttackerFleetHPAR[s], b.CombatAttackerUnitHPAR[s]);
-            if (units <= 0 || !scr_CombatShipHasFirstStrike(g, row, attackerId, defender, star))
-                continue;
-            setShooter(sc, 0, 0, row);
-            sc.CombatTraceSide = "First strike attacker";
-            sc.CombatTraceShipCode = w.ShipCodeAR[s];
-            aHits += co_await scr_CombatVolley(g, units, b.CombatAttackerAttackAR[s],
-                                               b.CombatAttackerCARDAR[s], attackerFresh);
-            attackerFresh = false;
-            aShots += sc.CombatLastShotCount;
-            fired = true;
-        }
-        for (size_t s = 0; s < S; ++s) {
-            co_await scr_ServerWorkBudget(g);
-            const int row = static_cast<int>(s);
-            const int units = unitsOf(b.CombatDefenderFleetHPAR[s], b.CombatDefenderUnitHPAR[s]);
-            if (units <= 0 || !scr_CombatShipHasFirstStrike(g, row, defender, attackerId, star))
-                continue;
-            setShooter(sc, 1, 0, row);
-            sc.CombatTraceSide = "First strike defender";
-            sc.CombatTraceShipCode = w.ShipCodeAR[s];
-            dHits += co_await scr_CombatVolley(g, units, b.CombatDefenderDefenseAR[s],
-                                               b.CombatDefenderCARDAR[s], defenderFresh);
-            defenderFresh = false;
-            dShots += sc.CombatLastShotCount;
-            fired = true;
-        }
+        aHits += co_await firstStrikeShips(g, 0, attackerId, defender, star, &attackerFresh,
+                                           &aShots, &fired);
+        dHits += co_await firstStrikeShips(g, 1, defender, attackerId, star, &defenderFresh,
+                                           &dShots, &fired);
         for (size_t t = 0; t < T; ++t) {
             co_await scr_ServerWorkBudget(g);
             const int row = static_cast<int>(t);
