@@ -170,9 +170,11 @@ Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer) {
     for (int star = 0; star < starCount; ++star) {
         co_await scr_ServerWorkBudget(g);
         const size_t i = size_t(star);
-        const bool known = gm || s.PlayerKnownStarAR.get(vs, star, false);
         const bool routesKnown = gm || s.PlayerKnownConnectionsAR.get(vs, star, false);
         const bool intel = gm || scr_PlayerStarVisibility(g, viewer, star) == kStarSeenNow;
+        // A star in view is known, even before the intel pass has recorded it (an owned star
+        // right after a capture): every reader refuses a star seen but not known.
+        const bool known = intel || s.PlayerKnownStarAR.get(vs, star, false);
         const int owner = w.StarOwnerAR[i];
         const int unitOwner = w.StarUnitOwnerAR[i];
 

@@ -195,6 +195,16 @@ TEST_F(SnapshotWriterTest, FogOfWarWithholdsEveryFieldOfAnUnknownStar) {
     EXPECT_EQ(structure(d, 5, SY), 1u);
 }
 
+// A star the viewer holds is in view whatever its knowledge table says; the snapshot must
+// still be one the client accepts.
+TEST_F(SnapshotWriterTest, AStarInViewIsSentAsKnown) {
+    running();
+    w.StarOwnerAR[3] = 1;  // captured, not yet recorded by the intel pass
+    const SnapshotData d = decode(1);
+    EXPECT_EQ(d.stars[3][1], 1u);  // known
+    EXPECT_EQ(d.stars[3][3], 1u);  // seen now
+}
+
 TEST_F(SnapshotWriterTest, LowProfileFleetHiddenUntilOneTypeShows) {
     running(10);
     ships(2, 2, DR3, 4);  // era-3 ships of race 10 are cloaked
