@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "host/galaxy_random.h"
 #include "host/resumable.h"
 #include "host/routed_values.h"
 #include "platform/byte_buffer.h"
@@ -103,6 +104,20 @@ struct GalaxyStartupState {
     bool npcCaptured = false;
     bool npcFailed = false;
     int npcDone = 0;
+    // Kept by the start-up job (host/galaxy_startup.h).
+    std::string command;  // "Start" or "Directory"
+    GalaxyRandomState selector;
+    int variant = 0;
+    std::vector<GalaxyWallPair> pairs;
+    int size = 0;
+    int attempt = 1;
+    int64_t attemptSeed = 0;
+    std::shared_ptr<GalaxyAttempt> candidate;
+    int waitFrames = 0;
+    int64_t started = 0;
+    int npcTotal = 0;
+    bool directory = false;
+    int lobby = -1;
 };
 
 // Registers the starter of a kind-table operation; false for a name outside the table.

@@ -1,5 +1,6 @@
 // Registers the resumable operations of every subsystem with a new Game's kind table.
 #include "game.h"
+#include "host/galaxy_startup.h"
 #include "host/new_campaign.h"
 #include "host/order_acceptance.h"
 #include "host/player_resolution.h"
@@ -23,4 +24,5 @@ void scr_ServerWorkRegisterAll(Game& g) {
     registerOrderAcceptanceWork(g);
     registerTurnResolutionWork(g);
     registerRoundPublicationWork(g);
+    registerGalaxyStartupWork(g);
 }

@@ -1,0 +1,288 @@
+// The galaxy start-up: refusals, the waiting frames, sliced generation within its budget and
+// equal to an unbroken run, failed attempts, the commit, NPC and save phases, and progress.
+#include "host/galaxy_startup.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "game.h"
+#include "host/galaxy_generate.h"
+#include "host/round_publication.h"
+#include "host/server_work.h"
+#include "sim/rule_tables.h"
+#include "storage/data_root.h"
+#include "storage/master_checkpoint_writer.h"
+#include "test_support.h"
+#include "text/text.h"
+
+namespace {
+
+// Walls on all four sides of the middle sector of a 3 x 3 galaxy: every attempt fails.
+const std::vector<GalaxyWallPair> kEnclosed{{2, 5}, {4, 5}, {5, 6}, {5, 8}};
+
+// A player's host in its lobby: seat 1 is the host's own, hosting, storage ready.
+struct Lobby {
+    std::unique_ptr<TestGame> t = makeTestGame();
+    Game& g = t->game;
+    obj_ServerController& sc = g.ServerController;
+    GalaxyStartupState& st = g.global.GalaxyStartup;
+    ManualClock& clock = t->platform.clock_;
+
+    explicit Lobby(int n = 5) {
+        scr_LanguageInit(g);
+        worldStateCreate(g);
+        scr_InitShipLibrary(g, g.ClientController);
+        scr_InitStructureLibrary(g, g.ClientController);
+        scr_ServerWorkRegisterAll(g);
+        scr_SaveInit(g);
+        sc.SaveRoot = t->platform.root() + "/saves";
+        sc.GameSectorWidth = sc.GameSectorHeight = n;
+        sc.GameSectorCount = n * n;
+        sc.NetworkSeatCapacity = (n * n + 1) / 2;
+        sc.NetworkMode = 1;
+        sc.HostPlayerSlot = 0;
+        sc.ConnectedAR[0] = true;
+        sc.PlayerIdentityKindAR[0] = 1;
+        sc.PlayerNameAR[0] = "Host";
+        sc.RosterPlayerCount = 1;
+    }
+    // One frame of the host: the start-up's step, then the job's slice.
+    void frame() {
+        scr_GalaxyStartupStep(g);
+        scr_ServerWorkStep(g);
+    }
+    // Frames until the start-up ends or `until` holds; false when it never did.
+    bool runUntil(const std::function<bool()>& until, int limit = 100000) {
+        for (int i = 0; i < limit; ++i) {
+            if (!st.active || until()) return true;
+            frame();
+        }
+        return false;
+    }
+    bool beginningSaved() {
+        return t->platform.files().exists(
+            saveMasterPath(sc.CampaignRoot, 1, kMasterBeginningState));
+    }
+};
+
+int planCalls = 0;
+Resumable<bool> planEveryNPC(Game& g) {
+    ++planCalls;
+    for (int p = 0; p < g.WorldState.PlayerCount; ++p)
+        if (g.ServerController.PlayerIdentityKindAR[size_t(p)] <= 0)
+            g.ServerController.NPCPlanTurnAR[size_t(p)] = g.WorldState.TurnNumber;
+    co_return true;
+}
+Resumable<bool> planNothing(Game&) {
+    ++planCalls;
+    co_return false;
+}
+
+}  // namespace
+
+TEST(GalaxyStartup, BeginRefusals) {
+    struct Case {
+        const char* name;
+        int width, height;
+        std::string command;
+        std::function<void(obj_ServerController&)> setup;
+        bool sizeText;
+    };
+    const Case cases[] = {
+        {"size 11", 11, 11, "Start", {}, true},
+        {"size 2", 2, 2, "Start", {}, true},
+        {"width and height differ", 5, 6, "Start", {}, true},
+        {"dedicated host", 5, 5, "Start",
+         [](obj_ServerController& s) { s.DedicatedRenderDisabled = true; }, false},
+        {"directory command on a player's host", 5, 5, "Directory", {}, false},
+        {"unknown command", 5, 5, "Go", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lobby l;
+        l.sc.GameSectorWidth = c.width;
+        l.sc.GameSectorHeight = c.height;
+        if (c.setup) c.setup(l.sc);
+        EXPECT_FALSE(scr_GalaxyStartupBegin(l.g, c.command));
+        EXPECT_FALSE(scr_GalaxyStartupActive(l.g));
+        EXPECT_FALSE(scr_ServerWorldBusy(l.g));
+        EXPECT_EQ(l.g.ClientController.OrderStatus,
+                  c.sizeText ? "Galaxy size must be between 3x3 and 10x10." : "");
+    }
+}
+
+TEST(GalaxyStartup, BeginWhileRunningChangesNothing) {
+    Lobby l;
+    ASSERT_TRUE(scr_GalaxyStartupBegin(l.g, "Start"));
+    EXPECT_TRUE(scr_ServerWorldBusy(l.g));
+    const int64_t seed = l.st.seed;
+    const auto candidate = l.st.candidate;
+    l.sc.GameSectorWidth = 11;  // would be refused by a fresh begin
+    EXPECT_TRUE(scr_GalaxyStartupBegin(l.g, "Start"));
+    EXPECT_EQ(l.st.seed, seed);
+    EXPECT_EQ(l.st.candidate, candidate);
+    EXPECT_EQ(l.st.phase, "generation");
+    EXPECT_EQ(l.st.waitFrames, 2);
+}
+
+// Sliced over frames by the timer, the start-up makes the galaxy an unbroken run makes; no
+// frame runs more than the budget's worth of steps or more than one stage.
+TEST(GalaxyStartup, SlicedGenerationMatchesUnbrokenRunWithinBudget) {
+    Lobby l(5);
+    constexpr int64_t kStepUs = 700;  // every timer read costs this much
+    l.clock.setTimerStepUs(kStepUs);
+    ASSERT_TRUE(scr_GalaxyStartupBegin(l.g, "Start"));
+
+    // The first two frames generate nothing.
+    for (int i = 0; i < 2; ++i) {
+        l.frame();
+        EXPECT_EQ(l.st.candidate->cursor, 0);
+        EXPECT_EQ(l.st.candidate->stage, GalaxyStage::Placement);
+    }
+
+    std::vector<int> placementDone;
+    int frames = 0;
+    while (l.st.phase == "generation") {
+        ASSERT_TRUE(l.st.candidate);
+        const GalaxyAttempt before = *l.st.candidate;
+        const GalaxyStartupProgress p = galaxyStartupProgress(l.g);
+        if (before.stage == GalaxyStage::Placement) {
+            EXPECT_EQ(p.label, "Placing Stars");
+            EXPECT_EQ(p.total, 200);
+            placementDone.push_back(p.done);
+        }
+        l.frame();
+        ++frames;
+        ASSERT_LT(frames, 100000);
+        if (l.st.phase != "generation" || l.st.candidate.get() == nullptr) break;
+        const GalaxyAttempt& after = *l.st.candidate;
+        if (after.stage == before.stage) {
+            EXPECT_LE(after.cursor - before.cursor, 8000 / kStepUs + 1);
+        } else {
+            EXPECT_EQ(int(after.stage), int(before.stage) + 1) << "one stage per frame";
+        }
+    }
+    ASSERT_EQ(l.st.phase, "commit");
+    ASSERT_TRUE(l.st.topology);
+    for (size_t i = 0; i < placementDone.size(); ++i) EXPECT_EQ(placementDone[i] % 8, 0);
+    EXPECT_EQ(placementDone.front(), 0);
+    EXPECT_GT(placementDone.size(), 2u);
+
+    Lobby other(5);
+    const std::optional<GalaxyAttempt> whole = scr_GalaxyGenerate(other.g, 5, l.st.seed);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(l.st.topology->post, whole->post);
+    EXPECT_EQ(l.st.topology->edges, whole->edges);
+    EXPECT_EQ(l.st.topology->metadata, whole->metadata);
+    EXPECT_TRUE(l.st.topology->lookup.empty());
+}
+
+TEST(GalaxyStartup, EveryAttemptFailingWritesThreeDumpsAndEnds) {
+    Lobby l(3);
+    ASSERT_TRUE(scr_GalaxyStartupBegin(l.g, "Start"));
+    l.st.pairs = kEnclosed;
+    l.st.candidate =
+        std::make_shared<GalaxyAttempt>(scr_GalaxyAttemptBegin(3, l.st.seed, kEnclosed));
+    std::vector<int64_t> seeds{l.st.attemptSeed};
+    ASSERT_TRUE(l.runUntil([&] {
+        if (l.st.attemptSeed != seeds.back()) seeds.push_back(l.st.attemptSeed);
+        return false;
+    }));
+    EXPECT_FALSE(scr_GalaxyStartupActive(l.g));
+    EXPECT_EQ(seeds.size(), 3u);
+    const std::string folder = l.sc.SaveRoot + "/GenerationFailures";
+    int dumps = 0;
+    for (int a = 1; a <= 3; ++a)
+        dumps += l.t->platform.files().exists(folder + "/Galaxy_" + std::to_string(l.st.seed) +
+                                              "_" + std::to_string(a) + ".json");
+    EXPECT_EQ(dumps, 3);
+    const std::string& error = l.sc.GalaxyGenerationError;
+    EXPECT_EQ(error.rfind(folder + "/Galaxy_" + std::to_string(l.st.seed) + "_3.json (", 0), 0u)
+        << error;
+    EXPECT_EQ(l.g.ClientController.OrderStatus,
+              "Galaxy generation failed. See host diagnostics: " + error);
+    EXPECT_EQ(l.sc.SessionPhase, 0);
+}
+
+TEST(GalaxyStartup, UnwritableDumpEndsAtOnce) {
+    Lobby l(3);
+    ASSERT_TRUE(scr_GalaxyStartupBegin(l.g, "Start"));
+    l.st.candidate =
+        std::make_shared<GalaxyAttempt>(scr_GalaxyAttemptBegin(3, l.st.seed, kEnclosed));
+    l.t->platform.files_.failReplaceStepAlways(FileStep::WriteTemp);
+    ASSERT_TRUE(l.runUntil([] { return false; }));
+    EXPECT_EQ(l.st.attempt, 1);
+    EXPECT_EQ(l.sc.GalaxyGenerationError, l.sc.SaveRoot + "/GenerationFailures (write failed)");
+}
+
+// The whole road: commit, NPC planning as a job (or none), the checkpoint, the status line.
+TEST(GalaxyStartup, CommitPlansAndSaves) {
+    struct Case {
+        const char* name;
+        bool npcs;
+        std::function<Resumable<bool>(Game&)> planner;
+        bool failSave;
+        int calls;
+        const char* status;
+    };
+    const std::string storage = "Game started, but save storage is unavailable: ";
+    const Case cases[] = {
+        {"every NPC planned", true, planEveryNPC, false, 1, ""},
+        {"planning fails", true, planNothing, false, 1,
+         "NPC planning did not finish. See the host audit files."},
+        {"no planner at all", true, nullptr, false, 0,
+         "NPC planning did not finish. See the host audit files."},
+        {"no NPC seats", false, planEveryNPC, false, 0, ""},
+        {"checkpoint cannot be written", true, planEveryNPC, true, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lobby l(4);
+        l.sc.NPCsEnabled = c.npcs;
+        l.sc.RoundHooksSet.npcPrepareRound = c.planner;
+        planCalls = 0;
+        ASSERT_TRUE(scr_GalaxyStartupBegin(l.g, "Start"));
+        ASSERT_TRUE(l.runUntil([&] { return l.st.phase == "npc"; }));
+        ASSERT_EQ(l.st.phase, "npc");
+        EXPECT_EQ(l.sc.SessionPhase, 1);
+        EXPECT_EQ(l.g.WorldState.TurnNumber, 1);
+        EXPECT_EQ(l.g.WorldState.ScenarioSeed, l.st.seed);
+        EXPECT_EQ(l.st.npcTotal, c.npcs ? l.g.WorldState.PlayerCount - 1 : 0);
+        // Publication during the commit neither planned nor saved.
+        EXPECT_EQ(planCalls, 0);
+        EXPECT_FALSE(l.beginningSaved());
+        EXPECT_EQ(galaxyStartupProgress(l.g).label, "Planning NPC turns");
+        // A start-up that goes well keeps what the first round's publication said.
+        const std::string published = l.g.ClientController.OrderStatus;
+
+        ASSERT_TRUE(l.runUntil([&] { return l.st.phase == "save"; }));
+        if (c.failSave) l.t->platform.files_.failReplaceStepAlways(FileStep::WriteTemp);
+        ASSERT_TRUE(l.runUntil([] { return false; }));
+        EXPECT_FALSE(scr_ServerWorldBusy(l.g));
+        EXPECT_EQ(planCalls, c.calls);
+        EXPECT_EQ(l.sc.SessionPhase, 1);
+        if (c.failSave) {
+            EXPECT_FALSE(l.beginningSaved());
+            EXPECT_EQ(l.g.ClientController.OrderStatus, storage + l.sc.SaveLastError);
+            EXPECT_FALSE(l.sc.SaveLastError.empty());
+        } else {
+            EXPECT_TRUE(l.beginningSaved());
+            EXPECT_EQ(l.g.ClientController.OrderStatus, *c.status ? c.status : published);
+        }
+        if (c.npcs && c.calls == 1 && (c.failSave || !*c.status)) {
+            EXPECT_TRUE(scr_NPCPlansReady(l.g));
+            EXPECT_EQ(l.st.npcDone, l.st.npcTotal);
+        }
+    }
+}
+
+TEST(GalaxyStartup, ProgressHiddenOnDirectoryAndWhenIdle) {
+    Lobby l;
+    EXPECT_FALSE(galaxyStartupProgress(l.g).visible);
+    ASSERT_TRUE(scr_GalaxyStartupBegin(l.g, "Start"));
+    EXPECT_TRUE(galaxyStartupProgress(l.g).visible);
+    l.sc.DirectoryHostActive = true;
+    EXPECT_FALSE(galaxyStartupProgress(l.g).visible);
+}
