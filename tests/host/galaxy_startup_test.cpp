@@ -286,3 +286,71 @@ TEST(GalaxyStartup, ProgressHiddenOnDirectoryAndWhenIdle) {
     l.sc.DirectoryHostActive = true;
     EXPECT_FALSE(galaxyStartupProgress(l.g).visible);
 }
+
+TEST(GalaxyStartup, ProgressByPhaseAndStage) {
+    Lobby l(5);
+    l.clock.setTimerUs(1000);
+    ASSERT_TRUE(scr_GalaxyStartupBegin(l.g, "Start"));
+    GalaxyAttempt& a = *l.st.candidate;
+    a.edges.resize(40);
+    a.master.assign(150, 0);
+    a.cursor = 30;
+    struct Case {
+        GalaxyStage stage;
+        const char* label;
+        int done, total;
+    };
+    const Case cases[] = {
+        {GalaxyStage::Placement, "Placing Stars", 200, 200},  // 30 sectors x 8, clamped
+        {GalaxyStage::Adjacency, "Connecting adjacent Stars", 30, 200},
+        {GalaxyStage::Spacing, "Checking sector spacing", 30, 40},
+        {GalaxyStage::Pass2, "Adding Star connections", 30, 200},
+        {GalaxyStage::Pass3, "Connecting outer sector Stars", 30, 200},
+        {GalaxyStage::Pass4, "Connecting inner sector Stars", 30, 200},
+        {GalaxyStage::Repair, "Checking galaxy connectivity", 150, 200},
+        {GalaxyStage::Complete, "Preparing galaxy", 30, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        a.stage = c.stage;
+        const GalaxyStartupProgress p = galaxyStartupProgress(l.g);
+        EXPECT_EQ(p.label, c.label);
+        EXPECT_EQ(p.done, c.done);
+        EXPECT_EQ(p.total, c.total);
+        EXPECT_DOUBLE_EQ(p.fraction, double(c.done) / c.total);
+    }
+
+    l.st.phase = "npc";
+    l.st.npcDone = 5;
+    l.st.npcTotal = 4;
+    GalaxyStartupProgress p = galaxyStartupProgress(l.g);
+    EXPECT_EQ(p.label, "Planning NPC turns");
+    EXPECT_EQ(p.done, 4);
+    EXPECT_DOUBLE_EQ(p.fraction, 1.0);
+    for (const char* phase : {"commit", "save"}) {
+        l.st.phase = phase;
+        p = galaxyStartupProgress(l.g);
+        EXPECT_EQ(p.label, std::string(phase) == "save" ? "Saving galaxy" : "Preparing galaxy");
+        EXPECT_EQ(p.total, 0);
+        EXPECT_EQ(p.fraction, 0.0);
+    }
+    l.clock.setTimerUs(1000 + 2999999);
+    EXPECT_EQ(galaxyStartupProgress(l.g).elapsedSeconds, 2);
+}
+
+// A commit that stops before publication ends the start-up; a running job holds every step.
+TEST(GalaxyStartup, CommitWithoutPublicationEnds) {
+    Lobby l(4);
+    l.sc.NetworkMode = 0;  // not hosting: publication publishes nothing
+    ASSERT_TRUE(scr_GalaxyStartupBegin(l.g, "Start"));
+    ASSERT_TRUE(l.runUntil([&] { return l.st.phase == "commit"; }));
+    ASSERT_TRUE(scr_ServerWorkBegin(l.g, "scr_SaveMaster", {std::string("BeginningState")}));
+    scr_GalaxyStartupStep(l.g);
+    EXPECT_EQ(l.st.phase, "commit");
+    EXPECT_FALSE(l.st.committing);
+    while (scr_ServerWorkActive(l.g)) scr_ServerWorkStep(l.g);
+    scr_GalaxyStartupStep(l.g);
+    EXPECT_FALSE(scr_GalaxyStartupActive(l.g));
+    EXPECT_FALSE(l.st.committing);
+    EXPECT_FALSE(l.st.topology);
+}
