@@ -6,7 +6,9 @@
 
 namespace {
 
-Resumable<int> leaf(int x) { co_return x + 1; }
+Resumable<int> leaf(int x) {
+    co_return x + 1;
+}
 
 Resumable<int> middle(int x) {
     int v = co_await leaf(x);

@@ -88,7 +88,9 @@ struct BudgetAwaiter {
 
 // Awaited by long loops before each iteration: `co_await scr_ServerWorkBudget(g);`
 struct ServerWorkBudgetCheck {};
-inline ServerWorkBudgetCheck scr_ServerWorkBudget(Game&) { return {}; }
+inline ServerWorkBudgetCheck scr_ServerWorkBudget(Game&) {
+    return {};
+}
 
 template <class T = void>
 class [[nodiscard]] Resumable;
@@ -133,7 +135,7 @@ struct Promise : PromiseBase, ValueHolder<T> {
 
 template <class T>
 class [[nodiscard]] Resumable {
-public:
+  public:
     using promise_type = resumable_detail::Promise<T>;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -173,7 +175,7 @@ public:
         h_ = {};
     }
 
-private:
+  private:
     Handle h_;
 };
 

@@ -108,7 +108,7 @@ void* allocateFrame(std::size_t size) {
         head = n->next;
         return n;
     }
-    return ::operator new(cls * kClassSize);
+    return ::operator new(cls* kClassSize);
 }
 
 void freeFrame(void* p, std::size_t size) noexcept {
@@ -141,7 +141,9 @@ void popFrame(const ChainContext& ctx, WorkValue value) {
 
 // ---- Job record ---------------------------------------------------------------------------
 
-ServerWorkJob::~ServerWorkJob() { destroyRoot(); }
+ServerWorkJob::~ServerWorkJob() {
+    destroyRoot();
+}
 
 void ServerWorkJob::destroyRoot() {
     // Destroying the root destroys every callee it still holds.
@@ -226,7 +228,9 @@ std::string scr_ServerWorkArgText(const WorkArgs& a, size_t i, const std::string
 
 // ---- Job life cycle ------------------------------------------------------------------------
 
-bool scr_ServerWorkActive(Game& g) { return g.global.ServerWorkJob.active; }
+bool scr_ServerWorkActive(Game& g) {
+    return g.global.ServerWorkJob.active;
+}
 
 bool scr_ServerWorldBusy(Game& g) {
     return g.global.GalaxyStartup.active || scr_ServerWorkActive(g);
@@ -386,7 +390,9 @@ std::string scr_ServerWorkFindFirst(Game& g, const std::string& pattern, bool di
     return g.platform.files().findFirst(pattern, directories);
 }
 
-std::string scr_ServerWorkFindNext(Game& g) { return g.platform.files().findNext(); }
+std::string scr_ServerWorkFindNext(Game& g) {
+    return g.platform.files().findNext();
+}
 
 void scr_ServerWorkFindClose(Game& g) {
     g.platform.files().findClose();

@@ -48,12 +48,12 @@ using ServerWorkRequest =
     std::variant<std::monostate, ServerWorkDeferredRequest, ServerWorkReleaseRecord>;
 
 struct ServerWorkFrame {
-    int kind = -1;                  // kind-table number; -1 for a callee outside the table
-    std::string owner;              // the controller object the operation runs as
+    int kind = -1;      // kind-table number; -1 for a callee outside the table
+    std::string owner;  // the controller object the operation runs as
     WorkArgs args;
     int argc = 0;
-    int pc = -1;                    // -1 not started, -2 returned, else running
-    std::coroutine_handle<> handle; // the coroutine of this activation
+    int pc = -1;                     // -1 not started, -2 returned, else running
+    std::coroutine_handle<> handle;  // the coroutine of this activation
 };
 
 struct ServerWorkJob {

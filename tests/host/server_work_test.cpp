@@ -13,7 +13,7 @@ namespace {
 // A microsecond timer that the test moves by hand; every read may also advance it, so a
 // slice's budget runs out after a known number of budget tests.
 class SteppedClock : public Clock {
-public:
+  public:
     int64_t now = 1'000'000;
     int64_t perRead = 0;
     int64_t runMs() override { return now / 1000; }
@@ -26,7 +26,7 @@ public:
 };
 
 class ClockedPlatform : public Platform {
-public:
+  public:
     explicit ClockedPlatform(Platform& base) : base_(base) {}
     Clock& clock() override { return clock_; }
     FileSystem& files() override { return base_.files(); }
@@ -35,7 +35,7 @@ public:
     std::string dataRoot() override { return base_.dataRoot(); }
     SteppedClock clock_;
 
-private:
+  private:
     Platform& base_;
 };
 
@@ -68,9 +68,13 @@ Resumable<bool> callerOf(Game& g, int n, std::vector<int>* trace, double* seen) 
     co_return got > 0;
 }
 
-Resumable<bool> returnsAtOnce(Game&, bool value) { co_return value; }
+Resumable<bool> returnsAtOnce(Game&, bool value) {
+    co_return value;
+}
 
-Resumable<WorkValue> returnsValue(Game&, WorkValue value) { co_return value; }
+Resumable<WorkValue> returnsValue(Game&, WorkValue value) {
+    co_return value;
+}
 
 Resumable<bool> holdsFileAndBuffers(Game& g, std::string path, int* file, int* b1, int* b2) {
     *file = scr_ServerWorkFileOpenWrite(g, path);
@@ -89,7 +93,9 @@ Resumable<bool> searchesFiles(Game& g, int iterations, int* done) {
     for (;;) co_await scr_ServerWorkBudget(g);
 }
 
-Resumable<int> plusOne(int x) { co_return x + 1; }
+Resumable<int> plusOne(int x) {
+    co_return x + 1;
+}
 
 Resumable<long> manyCalls(int n) {
     long sum = 0;
@@ -203,9 +209,8 @@ TEST_F(Fixture, FinishByPurposeSeesAcceptedOnlyForExactTrue) {
     for (const Case& c : {Case{true, true}, Case{false, false}, Case{1.0, false},
                           Case{std::string("true"), false}, Case{WorkValue(), false}}) {
         registerOp("scr_ServerReleaseControl",
-                   serverWorkStarter([v = c.result](Game& gg, const WorkArgs&) {
-                       return returnsValue(gg, v);
-                   }));
+                   serverWorkStarter(
+                       [v = c.result](Game& gg, const WorkArgs&) { return returnsValue(gg, v); }));
         ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_ServerReleaseControl", {}, "release_local"));
         scr_ServerWorkStep(g);
         EXPECT_EQ(finished.back(), c.accepted);
@@ -259,7 +264,8 @@ TEST_F(Fixture, CancelClosesTrackedFileAndDeletesTrackedBuffers) {
                    return holdsFileAndBuffers(gg, path, &file, &b1, &b2);
                }));
     bool finished = false;
-    scr_ServerWorkRegisterFinish(g, "request", [&](Game&, ServerWorkJob&, bool) { finished = true; });
+    scr_ServerWorkRegisterFinish(g, "request",
+                                 [&](Game&, ServerWorkJob&, bool) { finished = true; });
     ServerWorkDeferredRequest req;
     req.message = std::make_shared<ByteBuffer>();
     std::weak_ptr<ByteBuffer> copy = req.message;
