@@ -167,31 +167,43 @@ void traceRoundEnd(Game& g) {
     }
 }
 
-// One side's ships firing in the first-strike round (side 0 attacks, 1 defends): each type
-// with a first strike fires one volley; returns the hits and adds to the side's shot count.
-Resumable<int> firstStrikeShips(Game& g, int side, int owner, int opponent, int star, bool* fresh,
-                                int* shots, bool* fired) {
+// One side's ships firing their volleys (side 0 attacks, 1 defends); returns the hits and adds
+// to the side's shot count. In the first-strike round only types with a first strike fire, with
+// the units alive now; in an ordinary round every type not skipping fires with the units it had
+// at the round's start. `fired` (may be null) is set when any volley fired.
+Resumable<int> shipVolleys(Game& g, int side, bool firstStrikeRound, int owner, int opponent,
+                           int star, bool* fresh, int* shots, bool* fired) {
     obj_SimulationController& sc = g.SimulationController;
     BattleState& b = sc;
     const obj_WorldState& w = g.WorldState;
     const bool attacker = side == 0;
     const std::vector<int>& pool = attacker ? b.CombatAttackerFleetHPAR : b.CombatDefenderFleetHPAR;
     const std::vector<int>& unitHP = attacker ? b.CombatAttackerUnitHPAR : b.CombatDefenderUnitHPAR;
+    const std::vector<int>& roundStart =
+        attacker ? b.CombatRoundAttackerStartAR : b.CombatRoundDefenderStartAR;
+    const std::vector<int>& skip =
+        attacker ? b.CombatAttackerSkipThisRoundAR : b.CombatDefenderSkipThisRoundAR;
     const std::vector<int>& value = attacker ? b.CombatAttackerAttackAR : b.CombatDefenderDefenseAR;
     const std::vector<int>& card = attacker ? b.CombatAttackerCARDAR : b.CombatDefenderCARDAR;
+    const char* label = firstStrikeRound
+                            ? (attacker ? "First strike attacker" : "First strike defender")
+                            : (attacker ? "Attacker" : "Defender");
     int hits = 0;
     for (size_t s = 0; s < pool.size(); ++s) {
         co_await scr_ServerWorkBudget(g);
         const int row = static_cast<int>(s);
-        const int units = unitsOf(pool[s], unitHP[s]);
-        if (units <= 0 || !scr_CombatShipHasFirstStrike(g, row, owner, opponent, star)) continue;
+        const int units = firstStrikeRound ? unitsOf(pool[s], unitHP[s]) : roundStart[s];
+        if (units <= 0) continue;
+        if (firstStrikeRound ? !scr_CombatShipHasFirstStrike(g, row, owner, opponent, star)
+                             : skip[s] != 0)
+            continue;
         setShooter(sc, side, 0, row);
-        sc.CombatTraceSide = attacker ? "First strike attacker" : "First strike defender";
+        sc.CombatTraceSide = label;
         sc.CombatTraceShipCode = w.ShipCodeAR[s];
         hits += co_await scr_CombatVolley(g, units, value[s], card[s], *fresh);
         *fresh = false;
         *shots += sc.CombatLastShotCount;
-        *fired = true;
+        if (fired) *fired = true;
     }
     co_return hits;
 }
@@ -322,10 +334,10 @@ Resumable<int> scr_ResolveFleetCombat(Game& g, int star, int attackerId) {
         bool attackerFresh = true;
         bool defenderFresh = true;
         int aHits = 0, dHits = 0, aShots = 0, dShots = 0;
-        aHits += co_await firstStrikeShips(g, 0, attackerId, defender, star, &attackerFresh,
-                                           &aShots, &fired);
-        dHits += co_await firstStrikeShips(g, 1, defender, attackerId, star, &defenderFresh,
-                                           &dShots, &fired);
+        aHits += co_await shipVolleys(g, 0, true, attackerId, defender, star, &attackerFresh,
+                                      &aShots, &fired);
+        dHits += co_await shipVolleys(g, 1, true, defender, attackerId, star, &defenderFresh,
+                                      &dShots, &fired);
         for (size_t t = 0; t < T; ++t) {
             co_await scr_ServerWorkBudget(g);
             const int row = static_cast<int>(t);
@@ -385,30 +397,10 @@ Resumable<int> scr_ResolveFleetCombat(Game& g, int star, int attackerId) {
         bool attackerFresh = true;
         bool defenderFresh = true;
         int aShots = 0, dShots = 0;
-        for (size_t s = 0; s < S; ++s) {
-            co_await scr_ServerWorkBudget(g);
-            const int units = b.CombatRoundAttackerStartAR[s];
-            if (units <= 0 || b.CombatAttackerSkipThisRoundAR[s]) continue;
-            setShooter(sc, 0, 0, static_cast<int>(s));
-            sc.CombatTraceSide = "Attacker";
-            sc.CombatTraceShipCode = w.ShipCodeAR[s];
-            b.CombatDefenderDamage += co_await scr_CombatVolley(
-                g, units, b.CombatAttackerAttackAR[s], b.CombatAttackerCARDAR[s], attackerFresh);
-            attackerFresh = false;
-            aShots += sc.CombatLastShotCount;
-        }
-        for (size_t s = 0; s < S; ++s) {
-            co_await scr_ServerWorkBudget(g);
-            const int units = b.CombatRoundDefenderStartAR[s];
-            if (units <= 0 || b.CombatDefenderSkipThisRoundAR[s]) continue;
-            setShooter(sc, 1, 0, static_cast<int>(s));
-            sc.CombatTraceSide = "Defender";
-            sc.CombatTraceShipCode = w.ShipCodeAR[s];
-            b.CombatAttackerDamage += co_await scr_CombatVolley(
-                g, units, b.CombatDefenderDefenseAR[s], b.CombatDefenderCARDAR[s], defenderFresh);
-            defenderFresh = false;
-            dShots += sc.CombatLastShotCount;
-        }
+        b.CombatDefenderDamage += co_await shipVolleys(g, 0, false, attackerId, defender, star,
+                                                       &attackerFresh, &aShots, nullptr);
+        b.CombatAttackerDamage += co_await shipVolleys(g, 1, false, defender, attackerId, star,
+                                                       &defenderFresh, &dShots, nullptr);
         for (size_t t = 0; t < T; ++t) {
             co_await scr_ServerWorkBudget(g);
             if (b.CombatDefenderStructureHPAR[t] <= 0 || w.StructureDefenseAR[t] <= 0 ||
