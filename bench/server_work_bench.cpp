@@ -2,7 +2,7 @@
 // runs through, in its plain form.
 #include <benchmark/benchmark.h>
 
-#include "host/resumable.h"
+#include "core/resumable.h"
 
 namespace {
 

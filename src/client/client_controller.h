@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client/client_world_mirror.h"
-#include "host/order_rows.h"
+#include "sim/order_row.h"
 #include "sim/world_state.h"
 
 // Its own copy of the rule tables, built at its creation (scr_InitShipLibrary and

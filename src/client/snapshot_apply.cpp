@@ -4,7 +4,7 @@
 
 #include "client/result_rows.h"
 #include "game.h"
-#include "host/snapshot_layout.h"
+#include "net/snapshot_layout.h"
 #include "platform/byte_buffer.h"
 #include "sim/ship_stats.h"
 #include "text/text.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/player_resolution.h"
+#include "sim/result_row.h"
 
 struct Game;
 struct RuleTables;

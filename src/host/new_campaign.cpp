@@ -353,9 +353,3 @@ Resumable<bool> scr_NetworkGenerate(Game& g) {
     co_await scr_UpdatePlayerIntel(g);
     co_return true;
 }
-
-void registerNewCampaignWork(Game& g) {
-    scr_ServerWorkRegister(
-        g, "scr_NetworkGenerate",
-        serverWorkStarter([](Game& g, const WorkArgs&) { return scr_NetworkGenerate(g); }));
-}

@@ -1,6 +1,6 @@
 // A new campaign: the baseline world reset and the setup of a lobby's first campaign state.
 #pragma once
-#include "host/resumable.h"
+#include "core/resumable.h"
 
 struct Game;
 
@@ -13,6 +13,3 @@ void scr_ResetTestScenario(Game& g);
 // homes, races, fleets, knowledge and turn order. False after a refusal, with the reason on the
 // status line; a refusal leaves the world as it was.
 Resumable<bool> scr_NetworkGenerate(Game& g);
-
-// Registers the resumable form of scr_NetworkGenerate with the kind table.
-void registerNewCampaignWork(Game& g);

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "game.h"
-#include "host/order_rows.h"
 #include "host/round_publication.h"
 #include "host/server_work.h"
 #include "host/turn_resolution.h"
+#include "net/orders_message.h"
 #include "platform/byte_buffer.h"
 #include "platform/files.h"
 #include "sim/move_orders.h"
@@ -246,20 +246,4 @@ Resumable<bool> scr_NetworkCancelSubmission(Game& g, int playerId, uint32_t camp
     s.OrderCountAR[size_t(seat)] = 0;
     s.SubmittedAR[size_t(seat)] = false;
     co_return true;
-}
-
-void registerOrderAcceptanceWork(Game& g) {
-    scr_ServerWorkRegister(
-        g, "scr_NetworkAcceptTurn", serverWorkStarter([](Game& g, const WorkArgs& a) {
-            const std::string bytes = scr_ServerWorkArgText(a, 1, "");
-            return scr_NetworkAcceptTurn(g, int(scr_ServerWorkArgNumber(a, 0, 0)),
-                                         std::vector<uint8_t>(bytes.begin(), bytes.end()));
-        }));
-    scr_ServerWorkRegister(
-        g, "scr_NetworkCancelSubmission", serverWorkStarter([](Game& g, const WorkArgs& a) {
-            return scr_NetworkCancelSubmission(g, int(scr_ServerWorkArgNumber(a, 0, 0)),
-                                               uint32_t(scr_ServerWorkArgNumber(a, 1, 0)),
-                                               uint32_t(scr_ServerWorkArgNumber(a, 2, 0)),
-                                               int(scr_ServerWorkArgNumber(a, 3, -1)));
-        }));
 }

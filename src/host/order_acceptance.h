@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/resumable.h"
+#include "core/resumable.h"
 
 struct Game;
 
@@ -19,6 +19,3 @@ Resumable<bool> scr_NetworkAcceptTurn(Game& g, int playerId, std::vector<uint8_t
 // or its submission file cannot be removed.
 Resumable<bool> scr_NetworkCancelSubmission(Game& g, int playerId, uint32_t campaignHigh,
                                             uint32_t campaignLow, int round);
-
-// Registers acceptance and withdrawal with the kind table.
-void registerOrderAcceptanceWork(Game& g);

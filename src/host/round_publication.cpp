@@ -8,10 +8,10 @@
 #include "client/snapshot_apply.h"
 #include "game.h"
 #include "host/order_acceptance.h"
-#include "host/order_rows.h"
 #include "host/server_work.h"
 #include "host/snapshot_writer.h"
 #include "net/network_transport.h"
+#include "net/orders_message.h"
 #include "sim/campaign_end.h"
 #include "storage/master_checkpoint_writer.h"
 #include "storage/seat_files.h"
@@ -173,14 +173,4 @@ Resumable<bool> scr_NetworkAutoPassExpired(Game& g) {
             g, "Turn {0} time limit expired; pending players were automatically passed.", round);
     }
     co_return passed;
-}
-
-void registerRoundPublicationWork(Game& g) {
-    scr_ServerWorkRegister(g, "scr_NetworkPublishRound",
-                           serverWorkStarter([](Game& g, const WorkArgs& a) {
-                               return scr_NetworkPublishRound(g, scr_ServerWorkArgBool(a, 0, true));
-                           }));
-    scr_ServerWorkRegister(
-        g, "scr_NetworkAutoPassExpired",
-        serverWorkStarter([](Game& g, const WorkArgs&) { return scr_NetworkAutoPassExpired(g); }));
 }

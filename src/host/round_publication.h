@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "host/resumable.h"
+#include "core/resumable.h"
 
 struct Game;
 
@@ -44,5 +44,3 @@ std::vector<uint8_t> submittedOrdersReview(Game& g, int seat);
 
 // The pass time of a deadline (calendar days): its hour's start plus one hour.
 double autoPassTime(double deadline);
-
-void registerRoundPublicationWork(Game& g);

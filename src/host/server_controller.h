@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "host/order_rows.h"
-#include "host/player_resolution.h"
 #include "host/round_publication.h"
 #include "host/routed_values.h"
 #include "sim/grid.h"
+#include "sim/order_row.h"
+#include "sim/result_row.h"
 #include "sim/world_state.h"
 
 // The ten routed variables (RoutedCampaignPath ... RoutedHomeID) come from RoutedValues.

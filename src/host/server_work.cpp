@@ -65,84 +65,23 @@ const std::array<const char*, ServerWorkKindCount> ServerWorkKindNames = {
     "scr_NPCWriteAudit",
 };
 
-// ---- Frame allocation -------------------------------------------------------------------
-
-namespace resumable_detail {
-namespace {
-
-// Free lists by 64-byte size class; larger frames use the heap directly. Frames are
-// freed on the thread that made them (the one frame thread), so no locking is needed.
-constexpr std::size_t kClassSize = 64;
-constexpr std::size_t kClassCount = 64;
-
-struct FreeNode {
-    FreeNode* next;
-};
-
-struct FramePool {
-    std::array<FreeNode*, kClassCount> heads{};
-    ~FramePool() {
-        for (FreeNode*& head : heads) {
-            while (head) {
-                FreeNode* n = head->next;
-                ::operator delete(head);
-                head = n;
-            }
-        }
-    }
-};
-
-FramePool& pool() {
-    thread_local FramePool p;
-    return p;
-}
-
-}  // namespace
-
-void* allocateFrame(std::size_t size) {
-    std::size_t cls = (size + kClassSize - 1) / kClassSize;
-    if (cls == 0 || cls >= kClassCount) return ::operator new(size);
-    FreeNode*& head = pool().heads[cls];
-    if (head) {
-        FreeNode* n = head;
-        head = n->next;
-        return n;
-    }
-    return ::operator new(cls* kClassSize);
-}
-
-void freeFrame(void* p, std::size_t size) noexcept {
-    if (!p) return;
-    std::size_t cls = (size + kClassSize - 1) / kClassSize;
-    if (cls == 0 || cls >= kClassCount) {
-        ::operator delete(p);
-        return;
-    }
-    FreeNode* n = static_cast<FreeNode*>(p);
-    n->next = pool().heads[cls];
-    pool().heads[cls] = n;
-}
-
-bool sliceSpent(const ChainContext& ctx) {
-    const ServerWorkJob& job = *ctx.job;
-    if (job.findOpen) return false;
-    return ctx.game->platform.clock().timerUs() >= job.until;
-}
-
-void pushFrame(const ChainContext& ctx, std::coroutine_handle<> h) {
-    scr_ServerWorkPush(*ctx.job, -1, "", {}, h);
-}
-
-void popFrame(const ChainContext& ctx, WorkValue value) {
-    scr_ServerWorkReturn(*ctx.job, std::move(value));
-}
-
-}  // namespace resumable_detail
-
 // ---- Job record ---------------------------------------------------------------------------
 
 ServerWorkJob::~ServerWorkJob() {
     destroyRoot();
+}
+
+bool ServerWorkJob::sliceSpent() {
+    if (findOpen) return false;
+    return clock->timerUs() >= until;
+}
+
+void ServerWorkJob::pushFrame(std::coroutine_handle<> h) {
+    scr_ServerWorkPush(*this, -1, "", {}, h);
+}
+
+void ServerWorkJob::popFrame(WorkValue value) {
+    scr_ServerWorkReturn(*this, std::move(value));
 }
 
 void ServerWorkJob::destroyRoot() {
@@ -261,7 +200,8 @@ bool scr_ServerWorkBegin(Game& g, std::string_view name, WorkArgs args, std::str
         job.active = false;
         return false;
     }
-    job.root.promise->ctx = {&g, &job};
+    job.clock = &g.platform.clock();
+    job.root.promise->ctx = {&job};
     scr_ServerWorkPush(job, kind, "obj_ServerController", std::move(args), job.root.handle);
     scr_ServerWorkRoute(g, job, false);
     return true;

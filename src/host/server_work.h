@@ -10,11 +10,12 @@
 #include <variant>
 #include <vector>
 
+#include "core/resumable.h"
 #include "host/galaxy_random.h"
-#include "host/resumable.h"
 #include "host/routed_values.h"
 #include "platform/byte_buffer.h"
 
+class Clock;
 struct Game;
 struct GalaxyAttempt;
 
@@ -56,7 +57,7 @@ struct ServerWorkFrame {
     std::coroutine_handle<> handle;  // the coroutine of this activation
 };
 
-struct ServerWorkJob {
+struct ServerWorkJob final : WorkSlice {
     bool active = false;
     std::vector<ServerWorkFrame> stack;
     int depth = 0;
@@ -73,6 +74,12 @@ struct ServerWorkJob {
     ServerWorkJob(const ServerWorkJob&) = delete;
     ServerWorkJob& operator=(const ServerWorkJob&) = delete;
     ~ServerWorkJob();
+
+    // The slice the coroutines see: the budget ends at `until` on this Game's timer.
+    Clock* clock = nullptr;
+    bool sliceSpent() override;
+    void pushFrame(std::coroutine_handle<> h) override;
+    void popFrame(WorkValue value) override;
 
     // The root coroutine; it owns the whole chain of callees.
     ErasedResumable root;

@@ -1,4 +1,7 @@
-// Registers the resumable operations of every subsystem with a new Game's kind table.
+// The kind table's starters: how a job rebuilds each operation's call from its frame arguments.
+// Every subsystem's resumable operations are registered here, so no lower layer needs the job.
+#include <algorithm>
+
 #include "game.h"
 #include "host/galaxy_startup.h"
 #include "host/new_campaign.h"
@@ -8,21 +11,132 @@
 #include "host/server_work.h"
 #include "host/snapshot_writer.h"
 #include "host/turn_resolution.h"
+#include "npc/npc_combat_intel.h"
+#include "sim/combat_deck.h"
 #include "sim/fleet_battle.h"
+#include "sim/fleet_damage.h"
 #include "sim/intel.h"
+#include "sim/move_orders.h"
+#include "sim/purchases.h"
+#include "sim/star_claims.h"
+#include "storage/data_root.h"
+#include "storage/master_checkpoint_loader.h"
+#include "storage/master_checkpoint_writer.h"
 #include "storage/seat_files.h"
-#include "storage/storage_work.h"
+
+namespace {
+
+double num(const WorkArgs& a, size_t i, double fallback) {
+    return scr_ServerWorkArgNumber(a, i, fallback);
+}
+
+int whole(const WorkArgs& a, size_t i, int fallback) {
+    const double v = num(a, i, fallback);
+    if (!(v == v)) return fallback;
+    return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
+bool flag(const WorkArgs& a, size_t i, bool fallback) {
+    return scr_ServerWorkArgBool(a, i, fallback);
+}
+
+std::string text(const WorkArgs& a, size_t i) {
+    return scr_ServerWorkArgText(a, i, "");
+}
+
+struct KindEntry {
+    const char* name;
+    ServerWorkStarter start;
+};
+
+// A kind whose operation takes rows or records that cannot travel as frame arguments (the
+// combat orders, the group plan, a volley's side) is only ever called by another operation, so
+// it has no starter: a job never begins with it.
+std::vector<KindEntry> kindEntries() {
+    return {
+        {"scr_SaveLoadMaster", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_SaveLoadMaster(g, text(a, 0));
+         })},
+        {"scr_SaveMaster", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_SaveMaster(g, text(a, 0));
+         })},
+        {"scr_SaveBeginCampaign", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_SaveBeginCampaign(g, num(a, 0, 0), num(a, 1, 0));
+         })},
+        {"scr_CaptureRoundIntel",
+         serverWorkStarter([](Game& g, const WorkArgs&) { return scr_CaptureRoundIntel(g); })},
+        {"scr_NPCCombatIntelInit",
+         serverWorkStarter([](Game& g, const WorkArgs&) { return scr_NPCCombatIntelInit(g); })},
+        {"scr_NPCCombatIntelApply",
+         serverWorkStarter([](Game& g, const WorkArgs&) { return scr_NPCCombatIntelApply(g); })},
+        {"scr_NPCCombatIntelSave",
+         serverWorkStarter([](Game& g, const WorkArgs&) { return scr_NPCCombatIntelSave(g); })},
+        {"scr_NetworkResolveTurn",
+         serverWorkStarter([](Game& g, const WorkArgs&) { return scr_NetworkResolveTurn(g); })},
+        {"scr_NetworkResolvePlayer", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_NetworkResolvePlayer(g, whole(a, 0, -1),
+                                             whole(a, 1, g.WorldState.TurnNumber));
+         })},
+        {"scr_ResolveFleetCombat", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_ResolveFleetCombat(g, whole(a, 0, -1), whole(a, 1, 0));
+         })},
+        {"scr_CombatVolley", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_CombatVolley(g, whole(a, 0, 0), whole(a, 1, 0), whole(a, 2, 0),
+                                     flag(a, 3, true));
+         })},
+        {"scr_ApplyFleetDamage", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_ApplyFleetDamage(g, whole(a, 0, 0));
+         })},
+        {"scr_NetworkPublishRound", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_NetworkPublishRound(g, flag(a, 0, true));
+         })},
+        {"scr_NetworkGenerate",
+         serverWorkStarter([](Game& g, const WorkArgs&) { return scr_NetworkGenerate(g); })},
+        {"scr_UpdatePlayerIntel",
+         serverWorkStarter([](Game& g, const WorkArgs&) { return scr_UpdatePlayerIntel(g); })},
+        {"scr_ImportCurrentInbox", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_ImportCurrentInbox(g, flag(a, 0, false));
+         })},
+        {"scr_NetworkAutoPassExpired",
+         serverWorkStarter([](Game& g, const WorkArgs&) { return scr_NetworkAutoPassExpired(g); })},
+        {"scr_NetworkAcceptTurn", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             const std::string bytes = text(a, 1);
+             return scr_NetworkAcceptTurn(g, whole(a, 0, 0),
+                                          std::vector<uint8_t>(bytes.begin(), bytes.end()));
+         })},
+        {"scr_SavePlayerDeliveries",
+         serverWorkStarter([](Game& g, const WorkArgs&) { return scr_SavePlayerDeliveries(g); })},
+        {"scr_SavePlayerLogs",
+         serverWorkStarter([](Game& g, const WorkArgs&) { return scr_SavePlayerLogs(g); })},
+        {"scr_NetworkSnapshot", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_NetworkSnapshot(g, whole(a, 0, -1));
+         })},
+        {"scr_DiscoverStar", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_DiscoverStar(g, whole(a, 0, 0), whole(a, 1, -1));
+         })},
+        {"scr_ResolveMove", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_ResolveMove(g, num(a, 0, 0), num(a, 1, 0), num(a, 2, 0), num(a, 3, 0),
+                                    num(a, 4, 0), moveRouteFromText(text(a, 5)), flag(a, 6, false),
+                                    flag(a, 7, true), num(a, 8, 0));
+         })},
+        {"scr_ResolvePurchase", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_ResolvePurchase(g, num(a, 0, 0), num(a, 1, 0), num(a, 2, 0), num(a, 3, 0),
+                                        num(a, 4, 0), num(a, 5, kPayCredits));
+         })},
+        {"scr_NetworkCancelSubmission", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_NetworkCancelSubmission(g, whole(a, 0, 0), uint32_t(num(a, 1, 0)),
+                                                uint32_t(num(a, 2, 0)), whole(a, 3, -1));
+         })},
+        {"scr_ShuffleTurnOrder",
+         serverWorkStarter([](Game& g, const WorkArgs&) { return scr_ShuffleTurnOrder(g); })},
+        {"scr_CombatShuffle",
+         serverWorkStarter([](Game& g, const WorkArgs&) { return scr_CombatShuffle(g); })},
+    };
+}
+
+}  // namespace
 
 void scr_ServerWorkRegisterAll(Game& g) {
-    registerIntelWork(g);
-    registerBattleWork(g);
-    registerNewCampaignWork(g);
-    registerOrdersWork(g);
-    registerStorageWork(g);
-    registerSnapshotWork(g);
-    registerSeatFilesWork(g);
-    registerOrderAcceptanceWork(g);
-    registerTurnResolutionWork(g);
-    registerRoundPublicationWork(g);
+    for (KindEntry& e : kindEntries()) scr_ServerWorkRegister(g, e.name, std::move(e.start));
     registerGalaxyStartupWork(g);
 }

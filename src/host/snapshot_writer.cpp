@@ -6,7 +6,7 @@
 
 #include "game.h"
 #include "host/server_work.h"
-#include "host/snapshot_layout.h"
+#include "net/snapshot_layout.h"
 #include "sim/concealment.h"
 #include "sim/intel.h"
 #include "sim/ship_stats.h"
@@ -295,11 +295,4 @@ Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer) {
         for (int k = 0; k < 5; ++k) b.writeU32(u32Of(w.HumanCustomStatAR.get(slot, k, 0)));
     }
     co_return b;
-}
-
-void registerSnapshotWork(Game& g) {
-    scr_ServerWorkRegister(
-        g, "scr_NetworkSnapshot", serverWorkStarter([](Game& g, const WorkArgs& a) {
-            return scr_NetworkSnapshot(g, int(scr_ServerWorkArgNumber(a, 0, -1)));
-        }));
 }

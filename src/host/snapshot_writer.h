@@ -1,7 +1,7 @@
 // The host's writer of the per-viewer snapshot: what one viewer may see of the world, its
 // own result rows and designs, under fog of war, concealment and opponent anonymity.
 #pragma once
-#include "host/resumable.h"
+#include "core/resumable.h"
 #include "platform/byte_buffer.h"
 
 struct Game;
@@ -10,6 +10,3 @@ struct Game;
 // 225, header included; the message size is the buffer's size. A viewer outside that range
 // gets the bare header, which every reader refuses.
 Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer);
-
-// Registers the snapshot writer with the kind table.
-void registerSnapshotWork(Game& g);

@@ -146,9 +146,3 @@ Resumable<bool> scr_NetworkResolveTurn(Game& g) {
     (void)co_await scr_NetworkPublishRound(g, !sc.NPCBackgroundProcessing);
     co_return true;
 }
-
-void registerTurnResolutionWork(Game& g) {
-    scr_ServerWorkRegister(
-        g, "scr_NetworkResolveTurn",
-        serverWorkStarter([](Game& g, const WorkArgs&) { return scr_NetworkResolveTurn(g); }));
-}

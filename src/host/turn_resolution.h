@@ -2,7 +2,7 @@
 // (round advance, income, scrap payout, income theft, turn players, campaign end, the next
 // turn order, fog of war, player logs) and the next round's publication.
 #pragma once
-#include "host/resumable.h"
+#include "core/resumable.h"
 
 struct Game;
 
@@ -13,5 +13,3 @@ int starIncomeForOwner(const Game& g, int star);
 // Resolves the current round; false (nothing changed) while the post-human state is active,
 // while a galaxy start-up runs, or while an NPC seat lacks its plan for the round.
 Resumable<bool> scr_NetworkResolveTurn(Game& g);
-
-void registerTurnResolutionWork(Game& g);

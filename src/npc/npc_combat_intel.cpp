@@ -5,7 +5,6 @@
 #include <climits>
 
 #include "game.h"
-#include "host/server_work.h"
 #include "sim/ship_stats.h"
 #include "storage/save_codec.h"
 
@@ -70,7 +69,9 @@ void appendNumber(std::string& out, int64_t n) {
     out += std::to_string(n);
 }
 
-void saveWriteLine(Game& g, const std::string& line) { scr_SaveWriteLine(g, line); }
+void saveWriteLine(Game& g, const std::string& line) {
+    scr_SaveWriteLine(g, line);
+}
 
 }  // namespace
 
@@ -394,18 +395,6 @@ bool npcCombatIntelRestore(Game& g,
         w.NPCCombatIntelSequenceAR(r.playerIndex, r.starIndex) = r.sequence;
     }
     return true;
-}
-
-void registerNPCCombatIntelWork(Game& g) {
-    scr_ServerWorkRegister(
-        g, "scr_NPCCombatIntelInit",
-        serverWorkStarter([](Game& g, const WorkArgs&) { return scr_NPCCombatIntelInit(g); }));
-    scr_ServerWorkRegister(
-        g, "scr_NPCCombatIntelApply",
-        serverWorkStarter([](Game& g, const WorkArgs&) { return scr_NPCCombatIntelApply(g); }));
-    scr_ServerWorkRegister(
-        g, "scr_NPCCombatIntelSave",
-        serverWorkStarter([](Game& g, const WorkArgs&) { return scr_NPCCombatIntelSave(g); }));
 }
 
 bool scr_NPCCombatIntelRecord(Game& g, int star, int attacker, int defender, int round,

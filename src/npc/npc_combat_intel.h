@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/resumable.h"
+#include "core/resumable.h"
 
 struct Game;
 struct RuleTables;
@@ -126,5 +126,3 @@ class NPCCombatIntelSectionReader {
 // After a checkpoint has loaded: init, then every record back with its own round and sequence.
 bool npcCombatIntelRestore(Game& g,
                            const std::vector<NPCCombatIntelSectionReader::Record>& records);
-
-void registerNPCCombatIntelWork(Game& g);

@@ -29,32 +29,68 @@ bool ByteBuffer::patchU32(size_t pos, uint32_t v) {
     return true;
 }
 
+// ByteBuffer's reads run through a reader over its bytes, so there is one read path.
+namespace {
+
+template <class F>
+bool readAt(const std::vector<uint8_t>& data, size_t& pos, F&& f) {
+    if (pos > data.size()) return false;
+    ByteReader r(data.data(), data.size());
+    r.seek(pos);
+    if (!f(r)) return false;
+    pos = r.tell();
+    return true;
+}
+
+}  // namespace
+
 bool ByteBuffer::readU8(uint8_t& v) {
+    return readAt(data_, pos_, [&](ByteReader& r) { return r.readU8(v); });
+}
+
+bool ByteBuffer::readU32(uint32_t& v) {
+    return readAt(data_, pos_, [&](ByteReader& r) { return r.readU32(v); });
+}
+
+bool ByteBuffer::readBytes(void* p, size_t n) {
+    return readAt(data_, pos_, [&](ByteReader& r) { return r.readBytes(p, n); });
+}
+
+bool ByteBuffer::readText(std::string& s, size_t maxLen) {
+    return readAt(data_, pos_, [&](ByteReader& r) { return r.readText(s, maxLen); });
+}
+
+bool ByteBuffer::seek(size_t pos) {
+    if (pos > data_.size()) return false;
+    pos_ = pos;
+    return true;
+}
+
+bool ByteReader::readU8(uint8_t& v) {
     if (remaining() < 1) return false;
     v = data_[pos_++];
     return true;
 }
 
-bool ByteBuffer::readU32(uint32_t& v) {
+bool ByteReader::readU32(uint32_t& v) {
     if (remaining() < 4) return false;
-    v = readU32LE(data_.data() + pos_);
+    v = readU32LE(data_ + pos_);
     pos_ += 4;
     return true;
 }
 
-bool ByteBuffer::readBytes(void* p, size_t n) {
+bool ByteReader::readBytes(void* p, size_t n) {
     if (remaining() < n) return false;
-    if (n > 0) std::memcpy(p, data_.data() + pos_, n);
+    if (n > 0) std::memcpy(p, data_ + pos_, n);
     pos_ += n;
     return true;
 }
 
-bool ByteBuffer::readText(std::string& s, size_t maxLen) {
+bool ByteReader::readText(std::string& s, size_t maxLen) {
     if (remaining() < 4) return false;
-    const size_t len = readU32LE(data_.data() + pos_);
-    // The length is checked against both limits before anything is allocated.
+    const size_t len = readU32LE(data_ + pos_);
     if (len > maxLen || len > remaining() - 4) return false;
-    const uint8_t* p = data_.data() + pos_ + 4;
+    const uint8_t* p = data_ + pos_ + 4;
     for (size_t i = 0; i < len; ++i) {
         if (p[i] < 32 || p[i] > 126) return false;
     }
@@ -63,8 +99,20 @@ bool ByteBuffer::readText(std::string& s, size_t maxLen) {
     return true;
 }
 
-bool ByteBuffer::seek(size_t pos) {
-    if (pos > data_.size()) return false;
+bool ByteReader::skip(size_t n) {
+    if (remaining() < n) return false;
+    pos_ += n;
+    return true;
+}
+
+bool ByteReader::seek(size_t pos) {
+    if (pos > size_) return false;
     pos_ = pos;
+    return true;
+}
+
+bool ByteReader::peekU32(size_t offset, uint32_t& v) const {
+    if (offset > size_ || size_ - offset < 4) return false;
+    v = readU32LE(data_ + offset);
     return true;
 }

@@ -1,10 +1,43 @@
-// Little-endian byte buffers with bounds-checked reads.
+// Little-endian byte buffers with bounds-checked reads, and the one non-owning reader every
+// parser of outside bytes uses.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Reads little-endian values from bytes it does not own. A read that would pass the end fails
+// (returns false) and leaves the cursor where it was, so a parser never reads past its input.
+class ByteReader {
+  public:
+    ByteReader() = default;
+    ByteReader(const uint8_t* data, size_t size) : data_(data), size_(data ? size : 0) {}
+    explicit ByteReader(std::span<const uint8_t> bytes) : ByteReader(bytes.data(), bytes.size()) {}
+
+    bool readU8(uint8_t& v);
+    bool readU32(uint32_t& v);
+    bool readBytes(void* p, size_t n);
+    // A u32-length text of at most `maxLen` printable characters (32..126); the length is
+    // checked before anything is allocated.
+    bool readText(std::string& s, size_t maxLen);
+    bool skip(size_t n);
+    bool seek(size_t pos);  // false (cursor kept) beyond the end
+
+    // The u32 at a fixed offset, for fixed layouts; false when it is not wholly inside.
+    bool peekU32(size_t offset, uint32_t& v) const;
+
+    size_t tell() const { return pos_; }
+    size_t size() const { return size_; }
+    size_t remaining() const { return size_ - pos_; }
+    const uint8_t* data() const { return data_; }
+
+  private:
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+    size_t pos_ = 0;
+};
 
 class ByteBuffer {
   public:
@@ -30,6 +63,8 @@ class ByteBuffer {
 
     bool seek(size_t pos);  // false (cursor kept) beyond the end
     size_t tell() const { return pos_; }
+    // A reader over the whole buffer, starting at the beginning.
+    ByteReader reader() const { return ByteReader(data_.data(), data_.size()); }
     size_t size() const { return data_.size(); }
     // Safe even after bytes() was shrunk under the cursor.
     size_t remaining() const { return pos_ < data_.size() ? data_.size() - pos_ : 0; }

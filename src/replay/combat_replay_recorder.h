@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/resumable.h"
+#include "core/resumable.h"
 
 struct Game;
 struct obj_SimulationController;

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "game.h"
-#include "host/server_work.h"
 #include "replay/combat_replay_recorder.h"
 
 namespace {
@@ -189,17 +188,4 @@ void combatTraceLine(Game& g, const std::string& line) {
     const CombatDeck& d = g.SimulationController;
     if (!d.CombatTraceEnabled || d.CombatTraceFile < 0) return;
     g.platform.files().textWrite(d.CombatTraceFile, line + "\n");
-}
-
-void registerCombatDeckWork(Game& g) {
-    scr_ServerWorkRegister(g, "scr_CombatShuffle", serverWorkStarter([](Game& g, const WorkArgs&) {
-                               return scr_CombatShuffle(g);
-                           }));
-    scr_ServerWorkRegister(g, "scr_CombatVolley", serverWorkStarter([](Game& g, const WorkArgs& a) {
-                               return scr_CombatVolley(
-                                   g, static_cast<int>(scr_ServerWorkArgNumber(a, 0, 0)),
-                                   static_cast<int>(scr_ServerWorkArgNumber(a, 1, 0)),
-                                   static_cast<int>(scr_ServerWorkArgNumber(a, 2, 0)),
-                                   scr_ServerWorkArgBool(a, 3, true));
-                           }));
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/resumable.h"
+#include "core/resumable.h"
 
 struct Game;
 
@@ -57,5 +57,3 @@ Resumable<int> scr_CombatVolley(Game& g, int units, int value, int card, bool fr
 void combatClearRoundShots(Game& g);
 // Writes one line to the combat trace when it is on.
 void combatTraceLine(Game& g, const std::string& line);
-// Registers the deck's kind-table operations (scr_CombatShuffle, scr_CombatVolley).
-void registerCombatDeckWork(Game& g);

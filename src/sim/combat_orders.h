@@ -4,8 +4,8 @@
 #pragma once
 #include <vector>
 
-#include "host/order_rows.h"
-#include "host/resumable.h"
+#include "core/resumable.h"
+#include "sim/order_row.h"
 
 struct Game;
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "game.h"
-#include "host/server_work.h"
 #include "replay/combat_replay_recorder.h"
 #include "sim/combat_deck.h"
 #include "sim/first_strike.h"
@@ -479,14 +478,4 @@ Resumable<int> scr_ResolveFleetCombat(Game& g, int star, int attackerId) {
 
     combatReplayFinish(sc);
     co_return b.CombatAttackerSurvivors;
-}
-
-void registerBattleWork(Game& g) {
-    scr_ServerWorkRegister(
-        g, "scr_ResolveFleetCombat", serverWorkStarter([](Game& g, const WorkArgs& a) {
-            return scr_ResolveFleetCombat(g, static_cast<int>(scr_ServerWorkArgNumber(a, 0, -1)),
-                                          static_cast<int>(scr_ServerWorkArgNumber(a, 1, 0)));
-        }));
-    registerCombatDeckWork(g);
-    registerFleetDamageWork(g);
 }

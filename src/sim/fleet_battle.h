@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/resumable.h"
+#include "core/resumable.h"
 
 struct Game;
 
@@ -55,7 +55,3 @@ struct BattleState {
 // stays in BattleState and the replay text in CombatReplayText. Writes to the world only the
 // star's structures with hit points and the scrap owed to a race-2 winner.
 Resumable<int> scr_ResolveFleetCombat(Game& g, int star, int attackerId);
-
-// Registers every battle operation of the kind table (the battle, the volley, the shuffle and
-// ordinary damage).
-void registerBattleWork(Game& g);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "game.h"
-#include "host/server_work.h"
 #include "replay/combat_replay_recorder.h"
 #include "sim/price.h"
 #include "sim/ship_stats.h"
@@ -328,11 +327,4 @@ Resumable<int> scr_ApplyCombatVolleyDamage(Game& g, int totalHits, int firingSid
     }
     if (ordinary > 0) co_await scr_ApplyFleetDamage(g, ordinary);
     co_return 0;
-}
-
-void registerFleetDamageWork(Game& g) {
-    scr_ServerWorkRegister(
-        g, "scr_ApplyFleetDamage", serverWorkStarter([](Game& g, const WorkArgs& a) {
-            return scr_ApplyFleetDamage(g, static_cast<int>(scr_ServerWorkArgNumber(a, 0, 0)));
-        }));
 }

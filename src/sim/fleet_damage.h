@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/resumable.h"
+#include "core/resumable.h"
 
 struct Game;
 
@@ -56,6 +56,3 @@ Resumable<int> scr_ApplyFleetDamage(Game& g, int damage);
 Resumable<int> scr_ApplyCombatVolleyDamage(Game& g, int totalHits, int firingSide);
 // Deals the points of one critical shot as crippling damage; the points left without target.
 int scr_ApplyCripplingDamage(Game& g, int points);
-
-// Registers scr_ApplyFleetDamage with the kind table.
-void registerFleetDamageWork(Game& g);

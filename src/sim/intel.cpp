@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "game.h"
-#include "host/server_work.h"
 #include "npc/npc_combat_intel.h"
 #include "sim/move_orders.h"
 #include "sim/purchases.h"
@@ -246,27 +245,4 @@ Resumable<bool> scr_CaptureRoundIntel(Game& g) {
         }
     }
     co_return true;
-}
-
-int workArgWhole(const WorkArgs& args, size_t i, int fallback) {
-    const double v = scr_ServerWorkArgNumber(args, i, fallback);
-    if (!(v == v)) return fallback;
-    return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
-
-void registerIntelWork(Game& g) {
-    scr_ServerWorkRegister(g, "scr_DiscoverStar", serverWorkStarter([](Game& g, const WorkArgs& a) {
-                               return scr_DiscoverStar(g, workArgWhole(a, 0, 0),
-                                                       workArgWhole(a, 1, -1));
-                           }));
-    scr_ServerWorkRegister(
-        g, "scr_UpdatePlayerIntel",
-        serverWorkStarter([](Game& g, const WorkArgs&) { return scr_UpdatePlayerIntel(g); }));
-    scr_ServerWorkRegister(
-        g, "scr_CaptureRoundIntel",
-        serverWorkStarter([](Game& g, const WorkArgs&) { return scr_CaptureRoundIntel(g); }));
-    registerMoveWork(g);
-    registerPurchaseWork(g);
-    registerTurnOrderWork(g);
-    registerNPCCombatIntelWork(g);
 }

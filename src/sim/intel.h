@@ -1,7 +1,7 @@
 // Each player's knowledge of the galaxy (fog of war), its view of a star, GM intel, and the
 // start-of-round intel copy from which every NPC seat of the round is planned.
 #pragma once
-#include "host/resumable.h"
+#include "core/resumable.h"
 
 struct Game;
 
@@ -37,10 +37,3 @@ bool scr_GrantGMIntel(Game& g, int playerId, IntelGrantOrigin origin);
 
 // Copies the world and every player's knowledge into RoundIntelCapture. True.
 Resumable<bool> scr_CaptureRoundIntel(Game& g);
-
-// A frame argument as a whole number: fallback when missing or not a number, else truncated
-// and held inside int.
-int workArgWhole(const WorkArgs& args, size_t i, int fallback);
-
-// Registers the starters of every turn-rule and intel operation of the kind table.
-void registerIntelWork(Game& g);

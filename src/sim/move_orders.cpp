@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "game.h"
-#include "host/server_work.h"
 #include "sim/intel.h"
 #include "sim/ship_stats.h"
 #include "sim/star_claims.h"
@@ -253,19 +252,6 @@ std::vector<int> moveRouteFromText(std::string_view text) {
         at = bar + 1;
     }
     return route;
-}
-
-void registerMoveWork(Game& g) {
-    scr_ServerWorkRegister(
-        g, "scr_ResolveMove", serverWorkStarter([](Game& g, const WorkArgs& a) {
-            return scr_ResolveMove(
-                g, scr_ServerWorkArgNumber(a, 0, 0), scr_ServerWorkArgNumber(a, 1, 0),
-                scr_ServerWorkArgNumber(a, 2, 0), scr_ServerWorkArgNumber(a, 3, 0),
-                scr_ServerWorkArgNumber(a, 4, 0),
-                moveRouteFromText(scr_ServerWorkArgText(a, 5, "")),
-                scr_ServerWorkArgBool(a, 6, false), scr_ServerWorkArgBool(a, 7, true),
-                scr_ServerWorkArgNumber(a, 8, 0));
-        }));
 }
 
 std::vector<int> moveOrderRowRoute(const OrderRow& row) {

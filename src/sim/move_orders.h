@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/order_rows.h"
-#include "host/resumable.h"
+#include "core/resumable.h"
+#include "sim/order_row.h"
 
 struct Game;
 
@@ -68,8 +68,6 @@ void arrivalBuffersClear(Game& g);
 // The route of a frame argument, "count|id|id|...", as the kind-table starter receives it; a
 // field that is not a whole number reads as 0, which the route checks refuse.
 std::vector<int> moveRouteFromText(std::string_view text);
-
-void registerMoveWork(Game& g);
 
 struct obj_SimulationController;
 

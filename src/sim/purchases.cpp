@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "game.h"
-#include "host/server_work.h"
 #include "sim/price.h"
 #include "sim/ship_stats.h"
 #include "sim/star_claims.h"
@@ -189,14 +188,4 @@ std::string scr_ResolveEraPurchase(Game& g, double buyer, double era, double ord
     c.ResolvedPurchaseQuantity = 1;
     c.ResolvedPurchaseCost = price;
     return "";
-}
-
-void registerPurchaseWork(Game& g) {
-    scr_ServerWorkRegister(
-        g, "scr_ResolvePurchase", serverWorkStarter([](Game& g, const WorkArgs& a) {
-            return scr_ResolvePurchase(
-                g, scr_ServerWorkArgNumber(a, 0, 0), scr_ServerWorkArgNumber(a, 1, 0),
-                scr_ServerWorkArgNumber(a, 2, 0), scr_ServerWorkArgNumber(a, 3, 0),
-                scr_ServerWorkArgNumber(a, 4, 0), scr_ServerWorkArgNumber(a, 5, kPayCredits));
-        }));
 }

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "host/resumable.h"
+#include "core/resumable.h"
 
 struct Game;
 
@@ -49,5 +49,3 @@ std::string scr_ResolveStructurePurchaseScrap(Game& g, double buyer, double star
 // The next era; with apply false the credits are taken and the era is left to the caller.
 std::string scr_ResolveEraPurchase(Game& g, double buyer, double era, double orderTurn,
                                    bool apply = true);
-
-void registerPurchaseWork(Game& g);

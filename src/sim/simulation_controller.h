@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "host/player_resolution.h"
 #include "replay/combat_replay_recorder.h"
 #include "sim/combat_deck.h"
 #include "sim/fleet_battle.h"
 #include "sim/fleet_damage.h"
 #include "sim/grid.h"
+#include "sim/result_row.h"
 #include "sim/rule_tables.h"
 
 // The battle's state comes from the bases: the deck and round shot lists, the replay recorder,
@@ -42,7 +42,7 @@ struct obj_SimulationController : CombatDeck,
     std::vector<int> RoundIntelStarUnitsAR;
     std::vector<int> RoundIntelUnitOwnerAR;
     std::vector<int> RoundIntelShipTypeIDAR;
-    Grid<int> RoundIntelShipCountAR;  // star x ship row
+    Grid<int> RoundIntelShipCountAR;   // star x ship row
     Grid<bool> RoundIntelStructureAR;  // star x structure row
     Grid<bool> RoundIntelStructurePendingAR;
     Grid<int> RoundIntelStructurePendingOwnerAR;

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "game.h"
-#include "host/server_work.h"
 #include "sim/ship_stats.h"
 
 bool playerOwnsAnyStar(const Game& g, int playerId) {
@@ -49,10 +48,4 @@ Resumable<int> scr_ShuffleTurnOrder(Game& g) {
     }
     for (int k = 0; k < s.TurnOrderCount; ++k) s.PlayerTurnOrderAR[s.TurnOrderPlayerAR[k]] = k + 1;
     co_return s.TurnOrderCount;
-}
-
-void registerTurnOrderWork(Game& g) {
-    scr_ServerWorkRegister(
-        g, "scr_ShuffleTurnOrder",
-        serverWorkStarter([](Game& g, const WorkArgs&) { return scr_ShuffleTurnOrder(g); }));
 }

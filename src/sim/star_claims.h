@@ -1,6 +1,6 @@
 // Star claims (how a star changes hands) and the turn order of a round.
 #pragma once
-#include "host/resumable.h"
+#include "core/resumable.h"
 
 struct Game;
 
@@ -15,5 +15,3 @@ Resumable<int> scr_ShuffleTurnOrder(Game& g);
 
 // Whether the player id owns at least one star (a scan over the stars).
 bool playerOwnsAnyStar(const Game& g, int playerId);
-
-void registerTurnOrderWork(Game& g);

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/resumable.h"
+#include "core/resumable.h"
 
 struct Game;
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "host/resumable.h"
+#include "core/resumable.h"
 
 struct Game;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/resumable.h"
+#include "core/resumable.h"
 
 struct Game;
 

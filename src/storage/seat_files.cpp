@@ -5,11 +5,10 @@
 
 #include "game.h"
 #include "host/order_acceptance.h"
-#include "host/order_rows.h"
 #include "host/round_publication.h"
-#include "host/server_work.h"
 #include "host/snapshot_writer.h"
 #include "host/turn_resolution.h"
+#include "net/orders_message.h"
 #include "net/packet_header.h"
 #include "platform/byte_buffer.h"
 #include "platform/files.h"
@@ -431,17 +430,4 @@ Resumable<bool> scr_SavePlayerLogs(Game& g) {
         replaceFileAtomic(fs, savePlayerLogPath(g, seat), text, error);
     }
     co_return true;
-}
-
-void registerSeatFilesWork(Game& g) {
-    scr_ServerWorkRegister(g, "scr_ImportCurrentInbox",
-                           serverWorkStarter([](Game& g, const WorkArgs& a) {
-                               return scr_ImportCurrentInbox(g, scr_ServerWorkArgBool(a, 0, false));
-                           }));
-    scr_ServerWorkRegister(
-        g, "scr_SavePlayerDeliveries",
-        serverWorkStarter([](Game& g, const WorkArgs&) { return scr_SavePlayerDeliveries(g); }));
-    scr_ServerWorkRegister(g, "scr_SavePlayerLogs", serverWorkStarter([](Game& g, const WorkArgs&) {
-                               return scr_SavePlayerLogs(g);
-                           }));
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/resumable.h"
+#include "core/resumable.h"
 
 struct Game;
 
@@ -50,6 +50,3 @@ Resumable<bool> scr_SavePlayerDeliveries(Game& g);
 Resumable<bool> scr_SavePlayerLogs(Game& g);
 // The whole log text of one seat (player id) as it is stored.
 Resumable<std::string> savePlayerLogText(Game& g, int playerId);
-
-// Registers the deliveries and the player logs with the kind table.
-void registerSeatFilesWork(Game& g);

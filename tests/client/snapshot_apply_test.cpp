@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game.h"
-#include "host/snapshot_layout.h"
 #include "host/snapshot_writer.h"
+#include "net/snapshot_layout.h"
 #include "platform/byte_buffer.h"
 #include "sim/intel.h"
 #include "test_support.h"

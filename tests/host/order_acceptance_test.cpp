@@ -1,5 +1,6 @@
 // Acceptance of a seat's orders against the world, and their withdrawal.
 #include "host/order_acceptance.h"
+#include "net/orders_message.h"
 
 #include <gtest/gtest.h>
 

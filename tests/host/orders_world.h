@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "host/order_rows.h"
 #include "sim/intel.h"
+#include "sim/order_row.h"
 #include "sim/world_state.h"
 #include "test_support.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "host/order_rows.h"
 #include "host/orders_world.h"
 #include "host/snapshot_writer.h"
 #include "host/turn_resolution.h"
 #include "net/fake_sockets.h"
+#include "net/orders_message.h"
 #include "sim/intel.h"
 #include "storage/data_root.h"
 #include "storage/master_checkpoint_writer.h"

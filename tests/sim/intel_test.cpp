@@ -178,7 +178,7 @@ TEST_F(IntelFixture, SlicedUpdateMatchesThePlainOne) {
     const Grid<bool> linked = g.ServerController.PlayerKnownConnectionsAR;
 
     playerIntelClear(g);
-    registerIntelWork(g);
+    scr_ServerWorkRegisterAll(g);
     platform.clock_.setTimerStepUs(1000);
     ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_UpdatePlayerIntel"));
     int steps = 0;

@@ -313,7 +313,7 @@ TEST_F(MoveFixture, CombatMoves) {
 }
 
 TEST_F(MoveFixture, JobStarterTakesTheRouteAsText) {
-    registerIntelWork(g);
+    scr_ServerWorkRegisterAll(g);
     ships(0, me, SC1, 2);
     const WorkArgs args = {double(me), 1.0,  3.0, 2.0, 3.0, std::string("3|1|2|3"),
                            false,      true, 1.0};

@@ -93,7 +93,7 @@ TEST_F(PurchaseFixture, ShipsBoughtWithCreditsRoundTheTotalOnce) {
 }
 
 TEST_F(PurchaseFixture, JobStarterPaysInCreditsByDefault) {
-    registerIntelWork(g);
+    scr_ServerWorkRegisterAll(g);
     credits(me) = 10;
     scrap(me) = 100;
     ASSERT_TRUE(

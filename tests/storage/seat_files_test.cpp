@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "checkpoint_world.h"
-#include "host/order_rows.h"
 #include "host/server_work.h"
+#include "net/orders_message.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/order_rows.h"
+#include "net/orders_message.h"
 
 #include <gtest/gtest.h>
 

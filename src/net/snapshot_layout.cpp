@@ -1,4 +1,4 @@
-#include "host/snapshot_layout.h"
+#include "net/snapshot_layout.h"
 
 #include <cstdio>
 

@@ -1,5 +1,6 @@
 // Resumable<T>: the coroutine type of every long host operation. One body serves both the
-// plain form (run to the end in one call) and the sliced form inside the server-work job.
+// plain form (run to the end in one call) and the sliced form inside a time-sliced runner
+// (the host's server-work job), reached only through the small WorkSlice interface.
 #pragma once
 #include <coroutine>
 #include <cstddef>
@@ -12,9 +13,6 @@
 #include <variant>
 #include <vector>
 
-struct Game;
-struct ServerWorkJob;
-
 // A value that crosses the job boundary: an argument of a frame or the job's `result`.
 using WorkValue = std::variant<std::monostate, bool, double, std::string>;
 using WorkArgs = std::vector<WorkValue>;
@@ -26,16 +24,27 @@ namespace resumable_detail {
 void* allocateFrame(std::size_t size);
 void freeFrame(void* p, std::size_t size) noexcept;
 
-// Where a chain of coroutines runs: plainly (job == nullptr, never pauses) or as frames of
-// the server-work job.
-struct ChainContext {
-    Game* game = nullptr;
-    ServerWorkJob* job = nullptr;
+}  // namespace resumable_detail
+
+// What a sliced runner offers the coroutines it runs: the budget test, and a frame stack
+// onto which a callee is pushed and from which a finished frame pops with its value.
+class WorkSlice {
+  public:
+    virtual bool sliceSpent() = 0;
+    virtual void pushFrame(std::coroutine_handle<> h) = 0;
+    virtual void popFrame(WorkValue value) = 0;
+
+  protected:
+    ~WorkSlice() = default;
 };
 
-bool sliceSpent(const ChainContext& ctx);
-void pushFrame(const ChainContext& ctx, std::coroutine_handle<> h);
-void popFrame(const ChainContext& ctx, WorkValue value);
+namespace resumable_detail {
+
+// Where a chain of coroutines runs: plainly (slice == nullptr, never pauses) or as frames of
+// a sliced runner.
+struct ChainContext {
+    WorkSlice* slice = nullptr;
+};
 
 template <class T>
 WorkValue toWorkValue(const T& v) {
@@ -71,7 +80,7 @@ struct FinalAwaiter {
     bool await_ready() noexcept { return false; }
     void await_suspend(std::coroutine_handle<Promise> h) noexcept {
         Promise& p = h.promise();
-        if (p.ctx.job) popFrame(p.ctx, p.workValue());
+        if (p.ctx.slice) p.ctx.slice->popFrame(p.workValue());
     }
     void await_resume() noexcept {}
 };
@@ -79,7 +88,7 @@ struct FinalAwaiter {
 // The budget test before a loop iteration: pauses only inside a job whose slice is spent.
 struct BudgetAwaiter {
     const ChainContext* ctx;
-    bool await_ready() const noexcept { return !ctx->job || !sliceSpent(*ctx); }
+    bool await_ready() const noexcept { return !ctx->slice || !ctx->slice->sliceSpent(); }
     void await_suspend(std::coroutine_handle<>) const noexcept {}
     void await_resume() const noexcept {}
 };
@@ -88,7 +97,8 @@ struct BudgetAwaiter {
 
 // Awaited by long loops before each iteration: `co_await scr_ServerWorkBudget(g);`
 struct ServerWorkBudgetCheck {};
-inline ServerWorkBudgetCheck scr_ServerWorkBudget(Game&) {
+template <class Context>
+ServerWorkBudgetCheck scr_ServerWorkBudget(Context&) {
     return {};
 }
 
@@ -193,8 +203,8 @@ template <class U>
 bool enterCallee(Resumable<U>& child, const ChainContext& ctx) noexcept {
     auto& cp = child.handle().promise();
     cp.ctx = ctx;
-    if (ctx.job) {
-        pushFrame(ctx, child.handle());
+    if (ctx.slice) {
+        ctx.slice->pushFrame(child.handle());
         return false;
     }
     child.handle().resume();
