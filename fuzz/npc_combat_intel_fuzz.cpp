@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "npc/npc_combat_intel.h"
+#include "sim/npc_combat_intel_record.h"
 #include "sim/rule_tables.h"
 
 namespace {

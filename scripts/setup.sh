@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks, fetches the fonts, configures and builds.
-# Idempotent: with nothing missing it only runs the incremental build.
+# Idempotent: with nothing missing it only configures with the options given and builds.
 # Usage: scripts/setup.sh [build-dir] [cmake options...]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -41,7 +41,10 @@ if [ ! -f "$fonts/NotoSans-Regular.ttf" ]; then
   [ -n "$noto" ] && cp "$noto" "$fonts/NotoSans-Regular.ttf"
 fi
 
+# Options given are applied on every call, to a build folder that already exists as well.
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+elif [ $# -gt 0 ]; then
+  cmake -S "$root" -B "$build" "$@"
 fi
 cmake --build "$build" -j "$(nproc)"

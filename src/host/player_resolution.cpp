@@ -5,10 +5,10 @@
 
 #include "game.h"
 #include "host/server_work.h"
-#include "replay/turn_replay_writer.h"
 #include "sim/combat_orders.h"
 #include "sim/move_orders.h"
 #include "sim/purchases.h"
+#include "sim/turn_replay_writer.h"
 
 namespace {
 

@@ -1,15 +1,12 @@
-// The replay text of a result row: section lookup, the combat replay section's limits and its
-// validator, and the availability test the combat log asks every frame.
+// The replay text of a result row: section lookup, the combat replay section's validator and
+// the availability test the combat log asks every frame.
 #pragma once
 #include <string>
 #include <string_view>
 
-struct Game;
+#include "sim/combat_replay_limits.h"
 
-// What a client accepts of one combat replay section ("HX2;" up to its end).
-inline constexpr size_t kCombatReplayMaxChars = 4'000'000;
-inline constexpr long long kCombatReplayMaxUnits = 20'000;
-inline constexpr long long kCombatReplayMaxEvents = 30'000;
+struct Game;
 
 // The section that opens with `marker` (given without its ";", as "HX2" or "GV1"): the whole
 // text when it begins with the marker and ";", else the part after the first "~" + marker + ";"

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "game.h"
-#include "replay/combat_replay_recorder.h"
+#include "sim/combat_replay_recorder.h"
 
 namespace {
 

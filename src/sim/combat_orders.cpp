@@ -4,13 +4,13 @@
 #include <string>
 
 #include "game.h"
-#include "npc/npc_combat_intel.h"
-#include "replay/turn_replay_writer.h"
 #include "sim/fleet_battle.h"
 #include "sim/intel.h"
 #include "sim/move_orders.h"
+#include "sim/npc_combat_intel_record.h"
 #include "sim/result_row.h"
 #include "sim/star_claims.h"
+#include "sim/turn_replay_writer.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game.h"
-#include "replay/combat_replay_recorder.h"
 #include "sim/combat_deck.h"
+#include "sim/combat_replay_recorder.h"
 #include "sim/first_strike.h"
 #include "sim/fleet_damage.h"
 #include "sim/price.h"

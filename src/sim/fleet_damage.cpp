@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game.h"
-#include "replay/combat_replay_recorder.h"
+#include "sim/combat_replay_recorder.h"
 #include "sim/price.h"
 #include "sim/ship_stats.h"
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "game.h"
-#include "npc/npc_combat_intel.h"
 #include "sim/move_orders.h"
+#include "sim/npc_combat_intel_record.h"
 #include "sim/purchases.h"
 #include "sim/ship_stats.h"
 #include "sim/star_claims.h"

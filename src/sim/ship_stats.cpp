@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game.h"
-#include "npc/npc_ship_catalog.h"
+#include "sim/npc_ship_catalog.h"
 #include "sim/price.h"
 #include "sim/rule_tables.h"
 #include "sim/world_state.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "replay/combat_replay_recorder.h"
 #include "sim/combat_deck.h"
+#include "sim/combat_replay_recorder.h"
 #include "sim/fleet_battle.h"
 #include "sim/fleet_damage.h"
 #include "sim/grid.h"

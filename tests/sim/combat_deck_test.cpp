@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "battle_world.h"
-#include "replay/combat_replay_recorder.h"
+#include "sim/combat_replay_recorder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "host/orders_world.h"
 #include "host/player_resolution.h"
-#include "replay/turn_replay_writer.h"
+#include "sim/turn_replay_writer.h"
 
 namespace {
 

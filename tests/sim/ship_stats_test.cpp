@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game.h"
-#include "npc/npc_ship_catalog.h"
+#include "sim/npc_ship_catalog.h"
 #include "sim/price.h"
 #include "sim/world_state.h"
 #include "test_support.h"

@@ -1,4 +1,4 @@
-#include "replay/combat_replay_recorder.h"
+#include "sim/combat_replay_recorder.h"
 
 #include <gtest/gtest.h>
 

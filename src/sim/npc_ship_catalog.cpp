@@ -1,5 +1,5 @@
 // NPC custom ship designs: one fixed design per race and era.
-#include "npc/npc_ship_catalog.h"
+#include "sim/npc_ship_catalog.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
-#include "replay/combat_replay_recorder.h"
+#include "sim/combat_replay_recorder.h"
 
 #include <charconv>
 
 #include "game.h"
-#include "replay/combat_replay_format.h"
+#include "sim/combat_replay_limits.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "replay/turn_replay_writer.h"
+#include "sim/turn_replay_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "npc/npc_ship_catalog.h"
+#include "sim/npc_ship_catalog.h"
 
 #include <gtest/gtest.h>
 
