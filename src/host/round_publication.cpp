@@ -48,13 +48,9 @@ std::vector<uint8_t> submittedOrdersReview(Game& g, int seat) {
     if (path.empty()) return {};
     const std::optional<std::string> stored = g.platform.files().readAll(path);
     if (!stored) return {};
-    const auto* bytes = reinterpret_cast<const uint8_t*>(stored->data());
-    OrdersMessage m;
-    if (!ordersMessageRead(bytes, stored->size(), m)) return {};
-    if (m.campaignHigh != sc.CampaignIDHigh || m.campaignLow != sc.CampaignIDLow ||
-        m.round != uint32_t(g.WorldState.TurnNumber))
-        return {};
-    return submittedOrdersReviewBytes(bytes, stored->size(), sc.BuildID);
+    return submittedOrdersReviewBytes(
+        reinterpret_cast<const uint8_t*>(stored->data()), stored->size(), sc.BuildID,
+        OrdersMessageScope{sc.CampaignIDHigh, sc.CampaignIDLow, g.WorldState.TurnNumber});
 }
 
 double autoPassTime(double deadline) {

@@ -202,14 +202,15 @@ bool scr_SaveRoutedSubmission(Game& g, int peer, const uint8_t* data, size_t siz
     if (peer < 0 || peer >= kMaxHumanPlayers || data == nullptr || !s.SaveReady ||
         s.SaveRoot.empty())
         return false;
-    if (s.PeerCampaignPlayerAR[size_t(peer)] < 1 || size < kOrdersMessageFixedSize) return false;
-    const uint32_t high = readU32LE(data + 12), low = readU32LE(data + 16),
-                   round = readU32LE(data + 20), count = readU32LE(data + 24);
-    if (high != s.PeerCampaignHighAR[size_t(peer)] || low != s.PeerCampaignLowAR[size_t(peer)] ||
-        s.PeerCampaignTurnAR[size_t(peer)] < 0 ||
-        round != uint32_t(s.PeerCampaignTurnAR[size_t(peer)]) || count > uint32_t(kMaxOrderRows) ||
-        size != ordersMessageSize(count))
+    if (s.PeerCampaignPlayerAR[size_t(peer)] < 1) return false;
+    // The dispatcher has checked the header; the campaign's own acceptance checks the rows.
+    OrdersMessage m;
+    const OrdersMessageScope routed{s.PeerCampaignHighAR[size_t(peer)],
+                                    s.PeerCampaignLowAR[size_t(peer)],
+                                    s.PeerCampaignTurnAR[size_t(peer)]};
+    if (!ordersMessageRead(data, size, m, {.header = false, .fieldRange = false, .scope = routed}))
         return false;
+    const uint32_t high = m.campaignHigh, low = m.campaignLow, round = m.round;
     // The folder name comes from the checked numbers, and only a well-formed one is used.
     const std::string campaign = saveCampaignFolderName(high, low);
     if (!saveCampaignFolderNameValid(campaign)) return false;
