@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "game.h"
 #include "host/round_publication.h"
-#include "host/server_work.h"
 #include "host/turn_resolution.h"
 #include "net/orders_message.h"
-#include "platform/byte_buffer.h"
 #include "platform/files.h"
 #include "sim/move_orders.h"
 #include "sim/ship_stats.h"
@@ -23,6 +22,9 @@ constexpr int kListeningPostRow = 4;
 constexpr int kScienceStationRow = 5;
 constexpr uint32_t kMaxPurchaseQuantity = 10000;
 
+// Each check names why it refused, for the debug log; nullptr is a pass.
+using Refusal = const char*;
+
 bool allZero(const OrderRow& r, int from, int to) {
     for (int k = from; k <= to; ++k)
         if (r[size_t(k)] != 0) return false;
@@ -30,19 +32,21 @@ bool allZero(const OrderRow& r, int from, int to) {
 }
 
 // The ranges of single fields, before the row's own rules.
-bool fieldsInRange(const OrderRow& r, uint32_t stars) {
+Refusal fieldRefusal(const OrderRow& r, uint32_t stars) {
     const bool design = orderIsDesign(r);
     for (int k = 0; k < kOrderRowFields; ++k) {
         const uint32_t v = r[size_t(k)];
-        if (v > kOrderFieldMax) return false;
-        if ((k == kOrderSource || k == kOrderDestination) && v > stars) return false;
-        if (k == kOrderQuantity && (v < 1 || v > kMaxPurchaseQuantity)) return false;
+        if (v > kOrderFieldMax) return "a field above 1000000";
+        if ((k == kOrderSource || k == kOrderDestination) && v > stars)
+            return "a star id beyond the galaxy";
+        if (k == kOrderQuantity && (v < 1 || v > kMaxPurchaseQuantity))
+            return "a quantity outside 1 to 10000";
         if (k >= kOrderRouteFirst && k <= kOrderRouteLast && v > stars &&
             !(design && k <= kOrderRouteFirst + 4))
-            return false;
-        if (k == kOrderCombat && v > 1) return false;
+            return "a route star beyond the galaxy";
+        if (k == kOrderCombat && v > 1) return "a combat flag above 1";
     }
-    return true;
+    return nullptr;
 }
 
 struct RowCheck {
@@ -61,8 +65,8 @@ bool structureBuilt(const obj_WorldState& w, uint32_t starId, int row) {
 }
 
 // The rules of one row against the world and the rows before it in the message.
-bool rowAllowed(Game& g, int playerId, const std::vector<OrderRow>& rows, size_t index,
-                RowCheck& seen) {
+Refusal rowRefusal(Game& g, int playerId, const std::vector<OrderRow>& rows, size_t index,
+                   RowCheck& seen) {
     const obj_WorldState& w = g.WorldState;
     const OrderRow& r = rows[index];
     const int p = playerId - 1;
@@ -71,101 +75,95 @@ bool rowAllowed(Game& g, int playerId, const std::vector<OrderRow>& rows, size_t
     const uint32_t quantity = r[kOrderQuantity];
 
     if (orderIsMove(r)) {
-        if (r[kOrderCombat] == 0 && r[kOrderGroup] != 0) return false;
+        if (r[kOrderCombat] == 0 && r[kOrderGroup] != 0) return "a reinforcement with a group";
         if (const uint32_t group = r[kOrderGroup]; group > 0) {
             for (size_t k = 0; k < index; ++k)
                 if (rows[k][kOrderGroup] == group &&
                     rows[k][kOrderDestination] != r[kOrderDestination])
-                    return false;
+                    return "a group with two destinations";
         }
         const uint32_t source = r[kOrderSource];
-        if (source < 1) return false;
+        if (source < 1) return "a move without a source";
         const int ship = scr_ShipIndexFromID(g, int(r[kOrderShipType]));
-        if (ship < 0) return false;
+        if (ship < 0) return "an unknown ship type";
         const int src = int(source - 1);
-        if (uint32_t(std::max(0, w.StarShipCountAR.get(src, ship, 0))) < quantity) return false;
+        if (uint32_t(std::max(0, w.StarShipCountAR.get(src, ship, 0))) < quantity)
+            return "more ships than the star holds";
         const uint32_t length = r[kOrderRouteCount];
-        if (length < 2 || length > uint32_t(kMaxRouteNodes)) return false;
-        if (w.StarUnitOwnerAR[size_t(src)] != playerId) return false;
-        if (uint32_t(std::max(0, w.StarUnitsAR[size_t(src)])) < quantity) return false;
+        if (length < 2 || length > uint32_t(kMaxRouteNodes))
+            return "a route length outside 2 to 16";
+        if (w.StarUnitOwnerAR[size_t(src)] != playerId) return "another player's fleet";
+        if (uint32_t(std::max(0, w.StarUnitsAR[size_t(src)])) < quantity)
+            return "more units than the star holds";
         for (uint32_t k = 0; k < length; ++k)
-            if (r[size_t(kOrderRouteFirst) + k] < 1) return false;
+            if (r[size_t(kOrderRouteFirst) + k] < 1) return "a route star 0";
         if (r[kOrderCombat] == 0) {
-            if (!ownsStar(w, r[kOrderDestination], playerId)) return false;
+            if (!ownsStar(w, r[kOrderDestination], playerId))
+                return "a reinforcement into a star not owned";
             for (uint32_t k = 0; k < length; ++k)
-                if (!ownsStar(w, r[size_t(kOrderRouteFirst) + k], playerId)) return false;
+                if (!ownsStar(w, r[size_t(kOrderRouteFirst) + k], playerId))
+                    return "a reinforcement through a star not owned";
         } else if (w.PlayerRaceIDAR[size_t(p)] != kVeilbornRaceID && !scr_CombatCanTransit(ship)) {
             for (uint32_t k = 0; k + 1 < length; ++k) {
                 const int owner = w.StarOwnerAR[size_t(r[size_t(kOrderRouteFirst) + k] - 1)];
-                if (owner != playerId && owner != 0) return false;
+                if (owner != playerId && owner != 0)
+                    return "an attack through another faction's star";
             }
         }
-        return true;
+        return nullptr;
     }
 
     if (r[kOrderSource] == 0) {
-        if (quantity != 1) return false;
+        if (quantity != 1) return "a player order of quantity other than 1";
         if (orderIsDesign(r)) {
-            if (!w.HumanCustomEnabled || seen.designSeen) return false;
-            if (code != uint32_t(3000 + era)) return false;
+            if (!w.HumanCustomEnabled) return "a design while designs are off";
+            if (seen.designSeen) return "a second design";
+            if (code != uint32_t(3000 + era)) return "a design for another era";
             const int slot = humanCustomDesignSlot(playerId, era);
-            if (slot < 0 || w.HumanCustomLockedAR[size_t(slot)]) return false;
+            if (slot < 0 || w.HumanCustomLockedAR[size_t(slot)]) return "a locked design slot";
             ShipDesign design{};
             for (int k = 0; k < 5; ++k) design[size_t(k)] = int(r[size_t(kOrderRouteFirst + k)]);
-            if (!scr_HumanCustomDesignLegal(era, design)) return false;
-            if (!allZero(r, 9, kOrderGroup)) return false;
+            if (!scr_HumanCustomDesignLegal(era, design)) return "a design outside the era's rules";
+            if (!allZero(r, 9, kOrderGroup)) return "a design with further fields set";
             seen.designSeen = true;
-            return true;
+            return nullptr;
         }
-        if (seen.eraSeen || code != uint32_t(1000 + era + 1) || code < 1002 || code > 1005)
-            return false;
-        if (!allZero(r, kOrderRouteFirst, kOrderGroup)) return false;
+        if (seen.eraSeen) return "a second era order";
+        if (code != uint32_t(1000 + era + 1) || code < 1002 || code > 1005)
+            return "an era order not for the next era";
+        if (!allZero(r, kOrderRouteFirst, kOrderGroup))
+            return "an era order with further fields set";
         seen.eraSeen = true;
-        return true;
+        return nullptr;
     }
 
     const uint32_t star = r[kOrderSource];
-    if (!allZero(r, kOrderRouteFirst, kOrderShipType) || r[kOrderGroup] > 1) return false;
-    if (!ownsStar(w, star, playerId)) return false;
+    if (!allZero(r, kOrderRouteFirst, kOrderShipType)) return "a purchase with move fields set";
+    if (r[kOrderGroup] > 1) return "a payment mode above 1";
+    if (!ownsStar(w, star, playerId)) return "a purchase at a star not owned";
     if (code >= 2001 && code <= 2009) {
         const int row = int(code - 2001);
-        if (quantity != 1 || row >= w.StructureTypeCount ||
-            size_t(row) >= w.StructureUpgradeFromAR.size())
-            return false;
-        if (structureBuilt(w, star, row)) return false;
-        if (row == kListeningPostRow && structureBuilt(w, star, kScienceStationRow)) return false;
+        if (quantity != 1) return "a structure of quantity other than 1";
+        if (row >= w.StructureTypeCount || size_t(row) >= w.StructureUpgradeFromAR.size())
+            return "an unknown structure";
+        if (structureBuilt(w, star, row)) return "a structure already standing";
+        if (row == kListeningPostRow && structureBuilt(w, star, kScienceStationRow))
+            return "a listening post beside a science station";
         if (const int from = w.StructureUpgradeFromAR[size_t(row)];
             from > 0 && !structureBuilt(w, star, from - 1))
-            return false;
+            return "an upgrade without its structure";
         for (size_t k = 0; k < index; ++k)
             if (!orderIsMove(rows[k]) && rows[k][kOrderSource] == star &&
                 rows[k][kOrderPurchaseCode] == code)
-                return false;
-        return true;
+                return "one structure twice";
+        return nullptr;
     }
     const int ship = scr_ShipIndexFromID(g, int(code));
-    if (ship < 0 || w.ShipEraAR[size_t(ship)] != era || w.ShipCostAR[size_t(ship)] <= 0)
-        return false;
+    if (ship < 0) return "an unknown ship type";
+    if (w.ShipEraAR[size_t(ship)] != era) return "a ship of another era";
+    if (w.ShipCostAR[size_t(ship)] <= 0) return "a ship not for sale";
     if (w.ShipModelAR[size_t(ship)] == "CS") seen.customShipBought = true;
-    return true;
-}
-
-// Reads the message's fixed part and rows after the header; the header's magic, build and
-// type belong to the dispatcher. False unless campaign, round, count and size all fit.
-bool readSubmission(Game& g, const std::vector<uint8_t>& m, std::vector<OrderRow>& rows) {
-    const obj_ServerController& s = g.ServerController;
-    const uint8_t* p = m.data();
-    const uint32_t high = readU32LE(p + 12), low = readU32LE(p + 16), round = readU32LE(p + 20),
-                   count = readU32LE(p + 24);
-    if (high != s.CampaignIDHigh || low != s.CampaignIDLow) return false;
-    if (g.WorldState.TurnNumber < 0 || round != uint32_t(g.WorldState.TurnNumber)) return false;
-    if (count > uint32_t(kMaxOrderRows) || m.size() != ordersMessageSize(count)) return false;
-    rows.assign(count, OrderRow{});
-    for (uint32_t r = 0; r < count; ++r)
-        for (int k = 0; k < kOrderRowFields; ++k)
-            rows[r][size_t(k)] =
-                readU32LE(p + kOrdersMessageFixedSize + r * kOrderRowBytes + size_t(k) * 4);
-    return true;
+    return nullptr;
 }
 
 bool definedDesignForEra(const obj_WorldState& w, int playerId) {
@@ -174,37 +172,67 @@ bool definedDesignForEra(const obj_WorldState& w, int playerId) {
            w.HumanCustomDefinedAR[size_t(slot)];
 }
 
+// One debug line per refusal: the operation, the caller's seat and the reason, never any of
+// the message beyond numbers. Returns false for `co_return refuse(...)`.
+bool refuse(Game& g, const char* operation, int playerId, std::string_view reason) {
+    std::string line(operation);
+    line += " refused player=";
+    line += std::to_string(playerId);
+    line += ": ";
+    line += reason;
+    g.platform.log().debug(line);
+    return false;
+}
+
+constexpr const char* kAccept = "scr_NetworkAcceptTurn";
+constexpr const char* kCancel = "scr_NetworkCancelSubmission";
+
 }  // namespace
 
 Resumable<bool> scr_NetworkAcceptTurn(Game& g, int playerId, std::vector<uint8_t> message) {
     obj_ServerController& s = g.ServerController;
-    if (s.NetworkMode != 1 || s.SessionPhase != 1 || playerId < 1 || playerId > kMaxHumanPlayers ||
-        message.size() < kOrdersMessageFixedSize)
-        co_return false;
+    if (s.NetworkMode != 1) co_return refuse(g, kAccept, playerId, "not hosting");
+    if (s.SessionPhase != 1) co_return refuse(g, kAccept, playerId, "not in play");
+    if (playerId < 1 || playerId > kMaxHumanPlayers)
+        co_return refuse(g, kAccept, playerId, "player id out of range");
+    if (message.size() < kOrdersMessageFixedSize)
+        co_return refuse(g, kAccept, playerId,
+                         ordersMessageFaultText(OrdersMessageFault::TooShort));
     const int seat = playerId - 1;
     // Only a human seat submits; an NPC's rows come from its planner.
-    if (!s.TurnPlayerAR[size_t(seat)] || s.SubmittedAR[size_t(seat)] ||
-        s.PlayerIdentityKindAR[size_t(seat)] <= 0 || playerId > g.WorldState.PlayerCount)
-        co_return false;
-    if (!scr_NPCPlansReady(g)) co_return false;
-    std::vector<OrderRow> rows;
-    if (!readSubmission(g, message, rows)) co_return false;
+    if (!s.TurnPlayerAR[size_t(seat)]) co_return refuse(g, kAccept, playerId, "not a turn player");
+    if (s.SubmittedAR[size_t(seat)]) co_return refuse(g, kAccept, playerId, "already submitted");
+    if (s.PlayerIdentityKindAR[size_t(seat)] <= 0)
+        co_return refuse(g, kAccept, playerId, "not a human seat");
+    if (playerId > g.WorldState.PlayerCount)
+        co_return refuse(g, kAccept, playerId, "beyond the players");
+    if (!scr_NPCPlansReady(g)) co_return refuse(g, kAccept, playerId, "NPC plans not ready");
+    // The dispatcher has checked the header; the row rules below check every field.
+    OrdersMessage m;
+    OrdersMessageFault fault = OrdersMessageFault::None;
+    const OrdersMessageScope loaded{s.CampaignIDHigh, s.CampaignIDLow, g.WorldState.TurnNumber};
+    if (!ordersMessageRead(message.data(), message.size(), m,
+                           {.header = false, .fieldRange = false, .scope = loaded}, &fault))
+        co_return refuse(g, kAccept, playerId, ordersMessageFaultText(fault));
+    const std::vector<OrderRow>& rows = m.rows;
 
     const uint32_t stars = uint32_t(std::max(0, g.WorldState.StarCount));
     RowCheck seen;
     for (size_t r = 0; r < rows.size(); ++r) {
         co_await scr_ServerWorkBudget(g);
-        if (!fieldsInRange(rows[r], stars) || !rowAllowed(g, playerId, rows, r, seen))
-            co_return false;
+        Refusal why = fieldRefusal(rows[r], stars);
+        if (!why) why = rowRefusal(g, playerId, rows, r, seen);
+        if (why) co_return refuse(g, kAccept, playerId, "row " + std::to_string(r) + ": " + why);
     }
     const obj_WorldState& w = g.WorldState;
     if (w.HumanCustomEnabled && seen.customShipBought && !seen.designSeen &&
         !definedDesignForEra(w, playerId))
-        co_return false;
+        co_return refuse(g, kAccept, playerId, "a custom ship without a design");
 
     // The submission is on disk before any row is stored, so a seat counts as submitted only
     // while its file exists.
-    if (!scr_SaveSubmissionInbox(g, playerId, message.data(), message.size())) co_return false;
+    if (!scr_SaveSubmissionInbox(g, playerId, message.data(), message.size()))
+        co_return refuse(g, kAccept, playerId, "the submission file was not stored");
     const size_t base = size_t(seat) * kMaxOrderRows;
     std::copy(rows.begin(), rows.end(), s.NetworkOrderAR.begin() + std::ptrdiff_t(base));
     s.OrderCountAR[size_t(seat)] = int(rows.size());
@@ -227,19 +255,24 @@ Resumable<bool> scr_NetworkAcceptTurn(Game& g, int playerId, std::vector<uint8_t
 Resumable<bool> scr_NetworkCancelSubmission(Game& g, int playerId, uint32_t campaignHigh,
                                             uint32_t campaignLow, int round) {
     obj_ServerController& s = g.ServerController;
-    if (s.NetworkMode != 1 || s.SessionPhase != 1 || s.CurrentResolvingPlayerID != 0)
-        co_return false;
-    if (campaignHigh != s.CampaignIDHigh || campaignLow != s.CampaignIDLow ||
-        round != g.WorldState.TurnNumber)
-        co_return false;
-    if (playerId < 1 || playerId > kMaxHumanPlayers) co_return false;
+    if (s.NetworkMode != 1) co_return refuse(g, kCancel, playerId, "not hosting");
+    if (s.SessionPhase != 1) co_return refuse(g, kCancel, playerId, "not in play");
+    if (s.CurrentResolvingPlayerID != 0)
+        co_return refuse(g, kCancel, playerId, "a player is being resolved");
+    if (campaignHigh != s.CampaignIDHigh || campaignLow != s.CampaignIDLow)
+        co_return refuse(g, kCancel, playerId, "another campaign");
+    if (round != g.WorldState.TurnNumber) co_return refuse(g, kCancel, playerId, "another round");
+    if (playerId < 1 || playerId > kMaxHumanPlayers)
+        co_return refuse(g, kCancel, playerId, "player id out of range");
     const int seat = playerId - 1;
-    if (!s.TurnPlayerAR[size_t(seat)] || !s.SubmittedAR[size_t(seat)]) co_return false;
+    if (!s.TurnPlayerAR[size_t(seat)]) co_return refuse(g, kCancel, playerId, "not a turn player");
+    if (!s.SubmittedAR[size_t(seat)]) co_return refuse(g, kCancel, playerId, "nothing submitted");
     const std::string path = saveInboxPath(g, seat, round);
-    if (path.empty()) co_return false;
+    if (path.empty()) co_return refuse(g, kCancel, playerId, "no submission file path");
     FileSystem& fs = g.platform.files();
     fs.removeFile(path);
-    if (fs.exists(path)) co_return false;
+    if (fs.exists(path))
+        co_return refuse(g, kCancel, playerId, "the submission file could not be removed");
     const int count = std::clamp(s.OrderCountAR[size_t(seat)], 0, kMaxOrderRows);
     const size_t base = size_t(seat) * kMaxOrderRows;
     for (int r = 0; r < count; ++r) s.NetworkOrderAR[base + size_t(r)] = OrderRow{};

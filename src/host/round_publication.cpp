@@ -7,7 +7,6 @@
 
 #include "client/snapshot_apply.h"
 #include "game.h"
-#include "host/order_acceptance.h"
 #include "host/server_work.h"
 #include "host/snapshot_writer.h"
 #include "net/network_transport.h"
@@ -19,17 +18,17 @@
 
 namespace {
 
-bool hostingRunningRound(const Game& g) {
-    const obj_ServerController& sc = g.ServerController;
-    return sc.NetworkMode == 1 && sc.SessionPhase == 1 && g.WorldState.TurnNumber >= 1;
-}
-
 // No human owns a star any more: the campaign takes no further NPC planning.
 bool noHumanOwnsAStar(const Game& g) {
     return campaignActiveFactions(g).humans == 0;
 }
 
 }  // namespace
+
+bool hostingRunningRound(const Game& g) {
+    const obj_ServerController& sc = g.ServerController;
+    return sc.NetworkMode == 1 && sc.SessionPhase == 1 && g.WorldState.TurnNumber >= 1;
+}
 
 bool scr_NPCPlansReady(const Game& g) {
     const obj_ServerController& sc = g.ServerController;
@@ -48,13 +47,13 @@ std::vector<uint8_t> submittedOrdersReview(Game& g, int seat) {
     if (path.empty()) return {};
     const std::optional<std::string> stored = g.platform.files().readAll(path);
     if (!stored) return {};
-    const auto* bytes = reinterpret_cast<const uint8_t*>(stored->data());
-    OrdersMessage m;
-    if (!ordersMessageRead(bytes, stored->size(), m)) return {};
-    if (m.campaignHigh != sc.CampaignIDHigh || m.campaignLow != sc.CampaignIDLow ||
-        m.round != uint32_t(g.WorldState.TurnNumber))
-        return {};
-    return submittedOrdersReviewBytes(bytes, stored->size(), sc.BuildID);
+    return submittedOrdersReviewBytes(
+        reinterpret_cast<const uint8_t*>(stored->data()), stored->size(), sc.BuildID,
+        OrdersMessageScope{sc.CampaignIDHigh, sc.CampaignIDLow, g.WorldState.TurnNumber});
+}
+
+Resumable<bool> scr_SavePlayerDeliveries(Game& g) {
+    co_return co_await saveDeliveryFiles(g, scr_NetworkSnapshot);
 }
 
 double autoPassTime(double deadline) {
@@ -144,33 +143,4 @@ Resumable<void> scr_NetworkBroadcast(Game& g) {
             (void)scr_NetworkSend(g, socket, review);
         }
     }
-}
-
-Resumable<bool> scr_NetworkAutoPassExpired(Game& g) {
-    obj_ServerController& sc = g.ServerController;
-    if (!hostingRunningRound(g)) co_return false;
-    const int round = g.WorldState.TurnNumber;
-    if (sc.TurnDeadlineTurn != round || sc.TurnDeadlineDateTime <= 0) co_return false;
-    if (g.platform.clock().dateTimeNow() < autoPassTime(sc.TurnDeadlineDateTime)) co_return false;
-    if (!scr_NPCPlansReady(g)) co_return false;
-
-    bool passed = false;
-    for (int seat = 0; seat < kMaxHumanPlayers; ++seat) {
-        co_await scr_ServerWorkBudget(g);
-        // The last pass resolves the round; the rest belong to a round that is over.
-        if (g.WorldState.TurnNumber != round) break;
-        if (!sc.TurnPlayerAR[size_t(seat)] || sc.SubmittedAR[size_t(seat)] ||
-            sc.PlayerIdentityKindAR[size_t(seat)] <= 0)
-            continue;
-        OrdersMessage pass;
-        pass.campaignHigh = sc.CampaignIDHigh;
-        pass.campaignLow = sc.CampaignIDLow;
-        pass.round = uint32_t(round);
-        if (co_await scr_NetworkAcceptTurn(g, seat + 1, ordersMessageBytes(pass))) passed = true;
-    }
-    if (passed) {
-        g.ClientController.OrderStatus = scr_TextFormat(
-            g, "Turn {0} time limit expired; pending players were automatically passed.", round);
-    }
-    co_return passed;
 }

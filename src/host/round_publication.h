@@ -1,5 +1,5 @@
-// Round publication (deadline, deliveries, snapshots, NPC planning, beginning checkpoint),
-// the broadcast of each connected seat's snapshot, and the automatic pass at the deadline.
+// Round publication (deadline, deliveries, snapshots, NPC planning, beginning checkpoint) and
+// the broadcast of each connected seat's snapshot.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -19,6 +19,9 @@ struct RoundHooks {
     std::function<bool(Game&, const std::vector<uint8_t>&)> applySubmittedOrders;
 };
 
+// Hosting a running game in round 1 or later: when a round is published and passed.
+bool hostingRunningRound(const Game& g);
+
 // Every NPC seat among the first PlayerCount seats holds its plan for the current round
 // (true when there is none). Reads the seat records only.
 bool scr_NPCPlansReady(const Game& g);
@@ -33,9 +36,9 @@ Resumable<bool> scr_NetworkPublishRound(Game& g, bool sendSnapshots);
 // Does nothing on a server directory.
 Resumable<void> scr_NetworkBroadcast(Game& g);
 
-// Passes every missing human turn player once the round's pass time has come: the start of
-// the hour after the deadline's. Returns whether any seat was passed.
-Resumable<bool> scr_NetworkAutoPassExpired(Game& g);
+// Stores every human seat's delivery of the current round (see saveDeliveryFiles), each
+// seat's snapshot written as soon as it is made.
+Resumable<bool> scr_SavePlayerDeliveries(Game& g);
 
 // The review message (type 36) of a seat's stored submission of the current round: the
 // inbox file re-read and checked whole against the campaign and round. Empty when the file

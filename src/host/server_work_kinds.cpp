@@ -7,6 +7,7 @@
 #include "host/new_campaign.h"
 #include "host/order_acceptance.h"
 #include "host/player_resolution.h"
+#include "host/round_driver.h"
 #include "host/round_publication.h"
 #include "host/server_work.h"
 #include "host/snapshot_writer.h"

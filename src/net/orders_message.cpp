@@ -2,15 +2,6 @@
 
 #include "platform/byte_buffer.h"
 
-namespace {
-
-bool fail(std::string* why, const char* reason) {
-    if (why) *why = reason;
-    return false;
-}
-
-}  // namespace
-
 std::vector<uint8_t> ordersMessageBytes(const OrdersMessage& m) {
     if (m.rows.size() > size_t(kMaxOrderRows)) return {};
     std::vector<uint8_t> out;
@@ -39,38 +30,76 @@ bool ordersMessageWrite(ByteBuffer& out, const OrdersMessage& m) {
     return true;
 }
 
-bool ordersMessageRead(const uint8_t* data, size_t size, OrdersMessage& out, uint32_t expectedType,
-                       std::string* why) {
-    if (!data || size < kOrdersMessageFixedSize) return fail(why, "message too short");
+const char* ordersMessageFaultText(OrdersMessageFault fault) {
+    switch (fault) {
+        case OrdersMessageFault::None:
+            return "none";
+        case OrdersMessageFault::TooShort:
+            return "message too short";
+        case OrdersMessageFault::BadMagic:
+            return "bad magic";
+        case OrdersMessageFault::WrongType:
+            return "wrong message type";
+        case OrdersMessageFault::WrongCampaign:
+            return "another campaign";
+        case OrdersMessageFault::WrongRound:
+            return "another round";
+        case OrdersMessageFault::TooManyRows:
+            return "too many rows";
+        case OrdersMessageFault::SizeMismatch:
+            return "size does not match row count";
+        case OrdersMessageFault::FieldOutOfRange:
+            return "field out of range";
+    }
+    return "unknown";
+}
+
+bool ordersMessageRead(const uint8_t* data, size_t size, OrdersMessage& out,
+                       const OrdersMessageChecks& checks, OrdersMessageFault* fault) {
+    auto refuse = [fault](OrdersMessageFault f) {
+        if (fault) *fault = f;
+        return false;
+    };
+    ByteReader in(data, size);
     PacketHeader h;
-    packetHeaderRead(data, size, h);
-    if (h.magic != kPacketMagic) return fail(why, "bad magic");
-    if (expectedType != 0 && h.type != expectedType) return fail(why, "wrong message type");
-    uint32_t count = readU32LE(data + 24);
-    if (count > uint32_t(kMaxOrderRows)) return fail(why, "too many rows");
-    if (size != ordersMessageSize(count)) return fail(why, "size does not match row count");
+    uint32_t high = 0, low = 0, round = 0, count = 0;
+    if (!in.readU32(h.magic) || !in.readU32(h.buildId) || !in.readU32(h.type) ||
+        !in.readU32(high) || !in.readU32(low) || !in.readU32(round) || !in.readU32(count))
+        return refuse(OrdersMessageFault::TooShort);
+    if (checks.header && h.magic != kPacketMagic) return refuse(OrdersMessageFault::BadMagic);
+    if (checks.header && checks.type != 0 && h.type != checks.type)
+        return refuse(OrdersMessageFault::WrongType);
+    if (const std::optional<OrdersMessageScope>& scope = checks.scope) {
+        if (high != scope->campaignHigh || low != scope->campaignLow)
+            return refuse(OrdersMessageFault::WrongCampaign);
+        if (scope->round < 0 || round != uint32_t(scope->round))
+            return refuse(OrdersMessageFault::WrongRound);
+    }
+    if (count > uint32_t(kMaxOrderRows)) return refuse(OrdersMessageFault::TooManyRows);
+    if (in.remaining() != kOrderRowBytes * count) return refuse(OrdersMessageFault::SizeMismatch);
 
     std::vector<OrderRow> rows(count);
-    const uint8_t* p = data + kOrdersMessageFixedSize;
     for (OrderRow& row : rows) {
         for (uint32_t& v : row) {
-            v = readU32LE(p);
-            p += 4;
-            if (v > kOrderFieldMax) return fail(why, "field out of range");
+            if (!in.readU32(v)) return refuse(OrdersMessageFault::SizeMismatch);
+            if (checks.fieldRange && v > kOrderFieldMax)
+                return refuse(OrdersMessageFault::FieldOutOfRange);
         }
     }
     out.header = h;
-    out.campaignHigh = readU32LE(data + 12);
-    out.campaignLow = readU32LE(data + 16);
-    out.round = readU32LE(data + 20);
+    out.campaignHigh = high;
+    out.campaignLow = low;
+    out.round = round;
     out.rows = std::move(rows);
+    if (fault) *fault = OrdersMessageFault::None;
     return true;
 }
 
 std::vector<uint8_t> submittedOrdersReviewBytes(const uint8_t* stored, size_t size,
-                                                uint32_t buildId) {
+                                                uint32_t buildId,
+                                                std::optional<OrdersMessageScope> scope) {
     OrdersMessage m;
-    if (!ordersMessageRead(stored, size, m, kMessageOrders)) return {};
+    if (!ordersMessageRead(stored, size, m, {.scope = scope})) return {};
     std::vector<uint8_t> out(stored, stored + size);
     writeU32LE(out.data() + 4, buildId);
     writeU32LE(out.data() + 8, kMessageSubmittedOrdersReview);
@@ -88,11 +117,13 @@ std::vector<uint8_t> undoSubmissionRequestBytes(const UndoSubmissionRequest& m) 
 }
 
 bool undoSubmissionRequestRead(const uint8_t* data, size_t size, UndoSubmissionRequest& out) {
-    if (!data || size != kUndoSubmissionRequestSize) return false;
-    if (!packetHeaderIs(data, size, kMessageUndoSubmission)) return false;
-    packetHeaderRead(data, size, out.header);
-    out.campaignHigh = readU32LE(data + 12);
-    out.campaignLow = readU32LE(data + 16);
-    out.round = readU32LE(data + 20);
+    ByteReader in(data, size);
+    UndoSubmissionRequest m;
+    if (in.size() != kUndoSubmissionRequestSize || !in.readU32(m.header.magic) ||
+        !in.readU32(m.header.buildId) || !in.readU32(m.header.type) ||
+        !in.readU32(m.campaignHigh) || !in.readU32(m.campaignLow) || !in.readU32(m.round))
+        return false;
+    if (m.header.magic != kPacketMagic || m.header.type != kMessageUndoSubmission) return false;
+    out = m;
     return true;
 }

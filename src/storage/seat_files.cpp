@@ -4,17 +4,12 @@
 #include <string_view>
 
 #include "game.h"
-#include "host/order_acceptance.h"
-#include "host/round_publication.h"
-#include "host/snapshot_writer.h"
-#include "host/turn_resolution.h"
 #include "net/orders_message.h"
 #include "net/packet_header.h"
 #include "platform/byte_buffer.h"
 #include "platform/files.h"
 #include "sim/intel.h"
 #include "storage/data_root.h"
-#include "storage/master_checkpoint_writer.h"
 #include "storage/save_codec.h"
 #include "text/text.h"
 
@@ -106,24 +101,6 @@ bool storageOpen(const obj_ServerController& s) {
     return s.NetworkMode == 1 && s.CampaignIDHigh != 0 && !s.CampaignRoot.empty();
 }
 
-// Import mode lasts exactly as long as the import's frame, so a cancelled job never leaves
-// acceptance believing it is importing.
-struct ImportModeGuard {
-    obj_ServerController& s;
-    explicit ImportModeGuard(obj_ServerController& sc) : s(sc) { s.InboxImportMode = true; }
-    ~ImportModeGuard() { s.InboxImportMode = false; }
-    ImportModeGuard(const ImportModeGuard&) = delete;
-    ImportModeGuard& operator=(const ImportModeGuard&) = delete;
-};
-
-bool humanTurnPlayersIn(const obj_ServerController& s) {
-    const int roster = std::min(s.RosterPlayerCount, kMaxHumanPlayers);
-    for (int seat = 0; seat < roster; ++seat)
-        if (s.TurnPlayerAR[size_t(seat)] && humanSeat(s, seat) && !s.SubmittedAR[size_t(seat)])
-            return false;
-    return true;
-}
-
 }  // namespace
 
 std::string seatFileStem(uint32_t opaqueHigh, uint32_t opaqueLow) {
@@ -202,14 +179,15 @@ bool scr_SaveRoutedSubmission(Game& g, int peer, const uint8_t* data, size_t siz
     if (peer < 0 || peer >= kMaxHumanPlayers || data == nullptr || !s.SaveReady ||
         s.SaveRoot.empty())
         return false;
-    if (s.PeerCampaignPlayerAR[size_t(peer)] < 1 || size < kOrdersMessageFixedSize) return false;
-    const uint32_t high = readU32LE(data + 12), low = readU32LE(data + 16),
-                   round = readU32LE(data + 20), count = readU32LE(data + 24);
-    if (high != s.PeerCampaignHighAR[size_t(peer)] || low != s.PeerCampaignLowAR[size_t(peer)] ||
-        s.PeerCampaignTurnAR[size_t(peer)] < 0 ||
-        round != uint32_t(s.PeerCampaignTurnAR[size_t(peer)]) || count > uint32_t(kMaxOrderRows) ||
-        size != ordersMessageSize(count))
+    if (s.PeerCampaignPlayerAR[size_t(peer)] < 1) return false;
+    // The dispatcher has checked the header; the campaign's own acceptance checks the rows.
+    OrdersMessage m;
+    const OrdersMessageScope routed{s.PeerCampaignHighAR[size_t(peer)],
+                                    s.PeerCampaignLowAR[size_t(peer)],
+                                    s.PeerCampaignTurnAR[size_t(peer)]};
+    if (!ordersMessageRead(data, size, m, {.header = false, .fieldRange = false, .scope = routed}))
         return false;
+    const uint32_t high = m.campaignHigh, low = m.campaignLow, round = m.round;
     // The folder name comes from the checked numbers, and only a well-formed one is used.
     const std::string campaign = saveCampaignFolderName(high, low);
     if (!saveCampaignFolderNameValid(campaign)) return false;
@@ -228,42 +206,7 @@ bool scr_SaveRoutedSubmission(Game& g, int peer, const uint8_t* data, size_t siz
            fs.exists(path);
 }
 
-Resumable<bool> scr_ImportCurrentInbox(Game& g, bool resolveComplete) {
-    obj_ServerController& s = g.ServerController;
-    if (!scr_NPCPlansReady(g)) {
-        (void)co_await scr_NetworkPublishRound(g, !s.NPCBackgroundProcessing);
-        if (!scr_NPCPlansReady(g)) co_return false;
-    }
-    FileSystem& fs = g.platform.files();
-    bool failed = false;
-    {
-        ImportModeGuard importing(s);
-        const int roster = std::min(s.RosterPlayerCount, kMaxHumanPlayers);
-        for (int seat = 0; seat < roster; ++seat) {
-            co_await scr_ServerWorkBudget(g);
-            if (!s.TurnPlayerAR[size_t(seat)] || !humanSeat(s, seat) || s.SubmittedAR[size_t(seat)])
-                continue;
-            const std::string path = saveInboxPath(g, seat, g.WorldState.TurnNumber);
-            if (path.empty() || !fs.exists(path)) continue;
-            // Acceptance checks the whole message; a file that cannot be read whole is refused.
-            const std::optional<std::string> bytes = fs.readAll(path);
-            if (!bytes || bytes->size() > kMaxClientMessageSize ||
-                !co_await scr_NetworkAcceptTurn(g, seat + 1,
-                                                std::vector<uint8_t>(bytes->begin(), bytes->end())))
-                failed = true;
-        }
-    }
-    if (failed) co_return false;
-    if (!humanTurnPlayersIn(s)) co_return false;
-    if (resolveComplete) {
-        (void)co_await scr_SaveMaster(g, "OrdersAddendum");
-        (void)co_await scr_NetworkResolveTurn(g);
-        (void)co_await scr_SavePlayerDeliveries(g);
-    }
-    co_return true;
-}
-
-Resumable<bool> scr_SavePlayerDeliveries(Game& g) {
+Resumable<bool> saveDeliveryFiles(Game& g, SeatSnapshotSource snapshotOf) {
     obj_ServerController& s = g.ServerController;
     if (!storageOpen(s) || s.SessionPhase != 1) co_return false;
     const int round = g.WorldState.TurnNumber;
@@ -281,7 +224,7 @@ Resumable<bool> scr_SavePlayerDeliveries(Game& g) {
     for (int seat = 0; seat < roster; ++seat) {
         co_await scr_ServerWorkBudget(g);
         if (!humanSeat(s, seat)) continue;
-        ByteBuffer snapshot = co_await scr_NetworkSnapshot(g, seat + 1);
+        ByteBuffer snapshot = co_await snapshotOf(g, seat + 1);
         const std::string main = saveDeliveryPath(g, seat);
         const std::string name = main.substr(main.rfind('/') + 1);
         std::string error;

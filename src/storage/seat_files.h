@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/resumable.h"
+#include "platform/byte_buffer.h"
 
 struct Game;
 
@@ -34,16 +35,14 @@ bool scr_SaveSubmissionInbox(Game& g, int playerId, const uint8_t* data, size_t 
 // campaign and round.
 bool scr_SaveRoutedSubmission(Game& g, int peer, const uint8_t* data, size_t size);
 
-// Takes the current round's inbox files of the loaded campaign in as the submissions of the
-// human turn players still missing. True when every human turn player has now submitted (and,
-// with `resolveComplete`, the round was then resolved and its deliveries stored again); false
-// when a stored file was refused or a seat is still missing.
-Resumable<bool> scr_ImportCurrentInbox(Game& g, bool resolveComplete);
+// Produces one seat's snapshot message (player id), for the deliveries writer to store; the
+// host passes its snapshot writer in, so that only one snapshot is held at a time.
+using SeatSnapshotSource = Resumable<ByteBuffer> (*)(Game& g, int playerId);
 
 // Stores every human seat's delivery of the current round, the previous round's slot copy
 // when it is missing, and the ready marker. False when a seat's file could not be stored
 // (later seats keep their old files and no marker is written).
-Resumable<bool> scr_SavePlayerDeliveries(Game& g);
+Resumable<bool> saveDeliveryFiles(Game& g, SeatSnapshotSource snapshotOf);
 
 // Writes every human seat's player log of the current round; false only when storage is
 // not available. A seat whose log cannot be written gets none this time.

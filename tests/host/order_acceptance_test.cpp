@@ -302,3 +302,48 @@ TEST(OrderAcceptance, TheCallersSeatOwnsTheSubmission) {
     EXPECT_TRUE(a.fs.exists(a.s.CampaignRoot + "/Host/Inbox/Turn1/Player_21-22.hxo"));
     EXPECT_FALSE(a.fs.exists(a.s.CampaignRoot + "/Host/Inbox/Turn1/Player_11-12.hxo"));
 }
+
+// Each refusal leaves one debug line naming the operation, the seat and the first failed check.
+TEST(OrderAcceptance, ARefusalLogsItsReason) {
+    struct Case {
+        const char* line;
+        std::function<bool(Accept&)> refuse;
+    };
+    const std::vector<Case> cases = {
+        {"scr_NetworkAcceptTurn refused player=1: another round",
+         [](Accept& a) { return scr_NetworkAcceptTurn(a.g, 1, a.message({}, 2)).run(); }},
+        {"scr_NetworkAcceptTurn refused player=2: size does not match row count",
+         [](Accept& a) {
+             auto m = a.message({});
+             m.push_back(0);
+             return scr_NetworkAcceptTurn(a.g, 2, m).run();
+         }},
+        {"scr_NetworkAcceptTurn refused player=1: row 1: a ship of another era",
+         [](Accept& a) {
+             return a.accept({purchaseRow(1, kScout, 1), purchaseRow(1, 5, 1)});
+         }},
+        {"scr_NetworkAcceptTurn refused player=1: row 0: a field above 1000000",
+         [](Accept& a) {
+             OrderRow r = purchaseRow(1, kScout, 1);
+             r[22] = 1000001;
+             return a.accept({r});
+         }},
+        {"scr_NetworkAcceptTurn refused player=0: player id out of range",
+         [](Accept& a) { return a.accept({}, 0); }},
+        {"scr_NetworkAcceptTurn refused player=1: the submission file was not stored",
+         [](Accept& a) {
+             a.tg->platform.files_.failReplaceStep(FileStep::WriteTemp);
+             return a.accept({});
+         }},
+        {"scr_NetworkCancelSubmission refused player=1: nothing submitted",
+         [](Accept& a) { return a.cancel(); }},
+        {"scr_NetworkCancelSubmission refused player=1: another round",
+         [](Accept& a) { return a.accept({}) && a.cancel(1, 2); }},
+    };
+    for (const Case& c : cases) {
+        Accept a;
+        a.tg->platform.log_.lines.clear();
+        EXPECT_FALSE(c.refuse(a)) << c.line;
+        EXPECT_EQ(a.tg->platform.log_.lines, std::vector<std::string>{c.line});
+    }
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/orders_world.h"
+#include "host/round_driver.h"
 #include "host/snapshot_writer.h"
 #include "host/turn_resolution.h"
 #include "net/fake_sockets.h"

@@ -127,10 +127,11 @@ TEST(OrdersMessage, RefusesMalformedMessages) {
     for (const Case& c : cases) {
         OrdersMessage out;
         out.round = 99;
-        std::string why;
-        EXPECT_FALSE(ordersMessageRead(c.bytes.data(), c.bytes.size(), out, c.expectedType, &why))
+        OrdersMessageFault why = OrdersMessageFault::None;
+        EXPECT_FALSE(
+            ordersMessageRead(c.bytes.data(), c.bytes.size(), out, {.type = c.expectedType}, &why))
             << c.name;
-        EXPECT_FALSE(why.empty()) << c.name;
+        EXPECT_NE(why, OrdersMessageFault::None) << c.name;
         EXPECT_EQ(out.round, 99u) << c.name;
         EXPECT_TRUE(out.rows.empty()) << c.name;
     }
@@ -140,9 +141,86 @@ TEST(OrdersMessage, AnyTypeIsReadWhenNoneIsExpected) {
     std::vector<uint8_t> review = ordersMessageBytes(twoRowMessage());
     writeU32LE(review.data() + 8, kMessageSubmittedOrdersReview);
     OrdersMessage m;
-    EXPECT_TRUE(ordersMessageRead(review.data(), review.size(), m, 0));
+    EXPECT_TRUE(ordersMessageRead(review.data(), review.size(), m, {.type = 0}));
     EXPECT_EQ(m.header.type, uint32_t(kMessageSubmittedOrdersReview));
-    EXPECT_TRUE(ordersMessageRead(review.data(), review.size(), m, kMessageSubmittedOrdersReview));
+    EXPECT_TRUE(ordersMessageRead(review.data(), review.size(), m,
+                                  {.type = kMessageSubmittedOrdersReview}));
+}
+
+// The host's callers check the campaign and round in the reader, before the rows; acceptance
+// and routed submissions leave the header and the field ranges to the code around them.
+TEST(OrdersMessage, ScopeAndLenientChecksNameTheFirstFault) {
+    const std::vector<uint8_t> good = ordersMessageBytes(twoRowMessage());
+    const OrdersMessageScope scope{20000, 123456789, 7};
+    auto with = [&](auto change) {
+        std::vector<uint8_t> b = good;
+        change(b);
+        return b;
+    };
+    const OrdersMessageChecks host{.header = false, .fieldRange = false, .scope = scope};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        OrdersMessageChecks checks;
+        OrdersMessageFault fault;
+    };
+    const std::vector<Case> cases = {
+        {"the campaign's own message", good, {.scope = scope}, OrdersMessageFault::None},
+        {"another campaign low",
+         with([](auto& b) { b[16] ^= 1; }),
+         {.scope = scope},
+         OrdersMessageFault::WrongCampaign},
+        {"another round",
+         good,
+         {.scope = OrdersMessageScope{20000, 123456789, 8}},
+         OrdersMessageFault::WrongRound},
+        {"no round matches a negative one",
+         good,
+         {.scope = OrdersMessageScope{20000, 123456789, -1}},
+         OrdersMessageFault::WrongRound},
+        {"the campaign before the row count",
+         with([](auto& b) {
+             b[12] ^= 1;
+             writeU32LE(b.data() + 24, 300);
+         }),
+         {.scope = scope},
+         OrdersMessageFault::WrongCampaign},
+        {"the round before the size",
+         with([](auto& b) { b[20] ^= 1, b.push_back(0); }),
+         {.scope = scope},
+         OrdersMessageFault::WrongRound},
+        {"the type before the campaign",
+         with([](auto& b) { b[8] ^= 1, b[12] ^= 1; }),
+         {.scope = scope},
+         OrdersMessageFault::WrongType},
+        {"the host ignores the magic", with([](auto& b) { b[0] = 'H'; }), host,
+         OrdersMessageFault::None},
+        {"the host ignores the type", with([](auto& b) { writeU32LE(b.data() + 8, 36); }), host,
+         OrdersMessageFault::None},
+        {"the host leaves the field ranges to its rules",
+         with([](auto& b) { writeU32LE(b.data() + 28, 1000001); }), host, OrdersMessageFault::None},
+        {"the host still checks the size", with([](auto& b) { b.pop_back(); }), host,
+         OrdersMessageFault::SizeMismatch},
+        {"the host still checks the count", with([](auto& b) {
+             writeU32LE(b.data() + 24, 257);
+             b.resize(ordersMessageSize(257));
+         }),
+         host, OrdersMessageFault::TooManyRows},
+        {"the host still needs the fixed part",
+         std::vector<uint8_t>(good.begin(), good.begin() + 27), host, OrdersMessageFault::TooShort},
+    };
+    for (const Case& c : cases) {
+        OrdersMessage out;
+        OrdersMessageFault fault = OrdersMessageFault::TooShort;
+        EXPECT_EQ(ordersMessageRead(c.bytes.data(), c.bytes.size(), out, c.checks, &fault),
+                  c.fault == OrdersMessageFault::None)
+            << c.name;
+        EXPECT_EQ(fault, c.fault) << c.name << ": " << ordersMessageFaultText(fault);
+    }
+    OrdersMessageFault fault = OrdersMessageFault::None;
+    OrdersMessage out;
+    EXPECT_FALSE(ordersMessageRead(nullptr, 28, out, {}, &fault));
+    EXPECT_EQ(fault, OrdersMessageFault::TooShort);
 }
 
 TEST(OrdersMessage, TheReviewIsTheStoredSubmissionUnderTheCurrentBuild) {
@@ -155,6 +233,13 @@ TEST(OrdersMessage, TheReviewIsTheStoredSubmissionUnderTheCurrentBuild) {
     EXPECT_EQ(readU32LE(review.data() + 8), uint32_t(kMessageSubmittedOrdersReview));
     EXPECT_TRUE(std::equal(review.begin() + 12, review.end(), stored.begin() + 12));
     EXPECT_TRUE(submittedOrdersReviewBytes(stored.data(), stored.size() - 1, 2000004).empty());
+    // Under a scope, only the stored file of that campaign and round gives a review.
+    EXPECT_EQ(submittedOrdersReviewBytes(stored.data(), stored.size(), 2000004,
+                                         OrdersMessageScope{20000, 123456789, 7}),
+              review);
+    EXPECT_TRUE(submittedOrdersReviewBytes(stored.data(), stored.size(), 2000004,
+                                           OrdersMessageScope{20000, 123456789, 8})
+                    .empty());
 }
 
 TEST(UndoSubmissionRequest, Is24BytesAndReadsBack) {

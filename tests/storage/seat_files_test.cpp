@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "checkpoint_world.h"
+#include "host/round_driver.h"
+#include "host/round_publication.h"
 #include "host/server_work.h"
 #include "net/orders_message.h"
+#include "net/packet_header.h"
+#include "platform/byte_buffer.h"
 
 namespace {
 
@@ -37,6 +41,19 @@ int deliveryRound(Host& h, const std::string& path) {
     for (int r = 0; r < 10; ++r)
         if (saveDeliveryMatches(h.g, path, r)) return r;
     return -1;
+}
+
+// A stand-in for the host's snapshot writer: a snapshot header of the round, then the player
+// id, so each seat's file shows whose bytes it holds.
+int snapshotsMade = 0;
+Resumable<ByteBuffer> stubSnapshot(Game& g, int playerId) {
+    ++snapshotsMade;
+    ByteBuffer b;
+    packetHeaderWrite(b, 0, kMessageSnapshot);
+    for (int k = 0; k < 6; ++k) b.writeU32(0);
+    b.writeU32(uint32_t(g.WorldState.TurnNumber));
+    b.writeU32(uint32_t(playerId));
+    co_return b;
 }
 
 }  // namespace
@@ -138,6 +155,22 @@ TEST(SeatDeliveries, AFailedSeatStopsTheRoundWithoutAMarker) {
     EXPECT_EQ(deliveryRound(h, folder + "/Player_21-22.hxp"), 1);
     EXPECT_EQ(deliveryRound(h, folder + "/Player_31-32.hxp"), 1);
     EXPECT_FALSE(h.fs.exists(folder + "/Turn2.ready"));
+}
+
+TEST(SeatDeliveries, StoreTheBytesTheHostHandsIn) {
+    Host h;
+    h.w.TurnNumber = 1;
+    h.s.PlayerIdentityKindAR[1] = 1;
+    snapshotsMade = 0;
+    ASSERT_TRUE(saveDeliveryFiles(h.g, stubSnapshot).run());
+    EXPECT_EQ(snapshotsMade, 2);
+    for (int seat = 0; seat < 2; ++seat) {
+        const std::string file = h.fs.readAll(saveDeliveryPath(h.g, seat)).value_or("");
+        ASSERT_EQ(file.size(), 44u) << seat;
+        EXPECT_EQ(readU32LE(reinterpret_cast<const uint8_t*>(file.data()) + 40),
+                  uint32_t(seat + 1));
+        EXPECT_EQ(deliveryRound(h, saveDeliveryPath(h.g, seat)), 1);
+    }
 }
 
 TEST(SeatDeliveries, RunsAsAJobKind) {
