@@ -45,17 +45,6 @@ declare -A rank=(
 )
 hostRank=${rank[host]}
 
-# Includes another branch is taking out; each must still be present, so the list cannot go
-# stale: delete an entry once its include has gone.
-pending=(
-  'src/storage/seat_files.cpp host/order_acceptance.h'
-  'src/storage/seat_files.cpp host/round_publication.h'
-  'src/storage/seat_files.cpp host/snapshot_writer.h'
-  'src/storage/seat_files.cpp host/turn_resolution.h'
-)
-declare -A waived=()
-for p in "${pending[@]}"; do waived[$p]=0; done
-
 violations=()
 unknown=()
 if [ -d src ]; then
@@ -92,20 +81,9 @@ if [ -d src ]; then
       fi
     fi
     [ -n "$why" ] || continue
-    key="$file $inc"
-    if [ -n "${waived[$key]+x}" ]; then
-      waived[$key]=1
-      continue
-    fi
     violations+=("$file:$line: #include \"$inc\" ($why)")
   done < <(grep -rnE "${sources[@]}" '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' src || true)
 fi
-for key in "${!waived[@]}"; do
-  file=${key%% *}
-  if [ "${waived[$key]}" = 0 ] && [ -f "$file" ]; then
-    violations+=("$file: #include \"${key#* }\" is gone: delete it from pending in scripts/check_boundaries.sh")
-  fi
-done
 if [ ${#unknown[@]} -gt 0 ] || [ ${#violations[@]} -gt 0 ]; then
   echo "Layering: a file includes only from its own layer or below:" >&2
   printf '%s\n' "${unknown[@]}" "${violations[@]}" | sed '/^$/d' >&2
