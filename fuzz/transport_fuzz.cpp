@@ -27,8 +27,10 @@ class AcceptingSockets : public Sockets {
     int listen(int, int, size_t) override { return -1; }
     int connect(const std::string&, int, int, size_t) override { return -1; }
     int64_t send(int, const uint8_t* data, size_t size) override {
-        if (size < kPacketHeaderSize || size > 16412) std::abort();  // nothing larger leaves
-        if (readU32LE(data) != kPacketMagic) std::abort();
+        PacketHeader h;
+        if (size > 16412 || !packetHeaderRead(data, size, h) || h.magic != kPacketMagic) {
+            std::abort();  // nothing larger leaves, and every message opens with the magic
+        }
         return int64_t(size + kSocketFrameHeaderSize);
     }
     void close(int) override {}
@@ -62,10 +64,10 @@ World& world() {
 }
 
 void handle(Game& g, const uint8_t* m, size_t n, bool isHost) {
-    if (n < kPacketHeaderSize) return;
-    uint32_t type = readU32LE(m + 8);
-    if (type < kMessageTransportCapability || type > kMessageTransportAck) return;
-    if (!scr_NetworkTransportReceive(g, kPeer, m, n, type, isHost)) {
+    PacketHeader h;
+    if (!packetHeaderRead(m, n, h)) return;
+    if (h.type < kMessageTransportCapability || h.type > kMessageTransportAck) return;
+    if (!scr_NetworkTransportReceive(g, kPeer, m, n, h.type, isHost)) {
         scr_NetworkTransportAbort(g, kPeer);
         return;
     }

@@ -1,6 +1,7 @@
 #include "client/snapshot_apply.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "client/result_rows.h"
 #include "game.h"
@@ -10,34 +11,6 @@
 #include "text/text.h"
 
 namespace {
-
-// Bounds-checked reads over [pos, end): every read fails rather than pass the end.
-struct Reader {
-    const uint8_t* data;
-    size_t end;
-    size_t pos;
-
-    size_t left() const { return end - pos; }
-    bool u32(uint32_t& v) {
-        if (left() < 4) return false;
-        v = readU32LE(data + pos);
-        pos += 4;
-        return true;
-    }
-    // A text of at most maxLen characters of codes 32 to 126; the length is checked against
-    // the bytes left before anything is allocated.
-    bool text(std::string& s, uint32_t maxLen) {
-        uint32_t n = 0;
-        if (!u32(n) || n > maxLen || n > left()) return false;
-        for (size_t i = 0; i < n; ++i) {
-            const uint8_t c = data[pos + i];
-            if (c < 32 || c > 126) return false;
-        }
-        s.assign(reinterpret_cast<const char*>(data + pos), n);
-        pos += n;
-        return true;
-    }
-};
 
 bool isShipType(const RuleTables& t, uint32_t id) {
     return id >= 1 && id <= uint32_t(t.ShipTypeCount) && shipIndexFromLibrary(t, int(id)) >= 0;
@@ -91,34 +64,41 @@ bool snapshotDecode(const uint8_t* data, size_t size, const RuleTables& tables, 
     const size_t S = size_t(std::max(0, tables.ShipTypeCount));
     const size_t T = size_t(std::max(0, tables.StructureTypeCount));
 
-    // A1, A2: the trailer is recognised by its tag at its fixed place from the end.
-    bool trailer =
-        size >= kSnapDesignSize && readU32LE(data + size - kSnapDesignSize) == kSnapshotDesignTag;
+    // The design trailer is recognised by its tag at its fixed place from the end.
+    const ByteReader whole(data, size);
+    uint32_t trailerTag = 0;
+    const bool trailer = size >= kSnapDesignSize &&
+                         whole.peekU32(size - kSnapDesignSize, trailerTag) &&
+                         trailerTag == kSnapshotDesignTag;
     const size_t bodyEnd = trailer ? size - kSnapDesignSize : size;
     if (size < kSnapshotFixedSize || bodyEnd < kSnapshotFixedSize) return false;
 
-    // A3: the fixed fields.
     SnapshotData d;
-    auto at = [&](size_t off) { return readU32LE(data + off); };
-    d.viewer = at(kSnapOffViewer);
-    d.campaignHigh = at(kSnapOffCampaignHigh);
-    d.campaignLow = at(kSnapOffCampaignLow);
-    d.phase = at(kSnapOffPhase);
-    const uint32_t marker = at(kSnapOffNameMarker);
-    d.outcome = at(kSnapOffOutcome);
-    d.turn = at(kSnapOffTurn);
-    d.starCount = at(kSnapOffStarCount);
-    d.movementRange = at(kSnapOffMovementRange);
-    d.seed = at(kSnapOffSeed);
-    const uint32_t players = at(kSnapOffPlayerCount);
-    d.resultTurn = at(kSnapOffResultTurn);
-    const uint32_t rows = at(kSnapOffRowCount);
-    d.turnOrderPosition = at(kSnapOffTurnOrderPosition);
-    d.turnOrderCount = at(kSnapOffTurnOrderCount);
+    uint32_t marker = 0, players = 0, rows = 0;
+    ByteReader r(data, bodyEnd);
+    const std::pair<size_t, uint32_t*> fixedFields[] = {
+        {kSnapOffViewer, &d.viewer},
+        {kSnapOffCampaignHigh, &d.campaignHigh},
+        {kSnapOffCampaignLow, &d.campaignLow},
+        {kSnapOffPhase, &d.phase},
+        {kSnapOffNameMarker, &marker},
+        {kSnapOffOutcome, &d.outcome},
+        {kSnapOffTurn, &d.turn},
+        {kSnapOffStarCount, &d.starCount},
+        {kSnapOffMovementRange, &d.movementRange},
+        {kSnapOffSeed, &d.seed},
+        {kSnapOffPlayerCount, &players},
+        {kSnapOffResultTurn, &d.resultTurn},
+        {kSnapOffRowCount, &rows},
+        {kSnapOffTurnOrderPosition, &d.turnOrderPosition},
+        {kSnapOffTurnOrderCount, &d.turnOrderCount},
+    };
+    for (const auto& [offset, field] : fixedFields)
+        if (!r.peekU32(offset, *field)) return false;
     const uint32_t n = d.starCount;
     const bool seated = d.viewer > 0;
 
-    // A4: the star count gives a square galaxy of whole sectors.
+    // The star count must make a square galaxy of whole sectors.
     if (n > 0) {
         if (n > kSnapMaxStars || n % 8 != 0) return false;
         const uint32_t sectors = n / 8;
@@ -127,15 +107,14 @@ bool snapshotDecode(const uint8_t* data, size_t size, const RuleTables& tables, 
     }
     const uint32_t worldSize = d.side * kSnapSectorUnits;
 
-    // A5: the galaxy name.
-    Reader r{data, bodyEnd, kSnapshotFixedSize};
+    // Without its marker the galaxy is named by its creation day.
+    if (!r.seek(kSnapshotFixedSize)) return false;
     if (marker == kSnapshotNameTag) {
-        if (!r.text(d.galaxyName, kSnapMaxGalaxyName) || d.galaxyName.empty()) return false;
+        if (!r.readText(d.galaxyName, kSnapMaxGalaxyName) || d.galaxyName.empty()) return false;
     } else {
         d.galaxyName = snapshotCreationDayStamp(d.campaignHigh);
     }
 
-    // A6 to A9: the outcome word and the counts.
     const uint32_t peak = d.outcome & kSnapOutcomePeakMask;
     if (peak > n) return false;
     if (!seated && (d.outcome & (kSnapOutcomePeakKnown | kSnapOutcomePeakMask)) != 0) return false;
@@ -149,22 +128,22 @@ bool snapshotDecode(const uint8_t* data, size_t size, const RuleTables& tables, 
     if (d.phase == 0 && (d.turnOrderPosition != 0 || d.turnOrderCount != 0)) return false;
     if (!seated && d.turnOrderPosition != 0) return false;
 
-    // A10: player records.
     d.players.resize(players);
     for (SnapshotPlayer& p : d.players) {
-        if (!r.u32(p.credits) || !r.u32(p.scrap) || !r.u32(p.race) || !r.u32(p.era) ||
-            !r.u32(p.connected) || !r.u32(p.ready) || !r.u32(p.opaqueHigh) || !r.u32(p.opaqueLow) ||
-            !r.text(p.name, kSnapMaxPlayerName))
+        if (!r.readU32(p.credits) || !r.readU32(p.scrap) || !r.readU32(p.race) ||
+            !r.readU32(p.era) || !r.readU32(p.connected) || !r.readU32(p.ready) ||
+            !r.readU32(p.opaqueHigh) || !r.readU32(p.opaqueLow) ||
+            !r.readText(p.name, kSnapMaxPlayerName))
             return false;
         if (p.credits > kSnapMaxCredits || (d.phase == 0 && p.scrap != 0)) return false;
         if (!isRace(tables, p.race) && !(d.phase == 0 && p.race == 0)) return false;
         if (p.era < 1 || p.era > 5 || p.connected > 1 || p.ready > 1) return false;
     }
 
-    // A11: star records. Each takes at least 4 x (12 + S + T) bytes, so a count beyond what
-    // the body can hold is refused before the arrays are sized.
+    // Each star record takes at least 4 x (12 + S + T) bytes, so a count beyond what the body
+    // can hold is refused before the arrays are sized.
     const size_t minStar = snapshotStarRecordSize(S, T, 0);
-    if (size_t(n) > r.left() / minStar) return false;
+    if (size_t(n) > r.remaining() / minStar) return false;
     d.stars.resize(n);
     d.shipCounts.resize(size_t(n) * S);
     d.structures.resize(size_t(n) * T);
@@ -172,7 +151,7 @@ bool snapshotDecode(const uint8_t* data, size_t size, const RuleTables& tables, 
     for (uint32_t i = 0; i < n; ++i) {
         std::array<uint32_t, 11>& st = d.stars[i];
         for (uint32_t& v : st)
-            if (!r.u32(v)) return false;
+            if (!r.readU32(v)) return false;
         const uint32_t known = st[1], routes = st[2], intel = st[3];
         if (st[0] != i + 1 || known > 1 || routes > known || intel > known) return false;
         if (st[4] > worldSize || st[5] > worldSize || st[6] > kSnapMaxCredits) return false;
@@ -180,83 +159,82 @@ bool snapshotDecode(const uint8_t* data, size_t size, const RuleTables& tables, 
         if (st[10] != 0 && !isShipType(tables, st[10])) return false;
         for (size_t t = 0; t < S; ++t) {
             uint32_t& c = d.shipCounts[size_t(i) * S + t];
-            if (!r.u32(c) || c > kSnapMaxShips) return false;
+            if (!r.readU32(c) || c > kSnapMaxShips) return false;
         }
         for (size_t t = 0; t < T; ++t) {
             uint32_t v = 0;
-            if (!r.u32(v) || v > 1) return false;
+            if (!r.readU32(v) || v > 1) return false;
             d.structures[size_t(i) * T + t] = uint8_t(v);
         }
         uint32_t linkCount = 0;
-        if (!r.u32(linkCount) || linkCount > n - 1 || linkCount > r.left() / 4) return false;
+        if (!r.readU32(linkCount) || linkCount > n - 1 || linkCount > r.remaining() / 4)
+            return false;
         std::vector<int>& links = d.links[i];
         links.resize(linkCount);
         for (int& l : links) {
             uint32_t v = 0;
-            if (!r.u32(v) || v >= n || v == i) return false;
+            if (!r.readU32(v) || v >= n || v == i) return false;
             l = int(v);
         }
     }
 
-    // A12: result row records.
+    // Result rows, sized only once the body can hold them.
     const size_t minRow = snapshotRowRecordSize(S, 0);
-    if (size_t(rows) > r.left() / minRow) return false;
+    if (size_t(rows) > r.remaining() / minRow) return false;
     d.rows.resize(rows);
     for (SnapshotRow& row : d.rows) {
         for (uint32_t& v : row.fields)
-            if (!r.u32(v)) return false;
+            if (!r.readU32(v)) return false;
         if (!rowFieldsValid(row.fields, tables, n)) return false;
         row.fleet.resize(4 * S);
         for (uint32_t& v : row.fleet)
-            if (!r.u32(v) || v > kSnapMaxShips) return false;
-        if (!r.text(row.text, kSnapMaxReplayText)) return false;
+            if (!r.readU32(v) || v > kSnapMaxShips) return false;
+        if (!r.readText(row.text, kSnapMaxReplayText)) return false;
     }
 
-    // A13: the optional sections, told apart by the bytes left.
+    // The optional sections (colours, home star, options) are told apart by the bytes left.
     const size_t colourSize = snapshotColourSize(players);
-    const size_t left = r.left();
+    const size_t left = r.remaining();
     if (left == colourSize || left == colourSize + 8 || left == colourSize + 16 ||
         left == colourSize + 20 || left == colourSize + 24 || left == colourSize + 28) {
         uint32_t tag = 0;
-        if (!r.u32(tag) || tag != kSnapshotColourTag) return false;
+        if (!r.readU32(tag) || tag != kSnapshotColourTag) return false;
         d.hasColours = true;
         d.colours.resize(players);
         for (auto& c : d.colours) {
-            if (!r.u32(c[0]) || !r.u32(c[1]) || !r.u32(c[2])) return false;
+            if (!r.readU32(c[0]) || !r.readU32(c[1]) || !r.readU32(c[2])) return false;
             if (c[0] > kSnapMaxPalette || c[1] > kSnapMaxAccent || c[2] > kSnapMaxAccent)
                 return false;
         }
     }
-    if (r.left() == 8 || r.left() == 24 || r.left() == 28) {
+    if (r.remaining() == 8 || r.remaining() == 24 || r.remaining() == 28) {
         uint32_t tag = 0;
-        if (!r.u32(tag) || tag != kSnapshotHomeTag || !r.u32(d.homeStarId)) return false;
+        if (!r.readU32(tag) || tag != kSnapshotHomeTag || !r.readU32(d.homeStarId)) return false;
         if (d.homeStarId > n || (!seated && d.homeStarId != 0)) return false;
     }
-    if (r.left() == kSnapOptionsShortSize || r.left() == kSnapOptionsSize) {
+    if (r.remaining() == kSnapOptionsShortSize || r.remaining() == kSnapOptionsSize) {
         uint32_t tag = 0;
-        if (!r.u32(tag) || tag != kSnapshotOptionsTag || !r.u32(d.turnTimeLimitDays) ||
-            !r.u32(d.npcsEnabled) || !r.u32(d.visibilityMode))
+        if (!r.readU32(tag) || tag != kSnapshotOptionsTag || !r.readU32(d.turnTimeLimitDays) ||
+            !r.readU32(d.npcsEnabled) || !r.readU32(d.visibilityMode))
             return false;
         if (d.turnTimeLimitDays < 1 || d.turnTimeLimitDays > 7 || d.npcsEnabled > 1 ||
             d.visibilityMode > 2)
             return false;
-        if (r.left() == 4) {
-            if (!r.u32(d.galaxySize) || d.galaxySize < 3 || d.galaxySize > 15) return false;
+        if (r.remaining() == 4) {
+            if (!r.readU32(d.galaxySize) || d.galaxySize < 3 || d.galaxySize > 15) return false;
         }
     }
-    // A14: the body is used up exactly.
-    if (r.left() != 0) return false;
+    if (r.remaining() != 0) return false;
 
-    // A15: the design trailer.
     if (trailer) {
-        Reader tr{data, size, bodyEnd + 4};
+        ByteReader tr(data + bodyEnd, kSnapDesignSize);
         uint32_t enabled = 0;
-        if (!tr.u32(enabled) || enabled > 1) return false;
+        if (!tr.skip(4) || !tr.readU32(enabled) || enabled > 1) return false;
         d.designsEnabled = enabled == 1;
         for (int era = 1; era <= 5; ++era) {
             uint32_t v[kSnapDesignNumbers];
             for (uint32_t& x : v)
-                if (!tr.u32(x)) return false;
+                if (!tr.readU32(x)) return false;
             const uint32_t defined = v[0], locked = v[1], legacy = v[2];
             if (defined > 1 || locked > defined || legacy > locked) return false;
             if (v[3] > d.turn || v[4] > kSnapMaxCredits) return false;
@@ -294,7 +272,7 @@ void growTo(std::vector<T>& v, size_t n, const T& fill = T{}) {
     if (v.size() < n) v.resize(n, fill);
 }
 
-// Steps C7, C12: the world counters and stars of the mirror.
+// The mirror's star arrays grow to the snapshot's star count and never shrink.
 void applyStars(Game& g, const SnapshotData& d) {
     obj_ClientController& c = g.ClientController;
     const size_t n = d.starCount;
@@ -354,7 +332,7 @@ bool scr_NetworkApplySnapshot(Game& g, const uint8_t* data, size_t size) {
     if (!snapshotDecode(data, size, c, d)) return false;
     const bool seated = d.viewer > 0;
 
-    // B: an upload after reconnect only goes on against the same campaign, not behind it.
+    // An upload after reconnect only goes on against the same campaign, not behind it.
     if (s.UploadAfterReconnect) {
         if (d.campaignHigh != s.ReconnectCampaignHigh || d.campaignLow != s.ReconnectCampaignLow ||
             int64_t(d.turn) < s.ReconnectTurn) {
@@ -373,7 +351,6 @@ bool scr_NetworkApplySnapshot(Game& g, const uint8_t* data, size_t size) {
     }
     if (c.ViewingHistoricalLog && c.TurnLogOpen) return true;
 
-    // C1.
     const int previousPhase = c.SessionPhase;
     const int turn = int(d.turn);
     const bool turnChanged = turn != c.TurnNumber;
@@ -384,7 +361,6 @@ bool scr_NetworkApplySnapshot(Game& g, const uint8_t* data, size_t size) {
                          c.CampaignIDHigh != d.campaignHigh || c.CampaignIDLow != d.campaignLow);
     (void)centre;  // the camera's opening centring belongs to the map view
 
-    // C2: the seat and the outcome.
     c.LocalPlayerID = int(d.viewer);
     c.VictoryOpen = seated && (d.outcome & kSnapOutcomeWinner) != 0;
     c.VictoryReportOpen = false;
@@ -395,7 +371,7 @@ bool scr_NetworkApplySnapshot(Game& g, const uint8_t* data, size_t size) {
     c.CampaignIDHigh = d.campaignHigh;
     c.CampaignIDLow = d.campaignLow;
 
-    // C3: the session options, kept on the program's own server controller.
+    // The session options are kept on the program's own server controller.
     s.GalaxyName = d.galaxyName;
     s.TurnTimeLimitDays = int(d.turnTimeLimitDays);
     s.NPCsEnabled = d.npcsEnabled != 0;
@@ -407,9 +383,9 @@ bool scr_NetworkApplySnapshot(Game& g, const uint8_t* data, size_t size) {
         s.NetworkSeatCapacity = (s.GameSectorCount + 1) / 2;
     }
 
-    // C4 to C6.
     c.SessionPhase = int(d.phase);
     if (running) c.ColorSelectOpen = false;
+    // A new turn drops the last one's planning state; a draft carried over a missed turn stays.
     if (turnChanged) {
         if (carried) {
             c.PendingTurn = turn;
@@ -428,7 +404,6 @@ bool scr_NetworkApplySnapshot(Game& g, const uint8_t* data, size_t size) {
     }
     c.ControlReleaseUncertain = false;
 
-    // C7, C8: counters, designs and the galaxy's geometry.
     c.StarCount = int(d.starCount);
     c.TurnNumber = turn;
     c.ScenarioSeed = d.seed;
@@ -453,13 +428,12 @@ bool scr_NetworkApplySnapshot(Game& g, const uint8_t* data, size_t size) {
             double(d.side * kSnapSectorUnits);
     }
 
-    // C9: a seat that drops out of the turn order has been eliminated.
+    // A seat that drops out of the turn order has been eliminated.
     if (running && seated && c.CurrentTurnOrder > 0 && d.turnOrderPosition == 0)
         c.EliminationReturnPending = true;
     c.CurrentTurnOrder = int(d.turnOrderPosition);
     c.CurrentTurnOrderCount = int(d.turnOrderCount);
 
-    // C10, C11: players and the seat's own record.
     for (size_t i = 0; i < d.players.size(); ++i) {
         const SnapshotPlayer& p = d.players[i];
         c.PlayerCreditsAR[i] = int(p.credits);
@@ -494,19 +468,18 @@ bool scr_NetworkApplySnapshot(Game& g, const uint8_t* data, size_t size) {
         c.OrderStatus = scr_Text(g, "Submission withdrawn. Orders are editable again.");
     }
 
-    // C12, C15: stars, then the result rows.
     applyStars(g, d);
     c.ResultCount = int(d.rows.size());
     c.ResultTurn = int(d.resultTurn);
     for (size_t i = 0; i < d.rows.size(); ++i) clientResultRowSet(g, int(i), d.rows[i]);
 
-    // C16: a new turn with results opens the turn log on its first category.
+    // A new turn with results opens the turn log on its first category.
     if (turnChanged && !d.rows.empty()) {
         c.TurnLogOpen = true;
         c.TurnLogCategory = 0;
     }
 
-    // C17, C21: the status line, each later rule replacing an earlier one.
+    // The status line: each later rule replaces an earlier one.
     if (turnChanged) c.OrderStatus = scr_Text(g, "Plan moves; Enter submits (empty queue = pass).");
     if (c.SubmittedTurn) c.OrderStatus = scr_Text(g, "Submitted. Waiting for the other players.");
     if (!running)

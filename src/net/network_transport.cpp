@@ -1,6 +1,7 @@
 #include "net/network_transport.h"
 
 #include <algorithm>
+#include <span>
 
 #include "game.h"
 #include "net/packet_header.h"
@@ -25,7 +26,9 @@ ByteBuffer packetWithRoom(Game& g, uint32_t type, size_t room) {
 }
 
 bool isHeartbeat(const uint8_t* data, size_t size) {
-    return size == kPacketHeaderSize && readU32LE(data + 8) == kMessageHeartbeat;
+    PacketHeader h;
+    return size == kPacketHeaderSize && packetHeaderRead(data, size, h) &&
+           h.type == kMessageHeartbeat;
 }
 
 bool sendCapability(Game& g, int socket) {
@@ -43,8 +46,9 @@ size_t queuedBytes(const NetworkTransportRecord& r) {
 bool receiveAck(Game& g, NetworkTransportRecord& r, const uint8_t* data, size_t size) {
     if (size != 20 || r.tx.empty()) return false;
     NetworkTransportItem& head = r.tx.front();
-    uint32_t transfer = readU32LE(data + 12);
-    uint32_t end = readU32LE(data + 16);
+    ByteReader in(data, size);
+    uint32_t transfer = 0, end = 0;
+    if (!in.seek(kPacketHeaderSize) || !in.readU32(transfer) || !in.readU32(end)) return false;
     if (!head.awaiting || transfer != head.transfer || end != head.ackEnd) return false;
     head.awaiting = false;
     head.offset = end;
@@ -58,12 +62,15 @@ bool receiveChunk(Game& g, NetworkTransportRecord& r, int socket, const uint8_t*
     if (size < kTransportChunkHeader + 1 || size > kTransportChunkHeader + kTransportChunkData) {
         return false;
     }
-    uint32_t transfer = readU32LE(data + 12);
-    uint32_t total = readU32LE(data + 16);
-    uint32_t offset = readU32LE(data + 20);
-    uint32_t length = readU32LE(data + 24);
+    ByteReader in(data, size);
+    uint32_t transfer = 0, total = 0, offset = 0, length = 0;
+    if (!in.seek(kPacketHeaderSize) || !in.readU32(transfer) || !in.readU32(total) ||
+        !in.readU32(offset) || !in.readU32(length)) {
+        return false;
+    }
+    std::span<const uint8_t> bytes;
     if (transfer < 1 || total < kPacketHeaderSize || total > kMaxMessageSize || length < 1 ||
-        length > kTransportChunkData || size != kTransportChunkHeader + length ||
+        length > kTransportChunkData || !in.readSpan(length, bytes) || in.remaining() != 0 ||
         uint64_t(offset) + length > total) {
         return false;
     }
@@ -78,7 +85,7 @@ bool receiveChunk(Game& g, NetworkTransportRecord& r, int socket, const uint8_t*
         r.rxOffset = 0;
     }
     if (transfer != r.rxTransfer || total != r.rxSize || offset != r.rxOffset) return false;
-    std::copy(data + kTransportChunkHeader, data + size, r.rx.begin() + offset);
+    std::copy(bytes.begin(), bytes.end(), r.rx.begin() + offset);
     r.rxOffset += length;
     r.rxSeen = now(g);
 
@@ -238,7 +245,12 @@ bool scr_NetworkTransportReceive(Game& g, int socket, const uint8_t* data, size_
     NetworkTransportRecord& r = scr_NetworkTransportPeer(g, socket);
     if (!data || size < kPacketHeaderSize) return false;
     if (type == kMessageTransportCapability) {
-        if (size != 16 || readU32LE(data + 12) != kTransportVersion) return false;
+        ByteReader in(data, size);
+        uint32_t version = 0;
+        if (size != 16 || !in.seek(kPacketHeaderSize) || !in.readU32(version) ||
+            version != kTransportVersion) {
+            return false;
+        }
         r.capable = true;
         if (isHost) return sendCapability(g, socket);
         // An answer to an offer never made is a violation.

@@ -17,10 +17,10 @@ void packetHeaderWrite(std::vector<uint8_t>& out, uint32_t buildId, uint32_t typ
 }
 
 bool packetHeaderRead(const uint8_t* data, size_t size, PacketHeader& out) {
-    if (!data || size < kPacketHeaderSize) return false;
-    out.magic = readU32LE(data);
-    out.buildId = readU32LE(data + 4);
-    out.type = readU32LE(data + 8);
+    ByteReader in(data, size);
+    PacketHeader h;
+    if (!in.readU32(h.magic) || !in.readU32(h.buildId) || !in.readU32(h.type)) return false;
+    out = h;
     return true;
 }
 

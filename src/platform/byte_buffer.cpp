@@ -66,19 +66,6 @@ bool ByteBuffer::seek(size_t pos) {
     return true;
 }
 
-bool ByteReader::readU8(uint8_t& v) {
-    if (remaining() < 1) return false;
-    v = data_[pos_++];
-    return true;
-}
-
-bool ByteReader::readU32(uint32_t& v) {
-    if (remaining() < 4) return false;
-    v = readU32LE(data_ + pos_);
-    pos_ += 4;
-    return true;
-}
-
 bool ByteReader::readBytes(void* p, size_t n) {
     if (remaining() < n) return false;
     if (n > 0) std::memcpy(p, data_ + pos_, n);
@@ -96,23 +83,5 @@ bool ByteReader::readText(std::string& s, size_t maxLen) {
     }
     s.assign(reinterpret_cast<const char*>(p), len);
     pos_ += 4 + len;
-    return true;
-}
-
-bool ByteReader::skip(size_t n) {
-    if (remaining() < n) return false;
-    pos_ += n;
-    return true;
-}
-
-bool ByteReader::seek(size_t pos) {
-    if (pos > size_) return false;
-    pos_ = pos;
-    return true;
-}
-
-bool ByteReader::peekU32(size_t offset, uint32_t& v) const {
-    if (offset > size_ || size_ - offset < 4) return false;
-    v = readU32LE(data_ + offset);
     return true;
 }

@@ -8,6 +8,18 @@
 #include <string_view>
 #include <vector>
 
+// Stand-alone little-endian helpers for bytes known to be there (writers, patches); outside
+// bytes are read through ByteReader.
+inline uint32_t readU32LE(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline void writeU32LE(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+
 // Reads little-endian values from bytes it does not own. A read that would pass the end fails
 // (returns false) and leaves the cursor where it was, so a parser never reads past its input.
 class ByteReader {
@@ -16,17 +28,47 @@ class ByteReader {
     ByteReader(const uint8_t* data, size_t size) : data_(data), size_(data ? size : 0) {}
     explicit ByteReader(std::span<const uint8_t> bytes) : ByteReader(bytes.data(), bytes.size()) {}
 
-    bool readU8(uint8_t& v);
-    bool readU32(uint32_t& v);
+    // The small reads are inline: a parser makes tens of thousands of them per message.
+    bool readU8(uint8_t& v) {
+        if (remaining() < 1) return false;
+        v = data_[pos_++];
+        return true;
+    }
+    bool readU32(uint32_t& v) {
+        if (remaining() < 4) return false;
+        v = readU32LE(data_ + pos_);
+        pos_ += 4;
+        return true;
+    }
     bool readBytes(void* p, size_t n);
+    // The next `n` bytes in place, without copying them.
+    bool readSpan(size_t n, std::span<const uint8_t>& out) {
+        if (remaining() < n) return false;
+        out = std::span<const uint8_t>(data_ + pos_, n);
+        pos_ += n;
+        return true;
+    }
     // A u32-length text of at most `maxLen` printable characters (32..126); the length is
     // checked before anything is allocated.
     bool readText(std::string& s, size_t maxLen);
-    bool skip(size_t n);
-    bool seek(size_t pos);  // false (cursor kept) beyond the end
+    bool skip(size_t n) {
+        if (remaining() < n) return false;
+        pos_ += n;
+        return true;
+    }
+    // False (cursor kept) beyond the end.
+    bool seek(size_t pos) {
+        if (pos > size_) return false;
+        pos_ = pos;
+        return true;
+    }
 
     // The u32 at a fixed offset, for fixed layouts; false when it is not wholly inside.
-    bool peekU32(size_t offset, uint32_t& v) const;
+    bool peekU32(size_t offset, uint32_t& v) const {
+        if (offset > size_ || size_ - offset < 4) return false;
+        v = readU32LE(data_ + offset);
+        return true;
+    }
 
     size_t tell() const { return pos_; }
     size_t size() const { return size_; }
@@ -79,14 +121,3 @@ class ByteBuffer {
     std::vector<uint8_t> data_;
     size_t pos_ = 0;
 };
-
-// Stand-alone little-endian helpers for fixed layouts.
-inline uint32_t readU32LE(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-inline void writeU32LE(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}

@@ -2,18 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/byte_buffer.h"
+
 namespace {
-
-uint32_t u32At(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void putU32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
 
 // The first room made for a payload; it then doubles as bytes arrive, up to the claim.
 constexpr size_t kFirstReserve = 65536;
@@ -21,9 +12,9 @@ constexpr size_t kFirstReserve = 65536;
 }  // namespace
 
 void socketFrameHeaderWrite(uint8_t* out, uint32_t size) {
-    putU32(out, kSocketFrameMagic);
-    putU32(out + 4, uint32_t(kSocketFrameHeaderSize));
-    putU32(out + 8, size);
+    writeU32LE(out, kSocketFrameMagic);
+    writeU32LE(out + 4, uint32_t(kSocketFrameHeaderSize));
+    writeU32LE(out + 8, size);
 }
 
 bool SocketFrameReader::feed(const uint8_t* data, size_t size,
@@ -37,8 +28,10 @@ bool SocketFrameReader::feed(const uint8_t* data, size_t size,
             headHave_ += take;
             at += take;
             if (headHave_ < kSocketFrameHeaderSize) break;
-            uint32_t length = u32At(head_ + 8);
-            if (u32At(head_) != kSocketFrameMagic || u32At(head_ + 4) != kSocketFrameHeaderSize ||
+            ByteReader head(head_, kSocketFrameHeaderSize);
+            uint32_t magic = 0, headerSize = 0, length = 0;
+            if (!head.readU32(magic) || !head.readU32(headerSize) || !head.readU32(length) ||
+                magic != kSocketFrameMagic || headerSize != kSocketFrameHeaderSize ||
                 length > maxPayload_) {
                 failed_ = true;
                 payload_ = {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,39 @@ TEST(ByteBuffer, TextIsRefusedWhole) {
     std::string s = "x";
     EXPECT_TRUE(empty.readText(s, 0));
     EXPECT_EQ(s, "");
+}
+
+TEST(ByteReader, ReadsInPlaceAndNeverPastTheEnd) {
+    const std::vector<uint8_t> bytes{1, 0, 0, 0, 2, 0, 0, 0, 9};
+    ByteReader r(bytes.data(), bytes.size());
+    uint32_t v = 0;
+    EXPECT_FALSE(r.peekU32(6, v));  // 4 bytes from 6 run one past the end
+    EXPECT_TRUE(r.peekU32(4, v));
+    EXPECT_EQ(v, 2u);
+    EXPECT_FALSE(r.peekU32(SIZE_MAX - 1, v));  // no wrap-around of offset + 4
+    EXPECT_EQ(r.tell(), 0u);                   // peeks never move the cursor
+
+    std::span<const uint8_t> view;
+    ASSERT_TRUE(r.skip(4));
+    ASSERT_TRUE(r.readSpan(4, view));
+    EXPECT_EQ(view.data(), bytes.data() + 4);  // the caller's bytes, not a copy
+    EXPECT_EQ(view.size(), 4u);
+    EXPECT_FALSE(r.readSpan(2, view));
+    EXPECT_FALSE(r.skip(2));
+    EXPECT_FALSE(r.readU32(v));
+    EXPECT_FALSE(r.seek(10));
+    EXPECT_EQ(r.tell(), 8u);  // every failed read above left the cursor
+    EXPECT_EQ(view.data(), bytes.data() + 4);
+    uint8_t last = 0;
+    EXPECT_TRUE(r.readU8(last));
+    EXPECT_EQ(last, 9);
+    EXPECT_EQ(r.remaining(), 0u);
+
+    // A reader over no bytes is empty whatever size it is given.
+    ByteReader none(nullptr, 5);
+    EXPECT_EQ(none.size(), 0u);
+    EXPECT_FALSE(none.readU8(last));
+    EXPECT_TRUE(none.readSpan(0, view));
 }
 
 }  // namespace
