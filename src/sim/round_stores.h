@@ -1,5 +1,6 @@
 // RoundStores: each seat's order rows and its own and defence result rows of the last round.
 #pragma once
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,27 +9,44 @@
 #include "sim/result_row.h"
 #include "sim/world_state.h"
 
-// 256 rows per player: slot = player index x 256 + row.
+// 256 rows per seat, slot = player index x 256 + row, for the seats the stores were sized for
+// (roundStoresSize, when a campaign begins or loads); a Game that hosts nothing holds none.
+// The counts and round numbers are per player index, kMaxHumanPlayers rows.
 struct RoundStores {
-    std::vector<OrderRow> NetworkOrderAR = std::vector<OrderRow>(kResultStoreRows, OrderRow{});
+    int StoreSeatCount = 0;  // the seats every store below holds rows for
+    std::vector<OrderRow> NetworkOrderAR;
     std::vector<int> OrderCountAR = std::vector<int>(kMaxHumanPlayers, 0);
     // Own result rows of each player's last resolved turn, with their fleets (slot x ship row).
-    std::vector<ResultRow> NetworkResultAR = std::vector<ResultRow>(kResultStoreRows, ResultRow{});
-    Grid<int> NetworkResultAttackerStartAR = Grid<int>(kResultStoreRows, kShipTypeCount, 0);
-    Grid<int> NetworkResultAttackerLeftAR = Grid<int>(kResultStoreRows, kShipTypeCount, 0);
-    Grid<int> NetworkResultDefenderStartAR = Grid<int>(kResultStoreRows, kShipTypeCount, 0);
-    Grid<int> NetworkResultDefenderLeftAR = Grid<int>(kResultStoreRows, kShipTypeCount, 0);
-    std::vector<std::string> NetworkCombatReplayTextAR = std::vector<std::string>(kResultStoreRows);
+    std::vector<ResultRow> NetworkResultAR;
+    Grid<int> NetworkResultAttackerStartAR;
+    Grid<int> NetworkResultAttackerLeftAR;
+    Grid<int> NetworkResultDefenderStartAR;
+    Grid<int> NetworkResultDefenderLeftAR;
+    std::vector<std::string> NetworkCombatReplayTextAR;
     std::vector<int> ResultCountAR = std::vector<int>(kMaxHumanPlayers, 0);
     std::vector<int> ResultTurnAR = std::vector<int>(kMaxHumanPlayers, 0);
     // Defence reports of the round, emptied at its start.
-    std::vector<ResultRow> NetworkDefenseResultAR =
-        std::vector<ResultRow>(kResultStoreRows, ResultRow{});
-    Grid<int> NetworkDefenseAttackerStartAR = Grid<int>(kResultStoreRows, kShipTypeCount, 0);
-    Grid<int> NetworkDefenseAttackerLeftAR = Grid<int>(kResultStoreRows, kShipTypeCount, 0);
-    Grid<int> NetworkDefenseDefenderStartAR = Grid<int>(kResultStoreRows, kShipTypeCount, 0);
-    Grid<int> NetworkDefenseDefenderLeftAR = Grid<int>(kResultStoreRows, kShipTypeCount, 0);
-    std::vector<std::string> NetworkDefenseReplayTextAR =
-        std::vector<std::string>(kResultStoreRows);
+    std::vector<ResultRow> NetworkDefenseResultAR;
+    Grid<int> NetworkDefenseAttackerStartAR;
+    Grid<int> NetworkDefenseAttackerLeftAR;
+    Grid<int> NetworkDefenseDefenderStartAR;
+    Grid<int> NetworkDefenseDefenderLeftAR;
+    std::vector<std::string> NetworkDefenseReplayTextAR;
     std::vector<int> DefenseResultCountAR = std::vector<int>(kMaxHumanPlayers, 0);
 };
+
+// Gives every store exactly `seats` seats of rows (clamped to 0 ... kMaxHumanPlayers). The rows
+// of seats that stay are kept; a new seat's rows are empty.
+void roundStoresSize(RoundStores& s, int seats);
+
+// The slot of a player index's row in every store, or -1 when the seat or the row lies outside
+// them: a seat beyond the stores holds no rows and takes none.
+inline int roundStoreSlot(const RoundStores& s, int player, int row) {
+    if (player < 0 || player >= s.StoreSeatCount || row < 0 || row >= kMaxOrderRows) return -1;
+    return player * kMaxOrderRows + row;
+}
+
+// How many of a seat's `count` rows the stores hold: 0 to 256, and 0 for a seat beyond them.
+inline int roundStoreRows(const RoundStores& s, int player, int count) {
+    return roundStoreSlot(s, player, 0) < 0 ? 0 : std::clamp(count, 0, kMaxOrderRows);
+}
