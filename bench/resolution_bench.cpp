@@ -4,7 +4,8 @@
 // purchases, an era and a design). Measures one player's turn, the whole round (50 turns in
 // turn order, then the round's end; not hosting, so nothing is published), the same round as
 // a server-work job (the longest stretch between two budget tests and the slices at the 8 ms
-// budget), the stretch of a battle with the largest round flush, and the memory one Game holds.
+// budget), the stretch of a battle with the largest round flush, and the memory one Game holds
+// after start-up and once a 50-seat campaign has begun.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "game.h"
+#include "host/application.h"
 #include "host/galaxy_generate.h"
 #include "host/new_campaign.h"
 #include "host/player_resolution.h"
@@ -562,42 +564,78 @@ void BM_BattleSlicedEqualFleets(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleSlicedEqualFleets)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
-// One Game's memory after start-up, and what holds it: the order, result and defence stores
-// are sized for 225 seats of 256 rows whatever the galaxy.
-void BM_GameMemoryAtStartup(benchmark::State& state) {
-    size_t gameHeap = 0;
-    double fleetGrids = 0, resultRows = 0, orderRows = 0, texts = 0, batch = 0;
-    for (auto _ : state) {
-        TestPlatform platform;
-        const size_t before = heapInUse();
-        auto g = std::make_unique<Game>(platform);
-        worldStateCreate(*g);
-        scr_ServerWorkRegisterAll(*g);
-        gameHeap = heapInUse() - before;
-        const obj_ServerController& s = g->ServerController;
-        fleetGrids = double(
-            bytesOf(s.NetworkResultAttackerStartAR) + bytesOf(s.NetworkResultAttackerLeftAR) +
-            bytesOf(s.NetworkResultDefenderStartAR) + bytesOf(s.NetworkResultDefenderLeftAR) +
-            bytesOf(s.NetworkDefenseAttackerStartAR) + bytesOf(s.NetworkDefenseAttackerLeftAR) +
-            bytesOf(s.NetworkDefenseDefenderStartAR) + bytesOf(s.NetworkDefenseDefenderLeftAR));
-        resultRows = double(bytesOf(s.NetworkResultAR) + bytesOf(s.NetworkDefenseResultAR));
-        orderRows = double(bytesOf(s.NetworkOrderAR));
-        texts =
-            double(bytesOf(s.NetworkCombatReplayTextAR) + bytesOf(s.NetworkDefenseReplayTextAR));
-        const obj_SimulationController& c = g->SimulationController;
-        batch = double(bytesOf(c.BatchResultAR) + bytesOf(c.BatchDefenseAR) +
-                       bytesOf(c.ResultCombatAttackerFleetStartAR) * 8);
-        benchmark::DoNotOptimize(g.get());
-    }
+// What one Game holds and where: the per-seat order, result and defence stores (sized only
+// when a campaign begins or loads) and the combat batch (one seat's 256 rows, always there).
+void memoryCounters(benchmark::State& state, const Game& g, size_t gameHeap) {
+    const obj_ServerController& s = g.ServerController;
+    const double fleetGrids =
+        double(bytesOf(s.NetworkResultAttackerStartAR) + bytesOf(s.NetworkResultAttackerLeftAR) +
+               bytesOf(s.NetworkResultDefenderStartAR) + bytesOf(s.NetworkResultDefenderLeftAR) +
+               bytesOf(s.NetworkDefenseAttackerStartAR) + bytesOf(s.NetworkDefenseAttackerLeftAR) +
+               bytesOf(s.NetworkDefenseDefenderStartAR) + bytesOf(s.NetworkDefenseDefenderLeftAR));
+    const double resultRows =
+        double(bytesOf(s.NetworkResultAR) + bytesOf(s.NetworkDefenseResultAR));
+    const double orderRows = double(bytesOf(s.NetworkOrderAR));
+    const double texts =
+        double(bytesOf(s.NetworkCombatReplayTextAR) + bytesOf(s.NetworkDefenseReplayTextAR));
+    const obj_SimulationController& c = g.SimulationController;
+    const double batch = double(bytesOf(c.BatchResultAR) + bytesOf(c.BatchDefenseAR) +
+                                bytesOf(c.ResultCombatAttackerFleetStartAR) * 8);
     constexpr double kMiB = 1024.0 * 1024.0;
     state.counters["sizeof_game_kb"] = double(sizeof(Game)) / 1024.0;
     state.counters["game_heap_mib"] = double(gameHeap) / kMiB;
+    state.counters["store_seats"] = double(s.StoreSeatCount);
     state.counters["fleet_count_stores_mib"] = fleetGrids / kMiB;
     state.counters["result_row_stores_mib"] = resultRows / kMiB;
     state.counters["order_row_store_mib"] = orderRows / kMiB;
     state.counters["replay_text_slots_mib"] = texts / kMiB;
     state.counters["combat_batch_mib"] = batch / kMiB;
 }
+
+// Builds a fresh Game with `begin` in every iteration and reports what the last one holds;
+// returns its heap, 0 when `begin` failed.
+template <class Begin>
+size_t gameMemory(benchmark::State& state, Begin begin) {
+    size_t gameHeap = 0;
+    std::unique_ptr<TestPlatform> platform;
+    std::unique_ptr<Game> g;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g.reset();
+        platform = std::make_unique<TestPlatform>();
+        state.ResumeTiming();
+        const size_t before = heapInUse();
+        g = std::make_unique<Game>(*platform);
+        if (!begin(*g, *platform)) {
+            state.SkipWithError("set-up failed");
+            return 0;
+        }
+        gameHeap = heapInUse() - before;
+        benchmark::DoNotOptimize(g.get());
+    }
+    memoryCounters(state, *g, gameHeap);
+    return gameHeap;
+}
+
+// One Game's memory after the program's start-up: a Game that hosts nothing (every client,
+// every test) holds no per-seat store, well under 8 MiB.
+void BM_GameMemoryAtStartup(benchmark::State& state) {
+    const size_t heap = gameMemory(state, [](Game& g, TestPlatform&) {
+        scr_ApplicationCreate(g);
+        return true;
+    });
+    if (heap >= size_t(8) << 20) state.SkipWithError("a Game that hosts nothing holds 8 MiB");
+}
 BENCHMARK(BM_GameMemoryAtStartup)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same Game once a 50-seat campaign on the largest galaxy has begun: the stores now hold
+// 50 seats of 256 rows, beside the world, the intel tables and the turn order.
+void BM_GameMemoryAfterCampaignBegins(benchmark::State& state) {
+    gameMemory(state, [](Game& g, TestPlatform& platform) {
+        return benchCampaign10x10(g, platform.root() + "/saves", kSeats, kSeed) &&
+               g.WorldState.PlayerCount == kSeats;
+    });
+}
+BENCHMARK(BM_GameMemoryAfterCampaignBegins)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -46,6 +46,7 @@ struct Galaxy {
             w.PlayerNameAR[size_t(p)] = "Seat";
         }
         w.PlayerCount = std::max(w.PlayerCount, 50);
+        roundStoresSize(s, w.PlayerCount);
         playerIntelEnsureSize(g);
         // Play has begun: every seat in the turn order.
         s.SessionPhase = 1;

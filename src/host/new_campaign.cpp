@@ -114,6 +114,8 @@ void scr_ResetTestScenario(Game& g) {
     worldSetStarCount(w, sectors * kStarsPerSector);
     w.UnitMovementRange = 4;
     w.PlayerCount = 2;
+    // The scenario's seats need stores; the campaign setup sizes them for its own count.
+    if (server.StoreSeatCount < w.PlayerCount) roundStoresSize(server, w.PlayerCount);
     scr_NPCCombatIntelInit(g).run();
 
     const char* names[2] = {"Human test", "NPC test"};
@@ -278,6 +280,8 @@ Resumable<bool> scr_NetworkGenerate(Game& g) {
         homeStarId[at(p)] =
             kStarsPerSector * chosen + static_cast<int>(g.platform.random.irandom(7)) + 1;
     }
+    // The per-seat stores hold this campaign's seats, now that their count is final.
+    roundStoresSize(server, w.PlayerCount);
 
     for (int star = 0; star < w.StarCount; ++star) {
         co_await scr_ServerWorkBudget(g);

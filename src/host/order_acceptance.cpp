@@ -229,11 +229,13 @@ Resumable<bool> scr_NetworkAcceptTurn(Game& g, int playerId, std::vector<uint8_t
         !definedDesignForEra(w, playerId))
         co_return refuse(g, kAccept, playerId, "a custom ship without a design");
 
+    // A seat beyond the stores has nowhere to keep its rows.
+    const int base = roundStoreSlot(s, seat, 0);
+    if (base < 0) co_return refuse(g, kAccept, playerId, "the seat is beyond the round's stores");
     // The submission is on disk before any row is stored, so a seat counts as submitted only
     // while its file exists.
     if (!scr_SaveSubmissionInbox(g, playerId, message.data(), message.size()))
         co_return refuse(g, kAccept, playerId, "the submission file was not stored");
-    const size_t base = size_t(seat) * kMaxOrderRows;
     std::copy(rows.begin(), rows.end(), s.NetworkOrderAR.begin() + std::ptrdiff_t(base));
     s.OrderCountAR[size_t(seat)] = int(rows.size());
     s.SubmittedAR[size_t(seat)] = true;
@@ -273,9 +275,9 @@ Resumable<bool> scr_NetworkCancelSubmission(Game& g, int playerId, uint32_t camp
     fs.removeFile(path);
     if (fs.exists(path))
         co_return refuse(g, kCancel, playerId, "the submission file could not be removed");
-    const int count = std::clamp(s.OrderCountAR[size_t(seat)], 0, kMaxOrderRows);
-    const size_t base = size_t(seat) * kMaxOrderRows;
-    for (int r = 0; r < count; ++r) s.NetworkOrderAR[base + size_t(r)] = OrderRow{};
+    const int count = roundStoreRows(s, seat, s.OrderCountAR[size_t(seat)]);
+    for (int r = 0; r < count; ++r)
+        s.NetworkOrderAR[size_t(roundStoreSlot(s, seat, r))] = OrderRow{};
     s.OrderCountAR[size_t(seat)] = 0;
     s.SubmittedAR[size_t(seat)] = false;
     co_return true;

@@ -50,12 +50,12 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
     const int playerId = p + 1;
     const int types = std::min(w.ShipTypeCount, kShipTypeCount);
 
-    const int count = std::clamp(sc.OrderCountAR[size_t(p)], 0, kMaxOrderRows);
+    const int count = roundStoreRows(sc, p, sc.OrderCountAR[size_t(p)]);
     sc.ResultCountAR[size_t(p)] = count;
     sc.ResultTurnAR[size_t(p)] = round;
-    const size_t base = size_t(p) * kMaxOrderRows;
-    std::vector<OrderRow> rows(sc.NetworkOrderAR.begin() + std::ptrdiff_t(base),
-                               sc.NetworkOrderAR.begin() + std::ptrdiff_t(base + size_t(count)));
+    std::vector<OrderRow> rows(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        rows[size_t(i)] = sc.NetworkOrderAR[size_t(roundStoreSlot(sc, p, i))];
 
     // Designs first: they count for this turn's battles and purchases.
     for (int i = 0; i < count; ++i) {
@@ -75,7 +75,8 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
     co_await scr_ResolveCombatOrders(g, playerId, count, rows, round);
     for (int i = 0; i < count; ++i) {
         co_await scr_ServerWorkBudget(g);
-        const int slot = int(base) + i;
+        const int slot = roundStoreSlot(sc, p, i);
+        if (slot < 0) continue;
         sc.NetworkResultAR[size_t(slot)] = sim.BatchResultAR[size_t(i)];
         copyFleetRow(sim.ResultCombatAttackerFleetStartAR, i, sc.NetworkResultAttackerStartAR, slot,
                      types);
@@ -94,8 +95,8 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
         const int d = sim.BatchDefenseOwnerAR[size_t(i)] - 1;
         if (d < 0 || d >= kMaxHumanPlayers) continue;
         int& reports = sc.DefenseResultCountAR[size_t(d)];
-        if (reports >= kMaxOrderRows) continue;
-        const int slot = d * kMaxOrderRows + reports;
+        const int slot = roundStoreSlot(sc, d, reports);
+        if (slot < 0) continue;
         sc.NetworkDefenseResultAR[size_t(slot)] = sim.BatchDefenseAR[size_t(i)];
         copyFleetRow(sim.BatchDefenseASAR, i, sc.NetworkDefenseAttackerStartAR, slot, types);
         copyFleetRow(sim.BatchDefenseALAR, i, sc.NetworkDefenseAttackerLeftAR, slot, types);
@@ -116,7 +117,8 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
             co_await scr_ResolveMove(g, playerId, int(row[kOrderSource]),
                                      int(row[kOrderDestination]), int(row[kOrderQuantity]), round,
                                      moveOrderRowRoute(row), false, true, int(row[kOrderShipType]));
-        const int slot = int(base) + i;
+        const int slot = roundStoreSlot(sc, p, i);
+        if (slot < 0) continue;
         ResultRow& res = sc.NetworkResultAR[size_t(slot)];
         const bool moved = sim.ResolvedMoved;
         const int qty = std::max(0, sim.ResolvedQuantity);
@@ -160,7 +162,8 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
         co_await scr_ServerWorkBudget(g);
         const OrderRow& row = rows[size_t(i)];
         if (row[kOrderDestination] != 0) continue;
-        const int slot = int(base) + i;
+        const int slot = roundStoreSlot(sc, p, i);
+        if (slot < 0) continue;
         ResultRow& res = sc.NetworkResultAR[size_t(slot)];
         clearFleetRows(sc, slot);
         sc.NetworkCombatReplayTextAR[size_t(slot)].clear();

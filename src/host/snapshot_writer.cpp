@@ -101,10 +101,9 @@ Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer) {
     const int starCount = running ? std::clamp(w.StarCount, 0, int(w.StarIDAR.size())) : 0;
     int playerCount = running ? w.PlayerCount : restored ? s.RosterPlayerCount : s.NextPlayerID - 1;
     playerCount = std::clamp(playerCount, 0, kMaxHumanPlayers);
-    const int ownRows =
-        running && seated ? std::clamp(s.ResultCountAR[size_t(vs)], 0, kMaxOrderRows) : 0;
+    const int ownRows = running && seated ? roundStoreRows(s, vs, s.ResultCountAR[size_t(vs)]) : 0;
     const int defenceRows =
-        running && seated ? std::clamp(s.DefenseResultCountAR[size_t(vs)], 0, kMaxOrderRows) : 0;
+        running && seated ? roundStoreRows(s, vs, s.DefenseResultCountAR[size_t(vs)]) : 0;
 
     b.writeU32(u32Of(viewer));
     b.writeU32(s.CampaignIDHigh);
@@ -233,7 +232,7 @@ Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer) {
     // Result rows: the viewer's own, then its defence reports.
     for (int r = 0; r < ownRows; ++r) {
         co_await scr_ServerWorkBudget(g);
-        const int slot = vs * kMaxOrderRows + r;
+        const int slot = roundStoreSlot(s, vs, r);
         writeRow(b, s.NetworkResultAR[size_t(slot)], s.NetworkResultAttackerStartAR,
                  s.NetworkResultAttackerLeftAR, s.NetworkResultDefenderStartAR,
                  s.NetworkResultDefenderLeftAR, s.NetworkCombatReplayTextAR[size_t(slot)], slot,
@@ -241,7 +240,7 @@ Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer) {
     }
     for (int r = 0; r < defenceRows; ++r) {
         co_await scr_ServerWorkBudget(g);
-        const int slot = vs * kMaxOrderRows + r;
+        const int slot = roundStoreSlot(s, vs, r);
         writeRow(b, s.NetworkDefenseResultAR[size_t(slot)], s.NetworkDefenseAttackerStartAR,
                  s.NetworkDefenseAttackerLeftAR, s.NetworkDefenseDefenderStartAR,
                  s.NetworkDefenseDefenderLeftAR, s.NetworkDefenseReplayTextAR[size_t(slot)], slot,

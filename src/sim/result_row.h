@@ -6,8 +6,6 @@
 #include "sim/order_row.h"
 
 inline constexpr int kResultRowFields = 32;
-// Every result and defence store holds 256 rows for each of the 225 seats.
-inline constexpr int kResultStoreRows = 225 * kMaxOrderRows;
 
 // Fields of a result row that more than one writer or reader names.
 enum ResultField : int {

@@ -698,6 +698,8 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         s.TurnDeadlineDateTime = g.platform.clock().dateTimeNow() + 1;
     }
 
+    // The per-seat stores hold the loaded campaign's seats, each of its rows set below.
+    roundStoresSize(s, PC);
     for (int i = 0; i < kSeats; ++i) {
         const Seat& seat = st.seats[size_t(i)];
         const size_t u = size_t(i);
@@ -752,19 +754,20 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         s.PlayerHighlightAR[u] = w.PlayerHighlightAR[u] = seat.highlight;
         if (seat.kind > 0) ++s.HumanPlayerCount;
         for (int r = 0; r < kMaxOrderRows; ++r) {
-            const size_t slot = u * kMaxOrderRows + size_t(r);
+            const int slot = roundStoreSlot(s, i, r);
+            if (slot < 0) break;
             auto order = seat.orders.find(r);
-            s.NetworkOrderAR[slot] =
+            s.NetworkOrderAR[size_t(slot)] =
                 r < seat.orderCount && order != seat.orders.end() ? order->second : OrderRow{};
             for (int pass = 0; pass < 2; ++pass) {
                 const bool own = pass == 0;
                 const auto& staged = own ? st.results : st.defences;
                 const int count = own ? s.ResultCountAR[u] : s.DefenseResultCountAR[u];
-                auto it = r < count ? staged.find(int(slot)) : staged.end();
+                auto it = r < count ? staged.find(slot) : staged.end();
                 const Report* rep = it != staged.end() ? &it->second : nullptr;
-                (own ? s.NetworkResultAR : s.NetworkDefenseResultAR)[slot] =
+                (own ? s.NetworkResultAR : s.NetworkDefenseResultAR)[size_t(slot)] =
                     rep ? rep->row : ResultRow{};
-                (own ? s.NetworkCombatReplayTextAR : s.NetworkDefenseReplayTextAR)[slot] =
+                (own ? s.NetworkCombatReplayTextAR : s.NetworkDefenseReplayTextAR)[size_t(slot)] =
                     rep ? rep->replay : std::string();
                 Grid<int>* grids[4] = {
                     own ? &s.NetworkResultAttackerStartAR : &s.NetworkDefenseAttackerStartAR,
@@ -776,7 +779,7 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
                         const int v = rep && size_t(t) < rep->fleet.size()
                                           ? rep->fleet[size_t(t)][size_t(k)]
                                           : 0;
-                        if (grids[k]->inRange(int(slot), t)) (*grids[k])(int(slot), t) = v;
+                        if (grids[k]->inRange(slot, t)) (*grids[k])(slot, t) = v;
                     }
                 }
             }

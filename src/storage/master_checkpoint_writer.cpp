@@ -59,10 +59,6 @@ auto at(const V& v, int i, typename V::value_type fallback) {
     return i >= 0 && size_t(i) < v.size() ? v[size_t(i)] : fallback;
 }
 
-int clampRows(int count) {
-    return std::clamp(count, 0, kMaxOrderRows);
-}
-
 void writeReportFleet(Game& g, const char* tag, int p, int r, int slot, const Grid<int>& as,
                       const Grid<int>& al, const Grid<int>& ds, const Grid<int>& dl) {
     const obj_WorldState& w = g.WorldState;
@@ -290,16 +286,16 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
         for (int i = 0; i < players; ++i) {
             co_await scr_ServerWorkBudget(g);
             const int p = i + 1;
-            const int results = clampRows(at(s.ResultCountAR, i, 0));
-            const int defences = clampRows(at(s.DefenseResultCountAR, i, 0));
+            const int results = roundStoreRows(s, i, at(s.ResultCountAR, i, 0));
+            const int defences = roundStoreRows(s, i, at(s.DefenseResultCountAR, i, 0));
             put(g, Line("PLAYERLOGMETA").n(p).n(at(s.ResultTurnAR, i, 0)).n(results).n(defences));
-            const int orders = clampRows(at(s.OrderCountAR, i, 0));
+            const int orders = roundStoreRows(s, i, at(s.OrderCountAR, i, 0));
             for (int r = 0; r < orders; ++r) {
                 co_await scr_ServerWorkBudget(g);
-                const size_t slot = size_t(i) * kMaxOrderRows + size_t(r);
+                const int slot = roundStoreSlot(s, i, r);
                 Line row("ORDER");
                 row.n(p).n(r);
-                for (uint32_t v : s.NetworkOrderAR[slot]) row.n(v);
+                for (uint32_t v : s.NetworkOrderAR[size_t(slot)]) row.n(v);
                 put(g, row);
             }
             for (int pass = 0; pass < 2; ++pass) {
@@ -309,7 +305,7 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
                     own ? s.NetworkCombatReplayTextAR : s.NetworkDefenseReplayTextAR;
                 for (int r = 0; r < (own ? results : defences); ++r) {
                     co_await scr_ServerWorkBudget(g);
-                    const int slot = i * kMaxOrderRows + r;
+                    const int slot = roundStoreSlot(s, i, r);
                     Line row(own ? "RESULT" : "DEFENSERESULT");
                     row.n(p).n(r);
                     for (uint32_t v : rows[size_t(slot)]) row.n(v);

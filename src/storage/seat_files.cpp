@@ -322,16 +322,15 @@ Resumable<std::string> savePlayerLogText(Game& g, int playerId) {
         }
     }
 
-    const int base = p * kMaxOrderRows;
-    const int orders = std::clamp(s.OrderCountAR[size_t(p)], 0, kMaxOrderRows);
+    const int orders = roundStoreRows(s, p, s.OrderCountAR[size_t(p)]);
     for (int r = 0; r < orders; ++r) {
         co_await scr_ServerWorkBudget(g);
-        addLine(out, rowLine("ORDER", r, s.NetworkOrderAR[size_t(base + r)]));
+        addLine(out, rowLine("ORDER", r, s.NetworkOrderAR[size_t(roundStoreSlot(s, p, r))]));
     }
-    const int results = std::clamp(s.ResultCountAR[size_t(p)], 0, kMaxOrderRows);
+    const int results = roundStoreRows(s, p, s.ResultCountAR[size_t(p)]);
     for (int r = 0; r < results; ++r) {
         co_await scr_ServerWorkBudget(g);
-        const int slot = base + r;
+        const int slot = roundStoreSlot(s, p, r);
         addLine(out, rowLine("RESULT", r, s.NetworkResultAR[size_t(slot)]));
         addFleetLines(g, out, "RESULTFLEET", r, slot, s.NetworkResultAttackerStartAR,
                       s.NetworkResultAttackerLeftAR, s.NetworkResultDefenderStartAR,
@@ -340,10 +339,10 @@ Resumable<std::string> savePlayerLogText(Game& g, int playerId) {
             addLine(out, "RESULTREPLAY|" + std::to_string(r) + "|" +
                              scr_SaveEncode(s.NetworkCombatReplayTextAR[size_t(slot)]));
     }
-    const int defenses = std::clamp(s.DefenseResultCountAR[size_t(p)], 0, kMaxOrderRows);
+    const int defenses = roundStoreRows(s, p, s.DefenseResultCountAR[size_t(p)]);
     for (int r = 0; r < defenses; ++r) {
         co_await scr_ServerWorkBudget(g);
-        const int slot = base + r;
+        const int slot = roundStoreSlot(s, p, r);
         addLine(out, rowLine("DEFENSERESULT", r, s.NetworkDefenseResultAR[size_t(slot)]));
         addFleetLines(g, out, "DEFENSEFLEET", r, slot, s.NetworkDefenseAttackerStartAR,
                       s.NetworkDefenseAttackerLeftAR, s.NetworkDefenseDefenderStartAR,

@@ -25,6 +25,7 @@ struct OrdersWorld {
             w.StarYAR[size_t(i)] = 50.0 * (i + 1);
         }
         w.PlayerCount = players;
+        roundStoresSize(g.ServerController, players);
         w.TurnNumber = 1;
         for (int p = 0; p < players; ++p) {
             w.PlayerRaceIDAR[size_t(p)] = 1;

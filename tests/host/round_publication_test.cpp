@@ -44,6 +44,7 @@ struct HostedRound {
         addStarConnection(w, 0, 1);
         addStarConnection(w, 1, 2);
         w.PlayerCount = 2;
+        roundStoresSize(sc, w.PlayerCount);
         w.TurnNumber = 1;
         for (int p = 0; p < 2; ++p) {
             w.PlayerRaceIDAR[size_t(p)] = 1;

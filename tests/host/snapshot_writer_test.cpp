@@ -46,6 +46,7 @@ struct SnapshotWriterTest : ::testing::Test {
         }
         for (int i = 0; i + 1 < kStars; ++i) ASSERT_TRUE(scr_AddStarConnection(g, i, i + 1));
         w.PlayerCount = 2;
+        roundStoresSize(g.ServerController, w.PlayerCount);
         w.PlayerRaceIDAR[0] = 1;
         w.PlayerRaceIDAR[1] = opponentRace;
         w.PlayerNameAR[0] = "Ada";

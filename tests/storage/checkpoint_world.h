@@ -86,6 +86,7 @@ struct Host {
         w.TurnNumber = 3;
         w.ScenarioSeed = 99;
         w.PlayerCount = 2;
+        roundStoresSize(s, w.PlayerCount);
         worldSetStarCount(w, 3);
         w.StarNameAR = {"Alpha", "Be%ta", "Gamma"};
         w.StarXAR = {100, 1380.5, 640};

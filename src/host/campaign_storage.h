@@ -1,0 +1,31 @@
+// CampaignStorage: this build's save formats, the data root's save roots, the open campaign's
+// folder, and the state of the save writer.
+#pragma once
+#include <string>
+
+struct CampaignStorage {
+    // This host's campaign folder root; generation failure dumps go to its GenerationFailures.
+    std::string SaveRoot;
+    // Reason text of the last failed storage operation.
+    std::string SaveLastError;
+    // The text file the current save writer has open (a file handle, -1 none).
+    int SaveFile = -1;
+    // The lines of a writer that replaces its file whole (SaveFile = kSaveFileCollect).
+    std::string SaveFileText;
+    // Formats and baseline of this build, the data root and its save roots, the open
+    // campaign's folder and the checkpoint last written or loaded.
+    int SaveFormatVersion = 6;
+    int MinimumSaveFormatVersion = 6;
+    int SaveDataBaselineVersion = 6;
+    int MinimumCompatibleCacheBuildID = 45;
+    bool SaveReady = false;
+    std::string LegacySaveRoot;
+    std::string HostedGamesRoot;
+    std::string JoinedGamesRoot;
+    std::string CampaignFolderName;
+    std::string CampaignRoot;
+    std::string SaveLastMasterPath;
+    // True only while stored submissions are taken in for a campaign on disk: acceptance then
+    // takes an existing inbox file as the seat's own and neither saves, resolves nor broadcasts.
+    bool InboxImportMode = false;
+};

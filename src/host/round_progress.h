@@ -1,0 +1,18 @@
+// RoundProgress: how far the round's resolution has come, and the hooks of its later steps.
+#pragma once
+#include <vector>
+
+#include "host/round_publication.h"
+#include "sim/world_state.h"
+
+struct RoundProgress {
+    // The player being resolved (id, 0 none) and whose turns of this round are done.
+    int CurrentResolvingPlayerID = 0;
+    std::vector<bool> PlayerTurnResolvedAR = std::vector<bool>(kMaxHumanPlayers, false);
+    // Battles and combat arrivals of the round so far; numbers them in result rows.
+    int CombatEventSequence = 0;
+    // A directory's background pass over stored campaigns (no broadcast then), and the hooks
+    // of the round steps whose subsystems are not in this build yet.
+    bool NPCBackgroundProcessing = false;
+    RoundHooks RoundHooksSet;
+};
