@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "npc/npc_combat_intel.h"
+#include "npc/npc_threat.h"
 #include "npc_view_world.h"
 #include "sim/npc_combat_intel_record.h"
 
@@ -254,6 +255,86 @@ TEST_F(LinkFixture, ScalarsComeFromTheCaptureAndTheRaceDecidesScrap) {
         EXPECT_EQ(c.NPCBudget, 40);
         EXPECT_EQ(c.NPCOwnerAR, owners);
     }
+}
+
+// The whole view and both crawls, as one comparable record.
+struct ViewCopy {
+    std::vector<bool> known, intel, routes, fresh, self, target, probe, frontier;
+    std::vector<int> owner, unitOwner, race, freshRace, defense, entities, home, linkCount;
+    std::vector<std::vector<int>> links;
+    std::vector<std::string> reports, statuses;
+    Grid<int> count, mov, atk, def, card, power;
+    Grid<bool> estimated, typeKnown, standing, pending, structureKnown;
+    std::vector<double> attackPower, defensePower, friendly, incoming, possible, required, gap;
+    int budget = 0, scrap = 0, era = 0, raceIndex = 0, homeStar = 0;
+    bool operator==(const ViewCopy&) const = default;
+
+    explicit ViewCopy(const obj_SimulationController& c)
+        : known(c.NPCKnownAR),
+          intel(c.NPCIntelAR),
+          routes(c.NPCConnectionsKnownAR),
+          fresh(c.NPCFreshIntelAR),
+          self(c.NPCFreshSelfAR),
+          target(c.NPCCombatTargetKnownAR),
+          probe(c.NPCProbeRequiredAR),
+          frontier(c.NPCFrontierAR),
+          owner(c.NPCOwnerAR),
+          unitOwner(c.NPCUnitOwnerAR),
+          race(c.NPCObservedRaceAR),
+          freshRace(c.NPCFreshRaceAR),
+          defense(c.NPCStructureDefenseAR),
+          entities(c.NPCCombatEntitiesAR),
+          home(c.NPCHomeDistanceAR),
+          linkCount(c.NPCLinkCountAR),
+          links(c.NPCLinksAR),
+          reports(c.NPCReportTextAR),
+          statuses(c.NPCReportStatusAR),
+          count(c.NPCShipCountAR),
+          mov(c.NPCMovementAR),
+          atk(c.NPCAttackStatAR),
+          def(c.NPCDefenseStatAR),
+          card(c.NPCCARDStatAR),
+          power(c.NPCStructurePowerAR),
+          estimated(c.NPCCustomEstimatedAR),
+          typeKnown(c.NPCFreshShipKnownAR),
+          standing(c.NPCStructureAR),
+          pending(c.NPCStructurePendingAR),
+          structureKnown(c.NPCFreshStructureKnownAR),
+          attackPower(c.NPCAttackPowerAR),
+          defensePower(c.NPCDefensePowerAR),
+          friendly(c.NPCFriendlyDefenseAR),
+          incoming(c.NPCIncomingAttackAR),
+          possible(c.NPCPossibleIncomingAttackAR),
+          required(c.NPCRequiredDefenseAR),
+          gap(c.NPCDefenseGapAR),
+          budget(c.NPCBudget),
+          scrap(c.NPCScrapBudget),
+          era(c.NPCEra),
+          raceIndex(c.NPCRaceIndex),
+          homeStar(c.NPCHomeStar) {}
+};
+
+struct FogFixture : ViewWorld {
+    ViewCopy viewOf(bool fogged) {
+        buildSampleGalaxy(fogged);
+        EXPECT_TRUE(perceive(1));
+        EXPECT_TRUE(scr_NPCCrawlPower(g).run());
+        EXPECT_TRUE(scr_NPCCrawlReachability(g).run());
+        return ViewCopy(c);
+    }
+};
+
+TEST_F(FogFixture, WhatTheSeatCannotSeeChangesNothingItPerceives) {
+    const ViewCopy plain = viewOf(false);
+    const ViewCopy fogged = viewOf(true);
+    EXPECT_TRUE(plain == fogged);
+    // The differences are really there, behind the fog.
+    EXPECT_NE(w.StarOwnerAR[9], 0);
+    EXPECT_EQ(w.StarShipCountAR(15, FR1), 7);
+    EXPECT_TRUE(w.StarStructureAR(12, AB));
+    EXPECT_EQ(plain.count(15, FR1), 0);
+    EXPECT_EQ(plain.owner[6], -1);
+    EXPECT_FALSE(plain.standing(12, AB));
 }
 
 }  // namespace
