@@ -5,6 +5,7 @@
 
 #include "game.h"
 #include "npc/npc_combat_intel.h"
+#include "npc/npc_purchase_rules.h"
 #include "sim/npc_ship_catalog.h"
 #include "sim/ship_stats.h"
 
@@ -287,6 +288,8 @@ Resumable<bool> scr_NPCCapturePerception(Game& g, int playerId) {
         }
     }
 
+    // The plan starts from what stands or is being built; a plan sets it up again itself.
+    npcPlanStructuresBegin(g);
     c.NPCSnapshotReady = true;
     co_return true;
 }
