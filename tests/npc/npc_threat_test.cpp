@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "host/server_work.h"
+#include "npc/npc_purchase_rules.h"
 #include "npc_view_world.h"
 
 namespace {
@@ -136,6 +138,46 @@ TEST_F(ThreatFixture, TheTestRacesHomeRequiresTwoAndAQuarterTimesTheThreat) {
         EXPECT_EQ(c.NPCRequiredDefenseAR[2], k.other);
         EXPECT_EQ(c.NPCDefenseGapAR[0], k.home);
     }
+}
+
+// The kind table's forms, sliced across many job steps, do exactly what the plain calls do.
+TEST_F(ThreatFixture, SlicedJobsMatchThePlainCalls) {
+    buildSampleGalaxy();
+    stand(0, SY);
+    ASSERT_TRUE(perceive(1));
+    ASSERT_TRUE(crawl());
+    const int reserve = scr_NPCPurchaseReserveRows(g, 30).run();
+    ASSERT_GT(reserve, 0);
+    const std::vector<int> owners = c.NPCOwnerAR, home = c.NPCHomeDistanceAR;
+    const std::vector<std::vector<int>> links = c.NPCLinksAR;
+    const Figures attack = c.NPCAttackPowerAR, possible = c.NPCPossibleIncomingAttackAR,
+                  gap = c.NPCDefenseGapAR;
+
+    buildSampleGalaxy();
+    stand(0, SY);
+    ASSERT_TRUE(scr_CaptureRoundIntel(g).run());
+    scr_ServerWorkRegisterAll(g);
+    platform.clock_.setTimerStepUs(1000);
+    const auto runJob = [&](const char* name, WorkArgs args) {
+        EXPECT_TRUE(scr_ServerWorkBegin(g, name, std::move(args))) << name;
+        int steps = 0;
+        while (scr_ServerWorkActive(g) && steps < 100000) {
+            scr_ServerWorkStep(g);
+            ++steps;
+        }
+        EXPECT_GT(steps, 1) << name;
+        return g.global.ServerWorkJob.result;
+    };
+    EXPECT_EQ(runJob("scr_NPCCapturePerception", {1.0}), WorkValue(true));
+    EXPECT_EQ(runJob("scr_NPCCrawlPower", {}), WorkValue(true));
+    EXPECT_EQ(runJob("scr_NPCCrawlReachability", {}), WorkValue(true));
+    EXPECT_EQ(runJob("scr_NPCPurchaseReserveRows", {30.0}), WorkValue(double(reserve)));
+    EXPECT_EQ(c.NPCOwnerAR, owners);
+    EXPECT_EQ(c.NPCHomeDistanceAR, home);
+    EXPECT_EQ(c.NPCLinksAR, links);
+    EXPECT_EQ(c.NPCAttackPowerAR, attack);
+    EXPECT_EQ(c.NPCPossibleIncomingAttackAR, possible);
+    EXPECT_EQ(c.NPCDefenseGapAR, gap);
 }
 
 }  // namespace
