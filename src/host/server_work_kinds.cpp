@@ -13,6 +13,9 @@
 #include "host/snapshot_writer.h"
 #include "host/turn_resolution.h"
 #include "npc/npc_combat_intel.h"
+#include "npc/npc_perception.h"
+#include "npc/npc_purchase_rules.h"
+#include "npc/npc_threat.h"
 #include "sim/combat_deck.h"
 #include "sim/fleet_battle.h"
 #include "sim/fleet_damage.h"
@@ -72,6 +75,16 @@ std::vector<KindEntry> kindEntries() {
          serverWorkStarter([](Game& g, const WorkArgs&) { return scr_NPCCombatIntelApply(g); })},
         {"scr_NPCCombatIntelSave",
          serverWorkStarter([](Game& g, const WorkArgs&) { return scr_NPCCombatIntelSave(g); })},
+        {"scr_NPCCapturePerception", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_NPCCapturePerception(g, whole(a, 0, 0));
+         })},
+        {"scr_NPCCrawlPower",
+         serverWorkStarter([](Game& g, const WorkArgs&) { return scr_NPCCrawlPower(g); })},
+        {"scr_NPCCrawlReachability",
+         serverWorkStarter([](Game& g, const WorkArgs&) { return scr_NPCCrawlReachability(g); })},
+        {"scr_NPCPurchaseReserveRows", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_NPCPurchaseReserveRows(g, whole(a, 0, 0));
+         })},
         {"scr_NetworkResolveTurn",
          serverWorkStarter([](Game& g, const WorkArgs&) { return scr_NetworkResolveTurn(g); })},
         {"scr_NetworkResolvePlayer", serverWorkStarter([](Game& g, const WorkArgs& a) {

@@ -92,6 +92,53 @@ struct obj_SimulationController : CombatDeck,
     Grid<bool> NPCFreshStructureKnownAR;
     Grid<int> NPCStructurePowerAR;
 
+    // The rest of the NPC view, rebuilt for each seat by its perception.
+    bool NPCSnapshotReady = false;
+    int NPCStarCount = 0;
+    int NPCShipTypeCount = 0;
+    int NPCBudget = 0;
+    int NPCScrapBudget = 0;
+    int NPCPlannedScrap = 0;  // scrap still free for planned purchases
+    int NPCEra = 1;
+    int NPCRaceIndex = -1;
+    int NPCHomeStar = -1;
+    int NPCTrialCaptureStar = -1;
+    std::vector<bool> NPCConnectionsKnownAR;  // per star index
+    std::vector<int> NPCFreshRaceAR;
+    std::vector<bool> NPCFreshSelfAR;
+    std::vector<int> NPCLinkCountAR;
+    std::vector<std::vector<int>> NPCLinksAR;  // neighbour star indexes the seat knows
+    std::vector<bool> NPCProbeRequiredAR;
+    std::vector<bool> NPCProjectedCapturedAR;
+    std::vector<int> NPCHomeDistanceAR;
+    std::vector<int> NPCDistanceAR;  // scratch of the view's breadth-first searches
+    std::vector<int> NPCQueueAR;
+    Grid<bool> NPCStructurePendingAR;  // star x structure row
+
+    // NPC threat evaluation per star index; power is count x CARD x attack (or defence).
+    std::vector<double> NPCAttackPowerAR;
+    std::vector<double> NPCDefensePowerAR;
+    std::vector<double> NPCFriendlyDefenseAR;
+    std::vector<bool> NPCFrontierAR;
+    std::vector<double> NPCIncomingAttackAR;
+    std::vector<double> NPCPossibleIncomingAttackAR;
+    std::vector<double> NPCRequiredDefenseAR;
+    std::vector<double> NPCDefenseGapAR;
+
+    // NPC known routes: [0] the number of stars, then their ids from source to target; and
+    // the finders' own scratch, one entry per star (distances kept at -1 between calls).
+    std::vector<int> NPCPlanRouteAR = std::vector<int>(17, 0);
+    std::vector<int> NPCRouteDistanceAR;
+    std::vector<int> NPCRoutePreviousAR;
+    std::vector<int> NPCRouteQueueAR;
+
+    // NPC purchase rules: the last payment, and the plan's structures (present, pending or
+    // planned per star x structure row; a combat structure pending or planned per star).
+    int NPCPurchaseQuantity = 0;
+    int NPCPurchasePaymentMode = 0;
+    Grid<bool> NPCPlanStructureAR;
+    std::vector<bool> NPCPlanCombatStructureAR;
+
     // CombatBatchRows: one player's combat output, valid until the next player's batch.
     // Per order row: its result row, replay text and (on a leader that fought) both fleets.
     std::vector<ResultRow> BatchResultAR = std::vector<ResultRow>(kMaxOrderRows, ResultRow{});
