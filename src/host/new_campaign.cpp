@@ -114,7 +114,7 @@ void scr_ResetTestScenario(Game& g) {
     worldSetStarCount(w, sectors * kStarsPerSector);
     w.UnitMovementRange = 4;
     w.PlayerCount = 2;
-    scr_NPCCombatIntelInit(g).run();
+    npcCombatIntelReset(g);
 
     const char* names[2] = {"Human test", "NPC test"};
     for (int p = 0; p < 2; ++p) {

@@ -123,7 +123,7 @@ bool scr_NPCCombatIntelEligible(Game& g, std::string_view text, int playerId, in
            v[F::Round] == static_cast<int64_t>(round) - 1;
 }
 
-Resumable<bool> scr_NPCCombatIntelInit(Game& g) {
+void npcCombatIntelReset(Game& g) {
     obj_WorldState& w = g.WorldState;
     const int players = std::clamp(w.PlayerCount, 0, kMaxHumanPlayers);
     const int stars = std::max(0, w.StarCount);
@@ -131,6 +131,10 @@ Resumable<bool> scr_NPCCombatIntelInit(Game& g) {
     w.NPCCombatIntelTextAR.resize(players, stars, std::string());
     w.NPCCombatIntelRoundAR.resize(players, stars, 0);
     w.NPCCombatIntelSequenceAR.resize(players, stars, 0);
+}
+
+Resumable<bool> scr_NPCCombatIntelInit(Game& g) {
+    npcCombatIntelReset(g);
     co_return true;
 }
 
@@ -386,7 +390,7 @@ bool NPCCombatIntelSectionReader::finish() {
 
 bool npcCombatIntelRestore(Game& g,
                            const std::vector<NPCCombatIntelSectionReader::Record>& records) {
-    scr_NPCCombatIntelInit(g).run();
+    npcCombatIntelReset(g);
     obj_WorldState& w = g.WorldState;
     for (const auto& r : records) {
         if (!w.NPCCombatIntelTextAR.inRange(r.playerIndex, r.starIndex)) return false;

@@ -54,6 +54,8 @@ bool scr_NPCCombatIntelEligible(Game& g, std::string_view text, int playerId, in
 // Switches the feature on and clears every record of the first PlayerCount players and
 // StarCount stars. True.
 Resumable<bool> scr_NPCCombatIntelInit(Game& g);
+// The same work for plain code that may itself run inside a job's slice.
+void npcCombatIntelReset(Game& g);
 
 // What the recording needs of one battle's end (the battle state fills it).
 struct NPCCombatIntelBattle {
