@@ -11,13 +11,11 @@
 #include <vector>
 
 #include "core/resumable.h"
-#include "host/galaxy_random.h"
 #include "host/routed_values.h"
 #include "platform/byte_buffer.h"
 
 class Clock;
 struct Game;
-struct GalaxyAttempt;
 
 // Slice budgets in microseconds.
 inline constexpr int64_t ServerWorkBudgetUs = 8000;
@@ -100,33 +98,6 @@ struct ServerWorkRegistry {
     std::function<void(Game&)> countStartupNpcDone;
 };
 
-// The galaxy start-up state the job reads and finishes.
-struct GalaxyStartupState {
-    bool active = false;
-    std::string phase;
-    bool committing = false;
-    // The galaxy seed and, once an attempt completed, the topology the commit lays out.
-    int64_t seed = 0;
-    std::shared_ptr<GalaxyAttempt> topology;
-    bool npcCaptured = false;
-    bool npcFailed = false;
-    int npcDone = 0;
-    // Kept by the start-up job (host/galaxy_startup.h).
-    std::string command;  // "Start" or "Directory"
-    GalaxyRandomState selector;
-    int variant = 0;
-    std::vector<GalaxyWallPair> pairs;
-    int size = 0;
-    int attempt = 1;
-    int64_t attemptSeed = 0;
-    std::shared_ptr<GalaxyAttempt> candidate;
-    int waitFrames = 0;
-    int64_t started = 0;
-    int npcTotal = 0;
-    bool directory = false;
-    int lobby = -1;
-};
-
 // Registers the starter of a kind-table operation; false for a name outside the table.
 bool scr_ServerWorkRegister(Game& g, std::string_view name, ServerWorkStarter fn);
 // Adapts `fn(g, args) -> Resumable<T>` into a starter:
@@ -172,12 +143,3 @@ bool scr_ServerWorkFileClose(Game& g, int handle);
 int scr_ServerWorkBufferCreate(Game& g);
 int scr_ServerWorkBufferLoad(Game& g, const std::string& path);
 bool scr_ServerWorkBufferDelete(Game& g, int handle);
-
-// The program's byte buffers by handle (the runtime's buffer pool).
-struct BufferTable {
-    std::vector<std::unique_ptr<ByteBuffer>> slots;
-    int create();
-    ByteBuffer* get(int handle);
-    bool exists(int handle) const;
-    bool remove(int handle);
-};
