@@ -21,7 +21,6 @@ struct GalaxyStartupState {
     bool npcFailed = false;
     int npcDone = 0;
     // Kept by the start-up itself (host/galaxy_startup.h).
-    std::string command;  // "Start" or "Directory"
     GalaxyRandomState selector;
     int variant = 0;
     std::vector<GalaxyWallPair> pairs;
