@@ -14,9 +14,8 @@
 #include "sim/world_state.h"
 #include "text/text.h"
 
-// Start-up as the program does it, then a lobby and a committed galaxy; false if either
-// generation or the setup fails.
-inline bool benchCampaign10x10(Game& g, const std::string& saveRoot, int humans, int seed) {
+// Start-up as the program does it, then a 10 x 10 lobby of `humans` connected seats.
+inline void benchLobby10x10(Game& g, const std::string& saveRoot, int humans) {
     scr_LanguageInit(g);
     worldStateCreate(g);
     scr_InitShipLibrary(g, g.ClientController);
@@ -33,6 +32,11 @@ inline bool benchCampaign10x10(Game& g, const std::string& saveRoot, int humans,
         s.PlayerNameAR[size_t(seat)] = seat == 0 ? "Host" : "Seat " + std::to_string(seat + 1);
     }
     s.RosterPlayerCount = humans;
+}
+
+// The lobby and a committed galaxy; false if either generation or the setup fails.
+inline bool benchCampaign10x10(Game& g, const std::string& saveRoot, int humans, int seed) {
+    benchLobby10x10(g, saveRoot, humans);
     std::optional<GalaxyAttempt> made = scr_GalaxyGenerate(g, 10, seed);
     if (!made) return false;
     GalaxyStartupState& startup = g.global.GalaxyStartup;

@@ -1,7 +1,9 @@
 // The program's globals (the records of running jobs and the text maps), held per Game.
 #pragma once
+#include "host/galaxy_startup_state.h"
 #include "host/server_work.h"
 #include "net/network_transport.h"
+#include "platform/buffer_table.h"
 #include "text/text.h"
 
 struct Globals {

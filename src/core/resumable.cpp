@@ -1,10 +1,59 @@
-// The frame pool of the resumable coroutines.
+// The frame pool of the resumable coroutines and their debug checks.
 #include "core/resumable.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 
+namespace {
+
+void abortOnFault(ResumableFault fault) {
+    std::fprintf(stderr, "Resumable misuse: %s\n", resumableFaultName(fault));
+    std::abort();
+}
+
+ResumableFaultHandler faultHandler = abortOnFault;
+thread_local bool sliceRunningHere = false;
+
+}  // namespace
+
+ResumableFaultHandler setResumableFaultHandler(ResumableFaultHandler handler) {
+    ResumableFaultHandler previous = faultHandler;
+    faultHandler = handler ? handler : abortOnFault;
+    return previous;
+}
+
+const char* resumableFaultName(ResumableFault fault) {
+    switch (fault) {
+        case ResumableFault::RunInsideSlice:
+            return "plain run inside a job's slice";
+        case ResumableFault::DroppedUnrun:
+            return "coroutine destroyed without having run";
+        case ResumableFault::RunUnfinished:
+            return "plain run returned unfinished";
+    }
+    return "unknown";
+}
+
+WorkSliceScope::WorkSliceScope() noexcept : outer_(sliceRunningHere) {
+    sliceRunningHere = true;
+}
+
+WorkSliceScope::~WorkSliceScope() {
+    sliceRunningHere = outer_;
+}
+
 namespace resumable_detail {
+
+bool sliceRunning() noexcept {
+    return sliceRunningHere;
+}
+
+void reportFault(ResumableFault fault) noexcept {
+    faultHandler(fault);
+}
+
 namespace {
 
 // Free lists by 64-byte size class; larger frames use the heap directly. Frames are

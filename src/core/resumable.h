@@ -17,7 +17,49 @@
 using WorkValue = std::variant<std::monostate, bool, double, std::string>;
 using WorkArgs = std::vector<WorkValue>;
 
+// Misuses the debug checks (debug and sanitizer builds) report: each lets work escape a job's
+// budget or silently not happen.
+enum class ResumableFault {
+    RunInsideSlice,  // the plain form called while a slice runs a chain: it ignores the budget
+    DroppedUnrun,    // a coroutine destroyed without being run, awaited or handed to a job
+    RunUnfinished,   // the plain form came back before its coroutine finished
+};
+using ResumableFaultHandler = void (*)(ResumableFault);
+// Replaces the handler of the debug checks and returns the previous one; the default one
+// prints the fault and aborts.
+ResumableFaultHandler setResumableFaultHandler(ResumableFaultHandler handler);
+const char* resumableFaultName(ResumableFault fault);
+
+// Held by a sliced runner while it resumes its frames on this thread, so that a plain run
+// reached from inside the slice is caught.
+class WorkSliceScope {
+  public:
+    WorkSliceScope() noexcept;
+    ~WorkSliceScope();
+    WorkSliceScope(const WorkSliceScope&) = delete;
+    WorkSliceScope& operator=(const WorkSliceScope&) = delete;
+
+  private:
+    bool outer_;
+};
+
 namespace resumable_detail {
+
+// On in debug and sanitizer builds (these may keep NDEBUG).
+#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kChecks = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kChecks = true;
+#else
+inline constexpr bool kChecks = false;
+#endif
+#else
+inline constexpr bool kChecks = false;
+#endif
+
+bool sliceRunning() noexcept;
+void reportFault(ResumableFault fault) noexcept;
 
 // Coroutine frames are allocated and freed constantly (every combat volley is one), so they
 // come from per-size free lists instead of the general heap.
@@ -61,7 +103,14 @@ WorkValue toWorkValue(const T& v) {
     }
 }
 
-struct PromiseBase {
+// Set once the coroutine is run, awaited or handed to a job. Only the debug checks keep it,
+// so that other builds' frames stay as small as they were.
+struct EnteredMark {
+    bool entered = false;
+};
+struct NoEnteredMark {};
+
+struct PromiseBase : std::conditional_t<kChecks, EnteredMark, NoEnteredMark> {
     ChainContext ctx;
 
     static void* operator new(std::size_t size) { return allocateFrame(size); }
@@ -165,14 +214,25 @@ class [[nodiscard]] Resumable {
 
     // The plain form: runs the whole operation now; it never pauses.
     T run() && {
+        if constexpr (resumable_detail::kChecks) {
+            if (resumable_detail::sliceRunning())
+                resumable_detail::reportFault(ResumableFault::RunInsideSlice);
+        }
+        if constexpr (resumable_detail::kChecks) h_.promise().entered = true;
         h_.promise().ctx = {};
         h_.resume();
+        if constexpr (resumable_detail::kChecks) {
+            if (!h_.done()) resumable_detail::reportFault(ResumableFault::RunUnfinished);
+        }
         if constexpr (!std::is_void_v<T>) return std::move(*h_.promise().value);
     }
 
     // Hands the coroutine over as a job's root frame.
     ErasedResumable erase() && {
         Handle h = release();
+        if constexpr (resumable_detail::kChecks) {
+            if (h) h.promise().entered = true;
+        }
         return {h, h ? &h.promise() : nullptr};
     }
 
@@ -181,7 +241,13 @@ class [[nodiscard]] Resumable {
     Handle handle() const { return h_; }
     Handle release() { return std::exchange(h_, {}); }
     void reset() {
-        if (h_) h_.destroy();
+        if (h_) {
+            if constexpr (resumable_detail::kChecks) {
+                if (!h_.promise().entered)
+                    resumable_detail::reportFault(ResumableFault::DroppedUnrun);
+            }
+            h_.destroy();
+        }
         h_ = {};
     }
 
@@ -203,6 +269,7 @@ template <class U>
 bool enterCallee(Resumable<U>& child, const ChainContext& ctx) noexcept {
     auto& cp = child.handle().promise();
     cp.ctx = ctx;
+    if constexpr (kChecks) cp.entered = true;
     if (ctx.slice) {
         ctx.slice->pushFrame(child.handle());
         return false;

@@ -79,33 +79,46 @@ void stepGeneration(Game& g, GalaxyStartupState& st) {
 }
 
 // The host's "Start": the campaign from the topology, the game running, its storage, and
-// the first round published, which hands the start-up its NPC phase.
-void commitStart(Game& g) {
-    obj_ServerController& sc = g.ServerController;
-    if (!scr_NetworkGenerate(g).run()) return;
-    sc.SessionPhase = 1;
+// the first round published, which hands the start-up its NPC phase. It runs as the commit
+// job: laying out and publishing a round of 50 seats takes many frames' worth of work.
+// (g++ 12 mis-builds a co_await written inside an if condition, so results go to locals.)
+Resumable<bool> commitStart(Game& g) {
+    const bool generated = co_await scr_NetworkGenerate(g);
+    if (!generated) co_return false;
+    g.ServerController.SessionPhase = 1;
     // Storage that cannot be opened does not stop the game; the save phase reports it.
-    if (scr_SaveBeginCampaign(g, 0, 0).run()) (void)scr_SavePlayerLogs(g).run();
-    (void)scr_NetworkPublishRound(g, true).run();
+    const bool stored = co_await scr_SaveBeginCampaign(g, 0, 0);
+    if (stored) (void)co_await scr_SavePlayerLogs(g);
+    const bool published = co_await scr_NetworkPublishRound(g, true);
+    co_return published;
 }
 
 void stepCommit(Game& g, GalaxyStartupState& st) {
     st.committing = true;
-    if (st.directory) {
-        if (!scr_ServerWorkBegin(g, "scr_ServerLobbyStart", {-2.0, double(st.lobby)},
-                                 "startup_commit")) {
-            endStartup(st);
-        }
-        return;
-    }
-    commitStart(g);
+    const bool begun =
+        st.directory
+            ? scr_ServerWorkBegin(g, "scr_ServerLobbyStart", {-2.0, double(st.lobby)},
+                                  ServerWorkPurpose::StartupCommit)
+            : serverWorkBeginWith(
+                  g, serverWorkStarter([](Game& gg, const WorkArgs&) { return commitStart(gg); }),
+                  ServerWorkPurpose::StartupCommit);
+    if (!begun) endStartup(st);
+}
+
+// A commit that reached publication is in phase "npc"; one that stopped before ends the
+// start-up.
+void finishCommit(Game& g, ServerWorkJob&, bool) {
+    GalaxyStartupState& st = g.global.GalaxyStartup;
     st.committing = false;
     if (st.phase == "commit") {
         endStartup(st);
         return;
     }
-    st.npcTotal = npcSeatCount(g);
-    st.npcDone = npcSeatsPlanned(g);
+    // The counts only a player's host shows on its progress screen.
+    if (!st.directory) {
+        st.npcTotal = npcSeatCount(g);
+        st.npcDone = npcSeatsPlanned(g);
+    }
 }
 
 void stepNpc(Game& g, GalaxyStartupState& st) {
@@ -115,11 +128,20 @@ void stepNpc(Game& g, GalaxyStartupState& st) {
         st.phase = "save";
         return;
     }
-    if (!scr_ServerWorkBegin(g, "scr_NPCPrepareRound", {225.0, st.npcCaptured}, "startup_npc")) {
+    if (!scr_ServerWorkBegin(g, "scr_NPCPrepareRound", {225.0, st.npcCaptured},
+                             ServerWorkPurpose::StartupNpc)) {
         st.npcCaptured = true;
         st.npcFailed = true;
         st.phase = "save";
     }
+}
+
+void finishNpc(Game& g, ServerWorkJob&, bool accepted) {
+    GalaxyStartupState& st = g.global.GalaxyStartup;
+    st.npcCaptured = true;
+    if (!accepted) st.npcFailed = true;
+    st.phase = "save";
+    st.npcDone = npcSeatsPlanned(g);
 }
 
 void stepSave(Game& g, GalaxyStartupState& st) {
@@ -130,7 +152,7 @@ void stepSave(Game& g, GalaxyStartupState& st) {
         return;
     }
     if (scr_ServerWorkBegin(g, "scr_SaveMaster", {std::string(kMasterBeginningState)},
-                            "startup_save"))
+                            ServerWorkPurpose::StartupSave))
         return;
     if (st.directory) {
         g.platform.log().debug(
@@ -148,7 +170,7 @@ void finishSave(Game& g, ServerWorkJob&, bool accepted) {
     obj_ServerController& sc = g.ServerController;
     if (st.directory) {
         if (accepted && scr_ServerWorkBegin(g, "scr_ServerLobbyStartFinish", {double(st.lobby)},
-                                            "startup_finish"))
+                                            ServerWorkPurpose::StartupFinish))
             return;
         g.platform.log().debug(
             "Directory startup checkpoint failed; preserved lobby for recovery.");
@@ -165,6 +187,13 @@ void finishSave(Game& g, ServerWorkJob&, bool accepted) {
     if (!sc.NPCAuditLastError.empty())
         status = scr_TextFormat(g, "NPC audit could not be saved: {0}", sc.NPCAuditLastError);
     endStartup(st);
+}
+
+// The start-up's jobs act only while the start-up still runs.
+ServerWorkFinisher whileStartupRuns(void (*finish)(Game&, ServerWorkJob&, bool)) {
+    return [finish](Game& g, ServerWorkJob& job, bool accepted) {
+        if (g.global.GalaxyStartup.active) finish(g, job, accepted);
+    };
 }
 
 // Until the NPC round driver registers its own form: the planner round publication uses,
@@ -223,7 +252,6 @@ bool scr_GalaxyStartupBegin(Game& g, const std::string& command, int lobby) {
 
     GalaxyStartupState fresh;
     fresh.active = true;
-    fresh.command = command;
     fresh.seed = seed;
     fresh.selector = selection.selector;
     fresh.variant = selection.variant;
@@ -312,20 +340,22 @@ GalaxyStartupProgress galaxyStartupProgress(Game& g) {
 }
 
 void registerGalaxyStartupWork(Game& g) {
-    scr_ServerWorkRegisterFinish(g, "startup_save", finishSave);
-    scr_ServerWorkRegisterFinish(g, "startup_finish", [](Game& gg, ServerWorkJob&, bool) {
-        endStartup(gg.global.GalaxyStartup);
+    scr_ServerWorkRegisterFinish(g, ServerWorkPurpose::StartupCommit,
+                                 whileStartupRuns(finishCommit));
+    scr_ServerWorkRegisterFinish(g, ServerWorkPurpose::StartupNpc, whileStartupRuns(finishNpc));
+    scr_ServerWorkRegisterFinish(g, ServerWorkPurpose::StartupSave, whileStartupRuns(finishSave));
+    scr_ServerWorkRegisterFinish(g, ServerWorkPurpose::StartupFinish,
+                                 whileStartupRuns([](Game& gg, ServerWorkJob&, bool) {
+                                     endStartup(gg.global.GalaxyStartup);
+                                 }));
+    // The progress screen counts the planned NPC seats after every slice of the planning.
+    scr_ServerWorkRegisterSliceHook(g, ServerWorkPurpose::StartupNpc, [](Game& gg, ServerWorkJob&) {
+        if (gg.global.GalaxyStartup.active) gg.global.GalaxyStartup.npcDone = npcSeatsPlanned(gg);
     });
-    ServerWorkRegistry& reg = g.global.ServerWorkStarters;
     const int npcKind = scr_ServerWorkKind("scr_NPCPrepareRound");
-    if (npcKind >= 0 && !reg.starters[size_t(npcKind)]) {
+    if (npcKind >= 0 && !g.global.ServerWorkStarters.starters[size_t(npcKind)]) {
         scr_ServerWorkRegister(
             g, "scr_NPCPrepareRound",
             serverWorkStarter([](Game& gg, const WorkArgs&) { return npcPrepareThroughHook(gg); }));
-    }
-    if (!reg.countStartupNpcDone) {
-        reg.countStartupNpcDone = [](Game& gg) {
-            gg.global.GalaxyStartup.npcDone = npcSeatsPlanned(gg);
-        };
     }
 }

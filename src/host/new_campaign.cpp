@@ -116,7 +116,7 @@ void scr_ResetTestScenario(Game& g) {
     w.PlayerCount = 2;
     // The scenario's seats need stores; the campaign setup sizes them for its own count.
     if (server.StoreSeatCount < w.PlayerCount) roundStoresSize(server, w.PlayerCount);
-    scr_NPCCombatIntelInit(g).run();
+    npcCombatIntelReset(g);
 
     const char* names[2] = {"Human test", "NPC test"};
     for (int p = 0; p < 2; ++p) {

@@ -1,8 +1,6 @@
 #include "host/server_work.h"
 
-#include <cmath>
-#include <cstdlib>
-#include <new>
+#include <string>
 
 #include "game.h"
 
@@ -77,7 +75,7 @@ bool ServerWorkJob::sliceSpent() {
 }
 
 void ServerWorkJob::pushFrame(std::coroutine_handle<> h) {
-    scr_ServerWorkPush(*this, -1, "", {}, h);
+    scr_ServerWorkPush(*this, -1, h);
 }
 
 void ServerWorkJob::popFrame(WorkValue value) {
@@ -88,34 +86,6 @@ void ServerWorkJob::destroyRoot() {
     // Destroying the root destroys every callee it still holds.
     if (root.handle) root.handle.destroy();
     root = {};
-}
-
-// ---- Buffers --------------------------------------------------------------------------------
-
-int BufferTable::create() {
-    for (size_t i = 0; i < slots.size(); ++i) {
-        if (!slots[i]) {
-            slots[i] = std::make_unique<ByteBuffer>();
-            return int(i);
-        }
-    }
-    slots.push_back(std::make_unique<ByteBuffer>());
-    return int(slots.size() - 1);
-}
-
-ByteBuffer* BufferTable::get(int handle) {
-    if (handle < 0 || size_t(handle) >= slots.size()) return nullptr;
-    return slots[size_t(handle)].get();
-}
-
-bool BufferTable::exists(int handle) const {
-    return handle >= 0 && size_t(handle) < slots.size() && slots[size_t(handle)];
-}
-
-bool BufferTable::remove(int handle) {
-    if (!exists(handle)) return false;
-    slots[size_t(handle)].reset();
-    return true;
 }
 
 // ---- Kind table and registry ---------------------------------------------------------------
@@ -134,15 +104,12 @@ bool scr_ServerWorkRegister(Game& g, std::string_view name, ServerWorkStarter fn
     return true;
 }
 
-void scr_ServerWorkRegisterFinish(Game& g, std::string_view purpose, ServerWorkFinisher fn) {
-    auto& list = g.global.ServerWorkStarters.finishers;
-    for (auto& [name, f] : list) {
-        if (name == purpose) {
-            f = std::move(fn);
-            return;
-        }
-    }
-    list.emplace_back(std::string(purpose), std::move(fn));
+void scr_ServerWorkRegisterFinish(Game& g, ServerWorkPurpose purpose, ServerWorkFinisher fn) {
+    g.global.ServerWorkStarters.finishers[size_t(purpose)] = std::move(fn);
+}
+
+void scr_ServerWorkRegisterSliceHook(Game& g, ServerWorkPurpose purpose, ServerWorkSliceHook fn) {
+    g.global.ServerWorkStarters.afterSlice[size_t(purpose)] = std::move(fn);
 }
 
 double scr_ServerWorkArgNumber(const WorkArgs& a, size_t i, double fallback) {
@@ -175,20 +142,18 @@ bool scr_ServerWorldBusy(Game& g) {
     return g.global.GalaxyStartup.active || scr_ServerWorkActive(g);
 }
 
-bool scr_ServerWorkBegin(Game& g, std::string_view name, WorkArgs args, std::string purpose,
-                         ServerWorkRequest request) {
+namespace {
+
+bool beginJob(Game& g, int kind, const ServerWorkStarter& start, const WorkArgs& args,
+              ServerWorkPurpose purpose, ServerWorkRequest request) {
     ServerWorkJob& job = g.global.ServerWorkJob;
-    if (job.active) return false;
-    int kind = scr_ServerWorkKind(name);
-    if (kind < 0) return false;
-    const ServerWorkStarter& start = g.global.ServerWorkStarters.starters[size_t(kind)];
-    if (!start) return false;
+    if (job.active || !start) return false;
 
     // The record of the previous job is replaced whole.
     scr_ServerWorkCleanup(g, job);
     job.active = true;
     job.result = WorkValue();
-    job.purpose = std::move(purpose);
+    job.purpose = purpose;
     job.request = std::move(request);
     job.findOpen = false;
     job.until = 0;
@@ -202,27 +167,34 @@ bool scr_ServerWorkBegin(Game& g, std::string_view name, WorkArgs args, std::str
     }
     job.clock = &g.platform.clock();
     job.root.promise->ctx = {&job};
-    scr_ServerWorkPush(job, kind, "obj_ServerController", std::move(args), job.root.handle);
+    scr_ServerWorkPush(job, kind, job.root.handle);
     scr_ServerWorkRoute(g, job, false);
     return true;
 }
 
-void scr_ServerWorkPush(ServerWorkJob& job, int kind, std::string owner, WorkArgs args,
-                        std::coroutine_handle<> handle) {
-    ServerWorkFrame f;
-    f.kind = kind;
-    f.owner = std::move(owner);
-    f.argc = int(args.size());
-    f.args = std::move(args);
-    f.pc = -1;
-    f.handle = handle;
-    job.stack.push_back(std::move(f));
+}  // namespace
+
+bool scr_ServerWorkBegin(Game& g, std::string_view name, WorkArgs args, ServerWorkPurpose purpose,
+                         ServerWorkRequest request) {
+    if (g.global.ServerWorkJob.active) return false;
+    const int kind = scr_ServerWorkKind(name);
+    if (kind < 0) return false;
+    return beginJob(g, kind, g.global.ServerWorkStarters.starters[size_t(kind)], args, purpose,
+                    std::move(request));
+}
+
+bool serverWorkBeginWith(Game& g, const ServerWorkStarter& start, ServerWorkPurpose purpose,
+                         ServerWorkRequest request) {
+    return beginJob(g, -1, start, {}, purpose, std::move(request));
+}
+
+void scr_ServerWorkPush(ServerWorkJob& job, int kind, std::coroutine_handle<> handle) {
+    job.stack.push_back({kind, handle});
     job.depth = int(job.stack.size());
 }
 
 void scr_ServerWorkReturn(ServerWorkJob& job, WorkValue value) {
     if (job.stack.empty()) return;
-    job.stack.back().pc = -2;
     job.result = std::move(value);
     job.stack.pop_back();
     job.depth = int(job.stack.size());
@@ -231,9 +203,21 @@ void scr_ServerWorkReturn(ServerWorkJob& job, WorkValue value) {
 void scr_ServerWorkDispatch(Game&, ServerWorkJob&, ServerWorkFrame& frame) {
     // The frame's coroutine runs until it returns, pushes a callee whose slice is spent, or
     // pauses at a budget test; callees it pushes run within this resume.
-    frame.pc = 0;
     frame.handle.resume();
 }
+
+namespace {
+
+void logOverrun(Game& g, int64_t overUs, int kind) {
+    std::string line = "ServerWork slice overran its budget by " + std::to_string(overUs) + " us";
+    if (kind >= 0 && ServerWorkKindNames[size_t(kind)]) {
+        line += " in ";
+        line += ServerWorkKindNames[size_t(kind)];
+    }
+    g.platform.log().debug(line);
+}
+
+}  // namespace
 
 void scr_ServerWorkStep(Game& g) {
     ServerWorkJob& job = g.global.ServerWorkJob;
@@ -242,15 +226,21 @@ void scr_ServerWorkStep(Game& g) {
     const int64_t budget = g.ServerController.DedicatedRenderDisabled ? ServerWorkDedicatedBudgetUs
                                                                       : ServerWorkBudgetUs;
     job.until = clock.timerUs() + budget;
+    // Only the root's kind is known; callees push unnamed frames.
+    const int kind = job.stack.empty() ? -1 : job.stack.front().kind;
     scr_ServerWorkRoute(g, job, true);
-    while (!job.stack.empty() && (job.findOpen || clock.timerUs() < job.until)) {
-        scr_ServerWorkDispatch(g, job, job.stack.back());
+    {
+        WorkSliceScope slice;
+        while (!job.stack.empty() && (job.findOpen || clock.timerUs() < job.until)) {
+            scr_ServerWorkDispatch(g, job, job.stack.back());
+        }
     }
+    const int64_t over = clock.timerUs() - job.until;
+    if (over > ServerWorkOverrunLogUs) logOverrun(g, over, kind);
     scr_ServerWorkRoute(g, job, false);
-    if (job.purpose == "startup_npc" && g.global.GalaxyStartup.active &&
-        g.global.ServerWorkStarters.countStartupNpcDone) {
-        g.global.ServerWorkStarters.countStartupNpcDone(g);
-    }
+    if (const ServerWorkSliceHook& hook =
+            g.global.ServerWorkStarters.afterSlice[size_t(job.purpose)])
+        hook(g, job);
     if (job.stack.empty()) {
         job.active = false;
         scr_ServerWorkCleanup(g, job);
@@ -283,32 +273,14 @@ void scr_ServerWorkCleanup(Game& g, ServerWorkJob& job) {
 
 void scr_ServerWorkFinish(Game& g, ServerWorkJob& job) {
     const bool accepted = std::holds_alternative<bool>(job.result) && std::get<bool>(job.result);
-    const std::string purpose = job.purpose;
-    // Start-up phases act only while the galaxy start-up still runs.
-    if (purpose.rfind("startup_", 0) == 0 && !g.global.GalaxyStartup.active) return;
-
-    GalaxyStartupState& st = g.global.GalaxyStartup;
-    if (purpose == "startup_commit") {
-        st.committing = false;
-        if (st.phase == "commit") st.active = false;
-    } else if (purpose == "startup_npc") {
-        st.npcCaptured = true;
-        if (!accepted) st.npcFailed = true;
-        st.phase = "save";
-        if (g.global.ServerWorkStarters.countStartupNpcDone)
-            g.global.ServerWorkStarters.countStartupNpcDone(g);
-    }
-    // The remaining work of each purpose belongs to the subsystem that starts such jobs.
-    for (auto& [name, fn] : g.global.ServerWorkStarters.finishers) {
-        if (name == purpose && fn) {
-            fn(g, job, accepted);
-            break;
-        }
-    }
-    if (purpose == "request") {
+    const ServerWorkPurpose purpose = job.purpose;
+    // The rest of each purpose's finish belongs to the subsystem that begins such jobs.
+    if (const ServerWorkFinisher& fn = g.global.ServerWorkStarters.finishers[size_t(purpose)])
+        fn(g, job, accepted);
+    if (purpose == ServerWorkPurpose::Request) {
         job.request = std::monostate{};
         g.ServerController.LastInboxProcess = 0;
-    } else if (purpose == "release_peer") {
+    } else if (purpose == ServerWorkPurpose::ReleasePeer) {
         job.request = std::monostate{};
     }
 }

@@ -11,13 +11,11 @@
 #include <vector>
 
 #include "core/resumable.h"
-#include "host/galaxy_random.h"
 #include "host/routed_values.h"
 #include "platform/byte_buffer.h"
 
 class Clock;
 struct Game;
-struct GalaxyAttempt;
 
 // Slice budgets in microseconds.
 inline constexpr int64_t ServerWorkBudgetUs = 8000;
@@ -48,13 +46,26 @@ struct ServerWorkDeferredRequest {
 using ServerWorkRequest =
     std::variant<std::monostate, ServerWorkDeferredRequest, ServerWorkReleaseRecord>;
 
+// What a job's end does. Each finish belongs to the subsystem that begins such jobs and is
+// registered by it; None and Background finish with nothing.
+enum class ServerWorkPurpose {
+    None,
+    Request,
+    ReleasePeer,
+    ReleaseLocal,
+    StartupCommit,
+    StartupNpc,
+    StartupSave,
+    StartupFinish,
+    Background,
+};
+inline constexpr int ServerWorkPurposeCount = int(ServerWorkPurpose::Background) + 1;
+
+// One activation on the job's stack. Only the root's kind is known; a callee pushed by its
+// caller's await is -1.
 struct ServerWorkFrame {
-    int kind = -1;      // kind-table number; -1 for a callee outside the table
-    std::string owner;  // the controller object the operation runs as
-    WorkArgs args;
-    int argc = 0;
-    int pc = -1;                     // -1 not started, -2 returned, else running
-    std::coroutine_handle<> handle;  // the coroutine of this activation
+    int kind = -1;
+    std::coroutine_handle<> handle;
 };
 
 struct ServerWorkJob final : WorkSlice {
@@ -62,7 +73,7 @@ struct ServerWorkJob final : WorkSlice {
     std::vector<ServerWorkFrame> stack;
     int depth = 0;
     WorkValue result;
-    std::string purpose;
+    ServerWorkPurpose purpose = ServerWorkPurpose::None;
     ServerWorkRequest request;
     bool findOpen = false;
     int64_t until = 0;
@@ -91,41 +102,19 @@ struct ServerWorkJob final : WorkSlice {
 using ServerWorkStarter = std::function<ErasedResumable(Game&, const WorkArgs&)>;
 // Completes a job by its purpose; `accepted` is whether the job's result is exactly true.
 using ServerWorkFinisher = std::function<void(Game&, ServerWorkJob&, bool accepted)>;
+// Runs after every slice of a job of its purpose, for progress that must move each frame.
+using ServerWorkSliceHook = std::function<void(Game&, ServerWorkJob&)>;
 
-// What the subsystems register: one starter per kind and the finish of each purpose.
+// What the subsystems register: one starter per kind, and per purpose its finish and the
+// hook after each slice.
 struct ServerWorkRegistry {
     std::array<ServerWorkStarter, ServerWorkKindCount> starters;
-    std::vector<std::pair<std::string, ServerWorkFinisher>> finishers;
-    // Counts the NPC seats already planned, for the galaxy start-up's progress screen.
-    std::function<void(Game&)> countStartupNpcDone;
+    std::array<ServerWorkFinisher, ServerWorkPurposeCount> finishers;
+    std::array<ServerWorkSliceHook, ServerWorkPurposeCount> afterSlice;
 };
 
-// The galaxy start-up state the job reads and finishes.
-struct GalaxyStartupState {
-    bool active = false;
-    std::string phase;
-    bool committing = false;
-    // The galaxy seed and, once an attempt completed, the topology the commit lays out.
-    int64_t seed = 0;
-    std::shared_ptr<GalaxyAttempt> topology;
-    bool npcCaptured = false;
-    bool npcFailed = false;
-    int npcDone = 0;
-    // Kept by the start-up job (host/galaxy_startup.h).
-    std::string command;  // "Start" or "Directory"
-    GalaxyRandomState selector;
-    int variant = 0;
-    std::vector<GalaxyWallPair> pairs;
-    int size = 0;
-    int attempt = 1;
-    int64_t attemptSeed = 0;
-    std::shared_ptr<GalaxyAttempt> candidate;
-    int waitFrames = 0;
-    int64_t started = 0;
-    int npcTotal = 0;
-    bool directory = false;
-    int lobby = -1;
-};
+// A slice that runs this much past its budget writes one debug line.
+inline constexpr int64_t ServerWorkOverrunLogUs = 2000;
 
 // Registers the starter of a kind-table operation; false for a name outside the table.
 bool scr_ServerWorkRegister(Game& g, std::string_view name, ServerWorkStarter fn);
@@ -138,7 +127,8 @@ ServerWorkStarter serverWorkStarter(F fn) {
 }
 // Registers every subsystem's starters and finishers on a new Game.
 void scr_ServerWorkRegisterAll(Game& g);
-void scr_ServerWorkRegisterFinish(Game& g, std::string_view purpose, ServerWorkFinisher fn);
+void scr_ServerWorkRegisterFinish(Game& g, ServerWorkPurpose purpose, ServerWorkFinisher fn);
+void scr_ServerWorkRegisterSliceHook(Game& g, ServerWorkPurpose purpose, ServerWorkSliceHook fn);
 
 // Argument access for starters: position i, or the default when beyond argc.
 double scr_ServerWorkArgNumber(const WorkArgs& a, size_t i, double fallback);
@@ -149,9 +139,14 @@ int scr_ServerWorkKind(std::string_view name);
 bool scr_ServerWorkActive(Game& g);
 bool scr_ServerWorldBusy(Game& g);
 bool scr_ServerWorkBegin(Game& g, std::string_view name, WorkArgs args = {},
-                         std::string purpose = "", ServerWorkRequest request = {});
-void scr_ServerWorkPush(ServerWorkJob& job, int kind, std::string owner, WorkArgs args,
-                        std::coroutine_handle<> handle);
+                         ServerWorkPurpose purpose = ServerWorkPurpose::None,
+                         ServerWorkRequest request = {});
+// Begins a job whose root is an operation outside the kind table (the start-up's own commit),
+// with the refusals and record of scr_ServerWorkBegin; `start` runs only when the job begins.
+bool serverWorkBeginWith(Game& g, const ServerWorkStarter& start,
+                         ServerWorkPurpose purpose = ServerWorkPurpose::None,
+                         ServerWorkRequest request = {});
+void scr_ServerWorkPush(ServerWorkJob& job, int kind, std::coroutine_handle<> handle);
 void scr_ServerWorkReturn(ServerWorkJob& job, WorkValue value);
 void scr_ServerWorkStep(Game& g);
 void scr_ServerWorkDispatch(Game& g, ServerWorkJob& job, ServerWorkFrame& frame);
@@ -172,12 +167,3 @@ bool scr_ServerWorkFileClose(Game& g, int handle);
 int scr_ServerWorkBufferCreate(Game& g);
 int scr_ServerWorkBufferLoad(Game& g, const std::string& path);
 bool scr_ServerWorkBufferDelete(Game& g, int handle);
-
-// The program's byte buffers by handle (the runtime's buffer pool).
-struct BufferTable {
-    std::vector<std::unique_ptr<ByteBuffer>> slots;
-    int create();
-    ByteBuffer* get(int handle);
-    bool exists(int handle) const;
-    bool remove(int handle);
-};

@@ -24,7 +24,7 @@ void saveWriteLine(Game& g, const std::string& line) {
 
 }  // namespace
 
-Resumable<bool> scr_NPCCombatIntelInit(Game& g) {
+void npcCombatIntelReset(Game& g) {
     obj_WorldState& w = g.WorldState;
     const int players = std::clamp(w.PlayerCount, 0, kMaxHumanPlayers);
     const int stars = std::max(0, w.StarCount);
@@ -32,6 +32,10 @@ Resumable<bool> scr_NPCCombatIntelInit(Game& g) {
     w.NPCCombatIntelTextAR.resize(players, stars, std::string());
     w.NPCCombatIntelRoundAR.resize(players, stars, 0);
     w.NPCCombatIntelSequenceAR.resize(players, stars, 0);
+}
+
+Resumable<bool> scr_NPCCombatIntelInit(Game& g) {
+    npcCombatIntelReset(g);
     co_return true;
 }
 
@@ -226,7 +230,7 @@ bool NPCCombatIntelSectionReader::finish() {
 
 bool npcCombatIntelRestore(Game& g,
                            const std::vector<NPCCombatIntelSectionReader::Record>& records) {
-    scr_NPCCombatIntelInit(g).run();
+    npcCombatIntelReset(g);
     obj_WorldState& w = g.WorldState;
     for (const auto& r : records) {
         if (!w.NPCCombatIntelTextAR.inRange(r.playerIndex, r.starIndex)) return false;

@@ -14,6 +14,8 @@ struct RuleTables;
 // Switches the feature on and clears every record of the first PlayerCount players and
 // StarCount stars. True.
 Resumable<bool> scr_NPCCombatIntelInit(Game& g);
+// The same work for plain code that may itself run inside a job's slice.
+void npcCombatIntelReset(Game& g);
 
 // Applies the captured reports of the NPC view's seat for its round. True.
 Resumable<bool> scr_NPCCombatIntelApply(Game& g);

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
+#include <sstream>
 
 #include "game.h"
 #include "host/galaxy_generate.h"
@@ -66,6 +70,19 @@ struct Lobby {
             saveMasterPath(sc.CampaignRoot, 1, kMasterBeginningState));
     }
 };
+
+// Every file below `root`, by its path relative to it.
+std::map<std::string, std::string> filesBelow(const std::string& root) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file()) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        out[std::filesystem::relative(e.path(), root).string()] = bytes.str();
+    }
+    return out;
+}
 
 int planCalls = 0;
 Resumable<bool> planEveryNPC(Game& g) {
@@ -350,7 +367,82 @@ TEST(GalaxyStartup, CommitWithoutPublicationEnds) {
     EXPECT_FALSE(l.st.committing);
     while (scr_ServerWorkActive(l.g)) scr_ServerWorkStep(l.g);
     scr_GalaxyStartupStep(l.g);
+    while (scr_ServerWorkActive(l.g)) scr_ServerWorkStep(l.g);  // the commit is a job
     EXPECT_FALSE(scr_GalaxyStartupActive(l.g));
     EXPECT_FALSE(l.st.committing);
     EXPECT_FALSE(l.st.topology);
+}
+
+// The "Start" commit is a job: with a timer that runs out its slices it spreads over many
+// frames, and the start-up ends exactly as when the whole commit runs in one slice (a clock
+// standing still never spends the budget): same world, files, progress and status texts.
+TEST(GalaxyStartup, CommitOverManySlicesEndsAsInOne) {
+    struct Outcome {
+        int commitFrames = 0;
+        std::vector<std::string> labels;  // each frame's progress, from the commit on
+        std::string status;
+        int npcTotal = 0, npcDone = 0;
+        std::map<std::string, std::string> files;
+    };
+    std::shared_ptr<GalaxyAttempt> topology;
+    int64_t seed = 0, randomState = 0;
+    auto startUp = [&](int64_t timerStepUs) {
+        Lobby l(5);
+        for (int seat = 1; seat < 4; ++seat) {  // four humans, the other seats NPCs
+            l.sc.ConnectedAR[size_t(seat)] = true;
+            l.sc.PlayerIdentityKindAR[size_t(seat)] = 1;
+            l.sc.PlayerNameAR[size_t(seat)] = "Seat " + std::to_string(seat + 1);
+        }
+        l.sc.RosterPlayerCount = 4;
+        l.sc.NPCsEnabled = true;
+        l.sc.RoundHooksSet.npcPrepareRound = planEveryNPC;
+        EXPECT_TRUE(scr_GalaxyStartupBegin(l.g, "Start"));
+        EXPECT_TRUE(l.runUntil([&] { return l.st.phase == "commit"; }));
+        // Both start-ups commit the first one's galaxy from the same generator state.
+        if (!topology) {
+            topology = l.st.topology;
+            seed = l.st.seed;
+            randomState = l.g.platform.random.seed();
+        }
+        l.st.topology = std::make_shared<GalaxyAttempt>(*topology);
+        l.st.seed = seed;
+        l.g.platform.random.setSeed(randomState);
+
+        Outcome o;
+        l.clock.setTimerStepUs(timerStepUs);
+        EXPECT_TRUE(l.runUntil([&] {
+            const GalaxyStartupProgress p = galaxyStartupProgress(l.g);
+            o.labels.push_back(p.label + " " + std::to_string(p.done) + "/" +
+                               std::to_string(p.total));
+            if (l.st.phase == "commit")
+                ++o.commitFrames;
+            else
+                l.clock.setTimerStepUs(0);  // only the commit is sliced
+            return false;
+        }));
+        EXPECT_FALSE(scr_ServerWorldBusy(l.g));
+        EXPECT_TRUE(l.beginningSaved());
+        o.status = l.g.ClientController.OrderStatus;
+        o.npcTotal = l.st.npcTotal;
+        o.npcDone = l.st.npcDone;
+        o.files = filesBelow(l.sc.SaveRoot);
+        return o;
+    };
+    const Outcome whole = startUp(0);
+    const Outcome sliced = startUp(300);  // about 26 budget tests a slice
+    EXPECT_EQ(whole.commitFrames, 1);
+    EXPECT_GT(sliced.commitFrames, 10);
+    // Every frame of the commit shows the same progress; the later phases' frames match.
+    ASSERT_FALSE(whole.labels.empty());
+    for (int i = 0; i < sliced.commitFrames; ++i)
+        EXPECT_EQ(sliced.labels[size_t(i)], whole.labels.front());
+    EXPECT_EQ(
+        std::vector<std::string>(sliced.labels.begin() + sliced.commitFrames, sliced.labels.end()),
+        std::vector<std::string>(whole.labels.begin() + 1, whole.labels.end()));
+    EXPECT_EQ(sliced.status, whole.status);
+    EXPECT_GT(whole.npcTotal, 0);
+    EXPECT_EQ(sliced.npcTotal, whole.npcTotal);
+    EXPECT_EQ(sliced.npcDone, whole.npcDone);
+    EXPECT_FALSE(whole.files.empty());
+    EXPECT_EQ(sliced.files, whole.files);
 }

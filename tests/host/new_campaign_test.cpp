@@ -365,7 +365,7 @@ TEST(NewCampaign, SameSeedAndLobbyGiveTheSameCampaign) {
         }
         // In a job whose slices run out after a few budget tests.
         l.t->platform.clock_.setTimerStepUs(500);
-        EXPECT_TRUE(scr_ServerWorkBegin(l.g, "scr_NetworkGenerate", {}, "test"));
+        EXPECT_TRUE(scr_ServerWorkBegin(l.g, "scr_NetworkGenerate", {}, ServerWorkPurpose::None));
         int slices = 0;
         while (scr_ServerWorkActive(l.g)) {
             scr_ServerWorkStep(l.g);

@@ -257,13 +257,14 @@ TEST(OrderAcceptance, RunsAsAJobKind) {
     scr_ServerWorkRegisterAll(a.g);
     const std::vector<uint8_t> m = a.message({purchaseRow(1, kScout, 2)});
     ASSERT_TRUE(scr_ServerWorkBegin(a.g, "scr_NetworkAcceptTurn",
-                                    {WorkValue(1.0), WorkValue(bytesText(m))}, "background"));
+                                    {WorkValue(1.0), WorkValue(bytesText(m))},
+                                    ServerWorkPurpose::Background));
     for (int i = 0; i < 1000 && scr_ServerWorkActive(a.g); ++i) scr_ServerWorkStep(a.g);
     EXPECT_TRUE(a.s.SubmittedAR[0]);
     ASSERT_TRUE(scr_ServerWorkBegin(a.g, "scr_NetworkCancelSubmission",
                                     {WorkValue(1.0), WorkValue(double(a.s.CampaignIDHigh)),
                                      WorkValue(double(a.s.CampaignIDLow)), WorkValue(1.0)},
-                                    "background"));
+                                    ServerWorkPurpose::Background));
     for (int i = 0; i < 1000 && scr_ServerWorkActive(a.g); ++i) scr_ServerWorkStep(a.g);
     EXPECT_FALSE(a.s.SubmittedAR[0]);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game.h"
+#include "host/galaxy_startup.h"
 #include "test_support.h"
 
 namespace {
@@ -133,11 +134,11 @@ TEST_F(Fixture, BeginRefusesUnknownUnregisteredAndSecondJob) {
     registerOp("scr_SaveMaster", serverWorkStarter([this](Game& gg, const WorkArgs&) {
                    return slicedLoop(gg, 5, &trace);
                }));
-    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_SaveMaster", {}, "background"));
+    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_SaveMaster", {}, ServerWorkPurpose::Background));
     EXPECT_TRUE(scr_ServerWorldBusy(g));
     EXPECT_TRUE(trace.empty());  // nothing runs before the next slice
-    EXPECT_FALSE(scr_ServerWorkBegin(g, "scr_SaveMaster", {}, "request"));
-    EXPECT_EQ(job().purpose, "background");
+    EXPECT_FALSE(scr_ServerWorkBegin(g, "scr_SaveMaster", {}, ServerWorkPurpose::Request));
+    EXPECT_EQ(job().purpose, ServerWorkPurpose::Background);
     EXPECT_EQ(job().depth, 1);
     scr_ServerWorkStep(g);
     EXPECT_FALSE(scr_ServerWorkActive(g));
@@ -204,14 +205,15 @@ TEST_F(Fixture, FinishByPurposeSeesAcceptedOnlyForExactTrue) {
         bool accepted;
     };
     std::vector<bool> finished;
-    scr_ServerWorkRegisterFinish(g, "release_local",
+    scr_ServerWorkRegisterFinish(g, ServerWorkPurpose::ReleaseLocal,
                                  [&](Game&, ServerWorkJob&, bool ok) { finished.push_back(ok); });
     for (const Case& c : {Case{true, true}, Case{false, false}, Case{1.0, false},
                           Case{std::string("true"), false}, Case{WorkValue(), false}}) {
         registerOp("scr_ServerReleaseControl",
                    serverWorkStarter(
                        [v = c.result](Game& gg, const WorkArgs&) { return returnsValue(gg, v); }));
-        ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_ServerReleaseControl", {}, "release_local"));
+        ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_ServerReleaseControl", {},
+                                        ServerWorkPurpose::ReleaseLocal));
         scr_ServerWorkStep(g);
         EXPECT_EQ(finished.back(), c.accepted);
     }
@@ -222,14 +224,17 @@ TEST_F(Fixture, StartupPurposesActOnlyWhileTheStartupRuns) {
     registerOp("scr_NPCPrepareRound", serverWorkStarter([](Game& gg, const WorkArgs& a) {
                    return returnsAtOnce(gg, scr_ServerWorkArgBool(a, 1, false));
                }));
+    registerGalaxyStartupWork(g);  // the start-up's finishes; the planner above stays
     GalaxyStartupState& st = g.global.GalaxyStartup;
-    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_NPCPrepareRound", {225.0, false}, "startup_npc"));
+    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_NPCPrepareRound", {225.0, false},
+                                    ServerWorkPurpose::StartupNpc));
     scr_ServerWorkStep(g);
     EXPECT_FALSE(st.npcCaptured);  // no start-up was running
 
     st.active = true;
     st.phase = "npc";
-    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_NPCPrepareRound", {225.0, false}, "startup_npc"));
+    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_NPCPrepareRound", {225.0, false},
+                                    ServerWorkPurpose::StartupNpc));
     scr_ServerWorkStep(g);
     EXPECT_TRUE(st.npcCaptured);
     EXPECT_TRUE(st.npcFailed);
@@ -244,11 +249,13 @@ TEST_F(Fixture, FinishMayBeginTheNextJob) {
                    return returnsAtOnce(gg, true);
                }));
     int finishes = 0;
-    scr_ServerWorkRegisterFinish(g, "background", [&](Game& gg, ServerWorkJob&, bool) {
-        ++finishes;
-        EXPECT_TRUE(scr_ServerWorkBegin(gg, "scr_ServerLobbyStartFinish", {}, ""));
-    });
-    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_SaveMaster", {}, "background"));
+    scr_ServerWorkRegisterFinish(
+        g, ServerWorkPurpose::Background, [&](Game& gg, ServerWorkJob&, bool) {
+            ++finishes;
+            EXPECT_TRUE(
+                scr_ServerWorkBegin(gg, "scr_ServerLobbyStartFinish", {}, ServerWorkPurpose::None));
+        });
+    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_SaveMaster", {}, ServerWorkPurpose::Background));
     scr_ServerWorkStep(g);
     EXPECT_EQ(finishes, 1);
     EXPECT_TRUE(scr_ServerWorkActive(g));
@@ -264,12 +271,13 @@ TEST_F(Fixture, CancelClosesTrackedFileAndDeletesTrackedBuffers) {
                    return holdsFileAndBuffers(gg, path, &file, &b1, &b2);
                }));
     bool finished = false;
-    scr_ServerWorkRegisterFinish(g, "request",
+    scr_ServerWorkRegisterFinish(g, ServerWorkPurpose::Request,
                                  [&](Game&, ServerWorkJob&, bool) { finished = true; });
     ServerWorkDeferredRequest req;
     req.message = std::make_shared<ByteBuffer>();
     std::weak_ptr<ByteBuffer> copy = req.message;
-    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_SaveMaster", {}, "request", std::move(req)));
+    ASSERT_TRUE(
+        scr_ServerWorkBegin(g, "scr_SaveMaster", {}, ServerWorkPurpose::Request, std::move(req)));
     scr_ServerWorkStep(g);  // never ends by itself
     ASSERT_TRUE(scr_ServerWorkActive(g));
     ASSERT_GE(file, 0);
@@ -293,7 +301,8 @@ TEST_F(Fixture, SliceWithAnOpenFileSearchRunsPastItsBudget) {
     registerOp("scr_ProcessOneInboxCampaign", serverWorkStarter([&](Game& gg, const WorkArgs&) {
                    return searchesFiles(gg, 50, &done);
                }));
-    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_ProcessOneInboxCampaign", {0.0, 0.0}, "background"));
+    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_ProcessOneInboxCampaign", {0.0, 0.0},
+                                    ServerWorkPurpose::Background));
     scr_ServerWorkStep(g);
     EXPECT_EQ(done, 50);
     EXPECT_FALSE(job().findOpen);
@@ -317,6 +326,108 @@ TEST_F(Fixture, RoutedVariablesTravelWithTheJob) {
     EXPECT_EQ(g.ServerController.RoutedTurn, 8);
     EXPECT_EQ(g.ServerController.RoutedCampaignName, "Alpha");
     scr_ServerWorkCancel(g);
+}
+
+// A slice that runs more than 2 ms past its budget says so once on the debug log, naming the
+// job's kind; one within that margin says nothing.
+TEST_F(Fixture, SliceOverrunWritesOneDebugLine) {
+    struct Case {
+        int64_t workUs;  // done in one go, without a budget test
+        const char* line;
+    };
+    const Case cases[] = {
+        {ServerWorkBudgetUs + ServerWorkOverrunLogUs, nullptr},
+        {ServerWorkBudgetUs + ServerWorkOverrunLogUs + 1,
+         "ServerWork slice overran its budget by 2001 us in scr_SaveMaster"},
+    };
+    for (const Case& c : cases) {
+        base.log_.lines.clear();
+        registerOp("scr_SaveMaster", serverWorkStarter([&, us = c.workUs](Game&, const WorkArgs&) {
+                       return [](SteppedClock* clock, int64_t work) -> Resumable<bool> {
+                           clock->now += work;
+                           co_return true;
+                       }(&platform.clock_, us);
+                   }));
+        ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_SaveMaster"));
+        scr_ServerWorkStep(g);
+        EXPECT_FALSE(scr_ServerWorkActive(g));
+        if (c.line)
+            EXPECT_EQ(base.log_.lines, std::vector<std::string>{c.line});
+        else
+            EXPECT_TRUE(base.log_.lines.empty());
+    }
+}
+
+// The debug checks (debug and sanitizer builds) catch the misuses that let work escape a job's
+// budget or silently not happen.
+std::vector<ResumableFault> faults;
+void recordFault(ResumableFault f) {
+    faults.push_back(f);
+}
+
+// A slice that is always spent: a chain that sees it pauses at its first budget test.
+struct SpentSlice final : WorkSlice {
+    bool sliceSpent() override { return true; }
+    void pushFrame(std::coroutine_handle<>) override {}
+    void popFrame(WorkValue) override {}
+};
+
+Resumable<void> pausesUnderSlice(std::coroutine_handle<resumable_detail::Promise<void>>* self,
+                                 WorkSlice* slice) {
+    self->promise().ctx.slice = slice;
+    co_await scr_ServerWorkBudget(*slice);
+}
+
+Resumable<bool> runsPlainly(Game& g, std::vector<int>* trace) {
+    const double sum = slicedLoop(g, 3, trace).run();
+    co_return sum == 6;
+}
+
+TEST_F(Fixture, DebugChecksCatchBudgetEscapes) {
+    if (!resumable_detail::kChecks) GTEST_SKIP() << "the checks are compiled out of this build";
+    faults.clear();
+    const ResumableFaultHandler previous = setResumableFaultHandler(recordFault);
+
+    // Run, awaited or handed to a job: none of that is a fault.
+    double seen = 0;
+    EXPECT_TRUE(callerOf(g, 3, &trace, &seen).run());
+    EXPECT_TRUE(runsPlainly(g, &trace).run());
+    registerOp("scr_SaveMaster", serverWorkStarter([this, &seen](Game& gg, const WorkArgs&) {
+                   return callerOf(gg, 3, &trace, &seen);
+               }));
+    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_SaveMaster"));
+    scr_ServerWorkCancel(g);  // the job drops its root before it ever ran
+    EXPECT_EQ(faults, std::vector<ResumableFault>{});
+
+    // The plain form inside a slice, where its loops would ignore the budget.
+    registerOp("scr_SaveMaster", serverWorkStarter([this](Game& gg, const WorkArgs&) {
+                   return runsPlainly(gg, &trace);
+               }));
+    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_SaveMaster"));
+    scr_ServerWorkStep(g);
+    EXPECT_EQ(faults, std::vector<ResumableFault>{ResumableFault::RunInsideSlice});
+
+    // An operation called and dropped: it never happens.
+    faults.clear();
+    { Resumable<double> dropped = slicedLoop(g, 3, &trace); }
+    EXPECT_EQ(faults, std::vector<ResumableFault>{ResumableFault::DroppedUnrun});
+
+    // A plain run that comes back paused.
+    faults.clear();
+    SpentSlice spent;
+    std::coroutine_handle<resumable_detail::Promise<void>> self;
+    Resumable<void> paused = pausesUnderSlice(&self, &spent);
+    self = paused.handle();
+    std::move(paused).run();
+    EXPECT_EQ(faults, std::vector<ResumableFault>{ResumableFault::RunUnfinished});
+
+    setResumableFaultHandler(previous);
+}
+
+TEST(ResumableDeathTest, ADroppedOperationAbortsByDefault) {
+    if (!resumable_detail::kChecks) GTEST_SKIP() << "the checks are compiled out of this build";
+    EXPECT_DEATH({ Resumable<int> dropped = plusOne(1); },
+                 "coroutine destroyed without having run");
 }
 
 }  // namespace

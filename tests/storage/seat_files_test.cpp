@@ -177,7 +177,8 @@ TEST(SeatDeliveries, RunsAsAJobKind) {
     Host h;
     h.w.TurnNumber = 1;
     scr_ServerWorkRegisterAll(h.g);
-    ASSERT_TRUE(scr_ServerWorkBegin(h.g, "scr_SavePlayerDeliveries", {}, "background"));
+    ASSERT_TRUE(
+        scr_ServerWorkBegin(h.g, "scr_SavePlayerDeliveries", {}, ServerWorkPurpose::Background));
     for (int i = 0; i < 1000 && scr_ServerWorkActive(h.g); ++i) scr_ServerWorkStep(h.g);
     EXPECT_FALSE(scr_ServerWorkActive(h.g));
     EXPECT_TRUE(h.fs.exists(h.s.CampaignRoot + "/Host/Delivery/Turn1.ready"));
