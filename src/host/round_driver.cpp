@@ -62,10 +62,14 @@ Resumable<bool> scr_ImportCurrentInbox(Game& g, bool resolveComplete) {
             if (path.empty() || !fs.exists(path)) continue;
             // Acceptance checks the whole message; a file that cannot be read whole is refused.
             const std::optional<std::string> bytes = fs.readAll(path);
-            if (!bytes || bytes->size() > kMaxClientMessageSize ||
-                !co_await scr_NetworkAcceptTurn(g, seat + 1,
-                                                std::vector<uint8_t>(bytes->begin(), bytes->end())))
+            if (!bytes || bytes->size() > kMaxClientMessageSize) {
                 failed = true;
+                continue;
+            }
+            // Awaited into a local: g++ 12 mis-builds a co_await inside a condition.
+            const bool accepted = co_await scr_NetworkAcceptTurn(
+                g, seat + 1, std::vector<uint8_t>(bytes->begin(), bytes->end()));
+            if (!accepted) failed = true;
         }
     }
     if (failed) co_return false;
@@ -98,7 +102,8 @@ Resumable<bool> scr_NetworkAutoPassExpired(Game& g) {
         pass.campaignHigh = sc.CampaignIDHigh;
         pass.campaignLow = sc.CampaignIDLow;
         pass.round = uint32_t(round);
-        if (co_await scr_NetworkAcceptTurn(g, seat + 1, ordersMessageBytes(pass))) passed = true;
+        const bool accepted = co_await scr_NetworkAcceptTurn(g, seat + 1, ordersMessageBytes(pass));
+        if (accepted) passed = true;
     }
     if (passed) {
         g.ClientController.OrderStatus = scr_TextFormat(
