@@ -319,7 +319,9 @@ GalaxyStartupProgress galaxyStartupProgress(Game& g) {
                 out.done = a.cursor;
                 break;
         }
-    } else if (st.phase == "npc") {
+    } else if (st.phase == "npc" && !st.committing) {
+        // The commit enters the NPC phase at its publication but runs on over a few more
+        // slices; until it has finished it shows what a commit shows.
         label = "Planning NPC turns";
         out.done = st.npcDone;
         out.total = st.npcTotal;

@@ -414,7 +414,8 @@ TEST(GalaxyStartup, CommitOverManySlicesEndsAsInOne) {
             const GalaxyStartupProgress p = galaxyStartupProgress(l.g);
             o.labels.push_back(p.label + " " + std::to_string(p.done) + "/" +
                                std::to_string(p.total));
-            if (l.st.phase == "commit")
+            // The commit enters the NPC phase at its publication and may end a slice later.
+            if (l.st.phase == "commit" || l.st.committing)
                 ++o.commitFrames;
             else
                 l.clock.setTimerStepUs(0);  // only the commit is sliced
