@@ -32,15 +32,6 @@ void clearArrivalBuffers(Game& g) {
 
 }  // namespace
 
-uint32_t purchaseResultCode(const std::string& reason) {
-    if (reason.empty()) return kCodePurchaseDone;
-    if (reason == "Purchase star is not yours") return kCodePurchaseNotYours;
-    if (reason == "Not enough resources") return kCodeNoResources;
-    if (reason == "Player is eliminated") return kCodeEliminated;
-    if (reason == "Shipyard is required") return kCodeNoShipyard;
-    return kCodePurchaseFailed;
-}
-
 Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
     obj_ServerController& sc = g.ServerController;
     obj_SimulationController& sim = g.SimulationController;
@@ -112,19 +103,19 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
         co_await scr_ServerWorkBudget(g);
         const OrderRow& row = rows[size_t(i)];
         if (row[kOrderDestination] == 0 || row[kOrderCombat] != 0) continue;
-        std::string reason =
+        const MoveResolution move =
             co_await scr_ResolveMove(g, playerId, int(row[kOrderSource]),
                                      int(row[kOrderDestination]), int(row[kOrderQuantity]), round,
                                      moveOrderRowRoute(row), false, true, int(row[kOrderShipType]));
         const int slot = int(base) + i;
         ResultRow& res = sc.NetworkResultAR[size_t(slot)];
-        const bool moved = sim.ResolvedMoved;
-        const int qty = std::max(0, sim.ResolvedQuantity);
+        const bool moved = move.moved;
+        const int qty = std::max(0, move.quantity);
         res[kResultSource] = row[kOrderSource];
         res[kResultDestination] = row[kOrderDestination];
         res[kResultQuantity] = uint32_t(qty);
-        res[kResultArrival] = uint32_t(std::max(0, sim.ResolvedArrivalID));
-        res[kResultCode] = uint32_t(scr_MoveResultCode(reason, moved));
+        res[kResultArrival] = uint32_t(std::max(0, move.arrivalID));
+        res[kResultCode] = uint32_t(moveResultCode(move.why, moved));
         res[kResultAttackerType] = row[kOrderShipType];
         res[kResultAttackerUnits] = row[kOrderQuantity];
         res[kResultDefenderType] = 0;
@@ -134,7 +125,7 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
         clearFleetRows(sc, slot);
         sc.NetworkCombatReplayTextAR[size_t(slot)] =
             moved ? turnReplaySection(scr_TurnReplayRoute(g, playerId, int(row[kOrderShipType]),
-                                                          qty, moveTravelledRoute(sim), playerId))
+                                                          qty, moveTravelledRoute(move), playerId))
                   : std::string();
     }
 
@@ -174,29 +165,29 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
         }
 
         const int source = int(row[kOrderSource]);
-        std::string reason;
+        PurchaseResolution purchase;
         sim.ResolvedPurchaseQuantity = 0;
         sim.ResolvedPurchaseCost = 0;
         if (source == 0 && code >= 1002 && code <= 1005) {
-            reason = scr_ResolveEraPurchase(g, playerId, int(code) - 1000, round, false);
-            if (reason.empty()) eraBought = int(code) - 1000;
+            purchase = scr_ResolveEraPurchase(g, playerId, int(code) - 1000, round, false);
+            if (purchase.why == PurchaseReason::None) eraBought = int(code) - 1000;
         } else if (code >= 2001 && code <= 2009) {
-            reason = row[kOrderGroup] == 1 ? scr_ResolveStructurePurchaseScrap(
-                                                 g, playerId, source, int(code) - 2001, round)
-                                           : scr_ResolveStructurePurchase(g, playerId, source,
-                                                                          int(code) - 2001, round);
+            purchase = row[kOrderGroup] == 1 ? scr_ResolveStructurePurchaseScrap(
+                                                   g, playerId, source, int(code) - 2001, round)
+                                             : scr_ResolveStructurePurchase(
+                                                   g, playerId, source, int(code) - 2001, round);
         } else {
-            reason = co_await scr_ResolvePurchase(g, playerId, source, int(row[kOrderQuantity]),
-                                                  round, int(code), int(row[kOrderGroup]));
+            purchase = co_await scr_ResolvePurchase(g, playerId, source, int(row[kOrderQuantity]),
+                                                    round, int(code), int(row[kOrderGroup]));
         }
-        const bool done = reason.empty();
-        const int bought = done ? std::max(0, sim.ResolvedPurchaseQuantity) : 0;
+        const bool done = purchase.why == PurchaseReason::None;
+        const int bought = done ? std::max(0, purchase.quantity) : 0;
         res[kResultSource] = uint32_t(source);
         res[kResultDestination] = uint32_t(source);
         res[kResultQuantity] = uint32_t(bought);
         res[kResultArrival] = code;
-        res[kResultCode] = purchaseResultCode(reason);
-        res[kResultAttackerType] = done ? uint32_t(std::max(0, sim.ResolvedPurchaseCost)) : 0;
+        res[kResultCode] = purchaseResultCode(purchase.why);
+        res[kResultAttackerType] = done ? uint32_t(std::max(0, purchase.cost)) : 0;
         for (int f = kResultAttackerUnits; f <= kResultDefenderLeft; ++f) res[size_t(f)] = 0;
         res[kResultShipType] = code;
         res[kResultMoved] = row[kOrderQuantity];

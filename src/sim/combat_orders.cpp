@@ -124,20 +124,20 @@ Resumable<bool> scr_ResolveCombatOrders(Game& g, int playerId, int rowCount,
         sim.BatchTravelAR[size_t(r)].assign(1, 0);
         if (!orderIsCombatMove(row)) continue;
 
-        std::string reason =
+        const MoveResolution move =
             co_await scr_ResolveMove(g, playerId, int(row[kOrderSource]),
                                      int(row[kOrderDestination]), int(row[kOrderQuantity]), round,
                                      moveOrderRowRoute(row), true, true, int(row[kOrderShipType]));
-        const bool moved = sim.ResolvedMoved;
-        const bool early = sim.ResolvedEarlyCombat && moved;
-        sim.ResultArrivalAR[size_t(r)] = sim.ResolvedArrivalID;
+        const bool moved = move.moved;
+        const bool early = move.earlyCombat && moved;
+        sim.ResultArrivalAR[size_t(r)] = move.arrivalID;
         sim.BatchMovedAR[size_t(r)] = moved;
         sim.BatchEarlyAR[size_t(r)] = early;
-        sim.BatchTravelAR[size_t(r)] = moveTravelledRoute(sim);
-        res[kResultArrival] = uint32_t(std::max(0, sim.ResolvedArrivalID));
-        res[kResultCode] = kCodeCombatOffset + uint32_t(scr_MoveResultCode(reason, moved));
+        sim.BatchTravelAR[size_t(r)] = moveTravelledRoute(move);
+        res[kResultArrival] = uint32_t(std::max(0, move.arrivalID));
+        res[kResultCode] = kCodeCombatOffset + uint32_t(moveResultCode(move.why, moved));
         if (moved) {
-            const int qty = std::max(0, sim.ResolvedQuantity);
+            const int qty = std::max(0, move.quantity);
             sim.BatchMovedQuantityAR[size_t(r)] = qty;
             res[kResultDestination] = res[kResultArrival];
             res[kResultQuantity] = uint32_t(qty);
