@@ -12,17 +12,6 @@
 
 namespace {
 
-void copyFleetRow(const Grid<int>& from, int fromRow, Grid<int>& to, int toRow, int types) {
-    for (int s = 0; s < types; ++s) to(toRow, s) = from(fromRow, s);
-}
-
-void clearFleetRows(obj_ServerController& sc, int slot) {
-    sc.NetworkResultAttackerStartAR.fillRow(slot, 0);
-    sc.NetworkResultAttackerLeftAR.fillRow(slot, 0);
-    sc.NetworkResultDefenderStartAR.fillRow(slot, 0);
-    sc.NetworkResultDefenderLeftAR.fillRow(slot, 0);
-}
-
 // The buffers ordinary moves fill and the batch's fleets, sized to the galaxy and empty.
 void clearArrivalBuffers(Game& g) {
     arrivalBuffersClear(g);
@@ -40,6 +29,8 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
     if (p < 0 || p >= kMaxHumanPlayers || sc.CurrentResolvingPlayerID != p + 1) co_return false;
     const int playerId = p + 1;
     const int types = std::min(w.ShipTypeCount, kShipTypeCount);
+    const FleetGrids resultFleets = sc.resultFleets();
+    const FleetGrids defenseFleets = sc.defenseFleets();
 
     const int count = std::clamp(sc.OrderCountAR[size_t(p)], 0, kMaxOrderRows);
     sc.ResultCountAR[size_t(p)] = count;
@@ -68,14 +59,7 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
         co_await scr_ServerWorkBudget(g);
         const int slot = int(base) + i;
         sc.NetworkResultAR[size_t(slot)] = sim.BatchResultAR[size_t(i)];
-        copyFleetRow(sim.ResultCombatAttackerFleetStartAR, i, sc.NetworkResultAttackerStartAR, slot,
-                     types);
-        copyFleetRow(sim.ResultCombatAttackerFleetLeftAR, i, sc.NetworkResultAttackerLeftAR, slot,
-                     types);
-        copyFleetRow(sim.ResultCombatDefenderFleetStartAR, i, sc.NetworkResultDefenderStartAR, slot,
-                     types);
-        copyFleetRow(sim.ResultCombatDefenderFleetLeftAR, i, sc.NetworkResultDefenderLeftAR, slot,
-                     types);
+        sim.resultFleets().copyRow(i, resultFleets, slot, types);
         sc.NetworkCombatReplayTextAR[size_t(slot)] = sim.BatchReplayTextAR[size_t(i)];
     }
 
@@ -88,10 +72,7 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
         if (reports >= kMaxOrderRows) continue;
         const int slot = d * kMaxOrderRows + reports;
         sc.NetworkDefenseResultAR[size_t(slot)] = sim.BatchDefenseAR[size_t(i)];
-        copyFleetRow(sim.BatchDefenseASAR, i, sc.NetworkDefenseAttackerStartAR, slot, types);
-        copyFleetRow(sim.BatchDefenseALAR, i, sc.NetworkDefenseAttackerLeftAR, slot, types);
-        copyFleetRow(sim.BatchDefenseDSAR, i, sc.NetworkDefenseDefenderStartAR, slot, types);
-        copyFleetRow(sim.BatchDefenseDLAR, i, sc.NetworkDefenseDefenderLeftAR, slot, types);
+        sim.defenseFleets().copyRow(i, defenseFleets, slot, types);
         sc.NetworkDefenseReplayTextAR[size_t(slot)] = sim.BatchDefenseReplayTextAR[size_t(i)];
         ++reports;
         sc.ResultTurnAR[size_t(d)] = round;
@@ -122,7 +103,7 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
         res[kResultDefenderUnits] = 0;
         res[kResultDefenderLeft] = 0;
         res[kResultMoved] = uint32_t(qty);
-        clearFleetRows(sc, slot);
+        resultFleets.clearRow(slot);
         sc.NetworkCombatReplayTextAR[size_t(slot)] =
             moved ? turnReplaySection(scr_TurnReplayRoute(g, playerId, int(row[kOrderShipType]),
                                                           qty, moveTravelledRoute(move), playerId))
@@ -153,7 +134,7 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
         if (row[kOrderDestination] != 0) continue;
         const int slot = int(base) + i;
         ResultRow& res = sc.NetworkResultAR[size_t(slot)];
-        clearFleetRows(sc, slot);
+        resultFleets.clearRow(slot);
         sc.NetworkCombatReplayTextAR[size_t(slot)].clear();
         const uint32_t code = row[kOrderPurchaseCode];
         if (orderIsDesign(row)) {

@@ -6,6 +6,7 @@
 
 #include "host/round_publication.h"
 #include "host/routed_values.h"
+#include "sim/fleet_grids.h"
 #include "sim/grid.h"
 #include "sim/order_row.h"
 #include "sim/result_row.h"
@@ -146,6 +147,22 @@ struct obj_ServerController : RoutedValues {
     std::vector<std::string> NetworkDefenseReplayTextAR =
         std::vector<std::string>(kResultStoreRows);
     std::vector<int> DefenseResultCountAR = std::vector<int>(kMaxHumanPlayers, 0);
+    FleetGrids resultFleets() {
+        return {NetworkResultAttackerStartAR, NetworkResultAttackerLeftAR,
+                NetworkResultDefenderStartAR, NetworkResultDefenderLeftAR};
+    }
+    ConstFleetGrids resultFleets() const {
+        return {NetworkResultAttackerStartAR, NetworkResultAttackerLeftAR,
+                NetworkResultDefenderStartAR, NetworkResultDefenderLeftAR};
+    }
+    FleetGrids defenseFleets() {
+        return {NetworkDefenseAttackerStartAR, NetworkDefenseAttackerLeftAR,
+                NetworkDefenseDefenderStartAR, NetworkDefenseDefenderLeftAR};
+    }
+    ConstFleetGrids defenseFleets() const {
+        return {NetworkDefenseAttackerStartAR, NetworkDefenseAttackerLeftAR,
+                NetworkDefenseDefenderStartAR, NetworkDefenseDefenderLeftAR};
+    }
     // The player being resolved (id, 0 none) and whose turns of this round are done.
     int CurrentResolvingPlayerID = 0;
     std::vector<bool> PlayerTurnResolvedAR = std::vector<bool>(kMaxHumanPlayers, false);

@@ -30,10 +30,6 @@ void fillCommonFields(ResultRow& res, const OrderRow& row, int r) {
     }
 }
 
-void clearFleetRow(Grid<int>& grid, int row) {
-    grid.fillRow(row, 0);
-}
-
 uint32_t structureMask(const Game& g, auto&& standing) {
     uint32_t mask = 0;
     for (int t = 0; t < g.WorldState.StructureTypeCount && t < 32; ++t)
@@ -98,6 +94,8 @@ Resumable<bool> scr_ResolveCombatOrders(Game& g, int playerId, int rowCount,
     obj_SimulationController& sim = g.SimulationController;
     obj_WorldState& w = g.WorldState;
     obj_ServerController& sc = g.ServerController;
+    const FleetGrids resultFleets = sim.resultFleets();
+    const FleetGrids defenseFleets = sim.defenseFleets();
     sim.BatchDefenseCount = 0;
     const int n = std::clamp(rowCount, 0, std::min(int(rows.size()), kMaxOrderRows));
     if (n == 0) co_return true;
@@ -113,10 +111,7 @@ Resumable<bool> scr_ResolveCombatOrders(Game& g, int playerId, int rowCount,
         ResultRow& res = sim.BatchResultAR[size_t(r)];
         fillCommonFields(res, row, r);
         sim.BatchReplayTextAR[size_t(r)].clear();
-        clearFleetRow(sim.ResultCombatAttackerFleetStartAR, r);
-        clearFleetRow(sim.ResultCombatAttackerFleetLeftAR, r);
-        clearFleetRow(sim.ResultCombatDefenderFleetStartAR, r);
-        clearFleetRow(sim.ResultCombatDefenderFleetLeftAR, r);
+        resultFleets.clearRow(r);
         sim.ResultArrivalAR[size_t(r)] = int(row[kOrderSource]);
         sim.BatchMovedAR[size_t(r)] = false;
         sim.BatchEarlyAR[size_t(r)] = false;
@@ -208,10 +203,7 @@ Resumable<bool> scr_ResolveCombatOrders(Game& g, int playerId, int rowCount,
             const int i = sim.BatchDefenseCount++;
             sim.BatchDefenseOwnerAR[size_t(i)] = defender;
             sim.BatchDefenseAR[size_t(i)].fill(0);
-            clearFleetRow(sim.BatchDefenseASAR, i);
-            clearFleetRow(sim.BatchDefenseALAR, i);
-            clearFleetRow(sim.BatchDefenseDSAR, i);
-            clearFleetRow(sim.BatchDefenseDLAR, i);
+            defenseFleets.clearRow(i);
             return i;
         };
 
@@ -238,12 +230,9 @@ Resumable<bool> scr_ResolveCombatOrders(Game& g, int playerId, int rowCount,
                 w.StarShipCountAR(star, s) = survivors > 0
                                                  ? sim.CombatAttackerFleetLeftAR[size_t(s)]
                                                  : sim.CombatDefenderFleetLeftAR[size_t(s)];
-                sim.ResultCombatAttackerFleetStartAR(leader, s) = as;
-                sim.ResultCombatAttackerFleetLeftAR(leader, s) =
-                    sim.CombatAttackerFleetLeftAR[size_t(s)];
-                sim.ResultCombatDefenderFleetStartAR(leader, s) = ds;
-                sim.ResultCombatDefenderFleetLeftAR(leader, s) =
-                    sim.CombatDefenderFleetLeftAR[size_t(s)];
+                resultFleets.set(leader, s,
+                                 {as, sim.CombatAttackerFleetLeftAR[size_t(s)], ds,
+                                  sim.CombatDefenderFleetLeftAR[size_t(s)]});
             }
             for (int t = 0; t < w.StructureTypeCount; ++t)
                 if (sim.CombatDefenderStructureStartAR[size_t(t)] &&
@@ -278,12 +267,7 @@ Resumable<bool> scr_ResolveCombatOrders(Game& g, int playerId, int rowCount,
                     sc.PlayerTurnResolvedAR[size_t(defender - 1)] ? 1 : 0;
                 rep[kResultAttacker] = uint32_t(playerId);
                 rep[kResultEntryStar] = uint32_t(entryStar);
-                for (int s = 0; s < w.ShipTypeCount; ++s) {
-                    sim.BatchDefenseASAR(i, s) = sim.ResultCombatAttackerFleetStartAR(leader, s);
-                    sim.BatchDefenseALAR(i, s) = sim.ResultCombatAttackerFleetLeftAR(leader, s);
-                    sim.BatchDefenseDSAR(i, s) = sim.ResultCombatDefenderFleetStartAR(leader, s);
-                    sim.BatchDefenseDLAR(i, s) = sim.ResultCombatDefenderFleetLeftAR(leader, s);
-                }
+                resultFleets.copyRow(leader, defenseFleets, i, w.ShipTypeCount);
                 sim.BatchDefenseReplayTextAR[size_t(i)] =
                     replayTextCap(sim.CombatReplayText + turnReplaySection(defenderView));
             }
@@ -309,8 +293,8 @@ Resumable<bool> scr_ResolveCombatOrders(Game& g, int playerId, int rowCount,
                 rep[kResultEntryStar] = uint32_t(entryStar);
                 rep[kResultSequence] = uint32_t(sequence);
                 for (int s = 0; s < w.ShipTypeCount; ++s) {
-                    sim.BatchDefenseASAR(i, s) = sim.CombatIncomingAR(star, s);
-                    sim.BatchDefenseALAR(i, s) = sim.CombatIncomingAR(star, s);
+                    const int incoming = sim.CombatIncomingAR(star, s);
+                    defenseFleets.set(i, s, {incoming, incoming, 0, 0});
                 }
                 sim.BatchDefenseReplayTextAR[size_t(i)] =
                     replayTextCap(turnReplaySection(defenderView));

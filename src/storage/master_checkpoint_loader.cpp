@@ -766,19 +766,11 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
                     rep ? rep->row : ResultRow{};
                 (own ? s.NetworkCombatReplayTextAR : s.NetworkDefenseReplayTextAR)[slot] =
                     rep ? rep->replay : std::string();
-                Grid<int>* grids[4] = {
-                    own ? &s.NetworkResultAttackerStartAR : &s.NetworkDefenseAttackerStartAR,
-                    own ? &s.NetworkResultAttackerLeftAR : &s.NetworkDefenseAttackerLeftAR,
-                    own ? &s.NetworkResultDefenderStartAR : &s.NetworkDefenseDefenderStartAR,
-                    own ? &s.NetworkResultDefenderLeftAR : &s.NetworkDefenseDefenderLeftAR};
-                for (int t = 0; t < grids[0]->cols(); ++t) {
-                    for (int k = 0; k < 4; ++k) {
-                        const int v = rep && size_t(t) < rep->fleet.size()
-                                          ? rep->fleet[size_t(t)][size_t(k)]
-                                          : 0;
-                        if (grids[k]->inRange(int(slot), t)) (*grids[k])(int(slot), t) = v;
-                    }
-                }
+                const FleetGrids fleets = own ? s.resultFleets() : s.defenseFleets();
+                for (int t = 0; t < fleets.attackerStart.cols(); ++t)
+                    fleets.set(
+                        int(slot), t,
+                        rep && size_t(t) < rep->fleet.size() ? rep->fleet[size_t(t)] : FleetCell{});
             }
         }
     }

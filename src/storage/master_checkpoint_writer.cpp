@@ -63,14 +63,13 @@ int clampRows(int count) {
     return std::clamp(count, 0, kMaxOrderRows);
 }
 
-void writeReportFleet(Game& g, const char* tag, int p, int r, int slot, const Grid<int>& as,
-                      const Grid<int>& al, const Grid<int>& ds, const Grid<int>& dl) {
+void writeReportFleet(Game& g, const char* tag, int p, int r, int slot,
+                      const ConstFleetGrids& fleets) {
     const obj_WorldState& w = g.WorldState;
     for (int t = 0; t < w.ShipTypeCount; ++t) {
-        const int a = as.get(slot, t), b = al.get(slot, t), c = ds.get(slot, t),
-                  d = dl.get(slot, t);
-        if (a == 0 && b == 0 && c == 0 && d == 0) continue;
-        put(g, Line(tag).n(p).n(r).n(at(w.ShipTypeIDAR, t, t + 1)).n(a).n(b).n(c).n(d));
+        const FleetCell f = fleets.get(slot, t);
+        if (f == FleetCell{}) continue;
+        put(g, Line(tag).n(p).n(r).n(at(w.ShipTypeIDAR, t, t + 1)).n(f[0]).n(f[1]).n(f[2]).n(f[3]));
     }
 }
 
@@ -314,17 +313,8 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
                     row.n(p).n(r);
                     for (uint32_t v : rows[size_t(slot)]) row.n(v);
                     put(g, row);
-                    if (own) {
-                        writeReportFleet(
-                            g, "RESULTFLEET", p, r, slot, s.NetworkResultAttackerStartAR,
-                            s.NetworkResultAttackerLeftAR, s.NetworkResultDefenderStartAR,
-                            s.NetworkResultDefenderLeftAR);
-                    } else {
-                        writeReportFleet(
-                            g, "DEFENSEFLEET", p, r, slot, s.NetworkDefenseAttackerStartAR,
-                            s.NetworkDefenseAttackerLeftAR, s.NetworkDefenseDefenderStartAR,
-                            s.NetworkDefenseDefenderLeftAR);
-                    }
+                    writeReportFleet(g, own ? "RESULTFLEET" : "DEFENSEFLEET", p, r, slot,
+                                     own ? s.resultFleets() : s.defenseFleets());
                     const std::string& replay = texts[size_t(slot)];
                     if (!replay.empty()) {
                         put(g, Line(own ? "RESULTREPLAY" : "DEFENSEREPLAY").n(p).n(r).text(replay));
