@@ -103,7 +103,7 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
     const int stars = std::max(0, w.StarCount);
     bool intelOk = false;
     std::string replaceError;
-    bool replaced = false;
+    FileStep replaceFailed = FileStep::None;
     {
         SaveFileCollect collect(s);
 
@@ -334,16 +334,14 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
         intelOk = co_await scr_NPCCombatIntelSave(g);
         if (intelOk) {
             put(g, Line("END"));
-            replaced = replaceFileAtomic(fs, finalPath, s.SaveFileText, replaceError);
+            replaceFailed = replaceFileAtomic(fs, finalPath, s.SaveFileText, replaceError);
         }
     }
     // The combat-intel saver has left its reason in SaveLastError; the old file stands.
     if (!intelOk) co_return false;
-    if (!replaced || !fs.exists(finalPath)) {
+    if (replaceFailed != FileStep::None || !fs.exists(finalPath)) {
         g.platform.log().debug("Checkpoint write failed: " + replaceError);
-        const bool openFailed =
-            replaceError.find(std::string("(") + fileStepName(FileStep::OpenTemp)) !=
-            std::string::npos;
+        const bool openFailed = replaceFailed == FileStep::OpenTemp;
         s.SaveLastError = openFailed ? std::string(scr_Text(g, "Could not open ")) + tempPath
                                      : std::string(scr_Text(g, "Could not finalize ")) + finalPath;
         co_return false;

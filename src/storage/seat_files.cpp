@@ -183,10 +183,10 @@ bool scr_SaveSubmissionInbox(Game& g, int playerId, const uint8_t* data, size_t 
     // The first stored submission of a round stands; only an import takes it as the seat's.
     if (fs.exists(path)) return s.InboxImportMode;
     std::string error;
-    if (!replaceFileAtomic(fs, path, std::string_view(reinterpret_cast<const char*>(data), size),
-                           error)) {
-        const bool written = error.find("(RenameTemp") != std::string::npos ||
-                             error.find("(ConfirmFinal") != std::string::npos;
+    const FileStep failed = replaceFileAtomic(
+        fs, path, std::string_view(reinterpret_cast<const char*>(data), size), error);
+    if (failed != FileStep::None) {
+        const bool written = failed == FileStep::RenameTemp || failed == FileStep::ConfirmFinal;
         s.SaveLastError =
             std::string(scr_Text(g, written ? "Could not finalize submission inbox file."
                                             : "Could not write submission inbox file."));
@@ -222,7 +222,7 @@ bool scr_SaveRoutedSubmission(Game& g, int peer, const uint8_t* data, size_t siz
     if (fs.exists(path)) return true;
     std::string error;
     return replaceFileAtomic(fs, path, std::string_view(reinterpret_cast<const char*>(data), size),
-                             error) &&
+                             error) == FileStep::None &&
            fs.exists(path);
 }
 
@@ -291,8 +291,9 @@ Resumable<bool> scr_SavePlayerDeliveries(Game& g) {
         }
         const std::string_view bytes(reinterpret_cast<const char*>(snapshot.bytes().data()),
                                      snapshot.size());
-        if (!replaceFileAtomic(fs, main, bytes, error)) co_return false;
-        if (!replaceFileAtomic(fs, slot + "/" + name, bytes, error)) co_return false;
+        if (replaceFileAtomic(fs, main, bytes, error) != FileStep::None) co_return false;
+        if (replaceFileAtomic(fs, slot + "/" + name, bytes, error) != FileStep::None)
+            co_return false;
     }
     const std::string marker = folder + "/Turn" + std::to_string(round) + ".ready";
     std::string error;
