@@ -2,6 +2,7 @@
 // plain form (run to the end in one call) and the sliced form inside a time-sliced runner
 // (the host's server-work job), reached only through the small WorkSlice interface.
 #pragma once
+#include <concepts>
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
@@ -98,6 +99,11 @@ WorkValue toWorkValue(const T& v) {
         return WorkValue(static_cast<double>(v));
     } else if constexpr (std::is_convertible_v<T, std::string>) {
         return WorkValue(std::string(v));
+    } else if constexpr (requires {
+                             { v.workValue() } -> std::convertible_to<WorkValue>;
+                         }) {
+        // A result record names the value a job reports for it.
+        return v.workValue();
     } else {
         return WorkValue();
     }

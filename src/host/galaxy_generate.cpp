@@ -160,7 +160,7 @@ std::string scr_GalaxySaveFailure(Game& g, const GalaxyAttempt& attempt, int64_t
     const std::string text = dump.dump();
 
     std::string error;
-    if (!replaceFileAtomic(fs, path, text, error)) return "";
+    if (replaceFileAtomic(fs, path, text, error) != FileStep::None) return "";
     // Confirm by reading back: a dump that does not read as written is no diagnosis.
     const std::optional<std::string> back = fs.readAll(path);
     if (!back) return "";

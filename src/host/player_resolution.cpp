@@ -12,17 +12,6 @@
 
 namespace {
 
-void copyFleetRow(const Grid<int>& from, int fromRow, Grid<int>& to, int toRow, int types) {
-    for (int s = 0; s < types; ++s) to(toRow, s) = from(fromRow, s);
-}
-
-void clearFleetRows(obj_ServerController& sc, int slot) {
-    sc.NetworkResultAttackerStartAR.fillRow(slot, 0);
-    sc.NetworkResultAttackerLeftAR.fillRow(slot, 0);
-    sc.NetworkResultDefenderStartAR.fillRow(slot, 0);
-    sc.NetworkResultDefenderLeftAR.fillRow(slot, 0);
-}
-
 // The buffers ordinary moves fill and the batch's fleets, sized to the galaxy and empty.
 void clearArrivalBuffers(Game& g) {
     arrivalBuffersClear(g);
@@ -32,15 +21,6 @@ void clearArrivalBuffers(Game& g) {
 
 }  // namespace
 
-uint32_t purchaseResultCode(const std::string& reason) {
-    if (reason.empty()) return kCodePurchaseDone;
-    if (reason == "Purchase star is not yours") return kCodePurchaseNotYours;
-    if (reason == "Not enough resources") return kCodeNoResources;
-    if (reason == "Player is eliminated") return kCodeEliminated;
-    if (reason == "Shipyard is required") return kCodeNoShipyard;
-    return kCodePurchaseFailed;
-}
-
 Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
     obj_ServerController& sc = g.ServerController;
     obj_SimulationController& sim = g.SimulationController;
@@ -49,6 +29,8 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
     if (p < 0 || p >= kMaxHumanPlayers || sc.CurrentResolvingPlayerID != p + 1) co_return false;
     const int playerId = p + 1;
     const int types = std::min(w.ShipTypeCount, kShipTypeCount);
+    const FleetGrids resultFleets = sc.resultFleets();
+    const FleetGrids defenseFleets = sc.defenseFleets();
 
     const int count = roundStoreRows(sc, p, sc.OrderCountAR[size_t(p)]);
     sc.ResultCountAR[size_t(p)] = count;
@@ -78,14 +60,7 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
         const int slot = roundStoreSlot(sc, p, i);
         if (slot < 0) continue;
         sc.NetworkResultAR[size_t(slot)] = sim.BatchResultAR[size_t(i)];
-        copyFleetRow(sim.ResultCombatAttackerFleetStartAR, i, sc.NetworkResultAttackerStartAR, slot,
-                     types);
-        copyFleetRow(sim.ResultCombatAttackerFleetLeftAR, i, sc.NetworkResultAttackerLeftAR, slot,
-                     types);
-        copyFleetRow(sim.ResultCombatDefenderFleetStartAR, i, sc.NetworkResultDefenderStartAR, slot,
-                     types);
-        copyFleetRow(sim.ResultCombatDefenderFleetLeftAR, i, sc.NetworkResultDefenderLeftAR, slot,
-                     types);
+        sim.resultFleets().copyRow(i, resultFleets, slot, types);
         sc.NetworkCombatReplayTextAR[size_t(slot)] = sim.BatchReplayTextAR[size_t(i)];
     }
 
@@ -98,10 +73,7 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
         const int slot = roundStoreSlot(sc, d, reports);
         if (slot < 0) continue;
         sc.NetworkDefenseResultAR[size_t(slot)] = sim.BatchDefenseAR[size_t(i)];
-        copyFleetRow(sim.BatchDefenseASAR, i, sc.NetworkDefenseAttackerStartAR, slot, types);
-        copyFleetRow(sim.BatchDefenseALAR, i, sc.NetworkDefenseAttackerLeftAR, slot, types);
-        copyFleetRow(sim.BatchDefenseDSAR, i, sc.NetworkDefenseDefenderStartAR, slot, types);
-        copyFleetRow(sim.BatchDefenseDLAR, i, sc.NetworkDefenseDefenderLeftAR, slot, types);
+        sim.defenseFleets().copyRow(i, defenseFleets, slot, types);
         sc.NetworkDefenseReplayTextAR[size_t(slot)] = sim.BatchDefenseReplayTextAR[size_t(i)];
         ++reports;
         sc.ResultTurnAR[size_t(d)] = round;
@@ -113,30 +85,30 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
         co_await scr_ServerWorkBudget(g);
         const OrderRow& row = rows[size_t(i)];
         if (row[kOrderDestination] == 0 || row[kOrderCombat] != 0) continue;
-        std::string reason =
+        const MoveResolution move =
             co_await scr_ResolveMove(g, playerId, int(row[kOrderSource]),
                                      int(row[kOrderDestination]), int(row[kOrderQuantity]), round,
                                      moveOrderRowRoute(row), false, true, int(row[kOrderShipType]));
         const int slot = roundStoreSlot(sc, p, i);
         if (slot < 0) continue;
         ResultRow& res = sc.NetworkResultAR[size_t(slot)];
-        const bool moved = sim.ResolvedMoved;
-        const int qty = std::max(0, sim.ResolvedQuantity);
+        const bool moved = move.moved;
+        const int qty = std::max(0, move.quantity);
         res[kResultSource] = row[kOrderSource];
         res[kResultDestination] = row[kOrderDestination];
         res[kResultQuantity] = uint32_t(qty);
-        res[kResultArrival] = uint32_t(std::max(0, sim.ResolvedArrivalID));
-        res[kResultCode] = uint32_t(scr_MoveResultCode(reason, moved));
+        res[kResultArrival] = uint32_t(std::max(0, move.arrivalID));
+        res[kResultCode] = uint32_t(moveResultCode(move.why, moved));
         res[kResultAttackerType] = row[kOrderShipType];
         res[kResultAttackerUnits] = row[kOrderQuantity];
         res[kResultDefenderType] = 0;
         res[kResultDefenderUnits] = 0;
         res[kResultDefenderLeft] = 0;
         res[kResultMoved] = uint32_t(qty);
-        clearFleetRows(sc, slot);
+        resultFleets.clearRow(slot);
         sc.NetworkCombatReplayTextAR[size_t(slot)] =
             moved ? turnReplaySection(scr_TurnReplayRoute(g, playerId, int(row[kOrderShipType]),
-                                                          qty, moveTravelledRoute(sim), playerId))
+                                                          qty, moveTravelledRoute(move), playerId))
                   : std::string();
     }
 
@@ -165,7 +137,7 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
         const int slot = roundStoreSlot(sc, p, i);
         if (slot < 0) continue;
         ResultRow& res = sc.NetworkResultAR[size_t(slot)];
-        clearFleetRows(sc, slot);
+        resultFleets.clearRow(slot);
         sc.NetworkCombatReplayTextAR[size_t(slot)].clear();
         const uint32_t code = row[kOrderPurchaseCode];
         if (orderIsDesign(row)) {
@@ -177,29 +149,29 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
         }
 
         const int source = int(row[kOrderSource]);
-        std::string reason;
+        PurchaseResolution purchase;
         sim.ResolvedPurchaseQuantity = 0;
         sim.ResolvedPurchaseCost = 0;
         if (source == 0 && code >= 1002 && code <= 1005) {
-            reason = scr_ResolveEraPurchase(g, playerId, int(code) - 1000, round, false);
-            if (reason.empty()) eraBought = int(code) - 1000;
+            purchase = scr_ResolveEraPurchase(g, playerId, int(code) - 1000, round, false);
+            if (purchase.why == PurchaseReason::None) eraBought = int(code) - 1000;
         } else if (code >= 2001 && code <= 2009) {
-            reason = row[kOrderGroup] == 1 ? scr_ResolveStructurePurchaseScrap(
-                                                 g, playerId, source, int(code) - 2001, round)
-                                           : scr_ResolveStructurePurchase(g, playerId, source,
-                                                                          int(code) - 2001, round);
+            purchase = row[kOrderGroup] == 1 ? scr_ResolveStructurePurchaseScrap(
+                                                   g, playerId, source, int(code) - 2001, round)
+                                             : scr_ResolveStructurePurchase(
+                                                   g, playerId, source, int(code) - 2001, round);
         } else {
-            reason = co_await scr_ResolvePurchase(g, playerId, source, int(row[kOrderQuantity]),
-                                                  round, int(code), int(row[kOrderGroup]));
+            purchase = co_await scr_ResolvePurchase(g, playerId, source, int(row[kOrderQuantity]),
+                                                    round, int(code), int(row[kOrderGroup]));
         }
-        const bool done = reason.empty();
-        const int bought = done ? std::max(0, sim.ResolvedPurchaseQuantity) : 0;
+        const bool done = purchase.why == PurchaseReason::None;
+        const int bought = done ? std::max(0, purchase.quantity) : 0;
         res[kResultSource] = uint32_t(source);
         res[kResultDestination] = uint32_t(source);
         res[kResultQuantity] = uint32_t(bought);
         res[kResultArrival] = code;
-        res[kResultCode] = purchaseResultCode(reason);
-        res[kResultAttackerType] = done ? uint32_t(std::max(0, sim.ResolvedPurchaseCost)) : 0;
+        res[kResultCode] = purchaseResultCode(purchase.why);
+        res[kResultAttackerType] = done ? uint32_t(std::max(0, purchase.cost)) : 0;
         for (int f = kResultAttackerUnits; f <= kResultDefenderLeft; ++f) res[size_t(f)] = 0;
         res[kResultShipType] = code;
         res[kResultMoved] = row[kOrderQuantity];

@@ -10,9 +10,6 @@
 
 struct Game;
 
-// The code of a purchase row from its rule's reason text (18 for the empty reason).
-uint32_t purchaseResultCode(const std::string& reason);
-
 // Resolves the turn of player index p for round r: designs, the combat batch, ordinary moves
 // and their arrivals, purchases, the era change and an NPC seat's free era step. False, and
 // nothing done, unless CurrentResolvingPlayerID is p + 1.

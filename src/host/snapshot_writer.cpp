@@ -60,10 +60,14 @@ int customShipRow(const RuleTables& t, int era) {
     return -1;
 }
 
-void writeRow(ByteBuffer& b, const ResultRow& row, const Grid<int>& attackerStart,
-              const Grid<int>& attackerLeft, const Grid<int>& defenderStart,
-              const Grid<int>& defenderLeft, const std::string& text, int slot, int shipTypes) {
+void writeRow(ByteBuffer& b, const ResultRow& row, const ConstFleetGrids& fleets,
+              const std::string& text, int slot, int shipTypes) {
     for (uint32_t v : row) b.writeU32(v);
+    // Bound once: through the view the loop would reload the grids after every opaque write.
+    const Grid<int>& attackerStart = fleets.attackerStart;
+    const Grid<int>& attackerLeft = fleets.attackerLeft;
+    const Grid<int>& defenderStart = fleets.defenderStart;
+    const Grid<int>& defenderLeft = fleets.defenderLeft;
     for (int t = 0; t < shipTypes; ++t) {
         b.writeU32(u32Of(attackerStart.get(slot, t, 0)));
         b.writeU32(u32Of(attackerLeft.get(slot, t, 0)));
@@ -233,18 +237,14 @@ Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer) {
     for (int r = 0; r < ownRows; ++r) {
         co_await scr_ServerWorkBudget(g);
         const int slot = roundStoreSlot(s, vs, r);
-        writeRow(b, s.NetworkResultAR[size_t(slot)], s.NetworkResultAttackerStartAR,
-                 s.NetworkResultAttackerLeftAR, s.NetworkResultDefenderStartAR,
-                 s.NetworkResultDefenderLeftAR, s.NetworkCombatReplayTextAR[size_t(slot)], slot,
-                 shipTypes);
+        writeRow(b, s.NetworkResultAR[size_t(slot)], s.resultFleets(),
+                 s.NetworkCombatReplayTextAR[size_t(slot)], slot, shipTypes);
     }
     for (int r = 0; r < defenceRows; ++r) {
         co_await scr_ServerWorkBudget(g);
         const int slot = roundStoreSlot(s, vs, r);
-        writeRow(b, s.NetworkDefenseResultAR[size_t(slot)], s.NetworkDefenseAttackerStartAR,
-                 s.NetworkDefenseAttackerLeftAR, s.NetworkDefenseDefenderStartAR,
-                 s.NetworkDefenseDefenderLeftAR, s.NetworkDefenseReplayTextAR[size_t(slot)], slot,
-                 shipTypes);
+        writeRow(b, s.NetworkDefenseResultAR[size_t(slot)], s.defenseFleets(),
+                 s.NetworkDefenseReplayTextAR[size_t(slot)], slot, shipTypes);
     }
 
     // Colours: the roster's in the lobby of a new galaxy, else the world's.

@@ -25,8 +25,8 @@ const char* fileStepName(FileStep step) {
     return "?";
 }
 
-bool replaceFileAtomic(FileSystem& fs, const std::string& path, std::string_view data,
-                       std::string& error) {
+FileStep replaceFileAtomic(FileSystem& fs, const std::string& path, std::string_view data,
+                           std::string& error) {
     const std::string temp = path + ".tmp";
     // Rename replaces the old file in one step, so the old file never has to be deleted
     // first and a crash leaves either the old or the new contents in place.
@@ -41,10 +41,10 @@ bool replaceFileAtomic(FileSystem& fs, const std::string& path, std::string_view
             error = std::string("Could not replace ") + path + " (" + fileStepName(step);
             if (cause != 0) error += std::string(": ") + std::strerror(cause);
             error += ")";
-            return false;
+            return step;
         }
     }
-    return true;
+    return FileStep::None;
 }
 
 std::string pathJoin(std::string_view a, std::string_view b) {

@@ -73,11 +73,12 @@ class FileSystem {
 
 // Replaces `path` whole: writes path + ".tmp", flushes it to disk, closes it, renames the
 // temporary over the old file and confirms the final file exists with the written length.
-// On a failure up to and including the rename the old file is left as it was; the
-// temporary is always removed, and `error` names the failed step. (A failed confirmation
-// happens after the rename, so it can only be reported.)
-bool replaceFileAtomic(FileSystem& fs, const std::string& path, std::string_view data,
-                       std::string& error);
+// Returns the step that failed, None on success. On a failure up to and including the rename
+// the old file is left as it was; the temporary is always removed, and `error` describes the
+// failure for logs. (A failed confirmation happens after the rename, so it can only be
+// reported.)
+FileStep replaceFileAtomic(FileSystem& fs, const std::string& path, std::string_view data,
+                           std::string& error);
 
 // Joins two path pieces with one '/'.
 std::string pathJoin(std::string_view a, std::string_view b);

@@ -190,7 +190,7 @@ bool IniFile::save(FileSystem& fs, std::string& error) const {
         error = "No ini file is open.";
         return false;
     }
-    if (!replaceFileAtomic(fs, path_, serialize(), error)) return false;
+    if (replaceFileAtomic(fs, path_, serialize(), error) != FileStep::None) return false;
     dirty_ = false;
     return true;
 }

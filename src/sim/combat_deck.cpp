@@ -108,7 +108,7 @@ int scr_CombatScoreSequence(std::span<const int> ranks, int count, int value) {
     return hits > INT32_MAX ? INT32_MAX : static_cast<int>(hits);
 }
 
-Resumable<int> scr_CombatVolley(Game& g, int units, int value, int card, bool freshDeck) {
+Resumable<VolleyResult> scr_CombatVolley(Game& g, int units, int value, int card, bool freshDeck) {
     obj_SimulationController& sc = g.SimulationController;
     const int64_t perUnit = card > 0 ? card : 0;
     const int64_t n = units > 0 ? units : 0;
@@ -154,7 +154,10 @@ Resumable<int> scr_CombatVolley(Game& g, int units, int value, int card, bool fr
             total += hits;
         }
     }
-    sc.CombatLastShotCount = shots > INT32_MAX ? INT32_MAX : static_cast<int>(shots);
+    VolleyResult result;
+    result.shots = shots > INT32_MAX ? INT32_MAX : static_cast<int>(shots);
+    result.hits = total > INT32_MAX ? INT32_MAX : static_cast<int>(total);
+    sc.CombatLastShotCount = result.shots;
 
     if (tracing) {
         combatTraceLine(
@@ -171,7 +174,7 @@ Resumable<int> scr_CombatVolley(Game& g, int units, int value, int card, bool fr
         combatTraceLine(g, line);
         combatTraceLine(g, "    Hits: " + std::to_string(total));
     }
-    co_return total > INT32_MAX ? INT32_MAX : static_cast<int>(total);
+    co_return result;
 }
 
 void combatClearRoundShots(Game& g) {

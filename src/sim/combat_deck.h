@@ -49,9 +49,19 @@ Resumable<bool> scr_CombatShuffle(Game& g);
 int scr_CombatDraw(Game& g);
 // Hits of the first `count` ranks of the sequence against combat value `value`.
 int scr_CombatScoreSequence(std::span<const int> ranks, int count, int value);
-// Fires units x card shots at the combat value; the hits scored. Records every shot in the
-// shooter side's round list and, while a battle captures, in the replay recorder.
-Resumable<int> scr_CombatVolley(Game& g, int units, int value, int card, bool freshDeck = true);
+// What one volley did; `shots` also lands in CombatLastShotCount.
+struct VolleyResult {
+    int hits = 0;
+    int shots = 0;
+
+    // A job whose root is the volley reports the hits.
+    WorkValue workValue() const { return double(hits); }
+};
+
+// Fires units x card shots at the combat value. Records every shot in the shooter side's
+// round list and, while a battle captures, in the replay recorder.
+Resumable<VolleyResult> scr_CombatVolley(Game& g, int units, int value, int card,
+                                         bool freshDeck = true);
 
 // Empties both sides' round shot lists.
 void combatClearRoundShots(Game& g);

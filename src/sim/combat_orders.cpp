@@ -30,10 +30,6 @@ void fillCommonFields(ResultRow& res, const OrderRow& row, int r) {
     }
 }
 
-void clearFleetRow(Grid<int>& grid, int row) {
-    grid.fillRow(row, 0);
-}
-
 uint32_t structureMask(const Game& g, auto&& standing) {
     uint32_t mask = 0;
     for (int t = 0; t < g.WorldState.StructureTypeCount && t < 32; ++t)
@@ -98,6 +94,8 @@ Resumable<bool> scr_ResolveCombatOrders(Game& g, int playerId, int rowCount,
     obj_SimulationController& sim = g.SimulationController;
     obj_WorldState& w = g.WorldState;
     obj_ServerController& sc = g.ServerController;
+    const FleetGrids resultFleets = sim.resultFleets();
+    const FleetGrids defenseFleets = sim.defenseFleets();
     sim.BatchDefenseCount = 0;
     const int n = std::clamp(rowCount, 0, std::min(int(rows.size()), kMaxOrderRows));
     if (n == 0) co_return true;
@@ -113,10 +111,7 @@ Resumable<bool> scr_ResolveCombatOrders(Game& g, int playerId, int rowCount,
         ResultRow& res = sim.BatchResultAR[size_t(r)];
         fillCommonFields(res, row, r);
         sim.BatchReplayTextAR[size_t(r)].clear();
-        clearFleetRow(sim.ResultCombatAttackerFleetStartAR, r);
-        clearFleetRow(sim.ResultCombatAttackerFleetLeftAR, r);
-        clearFleetRow(sim.ResultCombatDefenderFleetStartAR, r);
-        clearFleetRow(sim.ResultCombatDefenderFleetLeftAR, r);
+        resultFleets.clearRow(r);
         sim.ResultArrivalAR[size_t(r)] = int(row[kOrderSource]);
         sim.BatchMovedAR[size_t(r)] = false;
         sim.BatchEarlyAR[size_t(r)] = false;
@@ -124,20 +119,20 @@ Resumable<bool> scr_ResolveCombatOrders(Game& g, int playerId, int rowCount,
         sim.BatchTravelAR[size_t(r)].assign(1, 0);
         if (!orderIsCombatMove(row)) continue;
 
-        std::string reason =
+        const MoveResolution move =
             co_await scr_ResolveMove(g, playerId, int(row[kOrderSource]),
                                      int(row[kOrderDestination]), int(row[kOrderQuantity]), round,
                                      moveOrderRowRoute(row), true, true, int(row[kOrderShipType]));
-        const bool moved = sim.ResolvedMoved;
-        const bool early = sim.ResolvedEarlyCombat && moved;
-        sim.ResultArrivalAR[size_t(r)] = sim.ResolvedArrivalID;
+        const bool moved = move.moved;
+        const bool early = move.earlyCombat && moved;
+        sim.ResultArrivalAR[size_t(r)] = move.arrivalID;
         sim.BatchMovedAR[size_t(r)] = moved;
         sim.BatchEarlyAR[size_t(r)] = early;
-        sim.BatchTravelAR[size_t(r)] = moveTravelledRoute(sim);
-        res[kResultArrival] = uint32_t(std::max(0, sim.ResolvedArrivalID));
-        res[kResultCode] = kCodeCombatOffset + uint32_t(scr_MoveResultCode(reason, moved));
+        sim.BatchTravelAR[size_t(r)] = moveTravelledRoute(move);
+        res[kResultArrival] = uint32_t(std::max(0, move.arrivalID));
+        res[kResultCode] = kCodeCombatOffset + uint32_t(moveResultCode(move.why, moved));
         if (moved) {
-            const int qty = std::max(0, sim.ResolvedQuantity);
+            const int qty = std::max(0, move.quantity);
             sim.BatchMovedQuantityAR[size_t(r)] = qty;
             res[kResultDestination] = res[kResultArrival];
             res[kResultQuantity] = uint32_t(qty);
@@ -208,10 +203,7 @@ Resumable<bool> scr_ResolveCombatOrders(Game& g, int playerId, int rowCount,
             const int i = sim.BatchDefenseCount++;
             sim.BatchDefenseOwnerAR[size_t(i)] = defender;
             sim.BatchDefenseAR[size_t(i)].fill(0);
-            clearFleetRow(sim.BatchDefenseASAR, i);
-            clearFleetRow(sim.BatchDefenseALAR, i);
-            clearFleetRow(sim.BatchDefenseDSAR, i);
-            clearFleetRow(sim.BatchDefenseDLAR, i);
+            defenseFleets.clearRow(i);
             return i;
         };
 
@@ -238,12 +230,9 @@ Resumable<bool> scr_ResolveCombatOrders(Game& g, int playerId, int rowCount,
                 w.StarShipCountAR(star, s) = survivors > 0
                                                  ? sim.CombatAttackerFleetLeftAR[size_t(s)]
                                                  : sim.CombatDefenderFleetLeftAR[size_t(s)];
-                sim.ResultCombatAttackerFleetStartAR(leader, s) = as;
-                sim.ResultCombatAttackerFleetLeftAR(leader, s) =
-                    sim.CombatAttackerFleetLeftAR[size_t(s)];
-                sim.ResultCombatDefenderFleetStartAR(leader, s) = ds;
-                sim.ResultCombatDefenderFleetLeftAR(leader, s) =
-                    sim.CombatDefenderFleetLeftAR[size_t(s)];
+                resultFleets.set(leader, s,
+                                 {as, sim.CombatAttackerFleetLeftAR[size_t(s)], ds,
+                                  sim.CombatDefenderFleetLeftAR[size_t(s)]});
             }
             for (int t = 0; t < w.StructureTypeCount; ++t)
                 if (sim.CombatDefenderStructureStartAR[size_t(t)] &&
@@ -278,12 +267,7 @@ Resumable<bool> scr_ResolveCombatOrders(Game& g, int playerId, int rowCount,
                     sc.PlayerTurnResolvedAR[size_t(defender - 1)] ? 1 : 0;
                 rep[kResultAttacker] = uint32_t(playerId);
                 rep[kResultEntryStar] = uint32_t(entryStar);
-                for (int s = 0; s < w.ShipTypeCount; ++s) {
-                    sim.BatchDefenseASAR(i, s) = sim.ResultCombatAttackerFleetStartAR(leader, s);
-                    sim.BatchDefenseALAR(i, s) = sim.ResultCombatAttackerFleetLeftAR(leader, s);
-                    sim.BatchDefenseDSAR(i, s) = sim.ResultCombatDefenderFleetStartAR(leader, s);
-                    sim.BatchDefenseDLAR(i, s) = sim.ResultCombatDefenderFleetLeftAR(leader, s);
-                }
+                resultFleets.copyRow(leader, defenseFleets, i, w.ShipTypeCount);
                 sim.BatchDefenseReplayTextAR[size_t(i)] =
                     replayTextCap(sim.CombatReplayText + turnReplaySection(defenderView));
             }
@@ -309,8 +293,8 @@ Resumable<bool> scr_ResolveCombatOrders(Game& g, int playerId, int rowCount,
                 rep[kResultEntryStar] = uint32_t(entryStar);
                 rep[kResultSequence] = uint32_t(sequence);
                 for (int s = 0; s < w.ShipTypeCount; ++s) {
-                    sim.BatchDefenseASAR(i, s) = sim.CombatIncomingAR(star, s);
-                    sim.BatchDefenseALAR(i, s) = sim.CombatIncomingAR(star, s);
+                    const int incoming = sim.CombatIncomingAR(star, s);
+                    defenseFleets.set(i, s, {incoming, incoming, 0, 0});
                 }
                 sim.BatchDefenseReplayTextAR[size_t(i)] =
                     replayTextCap(turnReplaySection(defenderView));

@@ -199,9 +199,10 @@ Resumable<int> shipVolleys(Game& g, int side, bool firstStrikeRound, int owner, 
         setShooter(sc, side, 0, row);
         sc.CombatTraceSide = label;
         sc.CombatTraceShipCode = w.ShipCodeAR[s];
-        hits += co_await scr_CombatVolley(g, units, value[s], card[s], *fresh);
+        const VolleyResult volley = co_await scr_CombatVolley(g, units, value[s], card[s], *fresh);
+        hits += volley.hits;
         *fresh = false;
-        *shots += sc.CombatLastShotCount;
+        *shots += volley.shots;
         if (fired) *fired = true;
     }
     co_return hits;
@@ -346,10 +347,11 @@ Resumable<int> scr_ResolveFleetCombat(Game& g, int star, int attackerId) {
             setShooter(sc, 1, 1, row);
             sc.CombatTraceSide = "First strike defender";
             sc.CombatTraceShipCode = w.StructureCodeAR[t];
-            dHits += co_await scr_CombatVolley(g, 1, w.StructureDefenseAR[t], w.StructureCARDAR[t],
-                                               defenderFresh);
+            const VolleyResult volley = co_await scr_CombatVolley(
+                g, 1, w.StructureDefenseAR[t], w.StructureCARDAR[t], defenderFresh);
+            dHits += volley.hits;
             defenderFresh = false;
-            dShots += sc.CombatLastShotCount;
+            dShots += volley.shots;
             fired = true;
         }
         if (fired) {
@@ -408,10 +410,11 @@ Resumable<int> scr_ResolveFleetCombat(Game& g, int star, int attackerId) {
             setShooter(sc, 1, 1, static_cast<int>(t));
             sc.CombatTraceSide = "Defender";
             sc.CombatTraceShipCode = w.StructureCodeAR[t];
-            b.CombatAttackerDamage += co_await scr_CombatVolley(
+            const VolleyResult volley = co_await scr_CombatVolley(
                 g, 1, w.StructureDefenseAR[t], w.StructureCARDAR[t], defenderFresh);
+            b.CombatAttackerDamage += volley.hits;
             defenderFresh = false;
-            dShots += sc.CombatLastShotCount;
+            dShots += volley.shots;
         }
 
         co_await damageStep(g, sides, 1, b.CombatDefenderDamage, false);

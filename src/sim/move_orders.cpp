@@ -38,12 +38,67 @@ int starCountAt(const obj_WorldState& w, int star, int row) {
     return w.StarShipCountAR.get(star, row, 0);
 }
 
-void resetOutputs(obj_SimulationController& c, double quantity, double source) {
-    c.ResolvedQuantity = toInt(quantity);
-    c.ResolvedMoved = false;
-    c.ResolvedArrivalID = toInt(source);
-    c.ResolvedEarlyCombat = false;
-    c.ResolvedTravelAR.assign(1, 0);
+// The Resolved* fields mirror the record the rule returns.
+void publish(obj_SimulationController& c, const MoveResolution& r) {
+    c.ResolvedQuantity = r.quantity;
+    c.ResolvedMoved = r.moved;
+    c.ResolvedArrivalID = r.arrivalID;
+    c.ResolvedEarlyCombat = r.earlyCombat;
+    c.ResolvedTravelAR = r.travel;
+}
+
+struct MoveReasonEntry {
+    MoveReason why;
+    const char* text;  // a template with star markers for the stops on the way
+    int code;          // when nothing moved
+};
+
+// Every reason's text and code in one place, so that neither can drift from the other.
+constexpr MoveReasonEntry kMoveReasons[] = {
+    {MoveReason::None, "", ResultCode::Complete},
+    {MoveReason::PlayerEliminated, "Player is eliminated", ResultCode::Eliminated},
+    {MoveReason::InvalidValues, "Invalid order values", ResultCode::InvalidValues},
+    {MoveReason::InvalidStarID, "Invalid star ID", ResultCode::InvalidStarID},
+    {MoveReason::UnknownStar, "Unknown star", ResultCode::UnknownStar},
+    {MoveReason::InvalidQuantity, "Invalid unit quantity", ResultCode::InvalidQuantity},
+    {MoveReason::OtherTurn, "Order is from another turn", ResultCode::OtherTurn},
+    {MoveReason::SameStar, "Choose a different star", ResultCode::SameStar},
+    {MoveReason::SourceNotYours, "Source units are not yours", ResultCode::SourceNotYours},
+    {MoveReason::NotEnoughUnits, "Not enough units at source", ResultCode::NotEnoughUnits},
+    {MoveReason::UnknownShipType, "Unknown selected ship type", ResultCode::OtherFailure},
+    {MoveReason::NotEnoughShipType, "Not enough units of selected ship type",
+     ResultCode::NotEnoughUnits},
+    {MoveReason::NoPlannedRoute, "No planned route", ResultCode::NoPlannedRoute},
+    {MoveReason::InvalidEndpoints, "Invalid route endpoints", ResultCode::InvalidEndpoints},
+    {MoveReason::InvalidRouteStar, "Invalid route star", ResultCode::InvalidRouteStar},
+    {MoveReason::RouteRepeats, "Route repeats a star", ResultCode::RouteRepeats},
+    {MoveReason::RangeReached, "Stopped at {0}: movement range reached", ResultCode::OtherFailure},
+    {MoveReason::RouteUnavailable, "Stopped at {0}: route unavailable",
+     ResultCode::RouteUnavailable},
+    {MoveReason::EnemyOnRoute, "Stopped at {0}: enemy at {1}", ResultCode::EnemyOnRoute},
+    {MoveReason::CombatStop, "Stopped at {0}: Combat must stop at the first non-owned star",
+     ResultCode::OtherFailure},
+};
+
+const MoveReasonEntry& moveReasonEntry(MoveReason why) {
+    for (const MoveReasonEntry& e : kMoveReasons)
+        if (e.why == why) return e;
+    return kMoveReasons[0];
+}
+
+bool namesStars(MoveReason why) {
+    return why >= MoveReason::RangeReached;
+}
+
+// The shown text: a stop names its stars (by index) through the text table, the refusals are
+// returned as written.
+std::string moveReasonText(Game& g, MoveReason why, int at = -1, int next = -1) {
+    const char* text = moveReasonEntry(why).text;
+    if (!namesStars(why)) return text;
+    if (why == MoveReason::EnemyOnRoute)
+        return scr_TextFormat(g, text, scr_FormatStarLocation(at + 1),
+                              scr_FormatStarLocation(next + 1));
+    return scr_TextFormat(g, text, scr_FormatStarLocation(at + 1));
 }
 
 void ensureArrivalBuffers(Game& g) {
@@ -67,27 +122,33 @@ void arrivalBuffersClear(Game& g) {
     c.ArrivalShipTypeIDAR.assign(stars, 0);
 }
 
-std::string scr_ValidateMove(Game& g, double mover, double source, double destination,
-                             double quantity, double orderTurn) {
+MoveReason moveValidate(Game& g, double mover, double source, double destination, double quantity,
+                        double orderTurn) {
     const obj_WorldState& w = g.WorldState;
-    if (!isWhole(mover) || !playerOwnsAnyStar(g, toInt(mover))) return "Player is eliminated";
+    if (!isWhole(mover) || !playerOwnsAnyStar(g, toInt(mover))) return MoveReason::PlayerEliminated;
     if (!isNumber(source) || !isNumber(destination) || !isNumber(quantity) || !isNumber(orderTurn))
-        return "Invalid order values";
-    if (!isWhole(source) || !isWhole(destination)) return "Invalid star ID";
-    if (!starIdInGalaxy(g, source) || !starIdInGalaxy(g, destination)) return "Unknown star";
-    if (!isWhole(quantity) || quantity < 1) return "Invalid unit quantity";
-    if (orderTurn != w.TurnNumber) return "Order is from another turn";
-    if (source == destination) return "Choose a different star";
+        return MoveReason::InvalidValues;
+    if (!isWhole(source) || !isWhole(destination)) return MoveReason::InvalidStarID;
+    if (!starIdInGalaxy(g, source) || !starIdInGalaxy(g, destination))
+        return MoveReason::UnknownStar;
+    if (!isWhole(quantity) || quantity < 1) return MoveReason::InvalidQuantity;
+    if (orderTurn != w.TurnNumber) return MoveReason::OtherTurn;
+    if (source == destination) return MoveReason::SameStar;
     const int from = toInt(source) - 1;
     if (w.StarUnitsAR[from] > 0 && w.StarUnitOwnerAR[from] != toInt(mover))
-        return "Source units are not yours";
-    if (w.StarUnitsAR[from] < quantity) return "Not enough units at source";
-    return "";
+        return MoveReason::SourceNotYours;
+    if (w.StarUnitsAR[from] < quantity) return MoveReason::NotEnoughUnits;
+    return MoveReason::None;
 }
 
-Resumable<std::string> scr_ResolveMove(Game& g, double mover, double source, double destination,
-                                       double quantity, double orderTurn, std::vector<int> route,
-                                       bool combat, bool reduce, double shipTypeId) {
+std::string scr_ValidateMove(Game& g, double mover, double source, double destination,
+                             double quantity, double orderTurn) {
+    return moveReasonText(g, moveValidate(g, mover, source, destination, quantity, orderTurn));
+}
+
+Resumable<MoveResolution> scr_ResolveMove(Game& g, double mover, double source, double destination,
+                                          double quantity, double orderTurn, std::vector<int> route,
+                                          bool combat, bool reduce, double shipTypeId) {
     obj_WorldState& w = g.WorldState;
     obj_SimulationController& c = g.SimulationController;
     const int moverId = isWhole(mover) ? toInt(mover) : 0;
@@ -95,9 +156,18 @@ Resumable<std::string> scr_ResolveMove(Game& g, double mover, double source, dou
     const bool interdimensional =
         combat && moverValid && w.PlayerRaceIDAR[moverId - 1] == kInterdimensionalRace;
 
-    resetOutputs(c, quantity, source);
+    MoveResolution r;
+    r.quantity = toInt(quantity);
+    r.arrivalID = toInt(source);
+    publish(c, r);
+    auto refuse = [&](MoveReason why) {
+        r.why = why;
+        r.reason = moveReasonText(g, why);
+        publish(c, r);
+        return std::move(r);
+    };
     const int row = isWhole(shipTypeId) ? scr_ShipIndexFromID(g, toInt(shipTypeId)) : -1;
-    if (row < 0) co_return "Unknown selected ship type";
+    if (row < 0) co_return refuse(MoveReason::UnknownShipType);
 
     // Shortfall: fewer ships of the type than ordered shrink the order rather than fail it.
     if (reduce && starIdInGalaxy(g, source)) {
@@ -105,57 +175,58 @@ Resumable<std::string> scr_ResolveMove(Game& g, double mover, double source, dou
         const int have = starCountAt(w, from, row);
         if (w.StarUnitOwnerAR[from] == moverId && have >= 1 && have < quantity) {
             quantity = have;
-            c.ResolvedQuantity = have;
+            r.quantity = c.ResolvedQuantity = have;
         }
     }
 
-    std::string reason = scr_ValidateMove(g, mover, source, destination, quantity, orderTurn);
-    if (!reason.empty()) co_return reason;
+    const MoveReason invalid = moveValidate(g, mover, source, destination, quantity, orderTurn);
+    if (invalid != MoveReason::None) co_return refuse(invalid);
 
     const int from = toInt(source) - 1;
     const int qty = toInt(quantity);
     const int range = scr_WorldShipStat(g, moverId, row, ShipStatID::MOV);
-    if (starCountAt(w, from, row) < qty) co_return "Not enough units of selected ship type";
+    if (starCountAt(w, from, row) < qty) co_return refuse(MoveReason::NotEnoughShipType);
 
     // Route checks; a count above what a row can hold is refused like a count below 2, so
     // that rows that skipped acceptance (NPC plans, restored rows) never read past the route.
     const int count = route.empty() ? 0 : route[0];
     if (count < 2 || count > kMaxRouteNodes || count > w.StarCount ||
         count > static_cast<int>(route.size()) - 1)
-        co_return "No planned route";
+        co_return refuse(MoveReason::NoPlannedRoute);
     const int nodes = count;
     const int* node = route.data() + 1;
-    if (node[0] != source || node[nodes - 1] != destination) co_return "Invalid route endpoints";
+    if (node[0] != source || node[nodes - 1] != destination)
+        co_return refuse(MoveReason::InvalidEndpoints);
     for (int i = 0; i < nodes; ++i) {
-        if (node[i] < 1 || node[i] > w.StarCount) co_return "Invalid route star";
+        if (node[i] < 1 || node[i] > w.StarCount) co_return refuse(MoveReason::InvalidRouteStar);
         for (int j = 0; j < i; ++j)
-            if (node[j] == node[i]) co_return "Route repeats a star";
+            if (node[j] == node[i]) co_return refuse(MoveReason::RouteRepeats);
     }
 
-    std::vector<int> travel;
-    travel.reserve(kMaxRouteNodes);
+    // The travel count goes in front once the walk is over.
+    r.travel.reserve(kMaxRouteNodes + 1);
     int current = from;
-    travel.push_back(current + 1);
+    r.travel.push_back(current + 1);
     int steps = 0;
+    auto stop = [&](MoveReason why, int at, int next = -1) {
+        r.why = why;
+        r.reason = moveReasonText(g, why, at, next);
+    };
     for (int i = 1; i < nodes; ++i) {
         co_await scr_ServerWorkBudget(g);
         const int next = node[i] - 1;
         if (steps >= range) {
-            reason = scr_TextFormat(g, "Stopped at {0}: movement range reached",
-                                    scr_FormatStarLocation(current + 1));
+            stop(MoveReason::RangeReached, current);
             break;
         }
         if (!scr_StarsConnected(current, next, w.ConnectionCountAR, w.ConnectionAR)) {
-            reason = scr_TextFormat(g, "Stopped at {0}: route unavailable",
-                                    scr_FormatStarLocation(current + 1));
+            stop(MoveReason::RouteUnavailable, current);
             break;
         }
         bool stopHere = false;
         if (w.StarOwnerAR[next] != moverId) {
             if (!combat) {
-                reason = scr_TextFormat(g, "Stopped at {0}: enemy at {1}",
-                                        scr_FormatStarLocation(current + 1),
-                                        scr_FormatStarLocation(next + 1));
+                stop(MoveReason::EnemyOnRoute, current, next);
                 break;
             }
             const bool isDestination = i == nodes - 1;
@@ -164,70 +235,52 @@ Resumable<std::string> scr_ResolveMove(Game& g, double mover, double source, dou
                                       (w.StarOwnerAR[next] > 0 && !scr_CombatCanTransit(row)));
             if (!isDestination && blocks) {
                 stopHere = true;
-                reason = scr_TextFormat(
-                    g, "Stopped at {0}: Combat must stop at the first non-owned star",
-                    scr_FormatStarLocation(next + 1));
+                stop(MoveReason::CombatStop, next);
             }
         }
         current = next;
         ++steps;
-        travel.push_back(current + 1);
+        r.travel.push_back(current + 1);
         if (!combat) co_await scr_DiscoverStar(g, moverId, current);
         if (stopHere) break;
     }
 
-    c.ResolvedTravelAR.assign(1, steps + 1);
-    c.ResolvedTravelAR.insert(c.ResolvedTravelAR.end(), travel.begin(), travel.end());
-    c.ResolvedArrivalID = current + 1;
-    c.ResolvedEarlyCombat =
+    r.travel[0] = steps + 1;
+    r.arrivalID = current + 1;
+    r.earlyCombat =
         combat && current + 1 != toInt(destination) && w.StarOwnerAR[current] != moverId;
-    if (steps == 0) co_return reason;
-
-    w.StarUnitsAR[from] = std::max(0, w.StarUnitsAR[from] - qty);
-    w.StarShipCountAR(from, row) = std::max(0, w.StarShipCountAR(from, row) - qty);
-    if (w.StarUnitsAR[from] == 0) {
-        w.StarUnitOwnerAR[from] = 0;
-        w.StarShipTypeIDAR[from] = 0;
+    if (steps > 0) {
+        w.StarUnitsAR[from] = std::max(0, w.StarUnitsAR[from] - qty);
+        w.StarShipCountAR(from, row) = std::max(0, w.StarShipCountAR(from, row) - qty);
+        if (w.StarUnitsAR[from] == 0) {
+            w.StarUnitOwnerAR[from] = 0;
+            w.StarShipTypeIDAR[from] = 0;
+        }
+        if (!combat) {
+            ensureArrivalBuffers(g);
+            c.ArrivalUnitsAR[current] += qty;
+            c.ArrivalShipCountAR(current, row) += qty;
+            c.ArrivalOwnerAR[current] = moverId;
+            c.ArrivalShipTypeIDAR[current] = toInt(shipTypeId);
+        }
+        r.moved = true;
     }
-    if (combat) {
-        c.ResolvedMoved = true;
-        co_return reason;
-    }
+    publish(c, r);
+    co_return std::move(r);
+}
 
-    ensureArrivalBuffers(g);
-    c.ArrivalUnitsAR[current] += qty;
-    c.ArrivalShipCountAR(current, row) += qty;
-    c.ArrivalOwnerAR[current] = moverId;
-    c.ArrivalShipTypeIDAR[current] = toInt(shipTypeId);
-    c.ResolvedMoved = true;
-    co_return reason;
+int moveResultCode(MoveReason why, bool moved) {
+    if (why == MoveReason::None) return ResultCode::Complete;
+    if (moved) return ResultCode::Partial;
+    return moveReasonEntry(why).code;
 }
 
 int scr_MoveResultCode(std::string_view reason, bool moved) {
     if (reason.empty()) return ResultCode::Complete;
     if (moved) return ResultCode::Partial;
-    struct Exact {
-        std::string_view text;
-        int code;
-    };
-    static constexpr Exact kExact[] = {
-        {"Source units are not yours", ResultCode::SourceNotYours},
-        {"Not enough units at source", ResultCode::NotEnoughUnits},
-        {"Not enough units of selected ship type", ResultCode::NotEnoughUnits},
-        {"Order is from another turn", ResultCode::OtherTurn},
-        {"No planned route", ResultCode::NoPlannedRoute},
-        {"Invalid route endpoints", ResultCode::InvalidEndpoints},
-        {"Choose a different star", ResultCode::SameStar},
-        {"Invalid order values", ResultCode::InvalidValues},
-        {"Invalid star ID", ResultCode::InvalidStarID},
-        {"Unknown star", ResultCode::UnknownStar},
-        {"Invalid unit quantity", ResultCode::InvalidQuantity},
-        {"Invalid route star", ResultCode::InvalidRouteStar},
-        {"Route repeats a star", ResultCode::RouteRepeats},
-        {"Player is eliminated", ResultCode::Eliminated},
-    };
-    for (const Exact& e : kExact)
-        if (reason == e.text) return e.code;
+    for (const MoveReasonEntry& e : kMoveReasons)
+        if (!namesStars(e.why) && reason == e.text) return e.code;
+    // A stop's text carries star labels, so only its fixed part can be recognised.
     if (reason.find("route unavailable") != std::string_view::npos)
         return ResultCode::RouteUnavailable;
     if (reason.find("enemy at") != std::string_view::npos) return ResultCode::EnemyOnRoute;
@@ -263,8 +316,8 @@ std::vector<int> moveOrderRowRoute(const OrderRow& row) {
     return out;
 }
 
-std::vector<int> moveTravelledRoute(const obj_SimulationController& sim) {
-    const auto& t = sim.ResolvedTravelAR;
+std::vector<int> moveTravelledRoute(const MoveResolution& move) {
+    const auto& t = move.travel;
     if (t.empty() || t[0] <= 0) return {0};
     const size_t n = std::min(size_t(t[0]), t.size() - 1);
     std::vector<int> out(t.begin(), t.begin() + std::ptrdiff_t(n + 1));

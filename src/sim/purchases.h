@@ -1,6 +1,7 @@
 // Purchases and eras: PurchaseCode, ships bought with credits or scrap, structures with their
 // upgrade chains and the structure purchase ledger, and the next era.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "core/resumable.h"
@@ -34,18 +35,61 @@ inline constexpr int kStructureStarBase = 8;
 // Credits an era costs (50, 90, 120, 150 for eras 2 to 5); 0 for any other era.
 int eraPurchasePrice(int era);
 
+// Why a purchase was refused: the one source of both its text and its result code.
+enum class PurchaseReason {
+    None,  // bought
+    InvalidValues,
+    InvalidPlayer,
+    PlayerEliminated,
+    UnknownStar,
+    InvalidQuantity,
+    OtherTurn,
+    StarNotYours,
+    ShipyardRequired,
+    ShipUnavailable,
+    DesignFirst,
+    InvalidPayment,
+    NotEnoughResources,
+    InvalidStructure,
+    StructureExists,
+    NPCStructureLimit,
+    ListeningPostUpgraded,
+    RequiredStructureMissing,
+    StationUpgraded,
+    InvalidEraValues,
+    InvalidEraPlayer,
+    InvalidTargetEra,
+    EraUnavailable,
+};
+
+// What one purchase rule did; the same figures land in ResolvedPurchaseQuantity and
+// ResolvedPurchaseCost.
+struct PurchaseResolution {
+    PurchaseReason why = PurchaseReason::None;
+    std::string reason;  // the text of `why`, empty on success
+    int quantity = 0;    // items bought
+    int cost = 0;        // paid, in the resource used
+
+    // A job whose root is the purchase reports the reason text.
+    WorkValue workValue() const { return reason; }
+};
+
+// The result code of a purchase row (18 when bought).
+uint32_t purchaseResultCode(PurchaseReason why);
+
 // Ships of one type at a star with a Shipyard; buys as many of the ordered quantity as the
-// budget pays for. The reason, empty on success; the outputs say what was bought and paid.
-Resumable<std::string> scr_ResolvePurchase(Game& g, double buyer, double star, double quantity,
-                                           double orderTurn, double shipTypeId,
-                                           double paymentMode = kPayCredits);
+// budget pays for.
+Resumable<PurchaseResolution> scr_ResolvePurchase(Game& g, double buyer, double star,
+                                                  double quantity, double orderTurn,
+                                                  double shipTypeId,
+                                                  double paymentMode = kPayCredits);
 
 // A structure at an owned star, paid in credits or (the scrap form) four times its cost in scrap.
-std::string scr_ResolveStructurePurchase(Game& g, double buyer, double star, double structureIndex,
-                                         double orderTurn);
-std::string scr_ResolveStructurePurchaseScrap(Game& g, double buyer, double star,
-                                              double structureIndex, double orderTurn);
+PurchaseResolution scr_ResolveStructurePurchase(Game& g, double buyer, double star,
+                                                double structureIndex, double orderTurn);
+PurchaseResolution scr_ResolveStructurePurchaseScrap(Game& g, double buyer, double star,
+                                                     double structureIndex, double orderTurn);
 
 // The next era; with apply false the credits are taken and the era is left to the caller.
-std::string scr_ResolveEraPurchase(Game& g, double buyer, double era, double orderTurn,
-                                   bool apply = true);
+PurchaseResolution scr_ResolveEraPurchase(Game& g, double buyer, double era, double orderTurn,
+                                          bool apply = true);

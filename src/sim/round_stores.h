@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/fleet_grids.h"
 #include "sim/grid.h"
 #include "sim/order_row.h"
 #include "sim/result_row.h"
@@ -33,6 +34,24 @@ struct RoundStores {
     Grid<int> NetworkDefenseDefenderLeftAR;
     std::vector<std::string> NetworkDefenseReplayTextAR;
     std::vector<int> DefenseResultCountAR = std::vector<int>(kMaxHumanPlayers, 0);
+
+    // The fleets of the own and defence result rows, as one view each.
+    FleetGrids resultFleets() {
+        return {NetworkResultAttackerStartAR, NetworkResultAttackerLeftAR,
+                NetworkResultDefenderStartAR, NetworkResultDefenderLeftAR};
+    }
+    ConstFleetGrids resultFleets() const {
+        return {NetworkResultAttackerStartAR, NetworkResultAttackerLeftAR,
+                NetworkResultDefenderStartAR, NetworkResultDefenderLeftAR};
+    }
+    FleetGrids defenseFleets() {
+        return {NetworkDefenseAttackerStartAR, NetworkDefenseAttackerLeftAR,
+                NetworkDefenseDefenderStartAR, NetworkDefenseDefenderLeftAR};
+    }
+    ConstFleetGrids defenseFleets() const {
+        return {NetworkDefenseAttackerStartAR, NetworkDefenseAttackerLeftAR,
+                NetworkDefenseDefenderStartAR, NetworkDefenseDefenderLeftAR};
+    }
 };
 
 // Gives every store exactly `seats` seats of rows (clamped to 0 ... kMaxHumanPlayers). The rows

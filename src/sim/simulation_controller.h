@@ -8,6 +8,7 @@
 #include "sim/combat_replay_recorder.h"
 #include "sim/fleet_battle.h"
 #include "sim/fleet_damage.h"
+#include "sim/fleet_grids.h"
 #include "sim/grid.h"
 #include "sim/result_row.h"
 #include "sim/rule_tables.h"
@@ -156,6 +157,13 @@ struct obj_SimulationController : CombatDeck,
     Grid<int> BatchDefenseDSAR = Grid<int>(kMaxOrderRows, kShipTypeCount, 0);
     Grid<int> BatchDefenseDLAR = Grid<int>(kMaxOrderRows, kShipTypeCount, 0);
     std::vector<std::string> BatchDefenseReplayTextAR = std::vector<std::string>(kMaxOrderRows);
+    FleetGrids resultFleets() {
+        return {ResultCombatAttackerFleetStartAR, ResultCombatAttackerFleetLeftAR,
+                ResultCombatDefenderFleetStartAR, ResultCombatDefenderFleetLeftAR};
+    }
+    FleetGrids defenseFleets() {
+        return {BatchDefenseASAR, BatchDefenseALAR, BatchDefenseDSAR, BatchDefenseDLAR};
+    }
     // While on, a combat move only takes its fleet off the source; the batch places it.
     bool CombatCollectOrders = false;
     // Per order row: arrival star id (the source when it did not move), and the departure's

@@ -144,22 +144,25 @@ std::string stageLine(Game& g, Stage& st, std::string_view line) {
         st.high = clampU32(num(line, 1));
         st.low = clampU32(num(line, 2));
     } else if (tag == "NPCCUSTOMCATALOG") {
-        if (st.catalogSeen || !flag01(line, 1)) return "Invalid NPC custom-ship catalog version.";
+        if (st.catalogSeen || !flag01(line, 1))
+            return std::string(scr_Text(g, "Invalid NPC custom-ship catalog version."));
         st.catalogSeen = true;
         st.catalog = int(num(line, 1));
     } else if (tag == "HUMANCUSTOMENABLED") {
-        if (st.customSeen || !flag01(line, 1)) return "Invalid Custom design eligibility.";
+        if (st.customSeen || !flag01(line, 1))
+            return std::string(scr_Text(g, "Invalid Custom design eligibility."));
         st.customSeen = true;
         st.customEnabled = scr_SaveToken(line, 1) == "1";
     } else if (tag == "HUMANCUSTOM") {
         int era = 0;
         if (!player(1, kSeats, &p) || !whole(line, 2, 1, kEraCount, &era) ||
             scr_SaveToken(line, 10).empty() || !scr_SaveToken(line, 11).empty()) {
-            return "Invalid Custom design owner or Era.";
+            return std::string(scr_Text(g, "Invalid Custom design owner or Era."));
         }
         Design& d = st.designs[size_t(humanCustomDesignSlot(p, era))];
-        if (d.defined) return "Duplicate Custom design.";
-        if (!flag01(line, 3) || !flag01(line, 4)) return "Invalid Custom design state.";
+        if (d.defined) return std::string(scr_Text(g, "Duplicate Custom design."));
+        if (!flag01(line, 3) || !flag01(line, 4))
+            return std::string(scr_Text(g, "Invalid Custom design state."));
         d.defined = true;
         d.locked = num(line, 3) == 1;
         d.legacy = num(line, 4) == 1;
@@ -181,18 +184,20 @@ std::string stageLine(Game& g, Stage& st, std::string_view line) {
         st.solo = num(line, 5) != 0;
         st.npcs = scr_SaveToken(line, 6).empty() ? st.solo : num(line, 6) != 0;
     } else if (tag == "TURNTIMER") {
-        if (st.timerKnown) return "Duplicate turn timer metadata.";
+        if (st.timerKnown) return std::string(scr_Text(g, "Duplicate turn timer metadata."));
         double deadline = 0;
         if (!whole(line, 1, 1, 7, &st.timeLimit) ||
             !whole(line, 2, 1, INT_MAX, &st.deadlineRound) ||
             !saveParseNumber(scr_SaveToken(line, 3), deadline) || !(deadline > 0)) {
-            return "Invalid turn timer metadata.";
+            return std::string(scr_Text(g, "Invalid turn timer metadata."));
         }
         st.deadline = deadline;
         st.timerKnown = true;
     } else if (tag == "OPPONENTVISIBILITY") {
-        if (st.visibilitySeen) return "Duplicate opponent visibility metadata.";
-        if (!whole(line, 1, 0, 2, &st.visibility)) return "Invalid opponent visibility metadata.";
+        if (st.visibilitySeen)
+            return std::string(scr_Text(g, "Duplicate opponent visibility metadata."));
+        if (!whole(line, 1, 0, 2, &st.visibility))
+            return std::string(scr_Text(g, "Invalid opponent visibility metadata."));
         st.visibilitySeen = true;
     } else if (tag == "TURNORDER") {
         int count = 0;
@@ -272,9 +277,9 @@ std::string stageLine(Game& g, Stage& st, std::string_view line) {
     } else if (tag == "PLAYERCOLOR") {
         int palette = 0, trim = 0, highlight = 0;
         if (!player(1, kSeats, &p) || !whole(line, 2, 0, 225, &palette))
-            return "Invalid player color.";
+            return std::string(scr_Text(g, "Invalid player color."));
         if (!whole(line, 3, 0, 8, &trim) || !whole(line, 4, 0, 8, &highlight)) {
-            return "Invalid player accents.";
+            return std::string(scr_Text(g, "Invalid player accents."));
         }
         Seat& seat = st.seats[size_t(p - 1)];
         seat.palette = palette;
@@ -299,15 +304,15 @@ std::string stageLine(Game& g, Stage& st, std::string_view line) {
     } else if (tag == "NPCHOME") {
         if (player(1, kSeats, &p)) st.seats[size_t(p - 1)].home = clampInt(num(line, 2)) - 1;
     } else if (tag == "NPCPLAN") {
-        if (!player(1, kSeats, &p)) return "Invalid NPC plan player.";
+        if (!player(1, kSeats, &p)) return std::string(scr_Text(g, "Invalid NPC plan player."));
         Seat& seat = st.seats[size_t(p - 1)];
-        if (seat.planRound != 0) return "Duplicate NPC plan metadata.";
+        if (seat.planRound != 0) return std::string(scr_Text(g, "Duplicate NPC plan metadata."));
         double credits = 0;
         if (!whole(line, 2, 1, INT_MAX, &seat.planRound) ||
             !saveParseNumber(scr_SaveToken(line, 3), credits) || credits < 0 ||
             !whole(line, 4, 1, 5, &seat.planEra) ||
             !whole(line, 5, 0, kMaxOrderRows, &seat.planCount)) {
-            return "Invalid NPC plan metadata.";
+            return std::string(scr_Text(g, "Invalid NPC plan metadata."));
         }
         seat.planCredits = clampInt(credits);
         seat.planAudit = scr_SaveDecode(scr_SaveToken(line, 6));
@@ -478,7 +483,7 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     obj_WorldState& w = g.WorldState;
     FileSystem& fs = g.platform.files();
     if (!fs.exists(path)) {
-        s.SaveLastError = "No saved checkpoint found.";
+        s.SaveLastError = std::string(scr_Text(g, "No saved checkpoint found."));
         co_return false;
     }
     auto stage = std::make_unique<Stage>();
@@ -565,17 +570,20 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     const bool orderOk = st.orderValid && (!st.order.empty() || (st.postSeen && st.terminal));
     if (!st.headerOk || !st.stateSeen || !st.endSeen || st.high == 0 || !st.postValid ||
         !st.peaksValid || (st.timerKnown && st.deadlineRound != RN) || !orderOk) {
-        co_return refuse("Checkpoint is incomplete or incompatible: " + path);
+        co_return refuse(scr_TextFormat(g, "Checkpoint is incomplete or incompatible: {0}", path));
     }
     for (int i = 0; i < PC; ++i) {
         const Seat& seat = st.seats[size_t(i)];
         if (seat.planRound <= 0) continue;
         if (seat.kind > 0 || seat.planRound != RN || seat.planCount != seat.orderCount ||
             seat.duplicateRow) {
-            co_return refuse("NPC plan does not match its saved round/orders.");
+            co_return refuse(
+                std::string(scr_Text(g, "NPC plan does not match its saved round/orders.")));
         }
         for (int r = 0; r < seat.planCount; ++r) {
-            if (!seat.orders.count(r)) co_return refuse("NPC plan contains a missing order row.");
+            if (!seat.orders.count(r))
+                co_return refuse(
+                    std::string(scr_Text(g, "NPC plan contains a missing order row.")));
         }
     }
 
@@ -624,15 +632,16 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         const int era = slot % kEraCount + 1;
         if (!st.customEnabled || slot / kEraCount >= PC ||
             (seat.kind <= 0 && seat.release.empty()) || d.submitted < 0 || d.submitted > RN) {
-            co_return refuse("Invalid Custom design checkpoint.");
+            co_return refuse(std::string(scr_Text(g, "Invalid Custom design checkpoint.")));
         }
-        if (d.legacy && !d.locked) co_return refuse("Invalid legacy Custom design lock.");
+        if (d.legacy && !d.locked)
+            co_return refuse(std::string(scr_Text(g, "Invalid legacy Custom design lock.")));
         if (!d.legacy) {
             const std::array<double, 5> v = {double(d.stats[0]), double(d.stats[1]),
                                              double(d.stats[2]), double(d.stats[3]),
                                              double(d.stats[4])};
             if (!scr_HumanCustomDesignLegal(double(era), v))
-                co_return refuse("Invalid Custom design values.");
+                co_return refuse(std::string(scr_Text(g, "Invalid Custom design values.")));
         }
     }
 
@@ -769,19 +778,11 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
                     rep ? rep->row : ResultRow{};
                 (own ? s.NetworkCombatReplayTextAR : s.NetworkDefenseReplayTextAR)[size_t(slot)] =
                     rep ? rep->replay : std::string();
-                Grid<int>* grids[4] = {
-                    own ? &s.NetworkResultAttackerStartAR : &s.NetworkDefenseAttackerStartAR,
-                    own ? &s.NetworkResultAttackerLeftAR : &s.NetworkDefenseAttackerLeftAR,
-                    own ? &s.NetworkResultDefenderStartAR : &s.NetworkDefenseDefenderStartAR,
-                    own ? &s.NetworkResultDefenderLeftAR : &s.NetworkDefenseDefenderLeftAR};
-                for (int t = 0; t < grids[0]->cols(); ++t) {
-                    for (int k = 0; k < 4; ++k) {
-                        const int v = rep && size_t(t) < rep->fleet.size()
-                                          ? rep->fleet[size_t(t)][size_t(k)]
-                                          : 0;
-                        if (grids[k]->inRange(slot, t)) (*grids[k])(slot, t) = v;
-                    }
-                }
+                const FleetGrids fleets = own ? s.resultFleets() : s.defenseFleets();
+                for (int t = 0; t < fleets.attackerStart.cols(); ++t)
+                    fleets.set(
+                        int(slot), t,
+                        rep && size_t(t) < rep->fleet.size() ? rep->fleet[size_t(t)] : FleetCell{});
             }
         }
     }

@@ -59,14 +59,13 @@ auto at(const V& v, int i, typename V::value_type fallback) {
     return i >= 0 && size_t(i) < v.size() ? v[size_t(i)] : fallback;
 }
 
-void writeReportFleet(Game& g, const char* tag, int p, int r, int slot, const Grid<int>& as,
-                      const Grid<int>& al, const Grid<int>& ds, const Grid<int>& dl) {
+void writeReportFleet(Game& g, const char* tag, int p, int r, int slot,
+                      const ConstFleetGrids& fleets) {
     const obj_WorldState& w = g.WorldState;
     for (int t = 0; t < w.ShipTypeCount; ++t) {
-        const int a = as.get(slot, t), b = al.get(slot, t), c = ds.get(slot, t),
-                  d = dl.get(slot, t);
-        if (a == 0 && b == 0 && c == 0 && d == 0) continue;
-        put(g, Line(tag).n(p).n(r).n(at(w.ShipTypeIDAR, t, t + 1)).n(a).n(b).n(c).n(d));
+        const FleetCell f = fleets.get(slot, t);
+        if (f == FleetCell{}) continue;
+        put(g, Line(tag).n(p).n(r).n(at(w.ShipTypeIDAR, t, t + 1)).n(f[0]).n(f[1]).n(f[2]).n(f[3]));
     }
 }
 
@@ -100,7 +99,7 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
     const int stars = std::max(0, w.StarCount);
     bool intelOk = false;
     std::string replaceError;
-    bool replaced = false;
+    FileStep replaceFailed = FileStep::None;
     {
         SaveFileCollect collect(s);
 
@@ -310,17 +309,8 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
                     row.n(p).n(r);
                     for (uint32_t v : rows[size_t(slot)]) row.n(v);
                     put(g, row);
-                    if (own) {
-                        writeReportFleet(
-                            g, "RESULTFLEET", p, r, slot, s.NetworkResultAttackerStartAR,
-                            s.NetworkResultAttackerLeftAR, s.NetworkResultDefenderStartAR,
-                            s.NetworkResultDefenderLeftAR);
-                    } else {
-                        writeReportFleet(
-                            g, "DEFENSEFLEET", p, r, slot, s.NetworkDefenseAttackerStartAR,
-                            s.NetworkDefenseAttackerLeftAR, s.NetworkDefenseDefenderStartAR,
-                            s.NetworkDefenseDefenderLeftAR);
-                    }
+                    writeReportFleet(g, own ? "RESULTFLEET" : "DEFENSEFLEET", p, r, slot,
+                                     own ? s.resultFleets() : s.defenseFleets());
                     const std::string& replay = texts[size_t(slot)];
                     if (!replay.empty()) {
                         put(g, Line(own ? "RESULTREPLAY" : "DEFENSEREPLAY").n(p).n(r).text(replay));
@@ -340,16 +330,14 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
         intelOk = co_await scr_NPCCombatIntelSave(g);
         if (intelOk) {
             put(g, Line("END"));
-            replaced = replaceFileAtomic(fs, finalPath, s.SaveFileText, replaceError);
+            replaceFailed = replaceFileAtomic(fs, finalPath, s.SaveFileText, replaceError);
         }
     }
     // The combat-intel saver has left its reason in SaveLastError; the old file stands.
     if (!intelOk) co_return false;
-    if (!replaced || !fs.exists(finalPath)) {
+    if (replaceFailed != FileStep::None || !fs.exists(finalPath)) {
         g.platform.log().debug("Checkpoint write failed: " + replaceError);
-        const bool openFailed =
-            replaceError.find(std::string("(") + fileStepName(FileStep::OpenTemp)) !=
-            std::string::npos;
+        const bool openFailed = replaceFailed == FileStep::OpenTemp;
         s.SaveLastError = openFailed ? std::string(scr_Text(g, "Could not open ")) + tempPath
                                      : std::string(scr_Text(g, "Could not finalize ")) + finalPath;
         co_return false;

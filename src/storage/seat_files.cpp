@@ -81,18 +81,16 @@ std::string rowLine(std::string_view tag, int row, const Row& values) {
 
 // The fleet line of a result or defence row when any of its four counts is not zero.
 void addFleetLines(Game& g, std::string& out, std::string_view tag, int row, int slot,
-                   const Grid<int>& as, const Grid<int>& al, const Grid<int>& ds,
-                   const Grid<int>& dl) {
+                   const ConstFleetGrids& fleets) {
     const obj_WorldState& w = g.WorldState;
     const int types = std::min<int>(w.ShipTypeCount, int(w.ShipTypeIDAR.size()));
     for (int k = 0; k < types; ++k) {
-        const int a = as.get(slot, k, 0), b = al.get(slot, k, 0), c = ds.get(slot, k, 0),
-                  d = dl.get(slot, k, 0);
-        if (a == 0 && b == 0 && c == 0 && d == 0) continue;
+        const FleetCell f = fleets.get(slot, k);
+        if (f == FleetCell{}) continue;
         std::string line(tag);
-        addTokens(line,
-                  {std::to_string(row), std::to_string(w.ShipTypeIDAR[size_t(k)]),
-                   std::to_string(a), std::to_string(b), std::to_string(c), std::to_string(d)});
+        addTokens(line, {std::to_string(row), std::to_string(w.ShipTypeIDAR[size_t(k)]),
+                         std::to_string(f[0]), std::to_string(f[1]), std::to_string(f[2]),
+                         std::to_string(f[3])});
         addLine(out, line);
     }
 }
@@ -162,10 +160,10 @@ bool scr_SaveSubmissionInbox(Game& g, int playerId, const uint8_t* data, size_t 
     // The first stored submission of a round stands; only an import takes it as the seat's.
     if (fs.exists(path)) return s.InboxImportMode;
     std::string error;
-    if (!replaceFileAtomic(fs, path, std::string_view(reinterpret_cast<const char*>(data), size),
-                           error)) {
-        const bool written = error.find("(RenameTemp") != std::string::npos ||
-                             error.find("(ConfirmFinal") != std::string::npos;
+    const FileStep failed = replaceFileAtomic(
+        fs, path, std::string_view(reinterpret_cast<const char*>(data), size), error);
+    if (failed != FileStep::None) {
+        const bool written = failed == FileStep::RenameTemp || failed == FileStep::ConfirmFinal;
         s.SaveLastError =
             std::string(scr_Text(g, written ? "Could not finalize submission inbox file."
                                             : "Could not write submission inbox file."));
@@ -202,7 +200,7 @@ bool scr_SaveRoutedSubmission(Game& g, int peer, const uint8_t* data, size_t siz
     if (fs.exists(path)) return true;
     std::string error;
     return replaceFileAtomic(fs, path, std::string_view(reinterpret_cast<const char*>(data), size),
-                             error) &&
+                             error) == FileStep::None &&
            fs.exists(path);
 }
 
@@ -236,8 +234,9 @@ Resumable<bool> saveDeliveryFiles(Game& g, SeatSnapshotSource snapshotOf) {
         }
         const std::string_view bytes(reinterpret_cast<const char*>(snapshot.bytes().data()),
                                      snapshot.size());
-        if (!replaceFileAtomic(fs, main, bytes, error)) co_return false;
-        if (!replaceFileAtomic(fs, slot + "/" + name, bytes, error)) co_return false;
+        if (replaceFileAtomic(fs, main, bytes, error) != FileStep::None) co_return false;
+        if (replaceFileAtomic(fs, slot + "/" + name, bytes, error) != FileStep::None)
+            co_return false;
     }
     const std::string marker = folder + "/Turn" + std::to_string(round) + ".ready";
     std::string error;
@@ -332,9 +331,7 @@ Resumable<std::string> savePlayerLogText(Game& g, int playerId) {
         co_await scr_ServerWorkBudget(g);
         const int slot = roundStoreSlot(s, p, r);
         addLine(out, rowLine("RESULT", r, s.NetworkResultAR[size_t(slot)]));
-        addFleetLines(g, out, "RESULTFLEET", r, slot, s.NetworkResultAttackerStartAR,
-                      s.NetworkResultAttackerLeftAR, s.NetworkResultDefenderStartAR,
-                      s.NetworkResultDefenderLeftAR);
+        addFleetLines(g, out, "RESULTFLEET", r, slot, s.resultFleets());
         if (!s.NetworkCombatReplayTextAR[size_t(slot)].empty())
             addLine(out, "RESULTREPLAY|" + std::to_string(r) + "|" +
                              scr_SaveEncode(s.NetworkCombatReplayTextAR[size_t(slot)]));
@@ -344,9 +341,7 @@ Resumable<std::string> savePlayerLogText(Game& g, int playerId) {
         co_await scr_ServerWorkBudget(g);
         const int slot = roundStoreSlot(s, p, r);
         addLine(out, rowLine("DEFENSERESULT", r, s.NetworkDefenseResultAR[size_t(slot)]));
-        addFleetLines(g, out, "DEFENSEFLEET", r, slot, s.NetworkDefenseAttackerStartAR,
-                      s.NetworkDefenseAttackerLeftAR, s.NetworkDefenseDefenderStartAR,
-                      s.NetworkDefenseDefenderLeftAR);
+        addFleetLines(g, out, "DEFENSEFLEET", r, slot, s.defenseFleets());
         if (!s.NetworkDefenseReplayTextAR[size_t(slot)].empty())
             addLine(out, "DEFENSEREPLAY|" + std::to_string(r) + "|" +
                              scr_SaveEncode(s.NetworkDefenseReplayTextAR[size_t(slot)]));

@@ -270,15 +270,15 @@ TEST_F(RulesFixture, PlannedPurchasesOfACloakingRaceResolveWithoutFailing) {
 
     for (const Row& r : rows) {
         SCOPED_TRACE(r.code);
-        std::string failure;
+        PurchaseResolution bought;
         if (r.code >= PurchaseCode::StructureFirst)
-            failure = scr_ResolveStructurePurchase(
+            bought = scr_ResolveStructurePurchase(
                 g, P, r.star + 1, r.code - PurchaseCode::StructureFirst, w.TurnNumber);
         else
-            failure =
-                scr_ResolvePurchase(g, P, r.star + 1, r.quantity, w.TurnNumber, r.code, r.mode)
-                    .run();
-        EXPECT_EQ(failure, "");
+            bought = scr_ResolvePurchase(g, P, r.star + 1, r.quantity, w.TurnNumber, r.code, r.mode)
+                         .run();
+        EXPECT_EQ(bought.reason, "");
+        EXPECT_EQ(bought.quantity, r.quantity);
         EXPECT_EQ(c.ResolvedPurchaseQuantity, r.quantity);
     }
     EXPECT_EQ(w.PlayerCreditsAR[0], credits);

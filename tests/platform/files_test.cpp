@@ -40,7 +40,7 @@ TEST_P(AtomicReplaceFailure, KeepsOldFileRemovesTempAndNamesStep) {
     fs.failReplaceStep(c.failAt);
 
     std::string error;
-    EXPECT_FALSE(replaceFileAtomic(fs, path, "new contents, longer", error));
+    EXPECT_EQ(replaceFileAtomic(fs, path, "new contents, longer", error), c.failAt);
     EXPECT_NE(error.find(fileStepName(c.failAt)), std::string::npos) << error;
     EXPECT_FALSE(fs.exists(path + ".tmp"));
     // A failed confirmation comes after the rename: it can only be reported.
@@ -48,7 +48,7 @@ TEST_P(AtomicReplaceFailure, KeepsOldFileRemovesTempAndNamesStep) {
 
     // The injected failure was a one-off: the next replace goes through.
     error.clear();
-    EXPECT_TRUE(replaceFileAtomic(fs, path, "third", error)) << error;
+    EXPECT_EQ(replaceFileAtomic(fs, path, "third", error), FileStep::None) << error;
     EXPECT_EQ(contents(path), "third");
 }
 
@@ -69,9 +69,9 @@ TEST_F(FilesTest, AtomicReplaceCreatesReplacesAndNeverWritesThroughAStaleLink) {
     ASSERT_EQ(::symlink(outside.c_str(), (path + ".tmp").c_str()), 0);
 
     std::string error;
-    ASSERT_TRUE(replaceFileAtomic(fs, path, "first", error)) << error;
+    ASSERT_EQ(replaceFileAtomic(fs, path, "first", error), FileStep::None) << error;
     EXPECT_EQ(contents(path), "first");
-    ASSERT_TRUE(replaceFileAtomic(fs, path, "", error)) << error;
+    ASSERT_EQ(replaceFileAtomic(fs, path, "", error), FileStep::None) << error;
     EXPECT_EQ(contents(path), "");
     EXPECT_EQ(contents(outside), "precious");
     EXPECT_FALSE(fs.exists(path + ".tmp"));
@@ -79,7 +79,7 @@ TEST_F(FilesTest, AtomicReplaceCreatesReplacesAndNeverWritesThroughAStaleLink) {
 
 TEST_F(FilesTest, AtomicReplaceReportsARealFailure) {
     std::string error;
-    EXPECT_FALSE(replaceFileAtomic(fs, at("missing-folder/x.txt"), "data", error));
+    EXPECT_EQ(replaceFileAtomic(fs, at("missing-folder/x.txt"), "data", error), FileStep::OpenTemp);
     EXPECT_NE(error.find("OpenTemp"), std::string::npos) << error;
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 }

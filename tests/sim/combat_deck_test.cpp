@@ -106,7 +106,9 @@ TEST_F(VolleyFixture, ShotsByUnitWithJacksAndCriticals) {
     combatClearRoundShots(bw.g);
     // Two units of CARD 2 at combat value 3: unit 0 fires J-K (4, critical) and 5 (miss),
     // unit 1 fires Q (1) and J-J-3 (4, critical).
-    EXPECT_EQ(scr_CombatVolley(bw.g, 2, 3, 2, true).run(), 9);
+    const VolleyResult volley = scr_CombatVolley(bw.g, 2, 3, 2, true).run();
+    EXPECT_EQ(volley.hits, 9);
+    EXPECT_EQ(volley.shots, 4);
     EXPECT_EQ(sc.CombatLastShotCount, 4);
     EXPECT_EQ(sc.CombatDeckPosition, 7);
     EXPECT_EQ(listed(0, 0), (std::vector<int>{4, 0, 1, 4}));
@@ -118,7 +120,7 @@ TEST_F(VolleyFixture, ShotsByUnitWithJacksAndCriticals) {
     combatClearRoundShots(bw.g);
     combatReplayBegin(sc);
     bw.stack({J, K, 5, Q, J, J, 3});
-    EXPECT_EQ(scr_CombatVolley(bw.g, 2, 3, 2).run(), 9);
+    EXPECT_EQ(scr_CombatVolley(bw.g, 2, 3, 2).run().hits, 9);
     EXPECT_EQ(listed(0, 2), (std::vector<int>{0, 1, 2, 3}));
     ASSERT_EQ(sc.CombatReplayShotCount, 4);
     EXPECT_EQ(std::vector<int>(sc.CombatReplayShotOrdinalAR.begin(),
@@ -135,7 +137,7 @@ TEST_F(VolleyFixture, EmptyVolleysFireNothingButStillShuffle) {
     combatReplayBegin(sc);
     for (auto [units, card] : {std::pair{0, 3}, std::pair{4, 0}, std::pair{-2, 1}}) {
         sc.CombatDeckPosition = 30;
-        EXPECT_EQ(scr_CombatVolley(bw.g, units, 5, card, true).run(), 0);
+        EXPECT_EQ(scr_CombatVolley(bw.g, units, 5, card, true).run().hits, 0);
         EXPECT_EQ(sc.CombatDeckPosition, 0);
         EXPECT_EQ(sc.CombatLastShotCount, 0);
     }
@@ -143,7 +145,7 @@ TEST_F(VolleyFixture, EmptyVolleysFireNothingButStillShuffle) {
     EXPECT_EQ(sc.CombatReplayShotCount, 0);
     // Without a fresh deck the position is left alone.
     sc.CombatDeckPosition = 30;
-    EXPECT_EQ(scr_CombatVolley(bw.g, 0, 5, 3, false).run(), 0);
+    EXPECT_EQ(scr_CombatVolley(bw.g, 0, 5, 3, false).run().hits, 0);
     EXPECT_EQ(sc.CombatDeckPosition, 30);
 }
 
@@ -155,7 +157,7 @@ TEST_F(VolleyFixture, AJackDrawnLastMultipliesTheNextDecksFirstCard) {
     bw.stack({K});
     shooter(0, 0, 0);
     combatClearRoundShots(bw.g);
-    EXPECT_EQ(scr_CombatVolley(bw.g, 1, 1, 1, false).run(), 4);
+    EXPECT_EQ(scr_CombatVolley(bw.g, 1, 1, 1, false).run().hits, 4);
     EXPECT_EQ(sc.CombatDeckPosition, 1);
     EXPECT_EQ(listed(0, 1), (std::vector<int>{1}));
 }
@@ -168,7 +170,7 @@ TEST_F(VolleyFixture, FortyEightShotsFromOneFreshDeck) {
         bw.g.platform.random.setSeed(seed);
         bw.shuffles = 0;
         combatClearRoundShots(bw.g);
-        const int hits = scr_CombatVolley(bw.g, 48, 1, 1, true).run();
+        const int hits = scr_CombatVolley(bw.g, 48, 1, 1, true).run().hits;
         EXPECT_EQ(sc.CombatLastShotCount, 48);
         EXPECT_EQ(bw.shuffles, 1) << seed;
         EXPECT_GE(hits, 16) << seed;
@@ -184,7 +186,7 @@ TEST_F(VolleyFixture, TraceLines) {
     sc.CombatTraceSide = "Attacker";
     sc.CombatTraceShipCode = "FR1";
     bw.stack({J, K, 5, Q, J, J, 3});
-    EXPECT_EQ(scr_CombatVolley(bw.g, 2, 3, 2).run(), 9);
+    EXPECT_EQ(scr_CombatVolley(bw.g, 2, 3, 2).run().hits, 9);
     bw.platform.files().textClose(sc.CombatTraceFile);
     EXPECT_EQ(bw.platform.files().readAll(path).value_or(""),
               "  Attacker FR1: 2 ships x 2 CARD = 4 shots (7 cards including Jack redraws); "

@@ -56,9 +56,11 @@ struct MoveFixture : ::testing::Test {
     }
     std::string move(int from, int to, int qty, std::vector<int> r, int row, bool combat = false,
                      int turn = 3) {
-        return scr_ResolveMove(g, me, from, to, qty, turn, std::move(r), combat, true, row + 1)
-            .run();
+        last =
+            scr_ResolveMove(g, me, from, to, qty, turn, std::move(r), combat, true, row + 1).run();
+        return last.reason;
     }
+    MoveResolution last;
 };
 
 TEST(MoveResultCode, EveryReasonHasItsCode) {
@@ -199,7 +201,10 @@ TEST_F(MoveFixture, OrdinaryMoveOutcomes) {
         const std::string reason = move(k.from, k.to, k.qty, k.route, k.row);
         EXPECT_EQ(reason, k.reason);
         EXPECT_EQ(scr_MoveResultCode(reason, c.ResolvedMoved), k.code);
+        EXPECT_EQ(moveResultCode(last.why, last.moved), k.code);
         EXPECT_EQ(c.ResolvedArrivalID, k.arrival);
+        EXPECT_EQ(last.arrivalID, k.arrival);
+        EXPECT_EQ(last.travel, c.ResolvedTravelAR);
         EXPECT_EQ(w.StarShipCountAR(0, SC1), k.code == 0 || k.code == 1 ? k.leftAtSource : before);
         const int moved = c.ResolvedMoved ? c.ResolvedQuantity : 0;
         EXPECT_EQ(c.ArrivalUnitsAR[k.arrival - 1], moved);

@@ -49,13 +49,16 @@ struct PurchaseFixture : ::testing::Test {
     int& scrap(int p) { return w.PlayerScrapAR[p - 1]; }
     std::string ships(double quantity, double typeId, double pay = kPayCredits, double star = 1,
                       double buyer = -1, double turn = 7) {
-        return scr_ResolvePurchase(g, buyer < 0 ? me : buyer, star, quantity, turn, typeId, pay)
-            .run();
+        last =
+            scr_ResolvePurchase(g, buyer < 0 ? me : buyer, star, quantity, turn, typeId, pay).run();
+        return last.reason;
     }
     std::string structure(int row, int star = kHome + 1, bool withScrap = false) {
-        return withScrap ? scr_ResolveStructurePurchaseScrap(g, me, star, row, 7)
+        last = withScrap ? scr_ResolveStructurePurchaseScrap(g, me, star, row, 7)
                          : scr_ResolveStructurePurchase(g, me, star, row, 7);
+        return last.reason;
     }
+    PurchaseResolution last;
 };
 
 TEST_F(PurchaseFixture, ShipsBoughtWithCreditsRoundTheTotalOnce) {
@@ -84,6 +87,8 @@ TEST_F(PurchaseFixture, ShipsBoughtWithCreditsRoundTheTotalOnce) {
         EXPECT_EQ(ships(k.ordered, k.type), "");
         EXPECT_EQ(c.ResolvedPurchaseQuantity, k.bought);
         EXPECT_EQ(c.ResolvedPurchaseCost, k.paid);
+        EXPECT_EQ(last.quantity, k.bought);
+        EXPECT_EQ(last.cost, k.paid);
         EXPECT_EQ(credits(me), k.credits - k.paid);
         EXPECT_EQ(w.StarShipCountAR(kHome, k.type - 1), k.bought);
         EXPECT_EQ(w.StarUnitsAR[kHome], k.bought);
@@ -146,8 +151,9 @@ TEST_F(PurchaseFixture, ShipPurchaseRefusalsTakeNothing) {
     credits(me) = 100;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        EXPECT_EQ(scr_ResolvePurchase(g, k.buyer, k.star, k.quantity, k.turn, k.type, k.pay).run(),
-                  k.reason);
+        EXPECT_EQ(
+            scr_ResolvePurchase(g, k.buyer, k.star, k.quantity, k.turn, k.type, k.pay).run().reason,
+            k.reason);
         EXPECT_EQ(credits(me), 100);
         EXPECT_EQ(c.ResolvedPurchaseQuantity, 0);
         EXPECT_EQ(w.StarUnitsAR[kHome], 0);
@@ -198,11 +204,12 @@ TEST_F(PurchaseFixture, UpgradeChains) {
 
 TEST_F(PurchaseFixture, StructureRefusalsAndPayment) {
     credits(me) = 100;
-    EXPECT_EQ(scr_ResolveStructurePurchase(g, 0, 1, WP, 7), "Invalid structure purchase");
-    EXPECT_EQ(scr_ResolveStructurePurchase(g, me, 0, WP, 7), "Invalid structure purchase");
-    EXPECT_EQ(scr_ResolveStructurePurchase(g, me, 1, 9, 7), "Invalid structure purchase");
-    EXPECT_EQ(scr_ResolveStructurePurchase(g, me, 1, -1, 7), "Invalid structure purchase");
-    EXPECT_EQ(scr_ResolveStructurePurchase(g, me, 1, WP, 6), "Purchase is from another turn");
+    EXPECT_EQ(scr_ResolveStructurePurchase(g, 0, 1, WP, 7).reason, "Invalid structure purchase");
+    EXPECT_EQ(scr_ResolveStructurePurchase(g, me, 0, WP, 7).reason, "Invalid structure purchase");
+    EXPECT_EQ(scr_ResolveStructurePurchase(g, me, 1, 9, 7).reason, "Invalid structure purchase");
+    EXPECT_EQ(scr_ResolveStructurePurchase(g, me, 1, -1, 7).reason, "Invalid structure purchase");
+    EXPECT_EQ(scr_ResolveStructurePurchase(g, me, 1, WP, 6).reason,
+              "Purchase is from another turn");
     EXPECT_EQ(structure(WP, kRivalStar + 1), "Purchase star is not yours");
     EXPECT_EQ(structure(SY), "Structure already exists");
     EXPECT_EQ(credits(me), 100);
@@ -237,20 +244,20 @@ TEST_F(PurchaseFixture, NPCAddsOneCombatStructurePerStarAndRound) {
     EXPECT_EQ(structure(WP, kHome + 1), "");   // the first home star is exempt
     EXPECT_EQ(structure(DP, kHome + 1), "");
     w.TurnNumber = 8;
-    EXPECT_EQ(scr_ResolveStructurePurchase(g, me, kOther + 1, DP, 8), "");
+    EXPECT_EQ(scr_ResolveStructurePurchase(g, me, kOther + 1, DP, 8).reason, "");
 
     // A ledger left from before a load is cleared before its first use.
     w.StructurePurchaseLedgerReady = false;
     w.StarStructurePurchaseTurnAR(kOther, LP) = 8;
     w.StarStructurePurchaseOwnerAR(kOther, LP) = me;
     w.StarStructureAR(kOther, DP) = false;
-    EXPECT_EQ(scr_ResolveStructurePurchase(g, me, kOther + 1, DP, 8), "");
+    EXPECT_EQ(scr_ResolveStructurePurchase(g, me, kOther + 1, DP, 8).reason, "");
     EXPECT_TRUE(w.StructurePurchaseLedgerReady);
     EXPECT_EQ(w.StarStructurePurchaseTurnAR(kOther, LP), 0);
 
     // A human seat has no such limit.
     g.ServerController.PlayerIdentityKindAR[me - 1] = 1;
-    EXPECT_EQ(scr_ResolveStructurePurchase(g, me, kOther + 1, BS, 8), "");
+    EXPECT_EQ(scr_ResolveStructurePurchase(g, me, kOther + 1, BS, 8).reason, "");
 }
 
 TEST_F(PurchaseFixture, EraPurchases) {
@@ -273,16 +280,16 @@ TEST_F(PurchaseFixture, EraPurchases) {
         {m, 3, 7, "Era upgrade is no longer available"},
     };
     for (const Case& k : cases) {
-        EXPECT_EQ(scr_ResolveEraPurchase(g, k.buyer, k.era, k.turn), k.reason) << k.reason;
+        EXPECT_EQ(scr_ResolveEraPurchase(g, k.buyer, k.era, k.turn).reason, k.reason) << k.reason;
         EXPECT_EQ(credits(me), 200);
         EXPECT_EQ(w.PlayerEraAR[me - 1], 1);
     }
     credits(me) = 49;
-    EXPECT_EQ(scr_ResolveEraPurchase(g, me, 2, 7), "Not enough resources");
+    EXPECT_EQ(scr_ResolveEraPurchase(g, me, 2, 7).reason, "Not enough resources");
 
     // Held back: paid now, the era itself set by the caller after every purchase.
     credits(me) = 60;
-    EXPECT_EQ(scr_ResolveEraPurchase(g, me, 2, 7, false), "");
+    EXPECT_EQ(scr_ResolveEraPurchase(g, me, 2, 7, false).reason, "");
     EXPECT_EQ(c.ResolvedPurchaseCost, 50);
     EXPECT_EQ(credits(me), 10);
     EXPECT_EQ(w.PlayerEraAR[me - 1], 1);
@@ -290,14 +297,39 @@ TEST_F(PurchaseFixture, EraPurchases) {
 
     credits(me) = 90;
     w.PlayerEraAR[me - 1] = 2;
-    EXPECT_EQ(scr_ResolveEraPurchase(g, me, 3, 7), "");
+    EXPECT_EQ(scr_ResolveEraPurchase(g, me, 3, 7).reason, "");
     EXPECT_EQ(w.PlayerEraAR[me - 1], 3);
     EXPECT_EQ(credits(me), 0);
     EXPECT_EQ(eraPurchasePrice(4), 120);
     EXPECT_EQ(eraPurchasePrice(5), 150);
 
     w.StarOwnerAR[kHome] = w.StarOwnerAR[kOther] = 0;
-    EXPECT_EQ(scr_ResolveEraPurchase(g, me, 4, 7), "Player is eliminated");
+    EXPECT_EQ(scr_ResolveEraPurchase(g, me, 4, 7).reason, "Player is eliminated");
+}
+
+TEST_F(PurchaseFixture, ResultCodeComesWithTheReason) {
+    credits(me) = 2;
+    struct Case {
+        double type, star;
+        const char* reason;
+        uint32_t code;
+    };
+    const Case cases[] = {
+        {SC1, kRivalStar + 1, "Purchase star is not yours", kCodePurchaseNotYours},
+        {SC1, kOther + 1, "Shipyard is required", kCodeNoShipyard},
+        {SC1, kHome + 1, "Not enough resources", kCodeNoResources},
+        {SC2, kHome + 1, "Ship is not available for purchase", kCodePurchaseFailed},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(ships(1, k.type, kPayCredits, k.star), k.reason);
+        EXPECT_EQ(purchaseResultCode(last.why), k.code) << k.reason;
+    }
+    credits(me) = 100;
+    EXPECT_EQ(ships(1, SC1), "");
+    EXPECT_EQ(purchaseResultCode(last.why), kCodePurchaseDone);
+    w.StarOwnerAR[kHome] = w.StarOwnerAR[kOther] = 0;
+    EXPECT_EQ(structure(WP), "Player is eliminated");
+    EXPECT_EQ(purchaseResultCode(last.why), kCodeEliminated);
 }
 
 }  // namespace
