@@ -4,7 +4,6 @@
 
 #include "client/snapshot_apply.h"
 #include "game.h"
-#include "sim/fleet_grids.h"
 #include "text/text.h"
 
 namespace {
@@ -104,13 +103,16 @@ void clientResultRowSet(Game& g, int index, const SnapshotRow& row) {
     for (int k = 10; k < kResultRowFields; ++k) c.ResultMetaAR(index, k) = int(f[size_t(k)]);
     const int shipTypes =
         std::min<int>(int(row.fleet.size() / 4), c.ResultCombatAttackerFleetStartAR.cols());
-    const FleetGrids fleets{c.ResultCombatAttackerFleetStartAR, c.ResultCombatAttackerFleetLeftAR,
-                            c.ResultCombatDefenderFleetStartAR, c.ResultCombatDefenderFleetLeftAR};
-    for (int t = 0; t < shipTypes; ++t) {
-        const size_t b = size_t(t) * 4;
-        fleets.set(index, t,
-                   {int(row.fleet[b]), int(row.fleet[b + 1]), int(row.fleet[b + 2]),
-                    int(row.fleet[b + 3])});
+    // The row is inside every grid (they share the row count); a snapshot carries many rows, so
+    // the cells are written without a per-cell check.
+    if (index < c.ResultCombatAttackerFleetStartAR.rows()) {
+        for (int t = 0; t < shipTypes; ++t) {
+            const size_t b = size_t(t) * 4;
+            c.ResultCombatAttackerFleetStartAR(index, t) = int(row.fleet[b]);
+            c.ResultCombatAttackerFleetLeftAR(index, t) = int(row.fleet[b + 1]);
+            c.ResultCombatDefenderFleetStartAR(index, t) = int(row.fleet[b + 2]);
+            c.ResultCombatDefenderFleetLeftAR(index, t) = int(row.fleet[b + 3]);
+        }
     }
     c.ResultCombatReplayTextAR[i] = row.text;
 

@@ -72,16 +72,3 @@ bool ByteReader::readBytes(void* p, size_t n) {
     pos_ += n;
     return true;
 }
-
-bool ByteReader::readText(std::string& s, size_t maxLen) {
-    if (remaining() < 4) return false;
-    const size_t len = readU32LE(data_ + pos_);
-    if (len > maxLen || len > remaining() - 4) return false;
-    const uint8_t* p = data_ + pos_ + 4;
-    for (size_t i = 0; i < len; ++i) {
-        if (p[i] < 32 || p[i] > 126) return false;
-    }
-    s.assign(reinterpret_cast<const char*>(p), len);
-    pos_ += 4 + len;
-    return true;
-}

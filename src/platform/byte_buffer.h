@@ -121,3 +121,17 @@ class ByteBuffer {
     std::vector<uint8_t> data_;
     size_t pos_ = 0;
 };
+
+// Inline: the snapshot reader calls it once per text, thousands of times a snapshot.
+inline bool ByteReader::readText(std::string& s, size_t maxLen) {
+    if (remaining() < 4) return false;
+    const size_t len = readU32LE(data_ + pos_);
+    if (len > maxLen || len > remaining() - 4) return false;
+    const uint8_t* p = data_ + pos_ + 4;
+    for (size_t i = 0; i < len; ++i) {
+        if (p[i] < 32 || p[i] > 126) return false;
+    }
+    s.assign(reinterpret_cast<const char*>(p), len);
+    pos_ += 4 + len;
+    return true;
+}
