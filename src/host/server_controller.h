@@ -6,13 +6,14 @@
 
 #include "host/round_publication.h"
 #include "host/routed_values.h"
+#include "net/network_state.h"
 #include "sim/grid.h"
 #include "sim/order_row.h"
 #include "sim/result_row.h"
 #include "sim/world_state.h"
 
 // The ten routed variables (RoutedCampaignPath ... RoutedHomeID) come from RoutedValues.
-struct obj_ServerController : RoutedValues {
+struct obj_ServerController : RoutedValues, NetworkState {
     // Set on a dedicated host: nothing is drawn and work slices get 12 ms.
     bool DedicatedRenderDisabled = false;
 
