@@ -1,5 +1,6 @@
 #include "net/seat_ids.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game.h"
@@ -18,6 +19,10 @@ char lower(char c) {
 }
 
 }  // namespace
+
+int networkSeatCapacity(int sectorCount) {
+    return std::max(1, std::min(225, (sectorCount + 1) / 2));
+}
 
 void scr_AssignOpaquePlayerID(Game& g, int slot) {
     obj_ServerController& s = g.ServerController;

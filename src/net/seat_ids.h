@@ -5,6 +5,9 @@
 
 struct Game;
 
+// One human seat per two sectors, rounded up: max(1, min(225, ceil(sectors / 2))).
+int networkSeatCapacity(int sectorCount);
+
 // Gives the seat slot (0 to 224) a fresh opaque pair: high = today's day number, low drawn
 // from 1 to 2,147,483,647 until no other slot holds the same pair.
 void scr_AssignOpaquePlayerID(Game& g, int slot);

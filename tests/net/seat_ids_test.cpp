@@ -45,6 +45,14 @@ TEST(NameRule, GalaxyAndPlayerNames) {
     }
 }
 
+TEST(SeatCapacity, OneHumanSeatPerTwoSectors) {
+    EXPECT_EQ(networkSeatCapacity(25), 13);
+    EXPECT_EQ(networkSeatCapacity(9), 5);
+    EXPECT_EQ(networkSeatCapacity(100), 50);
+    EXPECT_EQ(networkSeatCapacity(0), 1);
+    EXPECT_EQ(networkSeatCapacity(1000), 225);
+}
+
 TEST(SeatOpaqueId, TodayAndALowPartNoOtherSeatHolds) {
     auto t = makeTestGame();
     Game& g = t->game;
