@@ -21,7 +21,10 @@ struct NetworkHost {
     static constexpr int kListener = 100;
     static constexpr int kHostSocket = 50;
 
-    NetworkHost() { scr_ApplicationCreate(g); }
+    // Started at once, or later by the test (after it has set the environment).
+    explicit NetworkHost(bool create = true) {
+        if (create) scr_ApplicationCreate(g);
+    }
 
     void hostNewLobby() {
         s.NetworkMode = 1;
