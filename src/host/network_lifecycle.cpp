@@ -104,6 +104,15 @@ int plainHostSlot(obj_ServerController& s) {
     return -1;
 }
 
+size_t takeSlot(Game& g, int p, int socket) {
+    obj_ServerController& s = g.ServerController;
+    const size_t i = size_t(p);
+    s.PeerSocketAR[i] = socket;
+    s.LastPeerSeenAR[i] = now(g);
+    s.PeerAcceptedMSAR[i] = now(g);
+    return i;
+}
+
 void hostAccept(Game& g, int socket) {
     obj_ServerController& s = g.ServerController;
     const NetworkSeams& seams = s.NetworkSeamsSet;
@@ -120,10 +129,7 @@ void hostAccept(Game& g, int socket) {
             closeSocket(g, socket);
             return;
         }
-        const size_t i = size_t(p);
-        s.PeerSocketAR[i] = socket;
-        s.LastPeerSeenAR[i] = now(g);
-        s.PeerAcceptedMSAR[i] = now(g);
+        const size_t i = takeSlot(g, p, socket);
         s.PeerLobbyAR[i] = -1;
         s.PeerLobbySeatAR[i] = -1;
         clearCampaignBinding(s, i);
@@ -139,10 +145,7 @@ void hostAccept(Game& g, int socket) {
         closeSocket(g, socket);
         return;
     }
-    const size_t i = size_t(p);
-    s.PeerSocketAR[i] = socket;
-    s.LastPeerSeenAR[i] = now(g);
-    s.PeerAcceptedMSAR[i] = now(g);
+    const size_t i = takeSlot(g, p, socket);
     if (newLobby(s)) {
         s.ConnectedAR[i] = false;
         s.LobbyReadyAR[i] = false;
@@ -182,15 +185,7 @@ void clientEvent(Game& g, const SocketEvent& e) {
     if (e.socket != s.ClientSocket || s.ClientSocket < 0) return;
     switch (e.kind) {
         case SocketEventKind::Disconnect: {
-            if (!s.PrivatePairCode.empty()) {
-                scr_NetworkClose(g, true);
-                s.NetworkMode = 0;
-                s.DirectoryDestinationOpen = true;
-                s.JoinModeSelectOpen = false;
-                c.OrderStatus = scr_Text(g, "Private device verification failed or was declined.");
-                return;
-            }
-            if (seamAsk(s.NetworkSeamsSet.scr_ClientResumeConnectionFailed, false, g)) return;
+            if (networkClientFailureTakenOver(g)) return;
             const bool wasDirectory = networkClientConnectionCleanUp(g);
             if (!networkClientHoldsCampaign(g)) {
                 networkClientBackToMenus(g, wasDirectory);
@@ -341,6 +336,20 @@ bool networkHostListen(Game& g, int clients) {
     s.ServerSocket = g.platform.sockets().listen(s.GameListenPort, std::max(0, clients),
                                                  kHostIncomingMessageCap);
     return s.ServerSocket >= 0;
+}
+
+bool networkClientFailureTakenOver(Game& g) {
+    obj_ServerController& s = g.ServerController;
+    if (!s.PrivatePairCode.empty()) {
+        scr_NetworkClose(g, true);
+        s.NetworkMode = 0;
+        s.DirectoryDestinationOpen = true;
+        s.JoinModeSelectOpen = false;
+        g.ClientController.OrderStatus =
+            scr_Text(g, "Private device verification failed or was declined.");
+        return true;
+    }
+    return seamAsk(s.NetworkSeamsSet.scr_ClientResumeConnectionFailed, false, g);
 }
 
 bool networkClientConnectionCleanUp(Game& g) {

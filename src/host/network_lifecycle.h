@@ -16,6 +16,9 @@ void scr_NetworkClose(Game& g, bool keepAccountSession = false);
 // takes no frame above the largest message a client sends. False when it cannot be opened.
 bool networkHostListen(Game& g, int clients);
 
+// A client's failed connection handled elsewhere: a pairing that was waiting ends in the
+// directory's destination screen, or the resume of a saved galaxy takes the failure over.
+bool networkClientFailureTakenOver(Game& g);
 // The client's side of a lost connection: the socket and its record gone, the connection,
 // verification and directory client flags cleared. Returns whether this was a directory client.
 bool networkClientConnectionCleanUp(Game& g);

@@ -113,15 +113,7 @@ void hostPeriod(Game& g) {
 void clientTimedOut(Game& g) {
     obj_ServerController& s = g.ServerController;
     obj_ClientController& c = g.ClientController;
-    if (!s.PrivatePairCode.empty()) {
-        scr_NetworkClose(g, true);
-        s.NetworkMode = 0;
-        s.DirectoryDestinationOpen = true;
-        s.JoinModeSelectOpen = false;
-        c.OrderStatus = scr_Text(g, "Private device verification failed or was declined.");
-        return;
-    }
-    if (seamAsk(s.NetworkSeamsSet.scr_ClientResumeConnectionFailed, false, g)) return;
+    if (networkClientFailureTakenOver(g)) return;
     const bool connected = s.ClientConnectionReady;
     const bool registered = s.ClientRegistrationConfirmed;
     const bool wasDirectory = networkClientConnectionCleanUp(g);

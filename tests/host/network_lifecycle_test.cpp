@@ -194,6 +194,22 @@ TEST_F(Lifecycle, AClientWithoutACampaignReturnsToTheMenusWithTheRetryOffered) {
     EXPECT_FALSE(s.DirectoryClientActive);
 }
 
+TEST_F(Lifecycle, ALostConnectionWithAPairingCodeWaitingEndsThePairing) {
+    clientConnected();
+    s.PrivatePairCode = "0123456789abcdef01234567";
+    g.ClientController.CampaignIDHigh = 20000;  // even a held campaign does not go offline
+    g.ClientController.LocalPlayerID = 2;
+    g.ClientController.TurnNumber = 3;
+    lose(kHostSocket);
+    EXPECT_EQ(s.NetworkMode, 0);
+    EXPECT_TRUE(s.DirectoryDestinationOpen);
+    EXPECT_FALSE(s.JoinModeSelectOpen);
+    EXPECT_EQ(s.ClientSocket, -1);
+    EXPECT_EQ(g.ClientController.OrderStatus,
+              "Private device verification failed or was declined.");
+    EXPECT_FALSE(ng->platform.log_.contains(s.PrivatePairCode));
+}
+
 TEST_F(Lifecycle, AConnectedClientSendsItsProfileUnlessItMustBeVerifiedFirst) {
     std::vector<std::string> sent;
     s.NetworkSeamsSet.scr_NetworkSubmitProfile = [&](Game&, const std::string& name) {
