@@ -35,7 +35,9 @@ int main() {
             Game g(sdl);
             scr_ApplicationCreate(g);
             FrameCallbacks cb = callbacksFor(g);
-            return runSdlFrameLoop(sdl, cb);
+            const int rc = runSdlFrameLoop(sdl, cb);
+            scr_ApplicationGameEnd(g);
+            return rc;
         }
         probe.log().debug("No display available; running without a window.");
     }
@@ -44,5 +46,7 @@ int main() {
     Game g(probe);
     scr_ApplicationCreate(g);
     FrameCallbacks cb = callbacksFor(g);
-    return runHeadlessFrameLoop(probe, cb, 60);
+    const int rc = runHeadlessFrameLoop(probe, cb, 60);
+    scr_ApplicationGameEnd(g);
+    return rc;
 }

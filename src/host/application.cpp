@@ -1,6 +1,7 @@
 #include "host/application.h"
 
 #include "game.h"
+#include "host/server_loop.h"
 #include "host/server_work.h"
 #include "sim/rule_tables.h"
 #include "sim/world_state.h"
@@ -16,12 +17,11 @@ void scr_ApplicationCreate(Game& g) {
     // Every text from here on goes through the table.
     scr_LanguageInit(g);
     scr_ServerWorkRegisterAll(g);
+    registerHostNetworking(g);
     // The controllers in their fixed order: the world's rule tables and empty world first.
     worldStateCreate(g);
     // obj_ServerController's creation: a dedicated host switches drawing off first.
-    if (g.platform.env().get("QUORVANE_DEDICATED_HOST") == "1") {
-        g.ServerController.DedicatedRenderDisabled = true;
-    }
+    serverControllerCreate(g);
     // The client keeps its own copy of the rule tables, built by the same operations.
     scr_InitShipLibrary(g, g.ClientController);
     scr_InitStructureLibrary(g, g.ClientController);
@@ -30,10 +30,15 @@ void scr_ApplicationCreate(Game& g) {
 void scr_ApplicationBeginStep(Game&) {}
 
 void scr_ApplicationStep(Game& g) {
-    // The host's step: while a job runs only the network step and the job's slice run.
-    scr_ServerWorkStep(g);
+    serverControllerStep(g);
 }
 
 void scr_ApplicationDraw(Game&) {}
 
-void scr_ApplicationAsync(Game&) {}
+void scr_ApplicationAsync(Game& g) {
+    serverControllerNetworkEvents(g);
+}
+
+void scr_ApplicationGameEnd(Game& g) {
+    serverControllerGameEnd(g);
+}

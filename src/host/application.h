@@ -10,5 +10,7 @@ void scr_ApplicationBeginStep(Game& g);
 void scr_ApplicationStep(Game& g);
 void scr_ApplicationDraw(Game& g);
 void scr_ApplicationAsync(Game& g);
+// The program is closing: every connection is closed before the Game goes.
+void scr_ApplicationGameEnd(Game& g);
 // Dedicated and directory hosts draw nothing.
 bool scr_ApplicationHeadless(Game& g);

@@ -105,7 +105,7 @@ Resumable<bool> scr_NetworkPublishRound(Game& g, bool sendSnapshots) {
     co_return scr_NPCPlansReady(g);
 }
 
-Resumable<void> scr_NetworkBroadcast(Game& g) {
+Resumable<void> scr_NetworkBroadcast(Game& g, bool periodic) {
     obj_ServerController& sc = g.ServerController;
     // A directory pushes snapshots to the players of each campaign it processes instead.
     if (sc.DirectoryHostActive) co_return;
@@ -121,6 +121,10 @@ Resumable<void> scr_NetworkBroadcast(Game& g) {
         if (!sc.ConnectedAR[size_t(seat)]) continue;
         const bool own = seat == sc.HostPlayerSlot;
         const int socket = sc.PeerSocketAR[size_t(seat)];
+        if (periodic && !own && socket >= 0) {
+            const NetworkTransportRecord* r = networkTransportFind(g, socket);
+            if (r && !r->tx.empty()) continue;
+        }
         if (own || socket >= 0) {
             ByteBuffer view = co_await scr_NetworkSnapshot(g, seat + 1);
             if (own) {

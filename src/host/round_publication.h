@@ -33,8 +33,9 @@ Resumable<bool> scr_NetworkPublishRound(Game& g, bool sendSnapshots);
 
 // Sends each connected seat its own view, and a submitted seat its stored orders for review;
 // the host's own seat (or its screen, when it plays none) applies its view in place.
-// Does nothing on a server directory.
-Resumable<void> scr_NetworkBroadcast(Game& g);
+// Does nothing on a server directory. A `periodic` re-send passes over a peer whose send queue
+// is not empty, so a slow peer is not buried under copies.
+Resumable<void> scr_NetworkBroadcast(Game& g, bool periodic = false);
 
 // Stores every human seat's delivery of the current round (see saveDeliveryFiles), each
 // seat's snapshot written as soon as it is made.

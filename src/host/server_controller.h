@@ -10,6 +10,7 @@
 #include "host/routed_values.h"
 #include "host/seat_roster.h"
 #include "host/session_state.h"
+#include "net/network_state.h"
 #include "sim/round_stores.h"
 
 // Every field comes from a topic record, so each keeps its name: g.ServerController.X. The
@@ -27,4 +28,5 @@ struct obj_ServerController : RoutedValues,
                               RoundProgress,
                               NPCPlans,
                               ClientLink,
-                              PeerRouting {};
+                              PeerRouting,
+                              NetworkState {};

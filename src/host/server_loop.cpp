@@ -1,0 +1,79 @@
+#include "host/server_loop.h"
+
+#include <string>
+
+#include "game.h"
+#include "host/galaxy_startup.h"
+#include "host/network_init.h"
+#include "host/network_lifecycle.h"
+#include "host/network_step.h"
+#include "host/round_publication.h"
+#include "host/server_work.h"
+#include "net/network_dispatcher.h"
+
+void registerHostNetworking(Game& g) {
+    g.ServerController.NetworkSeamsSet.scr_ServerWorldBusy = [](Game& game) {
+        return scr_ServerWorldBusy(game);
+    };
+    networkDispatcherInstall(g);
+}
+
+void serverControllerCreate(Game& g) {
+    obj_ServerController& s = g.ServerController;
+    s.DedicatedRenderDisabled = g.platform.env().get("QUORVANE_DEDICATED_HOST") == "1";
+    s.DedicatedReadyReported = false;
+    scr_NetworkInit(g);
+    seamRun(s.NetworkSeamsSet.scr_AccountStartupInit, g);
+    seamRun(s.NetworkSeamsSet.scr_ServerLobbyInit, g);
+}
+
+void serverControllerStep(Game& g) {
+    obj_ServerController& s = g.ServerController;
+    const NetworkSeams& seams = s.NetworkSeamsSet;
+    seamRun(seams.scr_AndroidPushStep, g);
+    if (scr_ServerWorkActive(g)) {
+        scr_NetworkStep(g);
+        scr_ServerWorkStep(g);
+        return;
+    }
+    if (scr_GalaxyStartupActive(g)) {
+        if (s.DirectoryHostActive) {
+            scr_NetworkStep(g);
+            seamRun(seams.scr_DirectoryStartupStep, g);
+            return;
+        }
+        // The network step waits for a plain host's start-up; the seats still get snapshots.
+        const int64_t now = g.platform.clock().runMs();
+        if (s.NetworkMode == 1 && now - s.LastBroadcast >= s.ConnectionHeartbeatMS) {
+            s.LastBroadcast = now;
+            scr_NetworkBroadcast(g, true).run();
+        }
+        scr_GalaxyStartupStep(g);
+        return;
+    }
+    seamRun(seams.scr_AccountStartupStep, g);
+    scr_NetworkStep(g);
+    if (s.DedicatedRenderDisabled && !s.DedicatedReadyReported && s.NetworkMode == 1 &&
+        s.DirectoryHostActive) {
+        s.DedicatedReadyReported = true;
+        // A dedicated host has no window, so the caption line is the log line alone.
+        g.platform.log().debug("QVDedicatedReady release=" + std::to_string(s.ReleaseBuildID) +
+                               " compatibility=" + std::to_string(s.BuildID));
+    }
+    scr_AndroidConnectionTrace(g, 0);
+}
+
+void serverControllerNetworkEvents(Game& g) {
+    for (const SocketEvent& e : g.platform.sockets().poll()) {
+        scr_AndroidConnectionTrace(g, 1, ConnectionTraceEvent{&e});
+        scr_NetworkEvent(g, e);
+        scr_AndroidConnectionTrace(g, 0);
+    }
+}
+
+void serverControllerGameEnd(Game& g) {
+    const NetworkSeams& seams = g.ServerController.NetworkSeamsSet;
+    seamRun(seams.pushShutdown, g);
+    scr_NetworkClose(g, false);
+    seamRun(seams.portMapperShutdown, g);
+}
