@@ -98,7 +98,9 @@ Resumable<bool> scr_NetworkAutoPassExpired(Game& g) {
         if (!sc.TurnPlayerAR[size_t(seat)] || sc.SubmittedAR[size_t(seat)] ||
             sc.PlayerIdentityKindAR[size_t(seat)] <= 0)
             continue;
+        // Byte for byte the pass a client would send: its header carries this build.
         OrdersMessage pass;
+        pass.header.buildId = sc.BuildID;
         pass.campaignHigh = sc.CampaignIDHigh;
         pass.campaignLow = sc.CampaignIDLow;
         pass.round = uint32_t(round);

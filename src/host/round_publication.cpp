@@ -57,10 +57,14 @@ Resumable<bool> scr_SavePlayerDeliveries(Game& g) {
 }
 
 double autoPassTime(double deadline) {
-    CivilDateTime c = civilFromDateTime(deadline);
-    c.minute = 0;
-    c.second = 0;
-    c.hour += 1;  // carries into the next day at 23:xx
+    if (!std::isfinite(deadline)) return dateTimeFromCivil(CivilDateTime{});
+    // The hour is the deadline's own: rounding it to the second first would move 14:59:59.7
+    // into 15:00 and pass an hour late. Only the double's own error (well under a
+    // microsecond) is absorbed, so 14:00 stored a hair below 14:00 still falls in hour 14.
+    const double day = std::floor(deadline);
+    const int64_t us = std::llround((deadline - day) * 86400e6);
+    CivilDateTime c = civilFromDateTime(day);
+    c.hour = int(us / 3600000000LL) + 1;  // 24 carries into the next day
     return dateTimeFromCivil(c);
 }
 

@@ -1,6 +1,7 @@
 // The host's seats: who holds each one and whether it takes turns, and the round's turn order.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "sim/world_state.h"
@@ -19,6 +20,8 @@ struct SeatRoster {
     int LocalIdentityKind = 0;
     uint32_t LocalIdentityHigh = 0;
     uint32_t LocalIdentityLow = 0;
+    // The last player name remembered on this device.
+    std::string SavedPlayerName = "Player";
     std::vector<uint32_t> PlayerIdentityHighAR = std::vector<uint32_t>(kMaxHumanPlayers, 0);
     std::vector<uint32_t> PlayerIdentityLowAR = std::vector<uint32_t>(kMaxHumanPlayers, 0);
     std::vector<uint32_t> PlayerOpaqueHighAR = std::vector<uint32_t>(kMaxHumanPlayers, 0);

@@ -10,6 +10,7 @@
 #include "sim/concealment.h"
 #include "sim/intel.h"
 #include "sim/ship_stats.h"
+#include "sim/turn_replay_writer.h"
 #include "text/text.h"
 
 namespace {
@@ -60,6 +61,18 @@ int customShipRow(const RuleTables& t, int era) {
     return -1;
 }
 
+// A name as every reader takes it: printable ASCII only, clipped to the field's limit, so no
+// stored name (or race name with a seat name added) can make a client refuse the snapshot.
+std::string wireName(const std::string& name) {
+    std::string out;
+    out.reserve(std::min<size_t>(name.size(), kSnapMaxPlayerName));
+    for (unsigned char c : name) {
+        if (out.size() == kSnapMaxPlayerName) break;
+        if (c >= 32 && c <= 126) out += char(c);
+    }
+    return out;
+}
+
 void writeRow(ByteBuffer& b, const ResultRow& row, const ConstFleetGrids& fleets,
               const std::string& text, int slot, int shipTypes) {
     for (uint32_t v : row) b.writeU32(v);
@@ -74,7 +87,11 @@ void writeRow(ByteBuffer& b, const ResultRow& row, const ConstFleetGrids& fleets
         b.writeU32(u32Of(defenderStart.get(slot, t, 0)));
         b.writeU32(u32Of(defenderLeft.get(slot, t, 0)));
     }
-    b.writeText(text);
+    // Resolution keeps texts within the cap; a longer one is cut as resolution would cut it.
+    if (text.size() > kSnapMaxReplayText)
+        b.writeText(replayTextCap(text, kSnapMaxReplayText));
+    else
+        b.writeText(text);
 }
 
 }  // namespace
@@ -164,7 +181,7 @@ Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer) {
             name = opponentName(g, pid);
         }
         for (uint32_t v : {credits, scrap, race, era, connected, ready, high, low}) b.writeU32(v);
-        b.writeText(name);
+        b.writeText(wireName(name));
     }
 
     // Star records.

@@ -30,6 +30,10 @@ class FileSystem {
     virtual bool dirExists(const std::string& path) = 0;
     virtual bool makeDirs(const std::string& path) = 0;  // with parents; true if it exists after
     virtual std::optional<std::string> readAll(const std::string& path) = 0;
+    // As readAll, but a regular file longer than `maxBytes` is refused before any of it is
+    // read: nullopt with `tooLarge` set.
+    virtual std::optional<std::string> readAllAtMost(const std::string& path, size_t maxBytes,
+                                                     bool& tooLarge) = 0;
     // Writes in place (small pointer files only; files that matter use replaceFileAtomic).
     // Never writes through a link.
     virtual bool writeAll(const std::string& path, std::string_view data) = 0;

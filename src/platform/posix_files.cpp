@@ -143,6 +143,28 @@ std::optional<std::string> PosixFileSystem::readAll(const std::string& path) {
     return out;
 }
 
+std::optional<std::string> PosixFileSystem::readAllAtMost(const std::string& path, size_t maxBytes,
+                                                          bool& tooLarge) {
+    tooLarge = false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st;
+    std::string out;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok && uint64_t(st.st_size) > maxBytes) {
+        tooLarge = true;
+        ok = false;
+    }
+    if (ok) {
+        out.reserve(size_t(st.st_size));
+        ok = readFully(fd, out) && out.size() <= maxBytes;
+        tooLarge = out.size() > maxBytes;  // grew while it was read
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return out;
+}
+
 bool PosixFileSystem::writeAll(const std::string& path, std::string_view data) {
     int fd = openForWrite(path, O_TRUNC);
     if (fd < 0) return false;

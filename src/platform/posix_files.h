@@ -17,6 +17,8 @@ class PosixFileSystem : public FileSystem {
     bool dirExists(const std::string& path) override;
     bool makeDirs(const std::string& path) override;
     std::optional<std::string> readAll(const std::string& path) override;
+    std::optional<std::string> readAllAtMost(const std::string& path, size_t maxBytes,
+                                             bool& tooLarge) override;
     bool writeAll(const std::string& path, std::string_view data) override;
     bool removeFile(const std::string& path) override;
     bool removeTree(const std::string& path) override;

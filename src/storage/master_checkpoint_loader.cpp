@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "game.h"
+#include "net/packet_header.h"
 #include "npc/npc_combat_intel.h"
 #include "sim/intel.h"
 #include "sim/ship_stats.h"
+#include "sim/turn_replay_writer.h"
 #include "storage/data_root.h"
 #include "storage/master_checkpoint_writer.h"
 #include "storage/save_codec.h"
@@ -20,6 +22,8 @@ namespace {
 
 constexpr int kSeats = kMaxHumanPlayers;
 constexpr size_t kMaxMapGenLine = 32768;
+// Player and star names are made to the name rule's 24 characters.
+constexpr size_t kMaxStoredNameLength = 24;
 
 int clampInt(double v) {
     if (!std::isfinite(v)) return 0;
@@ -30,20 +34,64 @@ uint32_t clampU32(double v) {
     return uint32_t(std::clamp(std::trunc(v), 0.0, 4294967295.0));
 }
 
-// Field n as a whole number within [lo, hi]; false for an empty or non-numeric field.
-bool whole(std::string_view line, int n, double lo, double hi, int* out = nullptr) {
-    double v = 0;
-    if (!saveParseNumber(scr_SaveToken(line, n), v)) return false;
-    if (v != std::floor(v) || v < lo || v > hi) return false;
-    if (out) *out = int(v);
+// One record split once at its bars. A number field read through num() that holds text
+// other than a number marks the record bad: such text was never written by the game.
+class Fields {
+  public:
+    void split(std::string_view line) {
+        line_ = line;
+        count_ = 0;
+        bad = false;
+        size_t pos = 0;
+        for (;;) {
+            const size_t bar = line.find('|', pos);
+            const size_t end = bar == std::string_view::npos ? line.size() : bar;
+            if (count_ == views_.size()) views_.resize(views_.size() * 2 + 8);
+            views_[count_++] = line.substr(pos, end - pos);
+            if (bar == std::string_view::npos) break;
+            pos = bar + 1;
+        }
+    }
+    std::string_view line() const { return line_; }
+    // Field n as stored, "" beyond the last.
+    std::string_view tok(int n) const {
+        return n >= 0 && size_t(n) < count_ ? views_[size_t(n)] : std::string_view();
+    }
+    // Field n as a number; 0 when empty.
+    double num(int n) {
+        const std::string_view t = tok(n);
+        double v = 0;
+        if (t.empty()) return 0;
+        if (!saveParseNumber(t, v)) {
+            bad = true;
+            return 0;
+        }
+        return v;
+    }
+    // Field n as a whole number within [lo, hi]; false for an empty or non-numeric field.
+    bool whole(int n, double lo, double hi, int* out = nullptr) const {
+        double v = 0;
+        if (!saveParseNumber(tok(n), v)) return false;
+        if (v != std::floor(v) || v < lo || v > hi) return false;
+        if (out) *out = int(v);
+        return true;
+    }
+    bool flag01(int n) const { return tok(n) == "0" || tok(n) == "1"; }
+
+    bool bad = false;
+
+  private:
+    std::string_view line_;
+    std::vector<std::string_view> views_ = std::vector<std::string_view>(40);
+    size_t count_ = 0;
+};
+
+// Printable ASCII of at most `limit` characters.
+bool storedTextValid(std::string_view text, size_t limit) {
+    if (text.size() > limit) return false;
+    for (unsigned char c : text)
+        if (c < 32 || c > 126) return false;
     return true;
-}
-double num(std::string_view line, int n) {
-    return scr_SaveNumber(line, n);
-}
-bool flag01(std::string_view line, int n) {
-    const std::string t = scr_SaveToken(line, n);
-    return t == "0" || t == "1";
 }
 
 struct Seat {
@@ -55,6 +103,7 @@ struct Seat {
     int peakStars = 0, peakRound = 0;
     std::string release;
     int home = -1;
+    bool homeWhole = true;
     int planRound = 0, planCredits = 0, planEra = 1, planCount = 0;
     std::string planAudit;
     uint32_t opaqueHigh = 0, opaqueLow = 0;
@@ -112,8 +161,10 @@ struct Stage {
     int visibility = 0;
     bool postSeen = false, postValid = true, postActive = false, terminal = false;
     int postStart = 0, postResolved = 0, reason = 0, winner = 0;
-    bool orderValid = false;
+    bool orderValid = false, orderCollided = false;
     std::vector<int> order;
+    std::vector<bool> orderEarlier = std::vector<bool>(kSeats, false);
+    bool campaignValid = false;
     bool peaksValid = true;
     bool hostSeen = false, hostParticipates = false;
     bool headerOk = false, endSeen = false;
@@ -127,68 +178,85 @@ struct Stage {
     std::optional<NPCCombatIntelSectionReader> intel;
 };
 
+// A row's star ids within the campaign's stars: source and destination 0 (none) or a star,
+// and a move's route stars each a star.
+bool orderStarsValid(const OrderRow& r, int stars) {
+    const uint32_t sc = uint32_t(stars);
+    if (r[kOrderSource] > sc || r[kOrderDestination] > sc) return false;
+    if (!orderIsMove(r)) return true;
+    const uint32_t length = std::min<uint32_t>(r[kOrderRouteCount], kMaxRouteNodes);
+    for (uint32_t k = 0; k < length; ++k) {
+        const uint32_t id = r[size_t(kOrderRouteFirst) + k];
+        if (id < 1 || id > sc) return false;
+    }
+    return true;
+}
+
 // One record into the staging; "" when it was taken, else the refusal text.
-std::string stageLine(Game& g, Stage& st, std::string_view line) {
+std::string stageLine(Game& g, Stage& st, Fields& f) {
+    const std::string_view line = f.line();
     const obj_WorldState& w = g.WorldState;
     const obj_ServerController& s = g.ServerController;
-    const std::string tag = scr_SaveToken(line, 0);
-    auto player = [&](int lo, int hi, int* p) { return whole(line, 1, lo, hi, p); };
+    const std::string_view tag = f.tok(0);
+    auto player = [&](int lo, int hi, int* p) { return f.whole(1, lo, hi, p); };
     int p = 0, sid = 0;
 
     if (tag == "HALVEX_MASTER") {
         double version = 0;
-        st.headerOk = saveParseNumber(scr_SaveToken(line, 1), version) &&
-                      version >= s.MinimumSaveFormatVersion && version <= s.SaveFormatVersion &&
-                      scr_SaveToken(line, 2) == kMasterBeginningState;
+        st.headerOk = saveParseNumber(f.tok(1), version) && version >= s.MinimumSaveFormatVersion &&
+                      version <= s.SaveFormatVersion && f.tok(2) == kMasterBeginningState;
     } else if (tag == "CAMPAIGN") {
-        st.high = clampU32(num(line, 1));
-        st.low = clampU32(num(line, 2));
+        // Both halves by one rule; a half outside it fails the campaign as a whole.
+        int high = 0, low = 0;
+        st.campaignValid =
+            f.whole(1, 1, kCampaignIDMax, &high) && f.whole(2, 1, kCampaignIDMax, &low);
+        st.high = st.campaignValid ? uint32_t(high) : 0;
+        st.low = st.campaignValid ? uint32_t(low) : 0;
     } else if (tag == "NPCCUSTOMCATALOG") {
-        if (st.catalogSeen || !flag01(line, 1))
+        if (st.catalogSeen || !f.flag01(1))
             return std::string(scr_Text(g, "Invalid NPC custom-ship catalog version."));
         st.catalogSeen = true;
-        st.catalog = int(num(line, 1));
+        st.catalog = int(f.num(1));
     } else if (tag == "HUMANCUSTOMENABLED") {
-        if (st.customSeen || !flag01(line, 1))
+        if (st.customSeen || !f.flag01(1))
             return std::string(scr_Text(g, "Invalid Custom design eligibility."));
         st.customSeen = true;
-        st.customEnabled = scr_SaveToken(line, 1) == "1";
+        st.customEnabled = f.tok(1) == "1";
     } else if (tag == "HUMANCUSTOM") {
         int era = 0;
-        if (!player(1, kSeats, &p) || !whole(line, 2, 1, kEraCount, &era) ||
-            scr_SaveToken(line, 10).empty() || !scr_SaveToken(line, 11).empty()) {
+        if (!player(1, kSeats, &p) || !f.whole(2, 1, kEraCount, &era) || f.tok(10).empty() ||
+            !f.tok(11).empty()) {
             return std::string(scr_Text(g, "Invalid Custom design owner or Era."));
         }
         Design& d = st.designs[size_t(humanCustomDesignSlot(p, era))];
         if (d.defined) return std::string(scr_Text(g, "Duplicate Custom design."));
-        if (!flag01(line, 3) || !flag01(line, 4))
+        if (!f.flag01(3) || !f.flag01(4))
             return std::string(scr_Text(g, "Invalid Custom design state."));
         d.defined = true;
-        d.locked = num(line, 3) == 1;
-        d.legacy = num(line, 4) == 1;
-        d.submitted = clampInt(num(line, 5));
-        for (int k = 0; k < 5; ++k) d.stats[size_t(k)] = clampInt(num(line, 6 + k));
+        d.locked = f.num(3) == 1;
+        d.legacy = f.num(4) == 1;
+        d.submitted = clampInt(f.num(5));
+        for (int k = 0; k < 5; ++k) d.stats[size_t(k)] = clampInt(f.num(6 + k));
         // The submitted round is checked whole later; keep whether it was.
-        if (!whole(line, 5, 0, 1e9)) d.submitted = -1;
+        if (!f.whole(5, 0, 1e9)) d.submitted = -1;
         for (int k = 0; k < 5; ++k) {
-            if (!whole(line, 6 + k, -1e9, 1e9)) d.stats[size_t(k)] = 0;
+            if (!f.whole(6 + k, -1e9, 1e9)) d.stats[size_t(k)] = 0;
         }
     } else if (tag == "MAPGEN") {
         if (line.size() > kMaxMapGenLine)
             return std::string(scr_Text(g, "Invalid map generation metadata."));
-        st.mapGen = scr_SaveDecode(scr_SaveToken(line, 1));
+        st.mapGen = scr_SaveDecode(f.tok(1));
     } else if (tag == "GALAXYNAME") {
-        st.galaxyName = scr_SaveDecode(scr_SaveToken(line, 1));
+        st.galaxyName = scr_SaveDecode(f.tok(1));
     } else if (tag == "SERVER") {
         st.serverSeen = true;
-        st.solo = num(line, 5) != 0;
-        st.npcs = scr_SaveToken(line, 6).empty() ? st.solo : num(line, 6) != 0;
+        st.solo = f.num(5) != 0;
+        st.npcs = f.tok(6).empty() ? st.solo : f.num(6) != 0;
     } else if (tag == "TURNTIMER") {
         if (st.timerKnown) return std::string(scr_Text(g, "Duplicate turn timer metadata."));
         double deadline = 0;
-        if (!whole(line, 1, 1, 7, &st.timeLimit) ||
-            !whole(line, 2, 1, INT_MAX, &st.deadlineRound) ||
-            !saveParseNumber(scr_SaveToken(line, 3), deadline) || !(deadline > 0)) {
+        if (!f.whole(1, 1, 7, &st.timeLimit) || !f.whole(2, 1, INT_MAX, &st.deadlineRound) ||
+            !saveParseNumber(f.tok(3), deadline) || !(deadline > 0)) {
             return std::string(scr_Text(g, "Invalid turn timer metadata."));
         }
         st.deadline = deadline;
@@ -196,62 +264,68 @@ std::string stageLine(Game& g, Stage& st, std::string_view line) {
     } else if (tag == "OPPONENTVISIBILITY") {
         if (st.visibilitySeen)
             return std::string(scr_Text(g, "Duplicate opponent visibility metadata."));
-        if (!whole(line, 1, 0, 2, &st.visibility))
+        if (!f.whole(1, 0, 2, &st.visibility))
             return std::string(scr_Text(g, "Invalid opponent visibility metadata."));
         st.visibilitySeen = true;
     } else if (tag == "TURNORDER") {
+        // The last record stands, but one whose entries collide with an earlier record's
+        // leaves the order invalid for good.
         int count = 0;
-        st.orderValid = whole(line, 1, 0, kSeats, &count);
+        st.orderValid = !st.orderCollided && f.whole(1, 0, kSeats, &count);
         st.order.clear();
         std::vector<bool> in(kSeats, false);
         for (int k = 0; st.orderValid && k < count; ++k) {
             int id = 0;
-            if (!whole(line, 2 + k, 1, kSeats, &id) || in[size_t(id - 1)]) {
+            if (!f.whole(2 + k, 1, kSeats, &id) || in[size_t(id - 1)]) {
                 st.orderValid = false;
+                break;
+            }
+            if (st.orderEarlier[size_t(id - 1)]) {
+                st.orderValid = false;
+                st.orderCollided = true;
                 break;
             }
             in[size_t(id - 1)] = true;
             st.order.push_back(id - 1);
         }
+        for (int id : st.order) st.orderEarlier[size_t(id)] = true;
     } else if (tag == "GMINTEL") {
         if (player(1, kSeats, &p)) st.seats[size_t(p - 1)].gm = true;
     } else if (tag == "PEAKSTARS") {
         if (player(1, kSeats, &p)) {
             Seat& seat = st.seats[size_t(p - 1)];
-            seat.peakKnown = num(line, 2) != 0;
-            seat.peakStars = clampInt(num(line, 3));
-            seat.peakRound = clampInt(num(line, 4));
-            if (!whole(line, 3, 0, 1800) || !whole(line, 4, 0, 1000000)) st.peaksValid = false;
+            seat.peakKnown = f.num(2) != 0;
+            seat.peakStars = clampInt(f.num(3));
+            seat.peakRound = clampInt(f.num(4));
+            if (!f.whole(3, 0, 1800) || !f.whole(4, 0, 1000000)) st.peaksValid = false;
         }
     } else if (tag == "HOST") {
         st.hostSeen = true;
-        st.hostParticipates = num(line, 1) != 0;
+        st.hostParticipates = f.num(1) != 0;
     } else if (tag == "POSTHUMAN") {
         st.postSeen = true;
-        st.postActive = num(line, 1) != 0;
-        st.terminal = num(line, 4) != 0;
-        st.postValid = whole(line, 2, 0, INT_MAX, &st.postStart) &&
-                       whole(line, 3, 0, 200, &st.postResolved) &&
-                       whole(line, 5, 0, 4, &st.reason) && whole(line, 6, 0, kSeats, &st.winner) &&
-                       !(st.postActive && st.terminal);
+        st.postActive = f.num(1) != 0;
+        st.terminal = f.num(4) != 0;
+        st.postValid = f.whole(2, 0, INT_MAX, &st.postStart) &&
+                       f.whole(3, 0, 200, &st.postResolved) && f.whole(5, 0, 4, &st.reason) &&
+                       f.whole(6, 0, kSeats, &st.winner) && !(st.postActive && st.terminal);
     } else if (tag == "STATE") {
-        if (st.stateSeen || !whole(line, 1, 1, INT_MAX, &st.round) ||
-            !whole(line, 4, 1, kSeats, &st.players) ||
-            !whole(line, 5, 1, kMaxWorldStars, &st.stars)) {
+        if (st.stateSeen || !f.whole(1, 1, INT_MAX, &st.round) ||
+            !f.whole(4, 1, kSeats, &st.players) || !f.whole(5, 1, kMaxWorldStars, &st.stars)) {
             return std::string(scr_Text(g, "Invalid checkpoint dimensions."));
         }
         st.stateSeen = true;
-        st.scenarioSeed = num(line, 2);
-        st.movement = clampInt(num(line, 3));
-        st.blockade = num(line, 6) != 0;
+        st.scenarioSeed = f.num(2);
+        st.movement = clampInt(f.num(3));
+        st.blockade = f.num(6) != 0;
         st.starRows.assign(size_t(st.stars), Star{});
         st.knowledge.assign(size_t(st.players) * size_t(st.stars), {false, false, false});
         st.intel.emplace(w, st.players, st.stars, st.round, std::vector<int>(kSeats, 0));
         st.intel->tablesRead();
     } else if (tag == "RANDOMSEED") {
-        st.seed = num(line, 1);
+        st.seed = f.num(1);
     } else if (tag == "KNOWNSTAR" || tag == "KNOWNCONNECTIONS" || tag == "CURRENTINTEL") {
-        if (!st.stateSeen || !player(1, st.players, &p) || !whole(line, 2, 1, st.stars, &sid)) {
+        if (!st.stateSeen || !player(1, st.players, &p) || !f.whole(2, 1, st.stars, &sid)) {
             return std::string(scr_Text(g, "Invalid checkpoint records."));
         }
         const size_t k = tag == "KNOWNSTAR" ? 0 : tag == "KNOWNCONNECTIONS" ? 1 : 2;
@@ -262,23 +336,32 @@ std::string stageLine(Game& g, Stage& st, std::string_view line) {
         }
         Seat& seat = st.seats[size_t(p - 1)];
         seat.seen = true;
-        seat.name = scr_SaveDecode(scr_SaveToken(line, 2));
-        seat.race = clampInt(num(line, 3));
-        seat.credits = clampInt(num(line, 4));
-        seat.turnPlayer = num(line, 6) != 0;
-        seat.opaqueHigh = clampU32(num(line, 8));
-        seat.opaqueLow = clampU32(num(line, 9));
-        seat.kind = clampInt(num(line, 10));
-        seat.idHigh = clampU32(num(line, 11));
-        seat.idLow = clampU32(num(line, 12));
-        seat.era = clampInt(num(line, 13));
-        seat.scrap = std::max(0, clampInt(num(line, 14)));
-        seat.owed = std::max(0, clampInt(num(line, 15)));
+        seat.name = scr_SaveDecode(f.tok(2));
+        seat.race = clampInt(f.num(3));
+        seat.credits = clampInt(f.num(4));
+        seat.turnPlayer = f.num(6) != 0;
+        seat.opaqueHigh = clampU32(f.num(8));
+        seat.opaqueLow = clampU32(f.num(9));
+        seat.kind = clampInt(f.num(10));
+        seat.idHigh = clampU32(f.num(11));
+        seat.idLow = clampU32(f.num(12));
+        seat.era = clampInt(f.num(13));
+        seat.scrap = std::max(0, clampInt(f.num(14)));
+        seat.owed = std::max(0, clampInt(f.num(15)));
+        // A human seat's name passed the name rule when it was taken; an NPC is named by
+        // its race code.
+        if (seat.kind > 0 ? !saveDisplayNameValid(seat.name)
+                          : !storedTextValid(seat.name, kMaxStoredNameLength)) {
+            return std::string(scr_Text(g, "Invalid player name."));
+        }
+        if (scr_RaceIndexFromLibrary(w, seat.race) < 0 || !f.whole(3, 0, INT_MAX))
+            return std::string(scr_Text(g, "Invalid player race."));
+        if (!f.whole(13, 1, kEraCount)) return std::string(scr_Text(g, "Invalid player Era."));
     } else if (tag == "PLAYERCOLOR") {
         int palette = 0, trim = 0, highlight = 0;
-        if (!player(1, kSeats, &p) || !whole(line, 2, 0, 225, &palette))
+        if (!player(1, kSeats, &p) || !f.whole(2, 0, 225, &palette))
             return std::string(scr_Text(g, "Invalid player color."));
-        if (!whole(line, 3, 0, 8, &trim) || !whole(line, 4, 0, 8, &highlight)) {
+        if (!f.whole(3, 0, 8, &trim) || !f.whole(4, 0, 8, &highlight)) {
             return std::string(scr_Text(g, "Invalid player accents."));
         }
         Seat& seat = st.seats[size_t(p - 1)];
@@ -288,12 +371,12 @@ std::string stageLine(Game& g, Stage& st, std::string_view line) {
     } else if (tag == "CONTROLRELEASE") {
         int at = 0, kind = 0;
         double hi = 0, lo = 0;
-        const bool ok = st.stateSeen && player(1, st.players, &p) &&
-                        whole(line, 2, 1, st.round, &at) && whole(line, 3, 1, 3, &kind) &&
-                        whole(line, 4, 0, 4294967295.0) && whole(line, 5, 0, 4294967295.0);
+        const bool ok = st.stateSeen && player(1, st.players, &p) && f.whole(2, 1, st.round, &at) &&
+                        f.whole(3, 1, 3, &kind) && f.whole(4, 0, 4294967295.0) &&
+                        f.whole(5, 0, 4294967295.0);
         if (ok) {
-            hi = num(line, 4);
-            lo = num(line, 5);
+            hi = f.num(4);
+            lo = f.num(5);
         }
         if (!ok || (hi == 0 && lo == 0) || !st.seats[size_t(p - 1)].release.empty() ||
             st.seats[size_t(p - 1)].kind != 0) {
@@ -302,34 +385,41 @@ std::string stageLine(Game& g, Stage& st, std::string_view line) {
         st.seats[size_t(p - 1)].release = std::to_string(at) + "|" + std::to_string(kind) + "|" +
                                           saveNumberText(hi) + "|" + saveNumberText(lo);
     } else if (tag == "NPCHOME") {
-        if (player(1, kSeats, &p)) st.seats[size_t(p - 1)].home = clampInt(num(line, 2)) - 1;
+        if (player(1, kSeats, &p)) {
+            st.seats[size_t(p - 1)].home = clampInt(f.num(2)) - 1;
+            st.seats[size_t(p - 1)].homeWhole = f.whole(2, 0, kMaxWorldStars);
+        }
     } else if (tag == "NPCPLAN") {
         if (!player(1, kSeats, &p)) return std::string(scr_Text(g, "Invalid NPC plan player."));
         Seat& seat = st.seats[size_t(p - 1)];
         if (seat.planRound != 0) return std::string(scr_Text(g, "Duplicate NPC plan metadata."));
         double credits = 0;
-        if (!whole(line, 2, 1, INT_MAX, &seat.planRound) ||
-            !saveParseNumber(scr_SaveToken(line, 3), credits) || credits < 0 ||
-            !whole(line, 4, 1, 5, &seat.planEra) ||
-            !whole(line, 5, 0, kMaxOrderRows, &seat.planCount)) {
+        if (!f.whole(2, 1, INT_MAX, &seat.planRound) || !saveParseNumber(f.tok(3), credits) ||
+            credits < 0 || !f.whole(4, 1, 5, &seat.planEra) ||
+            !f.whole(5, 0, kMaxOrderRows, &seat.planCount)) {
             return std::string(scr_Text(g, "Invalid NPC plan metadata."));
         }
         seat.planCredits = clampInt(credits);
-        seat.planAudit = scr_SaveDecode(scr_SaveToken(line, 6));
+        seat.planAudit = scr_SaveDecode(f.tok(6));
     } else if (tag == "STAR") {
         if (!st.stateSeen || !player(1, st.stars, &sid) || st.starRows[size_t(sid - 1)].seen) {
             return std::string(scr_Text(g, "Invalid checkpoint records."));
         }
         Star& star = st.starRows[size_t(sid - 1)];
         star.seen = true;
-        star.name = scr_SaveDecode(scr_SaveToken(line, 2));
-        star.x = num(line, 3);
-        star.y = num(line, 4);
-        star.owner = clampInt(num(line, 5));
-        star.income = clampInt(num(line, 6));
-        star.units = clampInt(num(line, 7));
-        star.unitOwner = clampInt(num(line, 8));
-        star.shipType = clampInt(num(line, 9));
+        star.name = scr_SaveDecode(f.tok(2));
+        star.x = f.num(3);
+        star.y = f.num(4);
+        star.owner = clampInt(f.num(5));
+        star.income = clampInt(f.num(6));
+        star.units = clampInt(f.num(7));
+        star.unitOwner = clampInt(f.num(8));
+        star.shipType = clampInt(f.num(9));
+        if (!storedTextValid(star.name, kMaxStoredNameLength) || star.name.empty())
+            return std::string(scr_Text(g, "Invalid star name."));
+        if (!f.whole(5, 0, st.players) || !f.whole(8, 0, st.players))
+            return std::string(scr_Text(g, "Invalid star owner."));
+        if (!f.whole(7, 0, INT_MAX)) return std::string(scr_Text(g, "Invalid ship count."));
         star.ships.assign(size_t(std::max(0, w.ShipTypeCount)), 0);
         star.structures.assign(size_t(std::max(0, w.StructureTypeCount)), false);
         star.links.clear();
@@ -340,19 +430,18 @@ std::string stageLine(Game& g, Stage& st, std::string_view line) {
         Star& star = st.starRows[size_t(sid - 1)];
         if (tag == "STARSHIP") {
             int typeId = 0;
-            const int row =
-                whole(line, 2, 1, INT_MAX, &typeId) ? shipIndexFromLibrary(w, typeId) : -1;
+            const int row = f.whole(2, 1, INT_MAX, &typeId) ? shipIndexFromLibrary(w, typeId) : -1;
+            if (!f.whole(3, 0, INT_MAX)) return std::string(scr_Text(g, "Invalid ship count."));
             if (row >= 0 && size_t(row) < star.ships.size())
-                star.ships[size_t(row)] = clampInt(num(line, 3));
+                star.ships[size_t(row)] = clampInt(f.num(3));
         } else if (tag == "STARSTRUCTURE") {
             int k = 0;
-            if (whole(line, 2, 1, w.StructureTypeCount, &k) &&
-                size_t(k - 1) < star.structures.size()) {
+            if (f.whole(2, 1, w.StructureTypeCount, &k) && size_t(k - 1) < star.structures.size()) {
                 star.structures[size_t(k - 1)] = true;
             }
         } else {
             int other = 0;
-            if (!whole(line, 2, 1, st.stars, &other) ||
+            if (!f.whole(2, 1, st.stars, &other) ||
                 star.links.size() >= size_t(kMaxRoutesPerStar)) {
                 return std::string(scr_Text(g, "Invalid checkpoint records."));
             }
@@ -361,27 +450,28 @@ std::string stageLine(Game& g, Stage& st, std::string_view line) {
     } else if (tag == "PLAYERLOGMETA") {
         if (player(1, kSeats, &p)) {
             Seat& seat = st.seats[size_t(p - 1)];
-            seat.resultRound = clampInt(num(line, 2));
+            seat.resultRound = clampInt(f.num(2));
             // Checked whole 0 to 256 after reading; NaN marks a field that is not a number.
             double v = 0;
-            seat.resultCount = saveParseNumber(scr_SaveToken(line, 3), v) ? v : NAN;
-            seat.defenceCount = saveParseNumber(scr_SaveToken(line, 4), v) ? v : NAN;
+            seat.resultCount = saveParseNumber(f.tok(3), v) ? v : NAN;
+            seat.defenceCount = saveParseNumber(f.tok(4), v) ? v : NAN;
         }
     } else if (tag == "ORDER") {
         int row = 0;
-        if (st.stateSeen && player(1, st.players, &p) &&
-            whole(line, 2, 0, kMaxOrderRows - 1, &row)) {
+        if (st.stateSeen && player(1, st.players, &p) && f.whole(2, 0, kMaxOrderRows - 1, &row)) {
             Seat& seat = st.seats[size_t(p - 1)];
             if (seat.orders.count(row)) seat.duplicateRow = true;
             OrderRow& r = seat.orders[row];
-            for (int k = 0; k < kOrderRowFields; ++k) r[size_t(k)] = clampU32(num(line, 3 + k));
+            for (int k = 0; k < kOrderRowFields; ++k) r[size_t(k)] = clampU32(f.num(3 + k));
+            if (!orderStarsValid(r, st.stars))
+                return std::string(scr_Text(g, "Invalid order star."));
             seat.orderCount = std::max(seat.orderCount, row + 1);
         }
     } else if (tag == "RESULT" || tag == "DEFENSERESULT" || tag == "RESULTFLEET" ||
                tag == "DEFENSEFLEET" || tag == "RESULTREPLAY" || tag == "DEFENSEREPLAY") {
         int row = 0;
         if (!st.stateSeen || !player(1, st.players, &p) ||
-            !whole(line, 2, 0, kMaxOrderRows - 1, &row)) {
+            !f.whole(2, 0, kMaxOrderRows - 1, &row)) {
             return std::string(scr_Text(g, "Invalid report coordinates."));
         }
         const bool own = tag.rfind("RESULT", 0) == 0;
@@ -390,18 +480,18 @@ std::string stageLine(Game& g, Stage& st, std::string_view line) {
         Report& rep = it->second;
         if (fresh) rep.fleet.assign(size_t(std::max(0, w.ShipTypeCount)), {0, 0, 0, 0});
         if (tag == "RESULT" || tag == "DEFENSERESULT") {
-            for (int k = 0; k < kResultRowFields; ++k)
-                rep.row[size_t(k)] = clampU32(num(line, 3 + k));
+            for (int k = 0; k < kResultRowFields; ++k) rep.row[size_t(k)] = clampU32(f.num(3 + k));
         } else if (tag == "RESULTFLEET" || tag == "DEFENSEFLEET") {
             int typeId = 0;
-            const int t =
-                whole(line, 3, 1, INT_MAX, &typeId) ? shipIndexFromLibrary(w, typeId) : -1;
+            const int t = f.whole(3, 1, INT_MAX, &typeId) ? shipIndexFromLibrary(w, typeId) : -1;
             if (t >= 0 && size_t(t) < rep.fleet.size()) {
                 for (int k = 0; k < 4; ++k)
-                    rep.fleet[size_t(t)][size_t(k)] = clampInt(num(line, 4 + k));
+                    rep.fleet[size_t(t)][size_t(k)] = clampInt(f.num(4 + k));
             }
         } else {
-            rep.replay = scr_SaveDecode(scr_SaveToken(line, 3));
+            rep.replay = scr_SaveDecode(f.tok(3));
+            if (rep.replay.size() > kReplayTextLimit)
+                return std::string(scr_Text(g, "Invalid replay text."));
         }
     } else if (tag == "NPCINTEL") {
         if (!st.intel) return std::string(scr_Text(g, "Invalid combat intelligence section."));
@@ -410,13 +500,13 @@ std::string stageLine(Game& g, Stage& st, std::string_view line) {
         if (!st.intel) return std::string(scr_Text(g, "Incomplete combat intelligence section."));
         if (!st.intel->endLine(line)) return std::string(scr_Text(g, st.intel->error()));
     } else if (tag == "COMBATSTATE") {
-        if (!whole(line, 1, 0, kCombatDeckSize, &st.deckPosition)) {
+        if (!f.whole(1, 0, kCombatDeckSize, &st.deckPosition)) {
             return std::string(scr_Text(g, "Invalid checkpoint records."));
         }
     } else if (tag == "COMBATCARD") {
         int index = 0, rank = 0;
-        if (!whole(line, 1, 0, kCombatDeckSize - 1, &index) || st.cardSeen[size_t(index)] ||
-            !whole(line, 2, 1, 13, &rank) || st.rankCount[size_t(rank)] >= 4) {
+        if (!f.whole(1, 0, kCombatDeckSize - 1, &index) || st.cardSeen[size_t(index)] ||
+            !f.whole(2, 1, 13, &rank) || st.rankCount[size_t(rank)] >= 4) {
             return std::string(scr_Text(g, "Invalid checkpoint records."));
         }
         st.cardSeen[size_t(index)] = true;
@@ -425,7 +515,25 @@ std::string stageLine(Game& g, Stage& st, std::string_view line) {
     } else if (tag == "END") {
         st.endSeen = true;
     }
+    if (f.bad) return std::string(scr_Text(g, "Invalid number in checkpoint records."));
     return "";
+}
+
+// Every route is listed under both its ends, once each, and none leads back to its star.
+bool routesBothWays(const std::vector<Star>& stars) {
+    for (size_t i = 0; i < stars.size(); ++i) {
+        const std::vector<int>& links = stars[i].links;
+        for (size_t k = 0; k < links.size(); ++k) {
+            const int other = links[k];
+            if (size_t(other) == i) return false;
+            if (std::find(links.begin(), links.begin() + std::ptrdiff_t(k), other) !=
+                links.begin() + std::ptrdiff_t(k))
+                return false;
+            const std::vector<int>& back = stars[size_t(other)].links;
+            if (std::find(back.begin(), back.end(), int(i)) == back.end()) return false;
+        }
+    }
+    return true;
 }
 
 // Whether the earlier checkpoints of a campaign without the custom design flag allow human
@@ -437,6 +545,7 @@ Resumable<bool> customDesignsEligible(Game& g, const Stage& st) {
     const std::string folder = saveCampaignFolderName(st.high, st.low);
     std::string root = pathJoin(s.SaveRoot, folder);
     if (!fs.dirExists(root)) root = pathJoin(s.LegacySaveRoot, folder);
+    Fields f;
     for (int r = 1; r <= st.round; ++r) {
         co_await scr_ServerWorkBudget(g);
         const std::optional<std::string> text =
@@ -450,13 +559,14 @@ Resumable<bool> customDesignsEligible(Game& g, const Stage& st) {
             std::string_view line(text->data() + pos, end - pos);
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
             pos = end + 1;
-            const std::string tag = scr_SaveToken(line, 0);
+            f.split(line);
+            const std::string_view tag = f.tok(0);
             if (tag == "END") ended = true;
             if (tag != "RESULT") continue;
             int p = 0;
-            if (!whole(line, 1, 1, st.players, &p) || st.seats[size_t(p - 1)].kind <= 0) continue;
-            if (num(line, 7) != 18) continue;
-            const int row = shipIndexFromLibrary(w, clampInt(num(line, 6)));
+            if (!f.whole(1, 1, st.players, &p) || st.seats[size_t(p - 1)].kind <= 0) continue;
+            if (f.num(7) != 18) continue;
+            const int row = shipIndexFromLibrary(w, clampInt(f.num(6)));
             if (row >= 0 && size_t(row) < w.ShipModelAR.size() &&
                 w.ShipModelAR[size_t(row)] == "CS") {
                 co_return false;
@@ -478,6 +588,31 @@ bool namesEqualIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+// The longest checkpoint the largest campaign the game creates can write (10 x 10 sectors,
+// 800 stars, 50 seats), with a margin: every number field at most 32 characters, every
+// per-star, per-seat and per-row record at its most. A seat's row texts are bounded by its
+// snapshot, which carries them all in one message; escaped they take at most three times
+// that. Those texts are most of the figure.
+size_t masterCheckpointSizeCap(const RuleTables& t) {
+    constexpr size_t field = 32;
+    constexpr size_t stars = kMaxGeneratedStars;
+    constexpr size_t seats = kMaxGeneratedStars / kStarsPerSector / 2;
+    const size_t ships = size_t(std::max(0, t.ShipTypeCount));
+    const size_t structures = size_t(std::max(0, t.StructureTypeCount));
+    const size_t races = size_t(std::max(0, t.RaceCount));
+    const size_t head = 1u << 20;  // the campaign records, MAPGEN, the galaxy name, the deck
+    const size_t tables = (ships + races) * 64 * field;
+    const size_t perStar =
+        (12 + 10 + 3 * ships + 2 * structures + 2 * kMaxRoutesPerStar + 3 * 3 * seats) * field;
+    const size_t perSeat =
+        (64 + kEraCount * 12 + kMaxOrderRows * (kOrderRowFields + 3) +
+         2 * kMaxOrderRows * (kResultRowFields + 3 + 8 * ships + 4) + stars * 16) *
+            field +
+        3 * kMaxMessageSize;
+    const size_t most = head + tables + stars * perStar + seats * perSeat;
+    return most + most / 4;
+}
+
 Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     obj_ServerController& s = g.ServerController;
     obj_WorldState& w = g.WorldState;
@@ -491,7 +626,15 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     for (Seat& seat : st.seats) seat.palette = int(&seat - st.seats.data()) + 1;
 
     // A file that exists but cannot be read counts as empty: the checks below refuse it.
-    const std::string text = fs.readAll(path).value_or("");
+    // Larger than the largest campaign can write: refused before a byte of it is read.
+    bool tooLarge = false;
+    const std::string text =
+        fs.readAllAtMost(path, masterCheckpointSizeCap(w), tooLarge).value_or("");
+    if (tooLarge) {
+        s.SaveLastError = std::string(scr_Text(g, "Checkpoint file is too large."));
+        co_return false;
+    }
+    Fields fields;
     size_t pos = 0;
     while (pos < text.size()) {
         co_await scr_ServerWorkBudget(g);
@@ -500,7 +643,8 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         std::string_view line(text.data() + pos, end - pos);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         pos = end + 1;
-        std::string refusal = stageLine(g, st, line);
+        fields.split(line);
+        std::string refusal = stageLine(g, st, fields);
         if (!refusal.empty()) {
             s.SaveLastError = std::move(refusal);
             co_return false;
@@ -523,6 +667,13 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
             if (!star.seen)
                 co_return refuse(std::string(scr_Text(g, "Incomplete checkpoint records.")));
         }
+        for (int i = 0; i < PC; ++i) {
+            const Seat& seat = st.seats[size_t(i)];
+            if (!seat.homeWhole || seat.home >= SC)
+                co_return refuse(std::string(scr_Text(g, "Invalid home star.")));
+        }
+        if (!routesBothWays(st.starRows))
+            co_return refuse(std::string(scr_Text(g, "Invalid star routes.")));
     }
     if (st.deckPosition < kCombatDeckSize &&
         std::find(st.cardSeen.begin(), st.cardSeen.end(), false) != st.cardSeen.end()) {
@@ -568,7 +719,7 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         st.postValid = ok;
     }
     const bool orderOk = st.orderValid && (!st.order.empty() || (st.postSeen && st.terminal));
-    if (!st.headerOk || !st.stateSeen || !st.endSeen || st.high == 0 || !st.postValid ||
+    if (!st.headerOk || !st.stateSeen || !st.endSeen || !st.campaignValid || !st.postValid ||
         !st.peaksValid || (st.timerKnown && st.deadlineRound != RN) || !orderOk) {
         co_return refuse(scr_TextFormat(g, "Checkpoint is incomplete or incompatible: {0}", path));
     }
@@ -591,6 +742,7 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     int hostSeat = -1;
     if (st.hostParticipates) {
         std::string name = g.ClientController.LocalPlayerName;
+        if (!saveDisplayNameValid(name)) name = s.SavedPlayerName;
         if (!saveDisplayNameValid(name)) name.clear();
         if (!name.empty()) {
             int matches = 0;

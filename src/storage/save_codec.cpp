@@ -8,22 +8,6 @@
 
 namespace {
 
-void replaceAll(std::string& s, std::string_view from, std::string_view to) {
-    std::string out;
-    out.reserve(s.size());
-    size_t pos = 0;
-    for (;;) {
-        size_t hit = s.find(from, pos);
-        if (hit == std::string::npos) break;
-        out.append(s, pos, hit - pos);
-        out.append(to);
-        pos = hit + from.size();
-    }
-    if (pos == 0) return;
-    out.append(s, pos, std::string::npos);
-    s = std::move(out);
-}
-
 void twoDigits(std::string& out, int v) {
     out += char('0' + (v / 10) % 10);
     out += char('0' + v % 10);
@@ -32,27 +16,58 @@ void twoDigits(std::string& out, int v) {
 }  // namespace
 
 std::string scr_SaveEncode(std::string_view value) {
-    std::string s(value);
-    // "%" first, so the "%" the later escapes bring in is not escaped again.
-    replaceAll(s, "%", "%25");
-    replaceAll(s, "|", "%7C");
-    replaceAll(s, "\r", "%0D");
-    replaceAll(s, "\n", "%0A");
-    return s;
+    std::string out;
+    out.reserve(value.size());
+    for (char c : value) {
+        switch (c) {
+            case '%':
+                out += "%25";
+                break;
+            case '|':
+                out += "%7C";
+                break;
+            case '\r':
+                out += "%0D";
+                break;
+            case '\n':
+                out += "%0A";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
 }
 
 std::string scr_SaveEncode(double value) {
     return saveNumberText(value);
 }
 
+// One pass: a restored "%" is never read again, so it cannot start another escape.
 std::string scr_SaveDecode(std::string_view text) {
-    std::string s(text);
-    // "%25" last, so a "%" it restores can never start another escape.
-    replaceAll(s, "%0A", "\n");
-    replaceAll(s, "%0D", "\r");
-    replaceAll(s, "%7C", "|");
-    replaceAll(s, "%25", "%");
-    return s;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const std::string_view code = text.substr(i + 1, 2);
+            char plain = 0;
+            if (code == "25")
+                plain = '%';
+            else if (code == "7C")
+                plain = '|';
+            else if (code == "0D")
+                plain = '\r';
+            else if (code == "0A")
+                plain = '\n';
+            if (plain != 0) {
+                out += plain;
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
 }
 
 std::string scr_SaveToken(std::string_view line, int n) {
@@ -111,9 +126,9 @@ void scr_SaveWriteLine(Game& g, std::string_view text) {
 }
 
 std::string scr_FormatSaveTimestamp(double dateTime) {
-    // Minutes, not the rounded second, so 23:59:59.6 stays 23:59 of the same day.
-    const CivilDateTime c =
-        civilFromDateTime(std::isfinite(dateTime) ? std::floor(dateTime * 1440.0) / 1440.0 : 0.0);
+    // Rounded to the second first, as the calendar reads every date-time: 07:04 stored a hair
+    // below 07:04 is 07:04, never 07:03.
+    const CivilDateTime c = civilFromDateTime(dateTime);
     std::string out;
     out.reserve(14);
     twoDigits(out, c.month);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -123,6 +124,26 @@ TEST(RoundPublication, DeadlineLimitAndPassTime) {
         EXPECT_NEAR(h.sc.TurnDeadlineDateTime, c.deadline, 1e-6);
         EXPECT_NEAR(autoPassTime(h.sc.TurnDeadlineDateTime), c.passFrom, 1e-6);
         EXPECT_EQ(h.sc.TurnTimeLimitDays, std::clamp(c.limit, 1, 7));
+    }
+}
+
+// The hour is the deadline's own: the last half second of an hour still passes at the next
+// hour, and an exact hour stored a hair below itself passes an hour after it.
+TEST(RoundPublication, PassTimeIsTheHourAfterTheDeadlineItself) {
+    const double second = 1.0 / 86400;
+    struct Case {
+        const char* name;
+        double deadline, passAt;
+    };
+    const Case cases[] = {
+        {"14:59:59.7", at(2026, 3, 3, 14, 59) + 59.7 * second, at(2026, 3, 3, 15, 0)},
+        {"14:59:59.4", at(2026, 3, 3, 14, 59) + 59.4 * second, at(2026, 3, 3, 15, 0)},
+        {"23:59:59.9", at(2026, 3, 3, 23, 59) + 59.9 * second, at(2026, 3, 4, 0, 0)},
+        {"14:00 a hair below", std::nextafter(at(2026, 3, 3, 14, 0), 0.0), at(2026, 3, 3, 15, 0)},
+        {"14:00 a hair above", std::nextafter(at(2026, 3, 3, 14, 0), 1e9), at(2026, 3, 3, 15, 0)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(autoPassTime(c.deadline), c.passAt, 1e-9) << c.name;
     }
 }
 
@@ -264,6 +285,15 @@ TEST(RoundPublication, AutoPassAtTheHourAfterTheDeadline) {
     // the new round were left alone.
     EXPECT_TRUE(passed(0, 1));
     EXPECT_TRUE(passed(1, 1));
+    // A stored pass is the very message a client sends: its header carries this build.
+    OrdersMessage clientPass;
+    clientPass.header.buildId = h.sc.BuildID;
+    clientPass.campaignHigh = h.sc.CampaignIDHigh;
+    clientPass.campaignLow = h.sc.CampaignIDLow;
+    clientPass.round = 1;
+    const std::vector<uint8_t> bytes = ordersMessageBytes(clientPass);
+    EXPECT_EQ(h.platform.files().readAll(saveInboxPath(h.g, 0, 1)),
+              std::string(bytes.begin(), bytes.end()));
     EXPECT_FALSE(passed(2, 1)) << "submitted before the deadline";
     EXPECT_FALSE(passed(3, 1)) << "an NPC seat";
     for (int seat = 0; seat < 4; ++seat) EXPECT_FALSE(passed(seat, 2)) << seat;

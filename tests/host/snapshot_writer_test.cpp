@@ -306,6 +306,22 @@ TEST_F(SnapshotWriterTest, OpponentRecordsByVisibilityModeAndGMIntel) {
     EXPECT_TRUE(gm.rows.empty());
 }
 
+// Stored names are sent as printable ASCII within the field's limit on every path: a
+// 65-character name, or a 64-character one with the race and kind around it, and control
+// characters never make a client refuse the snapshot.
+TEST_F(SnapshotWriterTest, NamesAreSentPrintableAndClipped) {
+    running(5);
+    s.PlayerIdentityKindAR[1] = 1;
+    s.OpponentVisibilityMode = 2;
+    w.PlayerNameAR[0] = std::string(65, 'a');
+    w.PlayerNameAR[1] = std::string(64, 'b');
+    const SnapshotData d = decode(1);
+    EXPECT_EQ(d.players[0].name, std::string(64, 'a'));
+    EXPECT_EQ(d.players[1].name.size(), 64u);
+    w.PlayerNameAR[0] = std::string("A\0d\na", 5);
+    EXPECT_EQ(decode(1).players[0].name, "Ada");
+}
+
 TEST_F(SnapshotWriterTest, OwnResultRowsThenDefenceReports) {
     running();
     s.ResultTurnAR[0] = 2;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "checkpoint_world.h"
@@ -190,7 +191,7 @@ TEST(MasterCheckpointLoader, RefusedFilesChangeNothing) {
          "NPC plan does not match its saved round/orders."},
         {"NPCPLAN|2|3|12|2|1|", "NPCPLAN|2|3|12|2|2|",
          "NPC plan does not match its saved round/orders."},
-        {"NPCPLAN|2|3|12|2|1|NPC_2%7Ca.txt", "NPCPLAN|2|3|12|2|3|NPC_2%7Ca.txt\nORDER|2|2|5",
+        {"NPCPLAN|2|3|12|2|1|NPC_2%7Ca.txt", "NPCPLAN|2|3|12|2|3|NPC_2%7Ca.txt\nORDER|2|2|1",
          "NPC plan contains a missing order row."},
         {"STAR|3|Gamma", "STAR|2|Gamma", records},
         {"STAR|1|Alpha", "LINK|1|2\nSTAR|1|Alpha", records},
@@ -324,7 +325,7 @@ TEST(MasterCheckpointLoader, LenientRecordsLoad) {
     text = replaceLine(text, "STARSHIP|1|1|4",
                        "STARSHIP|1|1|4\nSTARSHIP|1|77|5\nSTARSTRUCTURE|1|0\nSTARSTRUCTURE|1|3");
     text = replaceLine(text, "PLAYERLOGMETA|2|0|0|0",
-                       "ORDER|1|2|9|9\nORDER|3|0|1\nORDER|1|256|1\nRESULTREPLAY|1|5|late\n"
+                       "ORDER|1|2|3|3\nORDER|3|0|1\nORDER|1|256|1\nRESULTREPLAY|1|5|late\n"
                        "PLAYERLOGMETA|2|0|0|0");
     ASSERT_TRUE(l.load(l.variant(text))) << l.target.s.SaveLastError;
     const obj_ServerController& s = l.target.s;
@@ -338,11 +339,34 @@ TEST(MasterCheckpointLoader, LenientRecordsLoad) {
     EXPECT_TRUE(w.StarStructureAR(0, 1));
     EXPECT_EQ(s.OrderCountAR[0], 3);
     EXPECT_EQ(s.NetworkOrderAR[0], OrderRow{});
-    EXPECT_EQ(s.NetworkOrderAR[2][0], 9u);
+    EXPECT_EQ(s.NetworkOrderAR[2][0], 3u);
     EXPECT_EQ(s.NetworkOrderAR[2][2], 0u);
     EXPECT_EQ(s.OrderCountAR[2], 0);
     EXPECT_EQ(s.ResultCountAR[0], 1);
     EXPECT_EQ(s.NetworkCombatReplayTextAR[5], "");
     EXPECT_EQ(s.NetworkCombatReplayTextAR[0], "~HX2;a|b\nZ;");
     EXPECT_EQ(s.NetworkResultAttackerStartAR(0, 1), 3);
+}
+
+// A file longer than the largest campaign can write is refused before it is read (the file
+// is sparse: it takes no disk space).
+TEST(CheckpointRefusals, AFileOverTheSizeCapIsNotRead) {
+    Loaded l;
+    const size_t cap = masterCheckpointSizeCap(l.target.w);
+    EXPECT_GT(cap, size_t(19) << 20);  // a real 10 x 10 campaign with 50 seats fits
+    const std::string file = pathJoin(l.target.t->platform.dataRoot(), "huge.hxl");
+    ASSERT_TRUE(l.target.fs.writeAll(file, fixture("checkpoint_small.hxl")));
+    std::filesystem::resize_file(file, cap + 1);
+    EXPECT_FALSE(l.load(file));
+    EXPECT_EQ(l.target.s.SaveLastError, "Checkpoint file is too large.");
+}
+
+// The host's seat by the remembered name when the local name fails the name rule.
+TEST(MasterCheckpointLoader, HostSeatFallsBackToTheSavedPlayerName) {
+    Loaded l;
+    l.target.g.ClientController.LocalPlayerName = "";
+    l.target.s.SavedPlayerName = "ana";
+    ASSERT_TRUE(l.load(l.path)) << l.target.s.SaveLastError;
+    EXPECT_EQ(l.target.s.HostPlayerSlot, 0);
+    EXPECT_EQ(l.target.s.LocalPlayerID, 1);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "game.h"
@@ -92,6 +93,12 @@ TEST(SaveCodec, TimestampIsMonthDayYearThenHourMinute) {
     for (const Case& c : cases) {
         EXPECT_EQ(scr_FormatSaveTimestamp(dateTimeFromCivil(c.when)), c.text) << c.text;
     }
+    // Rounded to the second before the minute is read: an exact minute stored a hair below
+    // itself keeps its minute, and the last half second of a day is the next day's 00:00.
+    const double exact = dateTimeFromCivil({2026, 3, 5, 7, 4, 0});
+    EXPECT_EQ(scr_FormatSaveTimestamp(std::nextafter(exact, 0.0)), "03-05-26|07:04");
+    EXPECT_EQ(scr_FormatSaveTimestamp(dateTimeFromCivil({2009, 12, 31, 23, 59, 59}) + 0.6 / 86400),
+              "01-01-10|00:00");
     // A campaign id's high part is a whole day: the time reads 00:00.
     EXPECT_EQ(scr_FormatSaveTimestamp(20517), "03-05-26|00:00");
 }
