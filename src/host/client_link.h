@@ -11,6 +11,8 @@ struct ClientLink {
     // A directory client has asked for a saved galaxy and waits for it.
     bool DirectoryResumePending = false;
     bool ClientConnectionReady = false;
+    // The host has confirmed this client's registration (its first snapshot was applied).
+    bool ClientRegistrationConfirmed = false;
     bool UploadAfterReconnect = false;
     uint32_t ReconnectCampaignHigh = 0;
     uint32_t ReconnectCampaignLow = 0;
