@@ -1,7 +1,8 @@
-// The client's model of one seat: its world mirror, drafts and status line.
+// The client's model of one seat: its world mirror, drafts, modal flags and status line.
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,41 @@
 #include "sim/order_row.h"
 #include "sim/world_state.h"
 
+struct Game;
+
+// Work the client asks of higher layers (the host and the screens), which register these at
+// start-up; an empty seam means the work is not available on this program and is skipped.
+struct ClientSeams {
+    // True while the galaxy start-up job runs.
+    std::function<bool(Game&)> GalaxyStartupActive;
+    // True while host work is running or queued, so no other host job may start.
+    std::function<bool(Game&)> ServerWorldBusy;
+    // Starts the host job that hands the host's own seat to its NPC (player id, campaign high,
+    // low, round, identity kind, high, low); its finish calls scr_ClientReleaseControlFinish.
+    std::function<bool(Game&, int, uint32_t, uint32_t, int, int, uint32_t, uint32_t)>
+        BeginLocalRelease;
+    // The submission of the queue and its undo ("SubmitTurn", "UndoSubmission").
+    std::function<void(Game&)> NetworkSubmit;
+    std::function<void(Game&)> NetworkUndoSubmission;
+    // A session command of the server controller (offline "ReconnectSubmit").
+    std::function<void(Game&, const std::string&)> NetworkCommand;
+    // Forwarding of the verbs whose cases live in other layers; true when the verb was
+    // handled there (the dispatcher's tail then follows the verb index).
+    std::function<bool(Game&, const std::string&, double, double)> VerbCase;
+    // Opens a tutorial topic with its title and body.
+    std::function<void(Game&, int, const std::string&, const std::string&)> TutorialOpen;
+    // Restarts the application ("RestartGame") after the current command.
+    std::function<void(Game&)> RestartGame;
+};
+
 // Its own copy of the rule tables, built at its creation (scr_InitShipLibrary and
 // scr_InitStructureLibrary on itself), so holder operations run on it unchanged.
 struct obj_ClientController : RuleTables, ClientWorldMirror, ClientResultRows {
+    ClientSeams Seams;
+
     // The status line every subsystem writes its messages to (texts already looked up).
     std::string OrderStatus;
+    std::string LastCommand = "Ready";
 
     // The seat this client plays (0 none) and the flags the post-human hand-over clears.
     int LocalPlayerID = 0;
@@ -22,13 +53,12 @@ struct obj_ClientController : RuleTables, ClientWorldMirror, ClientResultRows {
 
     // The seat's view of the session, written by each applied snapshot.
     std::string LocalPlayerName;
-    int LobbyRaceID = 0;
+    int LobbyRaceID = 1;
     int SessionPhase = 0;
     uint32_t CampaignIDHigh = 0;
     uint32_t CampaignIDLow = 0;
     bool SubmittedTurn = false;
     bool UndoSubmissionPending = false;
-    bool ControlReleaseUncertain = false;
     int CurrentTurnOrder = 0;
     int CurrentTurnOrderCount = 0;
     int LocalHomeworldStarID = 0;
@@ -38,25 +68,101 @@ struct obj_ClientController : RuleTables, ClientWorldMirror, ClientResultRows {
     bool VictoryPeakKnown = false;
     int VictoryPeakStars = 0;
 
-    // Menus and lists that a new turn closes or resets.
+    // Lobby identity.
+    int RaceChoiceIndex = 0;
     bool ColorSelectOpen = false;
-    bool ChoosingTarget = false;
+    int ColorChoiceRole = 0;
+    std::array<int, 3> ColorChoiceAR{1, 0, 0};
+
+    // Drafting state.
+    int SelectedStarID = 0;
     int PlanningInspectStarID = 0;
-    bool PurchaseMenuOpen = false;
     bool MoveShipMenuOpen = false;
-    bool TurnLogOpen = false;
+    bool ChoosingTarget = false;
+    int MoveSourceID = 0;
     bool MoveKindDraft = false;
+    int MoveShipTypeIDDraft = 0;
+    int MoveQuantityDraft = 1;
+    int RequestedMoveQuantity = 0;
+    std::vector<int> MoveQuantityDraftAR = std::vector<int>(32, 0);
+    bool RouteEditActive = false;
+    bool RouteEditSelecting = false;
+    int RouteEditCount = 0;
+    std::vector<int> RouteEditAR = std::vector<int>(kMaxRouteNodes + 1, 0);
+    bool PurchaseMenuOpen = false;
+    int PurchaseCategory = 0;
+    int PurchasePaymentMode = 0;
+    int PurchaseShipTypeIDDraft = 0;
+    std::vector<int> PurchaseQuantityDraftAR = std::vector<int>(32, 0);
+
+    // The turn log and its review.
+    bool TurnLogOpen = false;
+    bool LogDetailOpen = false;
     bool ViewingHistoricalLog = false;
     int ReviewIndex = 0;
     int TurnLogCategory = 0;
+    std::array<int, 3> TurnLogSelectedAR{-1, -1, -1};
+    std::array<int, 3> TurnLogScrollAR{0, 0, 0};
+    // A snapshot that arrived while an older report was on screen, applied when that view ends.
+    std::vector<uint8_t> KeptSnapshot;
+
+    // The order queue.
+    std::vector<OrderRow> PendingOrderAR = std::vector<OrderRow>(kMaxOrderRows, OrderRow{});
+    std::vector<int> PendingModeAR = std::vector<int>(kMaxOrderRows, 0);
+    int PendingCount = 0;
+    int PendingTurn = 1;
     int PendingCategory = 0;
     std::array<int, 3> PendingSelectedAR{-1, -1, -1};
     std::array<int, 3> PendingScrollAR{0, 0, 0};
-    std::array<int, 3> TurnLogSelectedAR{-1, -1, -1};
-    std::array<int, 3> TurnLogScrollAR{0, 0, 0};
+    std::vector<bool> CombatMergeSelectedAR = std::vector<bool>(kMaxOrderRows, false);
 
-    // The order draft.
-    std::vector<OrderRow> PendingOrderAR = std::vector<OrderRow>(kMaxOrderRows, OrderRow{});
-    int PendingCount = 0;
-    int PendingTurn = 0;
+    // Cheat menu.
+    bool CheatMenuOpen = false;
+    bool CheatPathsVisible = false;
+
+    // Prompt dialog and on-screen keyboard.
+    bool TextEntryOpen = false;
+    std::string TextEntryPurpose;
+    std::string TextEntryPrompt;
+    std::string TextEntryText;
+    std::string TouchKeyboardLayout = "US_QWERTY";
+    bool TouchKeyboardUppercase = true;
+    bool TouchKeyboardSymbols = false;
+
+    // Sign-in dialog (the password never leaves this object and is cleared on each request).
+    bool AccountLoginOpen = false;
+    std::string AccountLoginPurpose;
+    int AccountLoginField = 0;
+    std::string AccountLoginUsername;
+    std::string AccountLoginPassword;
+    bool AccountLoginShowPassword = false;
+    std::string AccountLoginStatus;
+    int AccountLoginState = 0;
+    int AccountLoginRequestID = -1;
+    bool AccountLoginRememberReady = false;
+    std::string AccountLoginRememberCheckedName;
+    std::string AccountLoginRememberProbeName;
+    int AccountLoginRememberCheckedScope = -1;
+    int AccountLoginRememberProbeScope = -1;
+    int64_t AccountLoginRememberProbeAt = 0;
+
+    // Withdrawal of control.
+    std::string ControlReleaseStatus;
+    bool ControlReleasePending = false;
+    bool ControlReleaseUncertain = false;
+    int64_t ControlReleaseStartedMS = 0;
+    uint32_t ControlReleaseHigh = 0;
+    uint32_t ControlReleaseLow = 0;
+    int ControlReleaseTurn = 0;
+
+    // Crossing-routes cache of the cheat overlay; -1 forces a rebuild.
+    int CrossingConnectionCount = 0;
+    int CrossingConnectionCacheStarCount = -1;
+    int CrossingConnectionCacheKnownCount = -1;
+    int CrossingConnectionCacheEdgeCount = -1;
+    int CrossingConnectionCacheSignatureA = -1;
+    int CrossingConnectionCacheSignatureB = -1;
 };
+
+// Creation: the defaults above, the client's rule tables, then the status line.
+void scr_ClientControllerCreate(Game& g);

@@ -15,7 +15,7 @@ struct ClientWorldMirror {
     int StarCount = 0;
     int PlayerCount = 0;
     int TurnNumber = 0;
-    int64_t ScenarioSeed = 0;
+    int64_t ScenarioSeed = 8675309;
     int UnitMovementRange = 4;
 
     std::vector<int> StarIDAR;

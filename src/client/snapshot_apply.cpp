@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "client/camera_controller.h"
+#include "client/campaign_cache.h"
+#include "client/order_draft.h"
 #include "client/result_rows.h"
+#include "client/turn_report.h"
 #include "game.h"
 #include "net/snapshot_layout.h"
 #include "platform/byte_buffer.h"
@@ -349,7 +353,11 @@ bool scr_NetworkApplySnapshot(Game& g, const uint8_t* data, size_t size) {
             s.UploadAfterReconnect = false;
         }
     }
-    if (c.ViewingHistoricalLog && c.TurnLogOpen) return true;
+    // The report on screen stays; the newest snapshot waits until the player leaves it.
+    if (c.ViewingHistoricalLog && c.TurnLogOpen) {
+        c.KeptSnapshot.assign(data, data + size);
+        return true;
+    }
 
     const int previousPhase = c.SessionPhase;
     const int turn = int(d.turn);
@@ -359,7 +367,6 @@ bool scr_NetworkApplySnapshot(Game& g, const uint8_t* data, size_t size) {
     const bool centre = running && seated &&
                         (previousPhase != 1 || c.LocalPlayerID != int(d.viewer) ||
                          c.CampaignIDHigh != d.campaignHigh || c.CampaignIDLow != d.campaignLow);
-    (void)centre;  // the camera's opening centring belongs to the map view
 
     c.LocalPlayerID = int(d.viewer);
     c.VictoryOpen = seated && (d.outcome & kSnapOutcomeWinner) != 0;
@@ -469,6 +476,7 @@ bool scr_NetworkApplySnapshot(Game& g, const uint8_t* data, size_t size) {
     }
 
     applyStars(g, d);
+    if (centre) scr_ClientCenterOpeningStar(g);
     c.ResultCount = int(d.rows.size());
     c.ResultTurn = int(d.resultTurn);
     for (size_t i = 0; i < d.rows.size(); ++i) clientResultRowSet(g, int(i), d.rows[i]);
@@ -497,7 +505,25 @@ bool scr_NetworkApplySnapshot(Game& g, const uint8_t* data, size_t size) {
         c.OrderStatus = scr_TextFormat(g, "Turn {0} orders were processed. Updated to Turn {1}.",
                                        s.ReconnectTurn, turn);
     }
+
+    // The seat's files: the round's report, the cache for offline planning, and the draft
+    // a connected client left behind for this new turn.
+    if (running && d.resultTurn > 0) scr_ClientSaveTurnLog(g);
+    if (running && seated && s.NetworkMode != 4) scr_ClientSaveCampaignCache(g, data, size);
+    if (running && seated && s.NetworkMode == 2 && turnChanged && c.PendingCount == 0 &&
+        !c.SubmittedTurn && scr_ClientLoadDraft(g))
+        c.OrderStatus = scr_TextFormat(
+            g, "Restored {0} local draft orders. Review before submitting.", c.PendingCount);
     if (!seated && running)
         c.OrderStatus = scr_Text(g, "Dedicated host view: waiting for participating players.");
     return true;
+}
+
+bool clientEndHistoricalView(Game& g) {
+    obj_ClientController& c = g.ClientController;
+    c.ViewingHistoricalLog = false;
+    if (c.KeptSnapshot.empty()) return false;
+    const std::vector<uint8_t> kept = std::move(c.KeptSnapshot);
+    c.KeptSnapshot.clear();
+    return scr_NetworkApplySnapshot(g, kept.data(), kept.size());
 }

@@ -62,3 +62,6 @@ bool snapshotDecode(const uint8_t* data, size_t size, const RuleTables& tables, 
 // True when applied, or accepted unchanged while a past turn's report is open; false when
 // refused, with nothing changed.
 bool scr_NetworkApplySnapshot(Game& g, const uint8_t* data, size_t size);
+// Ends the view of an older turn report and applies the snapshot kept meanwhile, if any;
+// true when one was applied.
+bool clientEndHistoricalView(Game& g);

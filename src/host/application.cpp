@@ -1,6 +1,9 @@
 #include "host/application.h"
 
+#include "client/camera_controller.h"
+#include "client/client_controller.h"
 #include "game.h"
+#include "host/client_seams.h"
 #include "host/server_loop.h"
 #include "host/server_work.h"
 #include "sim/rule_tables.h"
@@ -22,9 +25,10 @@ void scr_ApplicationCreate(Game& g) {
     worldStateCreate(g);
     // obj_ServerController's creation: a dedicated host switches drawing off first.
     serverControllerCreate(g);
+    scr_CameraCreate(g);
     // The client keeps its own copy of the rule tables, built by the same operations.
-    scr_InitShipLibrary(g, g.ClientController);
-    scr_InitStructureLibrary(g, g.ClientController);
+    scr_ClientControllerCreate(g);
+    registerClientSeams(g);
 }
 
 void scr_ApplicationBeginStep(Game&) {}

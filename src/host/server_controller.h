@@ -1,5 +1,6 @@
 // The host and session object: network mode, roster, order and result rows, deadlines.
 #pragma once
+#include "host/campaign_chooser.h"
 #include "host/campaign_storage.h"
 #include "host/client_link.h"
 #include "host/lobby_setup.h"
@@ -23,6 +24,7 @@ struct obj_ServerController : RoutedValues,
                               CampaignIdentity,
                               CampaignOutcome,
                               CampaignStorage,
+                              CampaignChooser,
                               PlayerIntelTable,
                               RoundStores,
                               RoundProgress,

@@ -20,6 +20,7 @@ inline constexpr uint32_t kMessageAccountChallengeApproved = 19;
 inline constexpr uint32_t kMessageLobbyControl = 27;
 inline constexpr uint32_t kMessageLobbySnapshot = 28;
 inline constexpr uint32_t kMessageReleaseControl = 40;
+inline constexpr uint32_t kMessageReleaseControlResult = 41;
 inline constexpr uint32_t kMessageSeatProof = 46;
 inline constexpr uint32_t kMessagePairRequest = 48;
 inline constexpr uint32_t kMessagePairProof = 50;

@@ -1,0 +1,273 @@
+#include "client/campaign_cache.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "client/client_files.h"
+#include "client/order_draft.h"
+#include "client/snapshot_apply.h"
+#include "game.h"
+#include "net/packet_header.h"
+#include "net/snapshot_layout.h"
+#include "platform/byte_buffer.h"
+#include "storage/data_root.h"
+#include "storage/save_codec.h"
+#include "text/text.h"
+
+namespace {
+
+constexpr size_t kCacheMinSize = 64;
+constexpr size_t kCacheListMinSize = 72;
+
+std::string cacheFileName(const std::string& stem) {
+    return "Current_" + stem + ".hxp";
+}
+
+// Digits, "-", digits, starting at `pos`; advances past them.
+bool digitPair(std::string_view s, size_t& pos) {
+    auto digits = [&] {
+        const size_t start = pos;
+        while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9' && pos - start < 10) ++pos;
+        return pos > start && (pos >= s.size() || s[pos] < '0' || s[pos] > '9');
+    };
+    if (!digits() || pos >= s.size() || s[pos] != '-') return false;
+    ++pos;
+    return digits();
+}
+
+bool expect(std::string_view s, size_t& pos, std::string_view word) {
+    if (s.substr(pos, word.size()) != word) return false;
+    pos += word.size();
+    return true;
+}
+
+// The header fields every reader of a cache checks.
+struct CacheHeader {
+    uint32_t magic = 0, build = 0, type = 0, viewer = 0, high = 0, low = 0, phase = 0;
+    uint32_t marker = 0, turn = 0, players = 0;
+};
+
+bool readHeader(const std::string& bytes, CacheHeader& h) {
+    const ByteReader r(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return r.peekU32(0, h.magic) && r.peekU32(4, h.build) && r.peekU32(8, h.type) &&
+           r.peekU32(kSnapOffViewer, h.viewer) && r.peekU32(kSnapOffCampaignHigh, h.high) &&
+           r.peekU32(kSnapOffCampaignLow, h.low) && r.peekU32(kSnapOffPhase, h.phase) &&
+           r.peekU32(kSnapOffNameMarker, h.marker) && r.peekU32(kSnapOffTurn, h.turn) &&
+           r.peekU32(kSnapOffPlayerCount, h.players);
+}
+
+bool formatCompatible(Game& g, const CacheHeader& h) {
+    return h.magic == kPacketMagic &&
+           h.build >= uint32_t(g.ServerController.MinimumCompatibleCacheBuildID) &&
+           h.type == kMessageSnapshot;
+}
+
+// The viewer's race id and submitted flag from its player record; 0 and false when the walk
+// cannot reach it.
+void viewerRecord(const std::string& bytes, const CacheHeader& h, uint32_t& race, bool& submitted) {
+    const ByteReader r(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    race = 0;
+    submitted = false;
+    size_t pos = kSnapshotFixedSize;
+    uint32_t nameLength = 0;
+    if (h.marker == kSnapshotNameTag && bytes.size() >= 76 && r.peekU32(72, nameLength) &&
+        nameLength <= 24)
+        pos = 76 + nameLength;
+    for (uint32_t p = 1; p <= h.viewer; ++p) {
+        if (pos > bytes.size() || bytes.size() - pos < 36) return;
+        uint32_t length = 0;
+        if (p == h.viewer) {
+            uint32_t flag = 0;
+            r.peekU32(pos + 8, race);
+            r.peekU32(pos + 20, flag);
+            submitted = flag != 0;
+            return;
+        }
+        r.peekU32(pos + 32, length);
+        if (length > 64) return;
+        pos += 36 + length;
+    }
+}
+
+// The home star id from the blocks at the end of the message; 0 without the block.
+uint32_t homeStar(const std::string& bytes) {
+    const ByteReader r(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    size_t end = bytes.size();
+    uint32_t tag = 0;
+    if (end >= kSnapDesignSize && r.peekU32(end - kSnapDesignSize, tag) &&
+        tag == kSnapshotDesignTag)
+        end -= kSnapDesignSize;
+    size_t home = end >= 8 ? end - 8 : 0;
+    if (end >= 28 && r.peekU32(end - 20, tag) && tag == kSnapshotOptionsTag) home = end - 28;
+    uint32_t id = 0;
+    if (end < 8 || !r.peekU32(home, tag) || tag != kSnapshotHomeTag || !r.peekU32(home + 4, id))
+        return 0;
+    return id;
+}
+
+std::string firstLine(const std::string& text) {
+    const std::vector<std::string> lines = clientTextLines(text);
+    return lines.empty() ? std::string() : lines.front();
+}
+
+void addRow(Game& g, const std::string& root, const std::string& folder, const std::string& file) {
+    obj_ServerController& s = g.ServerController;
+    FileSystem& fs = g.platform.files();
+    const std::string path = pathJoin(pathJoin(root, folder), file);
+    const std::optional<std::string> bytes = fs.readAll(path);
+    if (!bytes || bytes->size() < kCacheListMinSize) return;
+    CacheHeader h;
+    if (!readHeader(*bytes, h) || !formatCompatible(g, h) || h.high == 0 || h.turn == 0 ||
+        h.players < 1 || h.players > uint32_t(kMaxHumanPlayers) || h.viewer < 1 ||
+        h.viewer > h.players)
+        return;
+    std::string name;
+    if (const auto display = fs.readAll(pathJoin(pathJoin(root, folder), "DisplayName.txt")))
+        name = firstLine(*display);
+    if (name.empty()) name = scr_FormatSaveTimestamp(double(h.high));
+    uint32_t race = 0;
+    bool submitted = false;
+    viewerRecord(*bytes, h, race, submitted);
+    const RuleTables& tables = g.ClientController;
+    const int raceIndex = race > 0 ? scr_RaceIndexFromLibrary(tables, int(race)) : -1;
+    s.CampaignChoiceNameAR.push_back(name);
+    s.CampaignChoiceTurnAR.push_back(int(h.turn));
+    s.CampaignChoicePlayerCountAR.push_back(int(h.players));
+    s.CampaignChoicePathAR.push_back(path);
+    s.CampaignChoiceSubmittedAR.push_back(submitted);
+    s.CampaignChoiceRaceAR.push_back(raceIndex >= 0 ? tables.RaceNameAR[size_t(raceIndex)]
+                                                    : std::string(scr_Text(g, "Unknown")));
+    s.CampaignChoiceEmblemFrameAR.push_back(raceIndex >= 0 && raceIndex <= 20 ? raceIndex * 2 : -1);
+    s.CampaignChoiceHomeAR.push_back(scr_FormatStarLocation(double(homeStar(*bytes))));
+    ++s.CampaignChoiceCount;
+}
+
+}  // namespace
+
+bool clientCachePointerValid(std::string_view line) {
+    size_t pos = 0;
+    return expect(line, pos, "Campaign_") && digitPair(line, pos) && expect(line, pos, "/") &&
+           expect(line, pos, "Current_Player_") && digitPair(line, pos) &&
+           expect(line, pos, ".hxp") && pos == line.size();
+}
+
+bool scr_ClientSaveCampaignCache(Game& g, const uint8_t* packet, size_t size) {
+    if (!clientHasCampaignSeat(g) || packet == nullptr || size < kCacheMinSize) return false;
+    FileSystem& fs = g.platform.files();
+    const std::string folder = clientCampaignFolder(g);
+    if (!fs.makeDirs(folder)) return false;
+    const std::string file = cacheFileName(clientSeatStem(g));
+    const std::string path = pathJoin(folder, file);
+    std::string error;
+    if (replaceFileAtomic(fs, path, std::string_view(reinterpret_cast<const char*>(packet), size),
+                          error) != FileStep::None ||
+        !fs.exists(path))
+        return false;
+    fs.writeAll(pathJoin(folder, "DisplayName.txt"),
+                saveDisplayName(g.ServerController.GalaxyName, g.platform.clock().dateTimeNow()));
+    const obj_ClientController& c = g.ClientController;
+    fs.writeAll(pathJoin(clientJoinedGamesRoot(g), kLatestCachePointer),
+                saveCampaignFolderName(c.CampaignIDHigh, c.CampaignIDLow) + "/" + file);
+    return true;
+}
+
+bool scr_ClientLoadLatestCampaignCache(Game& g, const std::string& pathGiven, uint32_t expectedHigh,
+                                       uint32_t expectedLow) {
+    obj_ClientController& c = g.ClientController;
+    obj_ServerController& s = g.ServerController;
+    FileSystem& fs = g.platform.files();
+    std::string path = pathGiven;
+    const std::string root = clientJoinedGamesRoot(g);
+    if (path.empty()) {
+        // The pointer is outside input: only its one exact form may name a file.
+        if (const auto pointer = fs.readAll(pathJoin(root, kLatestCachePointer))) {
+            const std::string line = firstLine(*pointer);
+            if (clientCachePointerValid(line)) path = root + "/" + line;
+        }
+    }
+    if (path.empty() || !fs.exists(path)) {
+        c.OrderStatus = scr_Text(g, "No local campaign state has been received yet.");
+        return false;
+    }
+    const std::optional<std::string> bytes = fs.readAll(path);
+    if (!bytes) return false;
+    if (bytes->size() < kCacheMinSize) {
+        c.OrderStatus = scr_Text(g, "Local campaign cache is incomplete.");
+        return false;
+    }
+    CacheHeader h;
+    if (!readHeader(*bytes, h) || !formatCompatible(g, h)) {
+        c.OrderStatus = scr_Text(g, "Local campaign cache has an invalid format.");
+        return false;
+    }
+    if (expectedHigh != 0 &&
+        (h.high != expectedHigh || h.low != expectedLow || h.phase != 1 || h.viewer < 1))
+        return false;
+    s.UploadAfterReconnect = false;
+    s.ReconnectMissedTurn = 0;
+    if (!scr_NetworkApplySnapshot(g, reinterpret_cast<const uint8_t*>(bytes->data()),
+                                  bytes->size())) {
+        c.OrderStatus = scr_Text(g, "Local campaign cache failed validation.");
+        return false;
+    }
+    s.NetworkMode = 4;
+    s.ClientSocket = -1;
+    s.ClientConnectionReady = false;
+    c.SessionPhase = 1;
+    std::fill(c.ConnectedAR.begin(), c.ConnectedAR.end(), false);
+    c.PendingTurn = c.TurnNumber;
+    if (c.SubmittedTurn) {
+        c.OrderStatus = scr_Text(g, "Between turns: submitted. Use Check for update when online.");
+    } else {
+        c.OrderStatus =
+            scr_TextFormat(g, "Offline planning: loaded cached Turn {0}.", c.TurnNumber);
+        scr_ClientLoadDraft(g);
+    }
+    return true;
+}
+
+int scr_ClientListCampaignCaches(Game& g) {
+    obj_ServerController& s = g.ServerController;
+    FileSystem& fs = g.platform.files();
+    s.CampaignChoiceCount = s.CampaignChoiceIndex = s.CampaignChoiceScroll = 0;
+    s.CampaignSelectPurpose = 1;
+    s.CampaignPreviewAllowed = s.CampaignPreviewReady = false;
+    s.CampaignPreviewStarCount = s.CampaignPreviewLinkCount = 0;
+    s.CampaignChoiceNameAR.clear();
+    s.CampaignChoiceTurnAR.clear();
+    s.CampaignChoicePlayerCountAR.clear();
+    s.CampaignChoicePathAR.clear();
+    s.CampaignChoiceSubmittedAR.clear();
+    s.CampaignChoiceRaceAR.clear();
+    s.CampaignChoiceEmblemFrameAR.clear();
+    s.CampaignChoiceHomeAR.clear();
+
+    const std::string roots[] = {clientJoinedGamesRoot(g),
+                                 pathJoin(g.platform.dataRoot(), "PlayerCache")};
+    for (const std::string& root : roots) {
+        if (!fs.dirExists(root)) continue;
+        std::vector<std::string> folders;
+        for (std::string name = fs.findFirst(pathJoin(root, "Campaign_*"), true);
+             !name.empty() && folders.size() < size_t(kCacheListMaxRows); name = fs.findNext())
+            if (fs.dirExists(pathJoin(root, name))) folders.push_back(name);
+        fs.findClose();
+        for (const std::string& folder : folders) {
+            std::vector<std::string> files;
+            for (std::string name =
+                     fs.findFirst(pathJoin(pathJoin(root, folder), "Current_Player_*.hxp"));
+                 !name.empty(); name = fs.findNext())
+                files.push_back(name);
+            fs.findClose();
+            for (const std::string& file : files) {
+                if (s.CampaignChoiceCount >= kCacheListMaxRows) break;
+                addRow(g, root, folder, file);
+            }
+        }
+    }
+    s.CampaignSelectOpen = s.CampaignChoiceCount > 0;
+    if (s.CampaignChoiceCount == 0)
+        g.ClientController.OrderStatus =
+            scr_Text(g, "No compatible local campaign states were found.");
+    return s.CampaignChoiceCount;
+}

@@ -1,0 +1,25 @@
+// The client's campaign cache: the last running-game snapshot of each campaign and seat kept
+// byte for byte, its opening offline, and the list of caches for the campaign chooser.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct Game;
+
+inline constexpr const char* kLatestCachePointer = "LatestOfflineCache.txt";
+inline constexpr int kCacheListMaxRows = 128;
+
+// Stores the snapshot as the mirror's campaign and seat's cache, with the campaign's display
+// name and the latest-cache pointer; true when the cache stands under its final name.
+bool scr_ClientSaveCampaignCache(Game& g, const uint8_t* packet, size_t size);
+// Opens a cache offline: `path` (a full path) or, when empty, the one the pointer names; an
+// expected campaign (high above 0) must match. True when open in offline mode.
+bool scr_ClientLoadLatestCampaignCache(Game& g, const std::string& path, uint32_t expectedHigh = 0,
+                                       uint32_t expectedLow = 0);
+// Fills the campaign chooser with the caches that can be opened; the number of rows.
+int scr_ClientListCampaignCaches(Game& g);
+
+// Whether a pointer line has exactly the form Campaign_<d>-<d>/Current_Player_<d>-<d>.hxp.
+bool clientCachePointerValid(std::string_view line);

@@ -1,0 +1,130 @@
+#include "client/control_release.h"
+
+#include "client/client_command.h"
+#include "game.h"
+#include "net/network_transport.h"
+#include "net/packet_header.h"
+#include "platform/byte_buffer.h"
+#include "text/text.h"
+
+namespace {
+
+void releaseStatus(Game& g, std::string_view key) {
+    obj_ClientController& c = g.ClientController;
+    c.ControlReleaseStatus = scr_Text(g, key);
+    c.OrderStatus = c.ControlReleaseStatus;
+}
+
+}  // namespace
+
+std::vector<uint8_t> clientReleaseControlBytes(uint32_t buildId, uint32_t high, uint32_t low,
+                                               uint32_t round) {
+    std::vector<uint8_t> out;
+    out.reserve(kReleaseControlSize);
+    packetHeaderWrite(out, buildId, kMessageReleaseControl);
+    for (uint32_t v : {high, low, round}) {
+        uint8_t b[4];
+        writeU32LE(b, v);
+        out.insert(out.end(), b, b + 4);
+    }
+    return out;
+}
+
+void scr_ClientReleaseControl(Game& g, std::string_view action) {
+    obj_ClientController& c = g.ClientController;
+    obj_ServerController& s = g.ServerController;
+    obj_UIController& ui = g.UIController;
+    if (action == "Cancel") {
+        if (c.ControlReleasePending) return;
+        ui.ReaderKind = kReaderInGameMenu;
+        ui.ReaderBlockRelease = true;
+        return;
+    }
+    if (c.SessionPhase != 1 || c.LocalPlayerID < 1 || c.SubmissionPending ||
+        c.UndoSubmissionPending)
+        return;
+    if (action == "Open") {
+        c.ControlReleaseStatus.clear();
+        ui.ReaderKind = kReaderReleaseConfirm;
+        ui.ReaderBlockRelease = true;
+        return;
+    }
+    if (action != "Confirm" || ui.ReaderKind != kReaderReleaseConfirm || c.ControlReleasePending)
+        return;
+    const bool hosting = s.NetworkMode == 1;
+    const bool connected =
+        s.NetworkMode == 2 && s.ClientConnectionReady && s.ClientRegistrationConfirmed;
+    if (!hosting && !connected) {
+        releaseStatus(g, "Connect through Resume before withdrawing control.");
+        return;
+    }
+    c.ControlReleasePending = true;
+    c.ControlReleaseStartedMS = g.platform.clock().runMs();
+    c.ControlReleaseHigh = c.CampaignIDHigh;
+    c.ControlReleaseLow = c.CampaignIDLow;
+    c.ControlReleaseTurn = c.TurnNumber;
+    releaseStatus(g, "Transferring control to an NPC...");
+
+    if (hosting) {
+        const int slot = s.HostPlayerSlot;
+        const bool busy = !c.Seams.ServerWorldBusy || c.Seams.ServerWorldBusy(g);
+        bool started = false;
+        if (!busy && slot >= 0 && slot < kMaxHumanPlayers && c.Seams.BeginLocalRelease)
+            started = c.Seams.BeginLocalRelease(g, slot + 1, s.CampaignIDHigh, s.CampaignIDLow,
+                                                c.TurnNumber, s.PlayerIdentityKindAR[size_t(slot)],
+                                                s.PlayerIdentityHighAR[size_t(slot)],
+                                                s.PlayerIdentityLowAR[size_t(slot)]);
+        if (!started) scr_ClientReleaseControlFinish(g, false);
+        return;
+    }
+    c.ControlReleaseUncertain = true;
+    const std::vector<uint8_t> message = clientReleaseControlBytes(
+        s.BuildID, c.ControlReleaseHigh, c.ControlReleaseLow, uint32_t(c.ControlReleaseTurn));
+    if (!scr_NetworkSend(g, s.ClientSocket, message)) scr_ClientReleaseControlFinish(g, false);
+}
+
+void scr_ClientReleaseControlFinish(Game& g, bool released) {
+    obj_ClientController& c = g.ClientController;
+    c.ControlReleasePending = false;
+    if (!released) {
+        releaseStatus(g,
+                      "Control transfer was not confirmed. Resume this Galaxy to check before "
+                      "retrying.");
+        return;
+    }
+    c.ControlReleaseUncertain = c.SubmittedTurn = c.SubmissionPending = false;
+    c.UndoSubmissionPending = c.EliminationReturnPending = false;
+    c.PendingCount = 0;
+    c.LocalPlayerID = 0;
+    g.UIController.ReaderKind = 0;
+    c.OrderStatus = scr_Text(
+        g, "Control transferred to an NPC. This computer must stay open to continue hosting.");
+    if (g.ServerController.NetworkMode != 1) scr_ClientCommand(g, "RestartGame", 0, 0);
+}
+
+void scr_ClientReleaseControlStep(Game& g) {
+    obj_ClientController& c = g.ClientController;
+    if (!c.ControlReleasePending || g.ServerController.NetworkMode == 1) return;
+    if (g.platform.clock().runMs() - c.ControlReleaseStartedMS < kReleaseControlTimeoutMs) return;
+    c.ControlReleaseUncertain = true;
+    scr_ClientReleaseControlFinish(g, false);
+}
+
+void clientOnReleaseControlResult(Game& g, int socket, const uint8_t* data, size_t size) {
+    obj_ClientController& c = g.ClientController;
+    const obj_ServerController& s = g.ServerController;
+    if (data == nullptr || size != kReleaseControlResultSize || socket < 0 ||
+        socket != s.ClientSocket || !c.ControlReleasePending ||
+        !packetHeaderIs(data, size, kMessageReleaseControlResult))
+        return;
+    const ByteReader r(data, size);
+    uint32_t high = 0, low = 0, round = 0, accepted = 0;
+    if (!r.peekU32(12, high) || !r.peekU32(16, low) || !r.peekU32(20, round) ||
+        !r.peekU32(24, accepted))
+        return;
+    if (high != c.ControlReleaseHigh || low != c.ControlReleaseLow ||
+        round != uint32_t(c.ControlReleaseTurn))
+        return;
+    c.ControlReleaseUncertain = false;
+    scr_ClientReleaseControlFinish(g, accepted == 1);
+}

@@ -1,0 +1,36 @@
+#include "host/client_seams.h"
+
+#include "client/combat_groups.h"
+#include "client/control_release.h"
+#include "game.h"
+#include "host/galaxy_startup.h"
+#include "host/server_work.h"
+#include "net/message_catalogue.h"
+#include "net/packet_header.h"
+
+void registerClientSeams(Game& g) {
+    ClientSeams& seams = g.ClientController.Seams;
+    seams.GalaxyStartupActive = [](Game& gg) { return scr_GalaxyStartupActive(gg); };
+    seams.ServerWorldBusy = [](Game& gg) { return scr_ServerWorldBusy(gg); };
+    seams.BeginLocalRelease = [](Game& gg, int playerId, uint32_t high, uint32_t low, int round,
+                                 int kind, uint32_t identityHigh, uint32_t identityLow) {
+        const WorkArgs args{double(playerId),   double(high), double(low),
+                            double(round),      double(kind), double(identityHigh),
+                            double(identityLow)};
+        return scr_ServerWorkBegin(gg, "scr_ServerReleaseControl", args,
+                                   ServerWorkPurpose::ReleaseLocal);
+    };
+    scr_ServerWorkRegisterFinish(g, ServerWorkPurpose::ReleaseLocal,
+                                 [](Game& gg, ServerWorkJob&, bool accepted) {
+                                     scr_ClientReleaseControlFinish(gg, accepted);
+                                 });
+    // The client's own messages from its host; each handler checks the socket and mode itself.
+    networkHandlerRegister(g, NetworkRole::Client, kMessageSubmittedOrdersReview,
+                           [](Game& gg, const NetworkMessage& m) {
+                               clientOnSubmittedOrdersReview(gg, m.socket, m.data, m.size);
+                           });
+    networkHandlerRegister(g, NetworkRole::Client, kMessageReleaseControlResult,
+                           [](Game& gg, const NetworkMessage& m) {
+                               clientOnReleaseControlResult(gg, m.socket, m.data, m.size);
+                           });
+}

@@ -1,0 +1,193 @@
+#include "client/campaign_cache.h"
+
+#include "client/client_command.h"
+#include "client/client_files.h"
+#include "client/order_draft.h"
+#include "client/turn_report.h"
+#include "client_fixture.h"
+#include "net/snapshot_layout.h"
+#include "storage/save_codec.h"
+
+namespace {
+
+TEST_F(ClientTest, CacheStoredTwiceLeavesOneFileAndAnExactPointer) {
+    s.NetworkMode = 2;
+    ASSERT_TRUE(apply(golden));
+    ASSERT_TRUE(apply(golden));
+    const std::string folder = clientCampaignFolder(g);
+    const std::string file = "Current_" + clientSeatStem(g) + ".hxp";
+    EXPECT_EQ(fs().readAll(pathJoin(folder, file)).value_or("").size(), golden.size());
+    EXPECT_FALSE(fs().exists(pathJoin(folder, file + ".tmp")));
+    std::vector<std::string> caches;
+    for (std::string n = fs().findFirst(pathJoin(folder, "*.hxp*")); !n.empty();
+         n = fs().findNext())
+        caches.push_back(n);
+    fs().findClose();
+    EXPECT_EQ(caches, (std::vector<std::string>{file}));
+    const std::string pointer =
+        fs().readAll(pathJoin(clientJoinedGamesRoot(g), kLatestCachePointer)).value_or("");
+    EXPECT_EQ(pointer, folder.substr(folder.rfind('/') + 1) + "/" + file);
+    EXPECT_EQ(fs().readAll(pathJoin(folder, "DisplayName.txt")).value_or(""), "Nova");
+}
+
+TEST_F(ClientTest, CacheOpeningRefusals) {
+    const std::string root = clientJoinedGamesRoot(g);
+    ASSERT_TRUE(fs().makeDirs(pathJoin(root, "Campaign_20000-1")));
+    const std::string path = pathJoin(root, "Campaign_20000-1/Current_Player_1-1.hxp");
+    auto open = [&](const std::vector<uint8_t>& bytes) {
+        fs().writeAll(path, std::string(bytes.begin(), bytes.end()));
+        c.OrderStatus.clear();
+        return scr_ClientLoadLatestCampaignCache(g, path);
+    };
+    EXPECT_FALSE(open(with(4, 44)));
+    EXPECT_EQ(c.OrderStatus, "Local campaign cache has an invalid format.");
+    EXPECT_FALSE(open(std::vector<uint8_t>(golden.begin(), golden.begin() + 63)));
+    EXPECT_EQ(c.OrderStatus, "Local campaign cache is incomplete.");
+    EXPECT_FALSE(open(with(kSnapOffMovementRange, 5)));
+    EXPECT_EQ(c.OrderStatus, "Local campaign cache failed validation.");
+    fs().writeAll(path, std::string(golden.begin(), golden.end()));
+    c.OrderStatus.clear();
+    EXPECT_FALSE(scr_ClientLoadLatestCampaignCache(g, path, 20001, 0));
+    EXPECT_EQ(c.OrderStatus, "");
+    EXPECT_EQ(s.NetworkMode, 0);
+
+    // The pointer names a file only in its one exact form.
+    for (const char* line : {"../../etc/passwd", "Campaign_1-2/../x.hxp",
+                             "Campaign_1-2/Current_Player_3-4.hxp/", "/abs/Current_Player_1-1.hxp"})
+        EXPECT_FALSE(clientCachePointerValid(line)) << line;
+    EXPECT_TRUE(clientCachePointerValid("Campaign_20000-1/Current_Player_1-1.hxp"));
+    fs().writeAll(pathJoin(root, kLatestCachePointer), "");
+    EXPECT_FALSE(scr_ClientLoadLatestCampaignCache(g, ""));
+    EXPECT_EQ(c.OrderStatus, "No local campaign state has been received yet.");
+    EXPECT_TRUE(open(with(4, 999999999)));  // a newer build passes
+}
+
+// The offline path: a stored cache opened by a fresh Game on the same data root shows the
+// same world and restores the draft planned there.
+TEST(OfflinePlanning, CacheReopenDraftRestart) {
+    TestPlatform platform;
+    std::vector<uint8_t> golden = loadClientFixture("snapshot_small.bin");
+    std::string world;
+    {
+        Game g{platform};
+        scr_ApplicationCreate(g);
+        g.ServerController.NetworkMode = 2;
+        ASSERT_TRUE(scr_NetworkApplySnapshot(g, golden.data(), golden.size()));
+        world = std::to_string(g.ClientController.StarCount) + " " +
+                std::to_string(g.ClientController.StarOwnerAR[0]) + " " +
+                std::to_string(g.ClientController.ResultCount);
+    }
+    {
+        Game g{platform};
+        scr_ApplicationCreate(g);
+        ASSERT_TRUE(scr_ClientLoadLatestCampaignCache(g, ""));
+        obj_ClientController& c = g.ClientController;
+        EXPECT_EQ(g.ServerController.NetworkMode, 4);
+        EXPECT_EQ(c.OrderStatus, "Offline planning: loaded cached Turn 3.");
+        EXPECT_EQ(std::to_string(c.StarCount) + " " + std::to_string(c.StarOwnerAR[0]) + " " +
+                      std::to_string(c.ResultCount),
+                  world);
+        OrderRow r{};
+        r[kOrderSource] = 1;
+        r[kOrderDestination] = 2;
+        r[kOrderQuantity] = 2;
+        c.PendingOrderAR[0] = r;
+        c.PendingCount = 1;
+        scr_ClientCommand(g, "Pan", 1, 1);  // the dispatcher's tail writes the draft
+    }
+    Game g{platform};
+    scr_ApplicationCreate(g);
+    ASSERT_TRUE(scr_ClientLoadLatestCampaignCache(g, ""));
+    EXPECT_EQ(g.ClientController.PendingCount, 1);
+    EXPECT_EQ(g.ClientController.PendingOrderAR[0][kOrderQuantity], 2u);
+}
+
+TEST_F(ClientTest, ListShowsTheCachedCampaign) {
+    EXPECT_EQ(scr_ClientListCampaignCaches(g), 0);
+    EXPECT_EQ(c.OrderStatus, "No compatible local campaign states were found.");
+    s.NetworkMode = 2;
+    ASSERT_TRUE(apply(golden));
+    ASSERT_EQ(scr_ClientListCampaignCaches(g), 1);
+    EXPECT_TRUE(s.CampaignSelectOpen);
+    EXPECT_EQ(s.CampaignChoiceNameAR[0], "Nova");
+    EXPECT_EQ(s.CampaignChoiceTurnAR[0], 3);
+    EXPECT_EQ(s.CampaignChoicePlayerCountAR[0], 2);
+    EXPECT_EQ(s.CampaignChoiceHomeAR[0], "1/1");
+}
+
+struct ReportTest : ClientTest {
+    ReportTest() {
+        EXPECT_TRUE(apply(golden));  // turn 3 with round 2's results
+    }
+    void saveRound(int round, const std::string& text) {
+        c.ResultTurn = round;
+        c.TurnNumber = 5;
+        c.ResultCount = 1;
+        c.ResultKindAR[0] = 0;
+        c.ResultReasonAR[0] = text;
+        c.ResultCombatReplayTextAR[0] = text;
+        ASSERT_TRUE(scr_ClientSaveTurnLog(g));
+    }
+};
+
+TEST_F(ReportTest, EscapedTextsRoundTrip) {
+    const std::string text = "a|b%c\rd\ne %7C";
+    saveRound(1, text);
+    c.ResultTurn = 2;
+    c.ResultReasonAR[0] = "live";
+    ASSERT_TRUE(scr_ClientLoadTurnLog(g, -1));
+    EXPECT_EQ(c.ResultTurn, 1);
+    EXPECT_EQ(c.ResultReasonAR[0], text);
+    EXPECT_EQ(c.ResultCombatReplayTextAR[0], text);
+    EXPECT_EQ(c.OrderStatus, "Reviewing saved Turn 1");
+}
+
+TEST_F(ReportTest, PagingOverRoundsOneTwoAndFour) {
+    for (int r : {1, 2, 4}) saveRound(r, "round " + std::to_string(r));
+    fs().makeDirs(pathJoin(clientCampaignFolder(g), "TurnX"));
+    c.ResultTurn = 4;
+    ASSERT_TRUE(scr_ClientLoadTurnLog(g, -1));
+    EXPECT_EQ(c.ResultTurn, 2);
+    EXPECT_EQ(c.ResultReasonAR[0], "round 2");
+    ASSERT_TRUE(scr_ClientLoadTurnLog(g, +1));
+    EXPECT_EQ(c.ResultTurn, 4);
+    EXPECT_FALSE(scr_ClientLoadTurnLog(g, +1));
+    EXPECT_EQ(c.ResultTurn, 4);
+}
+
+TEST_F(ReportTest, HostLogFolderNamesTheFollowingRoundAndGapsAreCleared) {
+    s.SaveRoot = pathJoin(platform.dataRoot(), "Hosted");
+    const std::string stem = clientSeatStem(g);
+    const std::string folder =
+        pathJoin(s.SaveRoot, "Campaign_" + std::to_string(c.CampaignIDHigh) + "-" +
+                                 std::to_string(c.CampaignIDLow) + "/PlayerLogs/Turn2");
+    ASSERT_TRUE(fs().makeDirs(folder));
+    // Row 2 only: rows 0 and 1 must come back empty, not with the live round's fields.
+    std::string line = "RESULT|2|1|2|3|2|32";
+    for (int k = 0; k < 27; ++k) line += "|0";
+    fs().writeAll(pathJoin(folder, "Campaign_" + std::to_string(c.CampaignIDHigh) + "-" +
+                                       std::to_string(c.CampaignIDLow) + "_" + stem + ".hxl"),
+                  "HALVEX_PLAYER_LOG|2\nTURN|2\n" + line + "\nEND\n");
+    c.ResultSourceAR[0] = c.ResultSourceAR[1] = 9;
+    ASSERT_TRUE(scr_ClientLoadTurnLog(g, -1));  // from round 2 (the client's own) to round 1
+    EXPECT_EQ(c.ResultTurn, 1);
+    EXPECT_EQ(c.OrderStatus, "Reviewing saved Turn 1");
+    EXPECT_EQ(c.ResultCount, 3);
+    EXPECT_EQ(c.ResultSourceAR[0], 0);
+    EXPECT_EQ(c.ResultSourceAR[1], 0);
+    EXPECT_EQ(c.ResultKindAR[2], 2);
+    EXPECT_EQ(c.ResultReasonAR[2], "Saved turn report");
+}
+
+TEST_F(ReportTest, NewSnapshotWhileViewingAnOldReportIsKept) {
+    c.ViewingHistoricalLog = c.TurnLogOpen = true;
+    c.ResultReasonAR[0] = "old report";
+    ASSERT_TRUE(apply(with(kSnapOffTurn, 4)));
+    EXPECT_EQ(c.TurnNumber, 3);
+    EXPECT_EQ(c.ResultReasonAR[0], "old report");
+    ASSERT_TRUE(clientEndHistoricalView(g));
+    EXPECT_EQ(c.TurnNumber, 4);
+    EXPECT_FALSE(clientEndHistoricalView(g));
+}
+
+}  // namespace
