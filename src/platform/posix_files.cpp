@@ -256,20 +256,23 @@ int PosixFileSystem::openLocated(const Located& at, int flags) {
     return fd;
 }
 
-bool PosixFileSystem::exists(const std::string& path) {
+// The file type at `path` (S_IFREG, S_IFDIR, ...), 0 when nothing usable is there. Below
+// the confined root a link is its own type, so it is neither a file nor a folder.
+unsigned PosixFileSystem::typeAt(const std::string& path) {
     Located at = locate(path);
     struct stat st;
-    return at.ok &&
-           ::fstatat(at.fd(), at.name.c_str(), &st, at.confined ? AT_SYMLINK_NOFOLLOW : 0) == 0 &&
-           S_ISREG(st.st_mode);
+    if (!at.ok ||
+        ::fstatat(at.fd(), at.name.c_str(), &st, at.confined ? AT_SYMLINK_NOFOLLOW : 0) != 0)
+        return 0;
+    return unsigned(st.st_mode & S_IFMT);
+}
+
+bool PosixFileSystem::exists(const std::string& path) {
+    return typeAt(path) == S_IFREG;
 }
 
 bool PosixFileSystem::dirExists(const std::string& path) {
-    Located at = locate(path);
-    struct stat st;
-    return at.ok &&
-           ::fstatat(at.fd(), at.name.c_str(), &st, at.confined ? AT_SYMLINK_NOFOLLOW : 0) == 0 &&
-           S_ISDIR(st.st_mode);
+    return typeAt(path) == S_IFDIR;
 }
 
 bool PosixFileSystem::entryExists(const std::string& path) {

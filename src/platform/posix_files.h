@@ -65,6 +65,7 @@ class PosixFileSystem : public FileSystem {
     };
     // `createFolders` makes missing folders on the way (and flushes each into its parent).
     Located locate(const std::string& path, bool createFolders = false);
+    unsigned typeAt(const std::string& path);
     // Opens the last component of a located path, never through a link when confined.
     int openLocated(const Located& at, int flags);
     // Flushes the folder that holds a located path's last component, or a named folder.
