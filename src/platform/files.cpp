@@ -39,7 +39,11 @@ FileStep replaceFileAtomic(FileSystem& fs, const std::string& path, std::string_
             int cause = errno;
             fs.replaceStep(FileStep::DiscardTemp, temp, path, {});
             error = std::string("Could not replace ") + path + " (" + fileStepName(step);
-            if (cause != 0) error += std::string(": ") + std::strerror(cause);
+            if (cause == ELOOP) {
+                error += ": refused a link in the path, links are never followed";
+            } else if (cause != 0) {
+                error += std::string(": ") + std::strerror(cause);
+            }
             error += ")";
             return step;
         }

@@ -26,9 +26,19 @@ class FileSystem {
   public:
     virtual ~FileSystem() = default;
 
+    // Below the confined root (see confineTo) no operation follows a link at any path
+    // component: a link there is refused (errno ELOOP) as if nothing usable were there.
+    // Reads open non-blocking and refuse anything but a regular file, so a FIFO cannot
+    // stall them.
+    virtual void confineTo(const std::string& root) = 0;
+
     virtual bool exists(const std::string& path) = 0;  // regular file
     virtual bool dirExists(const std::string& path) = 0;
-    virtual bool makeDirs(const std::string& path) = 0;  // with parents; true if it exists after
+    // Anything at all at `path`, a link counted as itself (an unreadable file included).
+    virtual bool entryExists(const std::string& path) = 0;
+    // With parents; true if it exists after. Each folder it creates is flushed into its
+    // parent, so a campaign's folders survive a power loss once this returns.
+    virtual bool makeDirs(const std::string& path) = 0;
     virtual std::optional<std::string> readAll(const std::string& path) = 0;
     // As readAll, but a regular file longer than `maxBytes` is refused before any of it is
     // read: nullopt with `tooLarge` set.
@@ -47,6 +57,7 @@ class FileSystem {
     // Overwrites `to` when it exists (never through a link).
     virtual bool copyFile(const std::string& from, const std::string& to) = 0;
     // Never replaces: false when `to` already exists, so a first stored file always stands.
+    // Both folders are flushed afterwards; false when that fails.
     virtual bool renameFile(const std::string& from, const std::string& to) = 0;
 
     // The one search cursor: a pattern with '*' and '?' in the last path component.
@@ -70,13 +81,16 @@ class FileSystem {
 
     // One step of an atomic replace; back ends perform it for real, the test back end can
     // be told to fail a chosen step. `data` is used by WriteTemp and ConfirmFinal (which
-    // checks the final file's length). Only one replace is in flight at a time.
+    // flushes the folder holding the renamed file, then checks the final file's length).
+    // `tempPath` is always `path` + ".tmp". Only one replace is in flight at a time.
     virtual bool replaceStep(FileStep step, const std::string& tempPath, const std::string& path,
                              std::string_view data) = 0;
 };
 
 // Replaces `path` whole: writes path + ".tmp", flushes it to disk, closes it, renames the
-// temporary over the old file and confirms the final file exists with the written length.
+// temporary over the old file, flushes the folder and confirms the final file exists with
+// the written length. Pointer and marker files go through here too: only then does a write
+// reported as done survive a power loss.
 // Returns the step that failed, None on success. On a failure up to and including the rename
 // the old file is left as it was; the temporary is always removed, and `error` describes the
 // failure for logs. (A failed confirmation happens after the rename, so it can only be

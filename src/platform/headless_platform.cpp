@@ -96,10 +96,11 @@ std::string ProcessEnvironment::workingDir() {
     return pathJoin(currentDir(), "Quorvane");
 }
 
-// The runtime's writable folder always exists; choosing and creating the data root inside
-// it is storage's business.
+// The working folder is made only when it holds the data root: with QUORVANE_DATA_ROOT set
+// nothing is written outside the chosen root. Creating the root itself is storage's business.
 HeadlessPlatform::HeadlessPlatform() {
-    files_.makeDirs(env_.workingDir());
+    if (env_.get("QUORVANE_DATA_ROOT").empty()) files_.makeDirs(env_.workingDir());
+    files_.confineTo(dataRoot());
 }
 
 std::string HeadlessPlatform::dataRoot() {

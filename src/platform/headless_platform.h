@@ -39,7 +39,8 @@ class ProcessEnvironment : public Environment {
 
 class HeadlessPlatform : public Platform {
   public:
-    // Creates the working folder when missing.
+    // Creates the working folder when missing and it holds the data root; confines the files
+    // to the data root.
     HeadlessPlatform();
     Clock& clock() override { return clock_; }
     FileSystem& files() override { return files_; }

@@ -42,10 +42,44 @@ bool readFully(int fd, std::string& out) {
     }
 }
 
-// Opens for writing without following a link at the last component, so a link planted in
-// the data root cannot redirect a write elsewhere.
-int openForWrite(const std::string& path, int extraFlags) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | extraFlags, 0644);
+// Write opens never follow a link at the last component, so a link planted in the data
+// root cannot redirect a write elsewhere; non-blocking, so a FIFO cannot stall them.
+constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// Keeps an open descriptor only when it is a regular file (a FIFO or device is closed).
+int regularOnly(int fd) {
+    struct stat st;
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+}
+
+// Turns the refusal of a link into ELOOP whatever the call reported (O_DIRECTORY on a
+// link may give ENOTDIR), so callers can tell a link from a missing folder.
+void noteLinkRefusal(int dirFd, const std::string& name) {
+    const int cause = errno;
+    struct stat st;
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+        errno = ELOOP;
+    } else {
+        errno = cause;
+    }
+}
+
+// The folder part of a path ("." for a bare name).
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string lastComponent(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void splitPattern(const std::string& pattern, std::string& folder, std::string& last) {
@@ -101,39 +135,185 @@ bool removeBelow(int dirFd) {
 
 }  // namespace
 
+PosixFileSystem::Located::Located(Located&& o) noexcept
+    : ok(o.ok), confined(o.confined), name(std::move(o.name)), dirFd(o.dirFd) {
+    o.dirFd = -1;
+    o.ok = false;
+}
+
+PosixFileSystem::Located& PosixFileSystem::Located::operator=(Located&& o) noexcept {
+    if (this != &o) {
+        if (dirFd >= 0) ::close(dirFd);
+        ok = o.ok;
+        confined = o.confined;
+        name = std::move(o.name);
+        dirFd = o.dirFd;
+        o.dirFd = -1;
+        o.ok = false;
+    }
+    return *this;
+}
+
+PosixFileSystem::Located::~Located() {
+    if (dirFd >= 0) ::close(dirFd);
+}
+
+int PosixFileSystem::Located::fd() const {
+    return dirFd >= 0 ? dirFd : AT_FDCWD;
+}
+
+bool PosixFileSystem::flushFolder(int dirFd) {
+    return ::fsync(dirFd) == 0;
+}
+
+bool PosixFileSystem::flushFolderAt(const std::string& folder) {
+    int fd = ::open(folder.c_str(), kFolderFlags);
+    if (fd < 0) return false;
+    const bool ok = flushFolder(fd);
+    ::close(fd);
+    return ok;
+}
+
+bool PosixFileSystem::flushFolderOf(const Located& at) {
+    return at.dirFd >= 0 ? flushFolder(at.dirFd) : flushFolderAt(folderOf(at.name));
+}
+
 PosixFileSystem::~PosixFileSystem() {
     findClose();
     for (auto& [h, f] : texts_) std::fclose(f);
     if (replaceFd_ >= 0) ::close(replaceFd_);
 }
 
-bool PosixFileSystem::exists(const std::string& path) {
+void PosixFileSystem::confineTo(const std::string& root) {
+    root_ = root;
+    while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+}
+
+PosixFileSystem::Located PosixFileSystem::locate(const std::string& path, bool createFolders) {
+    Located at;
+    const bool below = !root_.empty() && path.size() > root_.size() &&
+                       path.compare(0, root_.size(), root_) == 0 &&
+                       (path[root_.size()] == '/' || root_ == "/");
+    if (!below) {
+        // The root itself and everything outside it: the caller chose these paths.
+        at.name = path;
+        at.ok = !path.empty();
+        if (!at.ok) errno = ENOENT;
+        return at;
+    }
+    std::vector<std::string> parts;
+    for (size_t i = root_.size(); i < path.size();) {
+        size_t j = path.find('/', i);
+        if (j == std::string::npos) j = path.size();
+        if (j > i) parts.emplace_back(path, i, j - i);
+        i = j + 1;
+    }
+    for (const std::string& p : parts) {
+        // ".." could climb out of the root; no path this system builds holds it.
+        if (p == "..") {
+            errno = EACCES;
+            return at;
+        }
+    }
+    std::erase(parts, std::string("."));
+    if (parts.empty()) {
+        at.name = path;
+        at.ok = true;
+        return at;
+    }
+    // The root itself may be a link: it is the folder the user chose.
+    int dir = ::open(root_.c_str(), kFolderFlags);
+    if (dir < 0) return at;
+    for (size_t k = 0; k + 1 < parts.size(); ++k) {
+        const char* part = parts[k].c_str();
+        int next = ::openat(dir, part, kFolderFlags | O_NOFOLLOW);
+        if (next < 0 && errno == ENOENT && createFolders) {
+            if ((::mkdirat(dir, part, 0755) == 0 && flushFolder(dir)) || errno == EEXIST) {
+                next = ::openat(dir, part, kFolderFlags | O_NOFOLLOW);
+            }
+        }
+        if (next < 0) {
+            noteLinkRefusal(dir, parts[k]);
+            const int cause = errno;
+            ::close(dir);
+            errno = cause;
+            return at;
+        }
+        ::close(dir);
+        dir = next;
+    }
+    at.dirFd = dir;
+    at.name = parts.back();
+    at.confined = true;
+    at.ok = true;
+    return at;
+}
+
+int PosixFileSystem::openLocated(const Located& at, int flags) {
+    if (!at.ok) return -1;
+    const int fd = ::openat(at.fd(), at.name.c_str(), flags | (at.confined ? O_NOFOLLOW : 0), 0644);
+    if (fd < 0) noteLinkRefusal(at.fd(), at.name);
+    return fd;
+}
+
+// The file type at `path` (S_IFREG, S_IFDIR, ...), 0 when nothing usable is there. Below
+// the confined root a link is its own type, so it is neither a file nor a folder.
+unsigned PosixFileSystem::typeAt(const std::string& path) {
+    Located at = locate(path);
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (!at.ok ||
+        ::fstatat(at.fd(), at.name.c_str(), &st, at.confined ? AT_SYMLINK_NOFOLLOW : 0) != 0)
+        return 0;
+    return unsigned(st.st_mode & S_IFMT);
+}
+
+bool PosixFileSystem::exists(const std::string& path) {
+    return typeAt(path) == S_IFREG;
 }
 
 bool PosixFileSystem::dirExists(const std::string& path) {
+    return typeAt(path) == S_IFDIR;
+}
+
+bool PosixFileSystem::entryExists(const std::string& path) {
+    Located at = locate(path);
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    // A path that leads through a link is there, just not usable.
+    if (!at.ok) return errno == ELOOP;
+    return ::fstatat(at.fd(), at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool PosixFileSystem::makeDirs(const std::string& path) {
     if (path.empty()) return false;
     if (dirExists(path)) return true;
+    Located at = locate(path, true);
+    if (!at.ok) return false;
+    if (at.confined) {
+        if (::mkdirat(at.fd(), at.name.c_str(), 0755) == 0) {
+            if (!flushFolderOf(at)) return false;
+        } else if (errno != EEXIST) {
+            return false;
+        }
+        return dirExists(path);
+    }
     for (size_t i = 1; i <= path.size(); ++i) {
         if (i < path.size() && path[i] != '/') continue;
         std::string part = path.substr(0, i);
-        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (::mkdir(part.c_str(), 0755) == 0) {
+            if (!flushFolderAt(folderOf(part))) return false;
+        } else if (errno != EEXIST) {
+            return false;
+        }
     }
     return dirExists(path);
 }
 
 std::optional<std::string> PosixFileSystem::readAll(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = regularOnly(openLocated(locate(path), kReadFlags));
     if (fd < 0) return std::nullopt;
     struct stat st;
     std::string out;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = ::fstat(fd, &st) == 0;
     if (ok) {
         out.reserve(size_t(st.st_size));
         ok = readFully(fd, out);
@@ -166,27 +346,33 @@ std::optional<std::string> PosixFileSystem::readAllAtMost(const std::string& pat
 }
 
 bool PosixFileSystem::writeAll(const std::string& path, std::string_view data) {
-    int fd = openForWrite(path, O_TRUNC);
+    int fd = regularOnly(openLocated(locate(path), kWriteFlags | O_TRUNC));
     if (fd < 0) return false;
     bool ok = writeFully(fd, data);
     return ::close(fd) == 0 && ok;
 }
 
 bool PosixFileSystem::removeFile(const std::string& path) {
+    Located at = locate(path);
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-    return ::unlink(path.c_str()) == 0;
+    if (!at.ok || ::fstatat(at.fd(), at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        S_ISDIR(st.st_mode))
+        return false;
+    return ::unlinkat(at.fd(), at.name.c_str(), 0) == 0;
 }
 
 bool PosixFileSystem::removeTree(const std::string& path) {
+    Located at = locate(path);
+    // A missing folder on the way means nothing is there; a link on the way is refused.
+    if (!at.ok) return errno == ENOENT;
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
-    if (S_ISLNK(st.st_mode)) return ::unlink(path.c_str()) == 0;
+    if (::fstatat(at.fd(), at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    if (S_ISLNK(st.st_mode)) return ::unlinkat(at.fd(), at.name.c_str(), 0) == 0;
     if (!S_ISDIR(st.st_mode)) return false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = ::openat(at.fd(), at.name.c_str(), kFolderFlags | O_NOFOLLOW);
     if (fd < 0) return false;
     bool ok = removeBelow(fd);
-    return ::rmdir(path.c_str()) == 0 && ok;
+    return ::unlinkat(at.fd(), at.name.c_str(), AT_REMOVEDIR) == 0 && ok;
 }
 
 bool PosixFileSystem::copyFile(const std::string& from, const std::string& to) {
@@ -195,13 +381,19 @@ bool PosixFileSystem::copyFile(const std::string& from, const std::string& to) {
 }
 
 bool PosixFileSystem::renameFile(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system without no-replace renames: check, then rename (single-threaded caller).
-    struct stat st;
-    if (::lstat(to.c_str(), &st) == 0) return false;
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    Located a = locate(from);
+    Located b = locate(to);
+    if (!a.ok || !b.ok) return false;
+    const char* an = a.name.c_str();
+    const char* bn = b.name.c_str();
+    if (::renameat2(a.fd(), an, b.fd(), bn, RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS) return false;
+        // A file system without no-replace renames: check, then rename (single-threaded caller).
+        struct stat st;
+        if (::fstatat(b.fd(), bn, &st, AT_SYMLINK_NOFOLLOW) == 0) return false;
+        if (::renameat(a.fd(), an, b.fd(), bn) != 0) return false;
+    }
+    return flushFolderOf(a) && flushFolderOf(b);
 }
 
 std::string PosixFileSystem::findFirst(const std::string& pattern, bool directories) {
@@ -210,8 +402,13 @@ std::string PosixFileSystem::findFirst(const std::string& pattern, bool director
     splitPattern(pattern, search_.folder, last);
     search_.pattern = last;
     search_.directories = directories;
-    search_.dir = ::opendir(search_.folder.c_str());
-    if (!search_.dir) return "";
+    int fd = openLocated(locate(search_.folder), kFolderFlags);
+    if (fd < 0) return "";
+    search_.dir = ::fdopendir(fd);
+    if (!search_.dir) {
+        ::close(fd);
+        return "";
+    }
     return findNext();
 }
 
@@ -240,15 +437,20 @@ void PosixFileSystem::findClose() {
 }
 
 int PosixFileSystem::textOpenRead(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rbe");
-    if (!f) return -1;
+    int fd = regularOnly(openLocated(locate(path), kReadFlags));
+    if (fd < 0) return -1;
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return -1;
+    }
     int h = nextText_++;
     texts_[h] = f;
     return h;
 }
 
 int PosixFileSystem::textOpenWrite(const std::string& path) {
-    int fd = openForWrite(path, O_TRUNC);
+    int fd = regularOnly(openLocated(locate(path), kWriteFlags | O_TRUNC));
     if (fd < 0) return -1;
     std::FILE* f = ::fdopen(fd, "wb");
     if (!f) {
@@ -300,9 +502,16 @@ bool PosixFileSystem::replaceStep(FileStep step, const std::string& tempPath,
             return true;
         case FileStep::OpenTemp:
             if (replaceFd_ >= 0) ::close(replaceFd_);
+            replaceFd_ = -1;
+            if (tempPath != path + ".tmp") return false;
+            replaceAt_ = locate(tempPath);
+            if (!replaceAt_.ok) return false;
+            // Both names share the temporary's folder: the final one is its last component
+            // (the whole path when not confined).
+            replaceFinal_ = replaceAt_.confined ? lastComponent(path) : path;
             // A stale temporary (even a link) is removed, then created afresh and exclusively.
-            ::unlink(tempPath.c_str());
-            replaceFd_ = openForWrite(tempPath, O_EXCL);
+            ::unlinkat(replaceAt_.fd(), replaceAt_.name.c_str(), 0);
+            replaceFd_ = regularOnly(openLocated(replaceAt_, kWriteFlags | O_EXCL));
             return replaceFd_ >= 0;
         case FileStep::WriteTemp:
             return replaceFd_ >= 0 && writeFully(replaceFd_, data);
@@ -315,16 +524,29 @@ bool PosixFileSystem::replaceStep(FileStep step, const std::string& tempPath,
             return rc == 0;
         }
         case FileStep::RenameTemp:
-            return ::rename(tempPath.c_str(), path.c_str()) == 0;
+            return replaceAt_.ok && ::renameat(replaceAt_.fd(), replaceAt_.name.c_str(),
+                                               replaceAt_.fd(), replaceFinal_.c_str()) == 0;
         case FileStep::ConfirmFinal: {
+            // The rename lives in the folder's entries: until they are on disk a power loss
+            // can bring the old file back.
             struct stat st;
-            return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                   uint64_t(st.st_size) == data.size();
+            const bool ok =
+                replaceAt_.ok && flushFolderOf(replaceAt_) &&
+                ::fstatat(replaceAt_.fd(), replaceFinal_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(st.st_mode) && uint64_t(st.st_size) == data.size();
+            replaceAt_ = Located{};
+            return ok;
         }
         case FileStep::DiscardTemp:
             if (replaceFd_ >= 0) ::close(replaceFd_);
             replaceFd_ = -1;
-            ::unlink(tempPath.c_str());
+            if (replaceAt_.ok) {
+                ::unlinkat(replaceAt_.fd(), replaceAt_.name.c_str(), 0);
+            } else {
+                Located at = locate(tempPath);
+                if (at.ok) ::unlinkat(at.fd(), at.name.c_str(), 0);
+            }
+            replaceAt_ = Located{};
             return true;
     }
     return false;

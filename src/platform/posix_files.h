@@ -1,4 +1,5 @@
-// The real file system on POSIX: deletes never follow links, writes never go through one.
+// The real file system on POSIX: below the confined root nothing follows a link at any
+// path component; elsewhere deletes never follow links and writes never go through one.
 #pragma once
 #include <cstdio>
 #include <map>
@@ -13,8 +14,10 @@ class PosixFileSystem : public FileSystem {
     PosixFileSystem& operator=(const PosixFileSystem&) = delete;
     ~PosixFileSystem() override;
 
+    void confineTo(const std::string& root) override;
     bool exists(const std::string& path) override;
     bool dirExists(const std::string& path) override;
+    bool entryExists(const std::string& path) override;
     bool makeDirs(const std::string& path) override;
     std::optional<std::string> readAll(const std::string& path) override;
     std::optional<std::string> readAllAtMost(const std::string& path, size_t maxBytes,
@@ -39,7 +42,38 @@ class PosixFileSystem : public FileSystem {
     bool replaceStep(FileStep step, const std::string& tempPath, const std::string& path,
                      std::string_view data) override;
 
+  protected:
+    // Flushes an open folder's entries to disk (the test back end can fail it).
+    virtual bool flushFolder(int dirFd);
+
   private:
+    // Where a path leads: an open folder and the last component's name in it. Below the
+    // confined root the folder was reached one component at a time without following
+    // links; elsewhere the folder is the current one and the name the whole path.
+    class Located {
+      public:
+        Located() = default;
+        Located(Located&& o) noexcept;
+        Located& operator=(Located&& o) noexcept;
+        Located(const Located&) = delete;
+        Located& operator=(const Located&) = delete;
+        ~Located();
+
+        bool ok = false;
+        bool confined = false;
+        std::string name;
+        int fd() const;  // the folder, AT_FDCWD when not confined
+        int dirFd = -1;
+    };
+    // `createFolders` makes missing folders on the way (and flushes each into its parent).
+    Located locate(const std::string& path, bool createFolders = false);
+    unsigned typeAt(const std::string& path);
+    // Opens the last component of a located path, never through a link when confined.
+    int openLocated(const Located& at, int flags);
+    // Flushes the folder that holds a located path's last component, or a named folder.
+    bool flushFolderOf(const Located& at);
+    bool flushFolderAt(const std::string& folder);
+
     struct Search {
         void* dir = nullptr;  // DIR*, kept opaque so callers need no POSIX headers
         std::string folder, pattern;
@@ -49,4 +83,7 @@ class PosixFileSystem : public FileSystem {
     std::map<int, std::FILE*> texts_;
     int nextText_ = 1;
     int replaceFd_ = -1;
+    Located replaceAt_;  // the temporary's folder while a replace is in flight
+    std::string replaceFinal_;
+    std::string root_;  // the confined root, "" when none
 };

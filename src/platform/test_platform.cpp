@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -80,9 +81,35 @@ bool FaultyFileSystem::replaceStep(FileStep step, const std::string& tempPath,
     if (step != FileStep::None && step == failStep_ && failTimes_ != 0) {
         if (failTimes_ > 0 && --failTimes_ == 0) failStep_ = FileStep::None;
         ++failuresInjected_;
+        errno = failCause_;
         return false;
     }
     return PosixFileSystem::replaceStep(step, tempPath, path, data);
+}
+
+bool FaultyFileSystem::flushFolder(int dirFd) {
+    ++folderFlushes_;
+    if (failFolderFlushes_) {
+        errno = EIO;
+        return false;
+    }
+    return PosixFileSystem::flushFolder(dirFd);
+}
+
+std::optional<std::string> FaultyFileSystem::readAll(const std::string& path) {
+    if (unreadable_.count(path)) {
+        errno = EACCES;
+        return std::nullopt;
+    }
+    return PosixFileSystem::readAll(path);
+}
+
+int FaultyFileSystem::textOpenRead(const std::string& path) {
+    if (unreadable_.count(path)) {
+        errno = EACCES;
+        return -1;
+    }
+    return PosixFileSystem::textOpenRead(path);
 }
 
 TestPlatform::TestPlatform() {
@@ -103,6 +130,7 @@ TestPlatform::TestPlatform() {
     files_.makeDirs(pathJoin(root_, "program"));
     env_.setWorkingDir(pathJoin(root_, "work"));
     env_.setProgramDir(pathJoin(root_, "program"));
+    files_.confineTo(pathJoin(root_, "data"));
 }
 
 TestPlatform::~TestPlatform() {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,24 +63,41 @@ class MapEnvironment : public Environment {
 };
 
 // The real file system, except that a chosen step of the atomic replace can be made to
-// fail (without being performed) for the next `times` replaces, or for every one.
+// fail (without being performed) for the next `times` replaces, or for every one, leaving
+// `cause` in errno (ENOSPC stands for a full disk); and chosen files can be made unreadable
+// (for tests running as root, whom mode 000 does not stop).
 class FaultyFileSystem : public PosixFileSystem {
   public:
-    void failReplaceStep(FileStep step, int times = 1) {
+    void failReplaceStep(FileStep step, int times = 1, int cause = 0) {
         failStep_ = step;
         failTimes_ = times;
+        failCause_ = cause;
     }
     void failReplaceStepAlways(FileStep step) { failReplaceStep(step, -1); }
     void clearFailures() { failStep_ = FileStep::None; }
     int failuresInjected() const { return failuresInjected_; }
     int replacesStarted() const { return replacesStarted_; }
 
+    void makeUnreadable(const std::string& path) { unreadable_.insert(path); }
+    // Every folder flush fails from now on (or succeeds again); flushes are counted.
+    void failFolderFlushes(bool fail) { failFolderFlushes_ = fail; }
+    int folderFlushes() const { return folderFlushes_; }
+
     bool replaceStep(FileStep step, const std::string& tempPath, const std::string& path,
                      std::string_view data) override;
+    std::optional<std::string> readAll(const std::string& path) override;
+    int textOpenRead(const std::string& path) override;
+
+  protected:
+    bool flushFolder(int dirFd) override;
 
   private:
+    std::set<std::string> unreadable_;
+    bool failFolderFlushes_ = false;
+    int folderFlushes_ = 0;
     FileStep failStep_ = FileStep::None;
     int failTimes_ = 0;
+    int failCause_ = 0;
     int failuresInjected_ = 0;
     int replacesStarted_ = 0;
 };
@@ -106,7 +124,8 @@ class LoopbackSockets : public AsioSockets {
 
 class TestPlatform : public Platform {
   public:
-    // Makes a fresh folder under $TMPDIR (or /tmp) holding data/, work/ and program/.
+    // Makes a fresh folder under $TMPDIR (or /tmp) holding data/, work/ and program/; the
+    // files are confined to data/ (storage confines them again to the root it chooses).
     TestPlatform();
     // Removes the whole temporary folder (without following links).
     ~TestPlatform() override;

@@ -40,6 +40,13 @@ std::string baselineMarkerText(const obj_ServerController& s) {
 
 }  // namespace
 
+bool savePointerFileWrite(Game& g, const std::string& path, std::string_view text) {
+    std::string error;
+    if (replaceFileAtomic(g.platform.files(), path, text, error) == FileStep::None) return true;
+    g.platform.log().debug("Pointer file not written: " + error);
+    return false;
+}
+
 std::string saveCampaignFolderName(uint32_t high, uint32_t low) {
     return "Campaign_" + std::to_string(high) + "-" + std::to_string(low);
 }
@@ -85,10 +92,21 @@ bool scr_SaveApplyBaseline(Game& g, const std::string& root) {
     FileSystem& fs = g.platform.files();
     const std::string marker = pathJoin(root, "SaveBaseline.txt");
 
+    // A marker that is there but cannot be read, or carries our tag with a baseline that is
+    // no number, may belong to a newer build: purging on it could delete every campaign.
     double stored = 0;
-    if (fs.exists(marker)) {
-        const std::string line = firstLine(fs.readAll(marker).value_or(""));
-        if (scr_SaveToken(line, 0) == kSaveBaselineTag) stored = scr_SaveNumber(line, 1);
+    if (fs.entryExists(marker)) {
+        const std::optional<std::string> text = fs.readAll(marker);
+        if (!text) {
+            s.SaveLastError = scr_Text(g, "Could not read save baseline marker.");
+            return false;
+        }
+        const std::string line = firstLine(*text);
+        if (scr_SaveToken(line, 0) == kSaveBaselineTag &&
+            !saveParseNumber(scr_SaveToken(line, 1), stored)) {
+            s.SaveLastError = scr_Text(g, "Save baseline marker is damaged.");
+            return false;
+        }
     }
     if (stored > s.SaveDataBaselineVersion) {
         s.SaveLastError = scr_Text(g, "Save data belongs to a newer incompatible baseline.");
@@ -111,15 +129,20 @@ bool scr_SaveApplyBaseline(Game& g, const std::string& root) {
         return false;
     }
 
-    fs.removeFile(marker + ".tmp");
-    fs.removeFile(marker);
+    // The replace renames over the old marker, so a crash leaves the old or the new one,
+    // never a torn line; it removes a leftover temporary first.
     const std::string text = baselineMarkerText(s);
-    if (!fs.writeAll(marker, text)) {
+    std::string error;
+    const FileStep step = replaceFileAtomic(fs, marker, text, error);
+    if (step != FileStep::None) g.platform.log().debug("Save baseline marker: " + error);
+    const bool renamed =
+        step == FileStep::None || step == FileStep::RenameTemp || step == FileStep::ConfirmFinal;
+    if (!renamed) {
         s.SaveLastError = scr_Text(g, "Could not write save baseline marker.");
         return false;
     }
     const std::optional<std::string> back = fs.readAll(marker);
-    if (!fs.exists(marker) || !back || firstLine(*back) != text) {
+    if (step != FileStep::None || !back || firstLine(*back) != text) {
         s.SaveLastError = scr_Text(g, "Could not finalize save baseline marker.");
         return false;
     }
@@ -142,6 +165,8 @@ void scr_SaveInit(Game& g) {
     s.SaveLastMasterPath.clear();
 
     const std::string root = g.platform.dataRoot();
+    // From here on nothing below the root follows a link.
+    fs.confineTo(root);
     fs.makeDirs(root);
     s.LegacySaveRoot = root;
     s.HostedGamesRoot = pathJoin(root, "Hosted Games");
@@ -201,9 +226,9 @@ Resumable<bool> scr_SaveBeginCampaign(Game& g, double high, double low) {
     s.SaveReady = fs.dirExists(host) && fs.dirExists(logs);
     if (s.SaveReady) {
         // Pointer files: a failure to write either only loses a convenience.
-        fs.writeAll(pathJoin(s.CampaignRoot, "DisplayName.txt"),
-                    saveDisplayName(s.GalaxyName, stamp));
-        fs.writeAll(pathJoin(s.SaveRoot, "LatestCampaign.txt"), s.CampaignFolderName);
+        savePointerFileWrite(g, pathJoin(s.CampaignRoot, "DisplayName.txt"),
+                             saveDisplayName(s.GalaxyName, stamp));
+        savePointerFileWrite(g, pathJoin(s.SaveRoot, "LatestCampaign.txt"), s.CampaignFolderName);
     } else {
         s.SaveLastError =
             std::string(scr_Text(g, "Could not prepare campaign folders: ")) + s.CampaignRoot;

@@ -26,6 +26,10 @@ Resumable<bool> scr_SaveBeginCampaign(Game& g, double high, double low);
 // Path of the newest "Master_BeginningState.hxl" of the campaign begun last, or "".
 std::string scr_SaveFindLatest(Game& g);
 
+// Writes a one-line pointer or marker file through the atomic replace (so it is on disk
+// once this returns true); a failure is logged and only reported.
+bool savePointerFileWrite(Game& g, const std::string& path, std::string_view text);
+
 // "Campaign_" + high + "-" + low.
 std::string saveCampaignFolderName(uint32_t high, uint32_t low);
 // Whether a name is exactly "Campaign_" digits "-" digits with both numbers 1 to

@@ -337,14 +337,26 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
     if (!intelOk) co_return false;
     if (replaceFailed != FileStep::None || !fs.exists(finalPath)) {
         g.platform.log().debug("Checkpoint write failed: " + replaceError);
-        const bool openFailed = replaceFailed == FileStep::OpenTemp;
-        s.SaveLastError = openFailed ? std::string(scr_Text(g, "Could not open ")) + tempPath
-                                     : std::string(scr_Text(g, "Could not finalize ")) + finalPath;
+        // Name the step that failed: on a full disk it is the write, not the rename.
+        switch (replaceFailed) {
+            case FileStep::OpenTemp:
+                s.SaveLastError = std::string(scr_Text(g, "Could not open ")) + tempPath;
+                break;
+            case FileStep::WriteTemp:
+            case FileStep::FlushTemp:
+            case FileStep::CloseTemp:
+                s.SaveLastError = std::string(scr_Text(g, "Could not write ")) + tempPath;
+                break;
+            default:
+                s.SaveLastError = std::string(scr_Text(g, "Could not finalize ")) + finalPath;
+                break;
+        }
         co_return false;
     }
 
     s.SaveLastMasterPath = finalPath;
     // A pointer file: a failure only loses the name in lists.
-    fs.writeAll(pathJoin(s.CampaignRoot, "DisplayName.txt"), saveDisplayName(s.GalaxyName, stamp));
+    savePointerFileWrite(g, pathJoin(s.CampaignRoot, "DisplayName.txt"),
+                         saveDisplayName(s.GalaxyName, stamp));
     co_return true;
 }

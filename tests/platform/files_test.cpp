@@ -1,8 +1,12 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <set>
 #include <string>
 
@@ -82,6 +86,125 @@ TEST_F(FilesTest, AtomicReplaceReportsARealFailure) {
     EXPECT_EQ(replaceFileAtomic(fs, at("missing-folder/x.txt"), "data", error), FileStep::OpenTemp);
     EXPECT_NE(error.find("OpenTemp"), std::string::npos) << error;
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+}
+
+TEST_F(FilesTest, NothingBelowTheRootFollowsALinkAtAnyComponent) {
+    const std::string outside = pathJoin(platform.root(), "outside");
+    ASSERT_TRUE(fs.makeDirs(pathJoin(outside, "sub")));
+    ASSERT_TRUE(fs.writeAll(pathJoin(outside, "file.txt"), "HALVEX_SAVE_BASELINE|6|45"));
+    ASSERT_TRUE(fs.makeDirs(at("Host")));
+    // A linked folder one level down and two levels down, and a linked file.
+    ASSERT_EQ(::symlink(outside.c_str(), at("linked").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.c_str(), at("Host/Turn3").c_str()), 0);
+    ASSERT_EQ(::symlink(pathJoin(outside, "file.txt").c_str(), at("filelink").c_str()), 0);
+
+    for (const char* folder : {"linked", "Host/Turn3"}) {
+        SCOPED_TRACE(folder);
+        const std::string f = at(folder);
+        EXPECT_FALSE(fs.exists(f + "/file.txt"));
+        EXPECT_FALSE(fs.dirExists(f + "/sub"));
+        EXPECT_FALSE(fs.dirExists(f));
+        EXPECT_TRUE(fs.entryExists(f + "/file.txt"));
+        EXPECT_EQ(fs.readAll(f + "/file.txt"), std::nullopt);
+        EXPECT_EQ(fs.textOpenRead(f + "/file.txt"), -1);
+        EXPECT_FALSE(fs.copyFile(f + "/file.txt", at("copy.txt")));
+        EXPECT_EQ(fs.findFirst(f + "/*", true), "");
+        EXPECT_FALSE(fs.writeAll(f + "/new.txt", "x"));
+        EXPECT_EQ(fs.textOpenWrite(f + "/new.txt"), -1);
+        EXPECT_FALSE(fs.makeDirs(f + "/made/deeper"));
+        EXPECT_FALSE(fs.renameFile(f + "/file.txt", at("moved.txt")));
+        EXPECT_FALSE(fs.removeFile(f + "/file.txt"));
+        EXPECT_FALSE(fs.removeTree(f + "/sub"));
+        std::string error;
+        EXPECT_EQ(replaceFileAtomic(fs, f + "/Master_BeginningState.hxl", "x", error),
+                  FileStep::OpenTemp);
+        EXPECT_NE(error.find("link"), std::string::npos) << error;
+    }
+    EXPECT_FALSE(fs.exists(at("filelink")));
+    EXPECT_EQ(fs.readAll(at("filelink")), std::nullopt);
+    EXPECT_FALSE(fs.writeAll(at("filelink"), "evil"));
+    EXPECT_TRUE(fs.entryExists(at("filelink")));
+    // ".." never climbs out of the root.
+    EXPECT_EQ(fs.readAll(at("Host/../../outside/file.txt")), std::nullopt);
+
+    // Everything outside is as it was.
+    EXPECT_EQ(listAll(pathJoin(outside, "*"), true), (std::set<std::string>{"file.txt", "sub"}));
+    EXPECT_EQ(contents(pathJoin(outside, "file.txt")), "HALVEX_SAVE_BASELINE|6|45");
+    EXPECT_FALSE(fs.exists(at("copy.txt")) || fs.exists(at("moved.txt")));
+    // The links themselves can still be deleted.
+    EXPECT_TRUE(fs.removeFile(at("filelink")));
+    EXPECT_TRUE(fs.removeTree(at("Host")));
+    EXPECT_TRUE(fs.dirExists(outside));
+}
+
+TEST_F(FilesTest, TheChosenRootMayItselfBeALink) {
+    const std::string real = pathJoin(platform.root(), "real-root");
+    const std::string link = pathJoin(platform.root(), "root-link");
+    ASSERT_TRUE(fs.makeDirs(real));
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+    fs.confineTo(link + "/");
+    ASSERT_TRUE(fs.makeDirs(pathJoin(link, "Hosted Games/Campaign_1-2/Host")));
+    std::string error;
+    ASSERT_EQ(replaceFileAtomic(fs, pathJoin(link, "Hosted Games/LatestCampaign.txt"),
+                                "Campaign_1-2", error),
+              FileStep::None)
+        << error;
+    EXPECT_EQ(contents(pathJoin(real, "Hosted Games/LatestCampaign.txt")), "Campaign_1-2");
+    EXPECT_EQ(listAll(pathJoin(link, "Hosted Games/*"), true),
+              (std::set<std::string>{"LatestCampaign.txt", "Campaign_1-2"}));
+    EXPECT_TRUE(fs.removeTree(pathJoin(link, "Hosted Games")));
+    EXPECT_FALSE(fs.dirExists(pathJoin(real, "Hosted Games")));
+}
+
+// Runs `op` on another thread; a FIFO that blocks it is given a writer and a reader after
+// the deadline so the test fails instead of hanging.
+template <class Op>
+bool finishesPromptly(const std::string& fifo, Op op) {
+    auto done = std::async(std::launch::async, op);
+    if (done.wait_for(std::chrono::seconds(3)) == std::future_status::ready) return true;
+    int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+    done.wait();
+    return false;
+}
+
+TEST_F(FilesTest, AFifoIsRefusedWithoutBlocking) {
+    // Inside the confined root and outside it alike.
+    for (const std::string& fifo :
+         {at("Master_BeginningState.hxl"), pathJoin(platform.root(), "work/Settings.ini")}) {
+        SCOPED_TRACE(fifo);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        EXPECT_TRUE(finishesPromptly(fifo, [&] { EXPECT_EQ(fs.readAll(fifo), std::nullopt); }));
+        EXPECT_TRUE(finishesPromptly(fifo, [&] { EXPECT_EQ(fs.textOpenRead(fifo), -1); }));
+        EXPECT_TRUE(finishesPromptly(fifo, [&] { EXPECT_FALSE(fs.writeAll(fifo, "x")); }));
+        EXPECT_TRUE(finishesPromptly(fifo, [&] { EXPECT_EQ(fs.textOpenWrite(fifo), -1); }));
+        EXPECT_FALSE(fs.exists(fifo));
+        EXPECT_TRUE(fs.entryExists(fifo));
+    }
+}
+
+TEST_F(FilesTest, FoldersAreFlushedAfterEveryCreationAndRename) {
+    int before = fs.folderFlushes();
+    ASSERT_TRUE(fs.makeDirs(at("Campaign_1-2/Host/Turn3")));
+    EXPECT_GE(fs.folderFlushes() - before, 3);  // one per folder made
+
+    before = fs.folderFlushes();
+    std::string error;
+    ASSERT_EQ(
+        replaceFileAtomic(fs, at("Campaign_1-2/Host/Turn3/Master_BeginningState.hxl"), "x", error),
+        FileStep::None);
+    EXPECT_GE(fs.folderFlushes() - before, 1);
+    ASSERT_TRUE(fs.writeAll(at("a.hxo"), "a"));
+    before = fs.folderFlushes();
+    ASSERT_TRUE(fs.renameFile(at("a.hxo"), at("Campaign_1-2/b.hxo")));
+    EXPECT_GE(fs.folderFlushes() - before, 2);
+
+    // A folder that cannot be flushed is not reported as made, nor a replace as done.
+    fs.failFolderFlushes(true);
+    EXPECT_FALSE(fs.makeDirs(at("Campaign_1-2/Host/Turn4")));
+    EXPECT_EQ(replaceFileAtomic(fs, at("Campaign_1-2/LatestCampaign.txt"), "x", error),
+              FileStep::ConfirmFinal);
+    EXPECT_FALSE(fs.makeDirs(pathJoin(platform.root(), "work/new")));  // outside the root too
 }
 
 TEST(FilePattern, MatchesStarAndQuestionMark) {

@@ -1,6 +1,8 @@
 #include "storage/data_root.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -83,6 +85,102 @@ TEST_F(Storage, BaselineMarkers) {
             EXPECT_FALSE(f.fs.dirExists(f.at("Joined Games")));
         }
     }
+}
+
+TEST_F(Storage, AMarkerThatCannotBeReadOrParsedRefusesAndDeletesNothing) {
+    struct Case {
+        const char* name;
+        const char* error;
+        void (*plant)(StorageFiles& f);
+    };
+    static const Case cases[] = {
+        {"mode 000", "Could not read save baseline marker.",
+         [](StorageFiles& f) {
+             f.touch("SaveBaseline.txt", "HALVEX_SAVE_BASELINE|6|45");
+             const std::string marker = f.at("SaveBaseline.txt");
+             ASSERT_EQ(::chmod(marker.c_str(), 0), 0);
+             // Mode 000 does not stop root: then the test file system refuses the read.
+             if (f.fs.readAll(marker)) f.t->platform.files_.makeUnreadable(marker);
+         }},
+        {"a FIFO", "Could not read save baseline marker.",
+         [](StorageFiles& f) { ASSERT_EQ(::mkfifo(f.at("SaveBaseline.txt").c_str(), 0644), 0); }},
+        {"a link to a current marker", "Could not read save baseline marker.",
+         [](StorageFiles& f) {
+             const std::string outside = pathJoin(f.t->platform.root(), "marker.txt");
+             ASSERT_TRUE(f.fs.writeAll(outside, "HALVEX_SAVE_BASELINE|6|45"));
+             ASSERT_EQ(::symlink(outside.c_str(), f.at("SaveBaseline.txt").c_str()), 0);
+         }},
+        {"a folder", "Could not read save baseline marker.",
+         [](StorageFiles& f) { ASSERT_TRUE(f.fs.makeDirs(f.at("SaveBaseline.txt"))); }},
+        {"baseline not a number", "Save baseline marker is damaged.",
+         [](StorageFiles& f) { f.touch("SaveBaseline.txt", "HALVEX_SAVE_BASELINE|six|45"); }},
+        {"baseline missing", "Save baseline marker is damaged.",
+         [](StorageFiles& f) { f.touch("SaveBaseline.txt", "HALVEX_SAVE_BASELINE"); }},
+        {"baseline empty", "Save baseline marker is damaged.",
+         [](StorageFiles& f) { f.touch("SaveBaseline.txt", "HALVEX_SAVE_BASELINE||45"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StorageFiles f;
+        f.touch("Hosted Games/Campaign_1-2/Host/Turn1/Master_BeginningState.hxl");
+        f.touch("Campaign_3-4/DisplayName.txt");
+        c.plant(f);
+        scr_SaveInit(f.g);
+        EXPECT_FALSE(f.s.SaveReady);
+        EXPECT_EQ(f.s.SaveLastError, c.error);
+        EXPECT_TRUE(
+            f.fs.exists(f.at("Hosted Games/Campaign_1-2/Host/Turn1/Master_BeginningState.hxl")));
+        EXPECT_TRUE(f.fs.exists(f.at("Campaign_3-4/DisplayName.txt")));
+        EXPECT_FALSE(f.fs.dirExists(f.at("Joined Games")));
+    }
+}
+
+TEST_F(Storage, MarkerAndPointerFilesGoThroughTheAtomicReplace) {
+    FaultyFileSystem& faulty = t->platform.files_;
+    faulty.failReplaceStep(FileStep::WriteTemp, 1, ENOSPC);
+    scr_SaveInit(g);
+    EXPECT_FALSE(s.SaveReady);
+    EXPECT_EQ(s.SaveLastError, "Could not write save baseline marker.");
+    EXPECT_TRUE(t->platform.log_.contains("WriteTemp: No space left on device"));
+    EXPECT_FALSE(fs.entryExists(at("SaveBaseline.txt")));
+    faulty.failReplaceStep(FileStep::RenameTemp);
+    scr_SaveInit(g);
+    EXPECT_EQ(s.SaveLastError, "Could not finalize save baseline marker.");
+
+    host();
+    // The pointer of the campaign begun before stays whole when the next one cannot be written.
+    ASSERT_TRUE(scr_SaveBeginCampaign(g, 5, 6).run());
+    const int started = faulty.replacesStarted();
+    faulty.failReplaceStepAlways(FileStep::WriteTemp);
+    ASSERT_TRUE(scr_SaveBeginCampaign(g, 5, 7).run());
+    EXPECT_EQ(faulty.replacesStarted() - started, 2);  // DisplayName.txt and LatestCampaign.txt
+    EXPECT_EQ(fs.readAll(at("Hosted Games/LatestCampaign.txt")).value_or(""), "Campaign_5-6");
+    EXPECT_FALSE(fs.entryExists(at("Hosted Games/Campaign_5-7/DisplayName.txt")));
+    EXPECT_FALSE(fs.entryExists(at("Hosted Games/LatestCampaign.txt.tmp")));
+}
+
+TEST_F(Storage, LinkedFoldersAreNeitherFoundNorPurgedThrough) {
+    const std::string outside = pathJoin(t->platform.root(), "outside");
+    ASSERT_TRUE(fs.makeDirs(pathJoin(outside, "Turn7")));
+    ASSERT_TRUE(fs.writeAll(pathJoin(outside, "Turn7/Master_BeginningState.hxl"), "x"));
+    ASSERT_EQ(::symlink(outside.c_str(), at("Campaign_5-5").c_str()), 0);
+    host();                                           // purges: no marker yet
+    EXPECT_TRUE(fs.entryExists(at("Campaign_5-5")));  // a link is no campaign folder
+    EXPECT_TRUE(fs.exists(pathJoin(outside, "Turn7/Master_BeginningState.hxl")));
+
+    touch("Hosted Games/Campaign_10-20/Host/Turn1/Master_BeginningState.hxl");
+    ASSERT_EQ(::symlink(pathJoin(outside, "Turn7").c_str(),
+                        at("Hosted Games/Campaign_10-20/Host/Turn7").c_str()),
+              0);
+    EXPECT_EQ(scr_SaveFindLatest(g),
+              at("Hosted Games/Campaign_10-20/Host/Turn1/Master_BeginningState.hxl"));
+    ASSERT_EQ(::symlink(at("Hosted Games/Campaign_10-20").c_str(),
+                        at("Hosted Games/Campaign_10-21").c_str()),
+              0);
+    ASSERT_TRUE(fs.writeAll(at("Hosted Games/LatestCampaign.txt"), "Campaign_10-21"));
+    // The pointer names a link: the listed real folder is used instead.
+    EXPECT_EQ(scr_SaveFindLatest(g),
+              at("Hosted Games/Campaign_10-20/Host/Turn1/Master_BeginningState.hxl"));
 }
 
 TEST_F(Storage, PurgeRemovesOnlyTheFoldersItMakes) {

@@ -86,10 +86,12 @@ TEST(MasterCheckpointWriter, FailedReplaceKeepsTheOldCheckpoint) {
         EXPECT_EQ(h.file(), before) << fileStepName(step);
         EXPECT_FALSE(h.fs.exists(h.finalPath() + ".tmp"));
         EXPECT_EQ(h.s.SaveLastMasterPath, "kept");
-        EXPECT_EQ(h.s.SaveLastError, step == FileStep::OpenTemp
-                                         ? "Could not open " + h.finalPath() + ".tmp"
-                                         : "Could not finalize " + h.finalPath())
-            << fileStepName(step);
+        // The step that failed is named: on a full disk the write, not the rename.
+        const std::string expected =
+            step == FileStep::OpenTemp     ? "Could not open " + h.finalPath() + ".tmp"
+            : step == FileStep::RenameTemp ? "Could not finalize " + h.finalPath()
+                                           : "Could not write " + h.finalPath() + ".tmp";
+        EXPECT_EQ(h.s.SaveLastError, expected) << fileStepName(step);
         // The next write goes through and replaces the file whole.
         ASSERT_TRUE(scr_SaveMaster(h.g, "BeginningState").run());
         EXPECT_NE(h.file(), before);
