@@ -24,8 +24,8 @@ constexpr int kPeer = 3;
 // Takes every send; the transport's answers need a connection that works.
 class AcceptingSockets : public Sockets {
   public:
-    int listen(int, int, size_t) override { return -1; }
-    int connect(const std::string&, int, int, size_t) override { return -1; }
+    int listen(int, int, const SocketLimits&) override { return -1; }
+    int connect(const std::string&, int, int, const SocketLimits&) override { return -1; }
     int64_t send(int, const uint8_t* data, size_t size) override {
         PacketHeader h;
         if (size > 16412 || !packetHeaderRead(data, size, h) || h.magic != kPacketMagic) {

@@ -86,6 +86,7 @@ bool FaultyFileSystem::replaceStep(FileStep step, const std::string& tempPath,
 }
 
 TestPlatform::TestPlatform() {
+    sockets_.useClock(clock_);
     const char* tmp = std::getenv("TMPDIR");
     std::string base = tmp && *tmp ? tmp : "/tmp";
     std::string templ = pathJoin(base, "quorvane-test-XXXXXX");
