@@ -134,7 +134,8 @@ SocketLimits networkHostSocketLimits() {
     l.frameTimeoutMs = 10000;
     // Far above what a player's client sends in a frame, far below a flood's worth.
     l.messagesPerPoll = 64;
-    l.bytesPerPoll = 128u << 10;
+    l.bytesPerPoll = 64u << 10;
+    l.receiveBuffer = 256u << 10;
     l.unadmittedPerAddress = 4;
     return l;
 }

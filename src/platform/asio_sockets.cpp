@@ -315,6 +315,11 @@ int AsioSockets::listen(int port, int maxClients, const SocketLimits& limits) {
     asio::error_code ec;
     l->acceptor.open(ep.protocol(), ec);
     if (!ec) l->acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+    // Set on the listener, so that accepted connections start with it.
+    if (!ec && limits.receiveBuffer > 0) {
+        l->acceptor.set_option(asio::socket_base::receive_buffer_size(int(limits.receiveBuffer)),
+                               ec);
+    }
     if (!ec) l->acceptor.bind(ep, ec);
     if (!ec) l->acceptor.listen(asio::socket_base::max_listen_connections, ec);
     if (!ec) l->acceptor.non_blocking(true, ec);

@@ -36,7 +36,7 @@ class AsioSockets : public Sockets {
     // The most one poll does over all connections together; each connection's own limits
     // apply within it, and what is left waits for later polls.
     static constexpr size_t kPollMessages = 2048;
-    static constexpr size_t kPollBytes = 8u << 20;
+    static constexpr size_t kPollBytes = 2u << 20;
 
   protected:
     // The port actually bound for a requested one (0 lets the system choose).

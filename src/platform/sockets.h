@@ -37,6 +37,9 @@ struct SocketLimits {
     // The most one poll does for the connection; the rest waits, unread, for later polls.
     size_t messagesPerPoll = 4096;
     size_t bytesPerPoll = 8u << 20;
+    // Bytes the system holds for the connection before the peer has to wait (0: the
+    // system's own choice), which bounds what a flooding peer can pile up unread.
+    size_t receiveBuffer = 0;
     // Listeners only: connections from one address that have not been admitted (see
     // Sockets::admit) kept at a time; later ones are closed at once. 0: no limit.
     int unadmittedPerAddress = 0;
