@@ -43,6 +43,13 @@ size_t queuedBytes(const NetworkTransportRecord& r) {
     return n;
 }
 
+// Everything bound for peers: the queues of every socket and the socket layer's send buffers.
+size_t outgoingBytes(Game& g) {
+    size_t n = g.platform.sockets().pendingOutBytes();
+    for (const auto& r : records(g)) n += queuedBytes(*r);
+    return n;
+}
+
 bool receiveAck(Game& g, NetworkTransportRecord& r, const uint8_t* data, size_t size) {
     if (size != 20 || r.tx.empty()) return false;
     NetworkTransportItem& head = r.tx.front();
@@ -57,8 +64,8 @@ bool receiveAck(Game& g, NetworkTransportRecord& r, const uint8_t* data, size_t 
     return true;
 }
 
-bool receiveChunk(Game& g, NetworkTransportRecord& r, int socket, const uint8_t* data,
-                  size_t size) {
+bool receiveChunk(Game& g, NetworkTransportRecord& r, int socket, const uint8_t* data, size_t size,
+                  bool isHost) {
     if (size < kTransportChunkHeader + 1 || size > kTransportChunkHeader + kTransportChunkData) {
         return false;
     }
@@ -69,7 +76,9 @@ bool receiveChunk(Game& g, NetworkTransportRecord& r, int socket, const uint8_t*
         return false;
     }
     std::span<const uint8_t> bytes;
-    if (transfer < 1 || total < kPacketHeaderSize || total > kMaxMessageSize || length < 1 ||
+    // A host takes nothing longer than a client's largest message, whatever it is told.
+    size_t largest = isHost ? kMaxClientMessageSize : kMaxMessageSize;
+    if (transfer < 1 || total < kPacketHeaderSize || total > largest || length < 1 ||
         length > kTransportChunkData || !in.readSpan(length, bytes) || in.remaining() != 0 ||
         uint64_t(offset) + length > total) {
         return false;
@@ -83,6 +92,7 @@ bool receiveChunk(Game& g, NetworkTransportRecord& r, int socket, const uint8_t*
         r.rxTransfer = transfer;
         r.rxSize = total;
         r.rxOffset = 0;
+        r.rxDeadline = now(g) + networkTransferAllowanceMs(total);
     }
     if (transfer != r.rxTransfer || total != r.rxSize || offset != r.rxOffset) return false;
     std::copy(bytes.begin(), bytes.end(), r.rx.begin() + offset);
@@ -113,6 +123,28 @@ bool receiveChunk(Game& g, NetworkTransportRecord& r, int socket, const uint8_t*
 }
 
 }  // namespace
+
+int64_t networkTransferAllowanceMs(uint32_t size) {
+    return kTransportStallMs + int64_t(size) * 1000 / kTransportMinRate;
+}
+
+SocketLimits networkHostSocketLimits() {
+    SocketLimits l(kMaxClientMessageSize);
+    l.minIncoming = kPacketHeaderSize;
+    l.frameTimeoutMs = 10000;
+    // Far above what a player's client sends in a frame, far below a flood's worth.
+    l.messagesPerPoll = 64;
+    l.bytesPerPoll = 64u << 10;
+    l.receiveBuffer = 256u << 10;
+    l.unadmittedPerAddress = 4;
+    return l;
+}
+
+SocketLimits networkClientSocketLimits() {
+    SocketLimits l(kMaxMessageSize);
+    l.minIncoming = kPacketHeaderSize;
+    return l;
+}
 
 ByteBuffer scr_NetworkPacket(Game& g, uint32_t type) {
     return packetWithRoom(g, type, 2048);
@@ -152,8 +184,10 @@ void scr_NetworkTransportAbort(Game& g, int socket) {
 }
 
 bool scr_NetworkTransportNative(Game& g, int socket, const uint8_t* data, size_t size) {
-    int64_t sent = g.platform.sockets().send(socket, data, size);
-    if (sent == int64_t(size + kSocketFrameHeaderSize)) return true;
+    if (outgoingBytes(g) + size + kSocketFrameHeaderSize <= kTransportAllBytes) {
+        int64_t sent = g.platform.sockets().send(socket, data, size);
+        if (sent == int64_t(size + kSocketFrameHeaderSize)) return true;
+    }
     scr_NetworkTransportAbort(g, socket);
     return false;
 }
@@ -174,8 +208,7 @@ bool scr_NetworkSend(Game& g, int socket, const uint8_t* data, size_t size) {
     // The queued traffic keeps the connection alive.
     if (isHeartbeat(data, size)) return true;
     size_t mine = queuedBytes(r);
-    size_t all = 0;
-    for (const auto& other : records(g)) all += queuedBytes(*other);
+    size_t all = outgoingBytes(g);
     // A peer that cannot keep up is cut off, not slowed.
     if (size < kPacketHeaderSize || size > kMaxMessageSize || all + size > kTransportAllBytes ||
         mine + size > kTransportQueueBytes || r.tx.size() >= kTransportQueueItems) {
@@ -207,12 +240,16 @@ void scr_NetworkTransportStep(Game& g) {
         NetworkTransportRecord& r = *records(g)[i];
         int socket = r.socket;
         int64_t t = now(g);
-        if (r.rxSize > 0 && t - r.rxSeen > kTransportStallMs) {
+        if (r.rxSize > 0 && (t - r.rxSeen > kTransportStallMs || t > r.rxDeadline)) {
             scr_NetworkTransportAbort(g, socket);
             continue;
         }
         if (r.tx.empty()) continue;
         NetworkTransportItem& head = r.tx.front();
+        if (head.deadline > 0 && t > head.deadline) {
+            scr_NetworkTransportAbort(g, socket);
+            continue;
+        }
         if (head.awaiting) {
             if (t - head.seen > kTransportStallMs) scr_NetworkTransportAbort(g, socket);
             continue;
@@ -233,6 +270,7 @@ void scr_NetworkTransportStep(Game& g) {
         chunk.writeU32(length);
         chunk.writeBytes(head.packet.data() + head.offset, length);
         if (scr_NetworkTransportNative(g, socket, chunk.bytes().data(), chunk.size())) {
+            if (head.offset == 0) head.deadline = t + networkTransferAllowanceMs(head.size);
             head.awaiting = true;
             head.ackEnd = head.offset + length;
             head.seen = t;
@@ -258,7 +296,7 @@ bool scr_NetworkTransportReceive(Game& g, int socket, const uint8_t* data, size_
     }
     if (!r.capable) return false;
     if (type == kMessageTransportAck) return receiveAck(g, r, data, size);
-    if (type == kMessageTransportChunk) return receiveChunk(g, r, socket, data, size);
+    if (type == kMessageTransportChunk) return receiveChunk(g, r, socket, data, size, isHost);
     return false;
 }
 

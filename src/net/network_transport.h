@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sockets.h"
+
 class ByteBuffer;
 struct Game;
 
@@ -19,6 +21,9 @@ inline constexpr size_t kTransportQueueItems = 8;
 inline constexpr size_t kTransportQueueBytes = 8388608;  // per socket
 inline constexpr size_t kTransportAllBytes = 134217728;  // queues, and reassemblies, of all sockets
 inline constexpr int64_t kTransportStallMs = 20000;
+// Beyond the stall allowance, a transfer must move at least this many bytes a second on
+// average, so one fed a byte at a time cannot hold its buffer for ever.
+inline constexpr int64_t kTransportMinRate = 8192;
 inline constexpr uint32_t kTransportVersion = 1;
 // Transfer ids run from 1 to this, then start again at 1.
 inline constexpr uint32_t kTransportLastTransfer = 4294967294u;
@@ -31,6 +36,7 @@ struct NetworkTransportItem {
     bool awaiting = false;
     uint32_t ackEnd = 0;
     int64_t seen = 0;
+    int64_t deadline = 0;  // once its first chunk has left: when the whole must be through
 };
 
 struct NetworkTransportRecord {
@@ -44,6 +50,7 @@ struct NetworkTransportRecord {
     uint32_t rxSize = 0;  // 0: nothing being reassembled
     uint32_t rxOffset = 0;
     int64_t rxSeen = 0;
+    int64_t rxDeadline = 0;  // when the message being reassembled must be complete
 };
 
 // Every record of one Game. Records are held by pointer so that one stays put while others
@@ -54,6 +61,16 @@ struct NetworkTransportPeerList {
     // Until one is installed, completed messages are dropped.
     std::function<void(Game&, int, const uint8_t*, size_t)> packetEvent;
 };
+
+// How long a transfer of `size` bytes may take from its first chunk to its last.
+int64_t networkTransferAllowanceMs(uint32_t size);
+
+// What a host takes from each peer's connection: whole messages of 12 to 23,580 bytes (the
+// transport's chunks fit), each frame whole within 10 s of its first byte, a bounded share
+// of every poll, and at most four connections per address before the host admits them.
+SocketLimits networkHostSocketLimits();
+// What a client takes from its host: messages of 12 bytes up to the largest.
+SocketLimits networkClientSocketLimits();
 
 // A new message buffer holding the header (magic, BuildID, type), room for 2,048 bytes.
 ByteBuffer scr_NetworkPacket(Game& g, uint32_t type);
@@ -78,14 +95,17 @@ void scr_NetworkTransportReset(Game& g);
 // When the socket has a record: drops it and closes the socket.
 void scr_NetworkTransportAbort(Game& g, int socket);
 // Hands the first `size` bytes to the socket layer as one message; on anything but a
-// complete send the socket is aborted and the result is false.
+// complete send the socket is aborted and the result is false. The connections' send
+// buffers count into the same total as the queues: a send beyond it aborts too.
 bool scr_NetworkTransportNative(Game& g, int socket, const uint8_t* data, size_t size);
 // Sends this end's capability offer, once per record; false when that send failed.
 bool scr_NetworkTransportOffer(Game& g, int socket);
-// The per-frame pump: stall time-outs, then at most one item or chunk per socket.
+// The per-frame pump: stall time-outs and transfer deadlines, then at most one item or chunk
+// per socket.
 void scr_NetworkTransportStep(Game& g);
 // Handles one transport message (types 37 to 39, the whole message with its header);
-// false on a protocol violation, on which the caller aborts the socket.
+// false on a protocol violation, on which the caller aborts the socket. A host refuses a
+// transfer longer than the largest message a client sends before making room for it.
 bool scr_NetworkTransportReceive(Game& g, int socket, const uint8_t* data, size_t size,
                                  uint32_t type, bool isHost);
 

@@ -13,8 +13,6 @@ using SteadyTime = std::chrono::steady_clock::time_point;
 
 namespace {
 
-// Bytes read from one connection per poll, so one fast peer cannot hold up a frame.
-constexpr size_t kReadBudget = 8u << 20;
 // New connections taken per listener per poll.
 constexpr int kAcceptsPerPoll = 64;
 // How long a closed connection keeps trying to deliver what was sent before it.
@@ -57,6 +55,24 @@ void prepare(tcp::socket& s) {
     s.set_option(tcp::no_delay(true), ec);
 }
 
+// What a resolve or connect under way reports. Its completion only ever writes here, so it
+// is safe whenever the context runs it, even after the connection is gone.
+struct DialResult {
+    bool done = false;
+    asio::error_code ec;
+    std::vector<tcp::endpoint> found;
+};
+
+// An outgoing connection that is not connected yet: resolving its name, then trying each
+// address in turn until one answers or the time is up.
+struct Dialing {
+    std::shared_ptr<DialResult> result = std::make_shared<DialResult>();
+    std::unique_ptr<tcp::resolver> resolver;
+    std::vector<tcp::endpoint> endpoints;
+    size_t next = 0;
+    SteadyTime deadline;
+};
+
 }  // namespace
 
 struct AsioSockets::Impl {
@@ -66,15 +82,19 @@ struct AsioSockets::Impl {
         int requested = 0;
         int actual = 0;
         int maxClients = 0;
-        size_t maxIncoming = 0;
+        SocketLimits limits;
     };
     struct Connection {
-        Connection(tcp::socket s, size_t maxIncoming) : socket(std::move(s)), reader(maxIncoming) {}
+        Connection(tcp::socket s, const SocketLimits& limits)
+            : socket(std::move(s)), inbox(limits) {}
         tcp::socket socket;
         int listener = -1;
-        SocketFrameReader reader;
+        SocketInbox inbox;
         Outgoing out;
         bool broken = false;
+        bool admitted = false;
+        std::string address;  // the peer's, for an accepted connection
+        std::unique_ptr<Dialing> dialing;
     };
     // A connection this side closed: it delivers what was sent before the close, then
     // reads the peer's last bytes away until the peer hangs up, so that closing with unread
@@ -90,12 +110,16 @@ struct AsioSockets::Impl {
     asio::io_context io;
     bool loopbackOnly = false;
     int nextId = 0;
+    // Where the next poll starts handing out its budget, so that no connection always
+    // comes last.
+    int rotor = 0;
     std::map<int, std::unique_ptr<Listener>> listeners;
     std::map<int, std::unique_ptr<Connection>> connections;
     std::vector<std::unique_ptr<Draining>> draining;
     std::vector<SocketEvent> pending;
     std::vector<uint8_t> stage = std::vector<uint8_t>(65536);
     std::vector<std::vector<uint8_t>> messages;
+    std::vector<int> order;
 
     int liveFrom(int listener) const {
         int n = 0;
@@ -103,10 +127,20 @@ struct AsioSockets::Impl {
         return n;
     }
 
-    void disconnected(std::vector<SocketEvent>& events, int id) {
+    int unadmittedFrom(int listener, const std::string& address) const {
+        int n = 0;
+        for (const auto& [id, c] : connections) {
+            n += c->listener == listener && !c->admitted && c->address == address ? 1 : 0;
+        }
+        return n;
+    }
+
+    static void event(std::vector<SocketEvent>& events, SocketEventKind kind, int socket,
+                      int peer) {
         SocketEvent e;
-        e.kind = SocketEventKind::Disconnect;
-        e.socket = e.peer = id;
+        e.kind = kind;
+        e.socket = socket;
+        e.peer = peer;
         events.push_back(std::move(e));
     }
 
@@ -128,18 +162,44 @@ struct AsioSockets::Impl {
         }
     }
 
-    // Reads and writes one connection; false when it has gone.
-    bool service(int id, Connection& c, std::vector<SocketEvent>& events) {
+    // Starts trying the next address; false when none is left.
+    bool dialNext(Connection& c) {
+        Dialing& d = *c.dialing;
+        if (d.next >= d.endpoints.size()) return false;
+        asio::error_code ec;
+        c.socket.close(ec);
+        d.result = std::make_shared<DialResult>();
+        c.socket.async_connect(d.endpoints[d.next++], [r = d.result](const asio::error_code& e) {
+            r->done = true;
+            r->ec = e;
+        });
+        return true;
+    }
+
+    // Moves an outgoing connection on; false when it has failed.
+    bool dial(int id, Connection& c, std::vector<SocketEvent>& events) {
+        Dialing& d = *c.dialing;
+        if (std::chrono::steady_clock::now() >= d.deadline) return false;
+        if (!d.result->done) return true;
+        if (d.resolver) {
+            if (d.result->ec || d.result->found.empty()) return false;
+            d.endpoints = std::move(d.result->found);
+            d.resolver.reset();
+            return dialNext(c);
+        }
+        if (d.result->ec) return dialNext(c);
+        prepare(c.socket);
+        c.dialing.reset();
+        event(events, SocketEventKind::Connect, id, id);
+        return flush(c.socket, c.out);
+    }
+
+    // Reads and writes one connection within its share of the poll's budget, lowered by
+    // what was used; false when the connection has gone or must be dropped.
+    bool service(int id, Connection& c, size_t& messageBudget, size_t& byteBudget, int64_t now,
+                 std::vector<SocketEvent>& events) {
         if (c.broken || !flush(c.socket, c.out)) return false;
-        size_t budget = kReadBudget;
-        while (budget > 0) {
-            asio::error_code ec;
-            size_t n = c.socket.read_some(asio::buffer(stage.data(), stage.size()), ec);
-            if (ec == asio::error::would_block || ec == asio::error::try_again) break;
-            if (ec || n == 0) return false;
-            budget -= std::min(budget, n);
-            messages.clear();
-            bool ok = c.reader.feed(stage.data(), n, messages);
+        auto deliver = [&] {
             for (auto& m : messages) {
                 SocketEvent e;
                 e.kind = SocketEventKind::Data;
@@ -147,9 +207,81 @@ struct AsioSockets::Impl {
                 e.bytes = std::move(m);
                 events.push_back(std::move(e));
             }
+            messages.clear();
+        };
+        messages.clear();
+        if (c.inbox.holding()) {
+            bool ok = c.inbox.take(nullptr, 0, now, messageBudget, messages);
+            deliver();
             if (!ok) return false;
         }
-        return true;
+        while (messageBudget > 0 && byteBudget > 0 && !c.inbox.holding()) {
+            asio::error_code ec;
+            size_t want = std::min(stage.size(), byteBudget);
+            size_t n = c.socket.read_some(asio::buffer(stage.data(), want), ec);
+            if (ec == asio::error::would_block || ec == asio::error::try_again) break;
+            if (ec || n == 0) return false;
+            byteBudget -= std::min(byteBudget, n);
+            bool ok = c.inbox.take(stage.data(), n, now, messageBudget, messages);
+            deliver();
+            if (!ok) return false;
+        }
+        return !c.inbox.overdue(now);
+    }
+
+    void acceptFrom(int id, Listener& l, std::vector<SocketEvent>& events) {
+        for (int i = 0; i < kAcceptsPerPoll; ++i) {
+            tcp::socket s(io);
+            asio::error_code ec;
+            l.acceptor.accept(s, ec);
+            if (ec) break;
+            tcp::endpoint remote = s.remote_endpoint(ec);
+            std::string address = ec ? std::string() : remote.address().to_string();
+            if (ec || liveFrom(id) >= l.maxClients ||
+                (l.limits.unadmittedPerAddress > 0 &&
+                 unadmittedFrom(id, address) >= l.limits.unadmittedPerAddress)) {
+                hangUp(s);
+                continue;
+            }
+            prepare(s);
+            int cid = nextId++;
+            auto c = std::make_unique<Connection>(std::move(s), l.limits);
+            c->listener = id;
+            c->address = std::move(address);
+            connections.emplace(cid, std::move(c));
+            event(events, SocketEventKind::Connect, id, cid);
+        }
+    }
+
+    void serviceAll(int64_t now, std::vector<SocketEvent>& events) {
+        order.clear();
+        for (auto it = connections.lower_bound(rotor); it != connections.end(); ++it) {
+            if (!it->second->dialing) order.push_back(it->first);
+        }
+        for (auto it = connections.begin(); it != connections.lower_bound(rotor); ++it) {
+            if (!it->second->dialing) order.push_back(it->first);
+        }
+        rotor = order.empty() ? 0 : order.front() + 1;
+        size_t messageTotal = kPollMessages, byteTotal = kPollBytes;
+        for (size_t i = 0; i < order.size(); ++i) {
+            auto it = connections.find(order[i]);
+            Connection& c = *it->second;
+            // An even share of what is left, so a flood on some connections leaves room
+            // for the rest; a share one connection does not use passes to the next.
+            size_t left = order.size() - i;
+            size_t messageShare =
+                std::min(c.inbox.limits().messagesPerPoll, (messageTotal + left - 1) / left);
+            size_t byteShare =
+                std::min(c.inbox.limits().bytesPerPoll, (byteTotal + left - 1) / left);
+            size_t messagesGiven = messageShare, bytesGiven = byteShare;
+            bool alive = service(it->first, c, messageShare, byteShare, now, events);
+            messageTotal -= std::min(messageTotal, messagesGiven - messageShare);
+            byteTotal -= std::min(byteTotal, bytesGiven - byteShare);
+            if (alive) continue;
+            hangUp(c.socket);
+            event(events, SocketEventKind::Disconnect, it->first, it->first);
+            connections.erase(it);
+        }
     }
 };
 
@@ -166,7 +298,13 @@ AsioSockets::~AsioSockets() {
     }
 }
 
-int AsioSockets::listen(int port, int maxClients, size_t maxIncoming) {
+int64_t AsioSockets::nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int AsioSockets::listen(int port, int maxClients, const SocketLimits& limits) {
     if (port < 0 || port > 65535) return -1;
     int bindPort = bindPortFor(port);
     if (bindPort < 0 || bindPort > 65535) return -1;
@@ -177,6 +315,11 @@ int AsioSockets::listen(int port, int maxClients, size_t maxIncoming) {
     asio::error_code ec;
     l->acceptor.open(ep.protocol(), ec);
     if (!ec) l->acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+    // Set on the listener, so that accepted connections start with it.
+    if (!ec && limits.receiveBuffer > 0) {
+        l->acceptor.set_option(asio::socket_base::receive_buffer_size(int(limits.receiveBuffer)),
+                               ec);
+    }
     if (!ec) l->acceptor.bind(ep, ec);
     if (!ec) l->acceptor.listen(asio::socket_base::max_listen_connections, ec);
     if (!ec) l->acceptor.non_blocking(true, ec);
@@ -186,14 +329,15 @@ int AsioSockets::listen(int port, int maxClients, size_t maxIncoming) {
     l->requested = port;
     l->actual = local.port();
     l->maxClients = std::max(0, maxClients);
-    l->maxIncoming = maxIncoming;
+    l->limits = limits;
     int id = impl_->nextId++;
     listening(l->requested, l->actual);
     impl_->listeners.emplace(id, std::move(l));
     return id;
 }
 
-int AsioSockets::connect(const std::string& host, int port, int timeoutMs, size_t maxIncoming) {
+int AsioSockets::connect(const std::string& host, int port, int timeoutMs,
+                         const SocketLimits& limits) {
     std::string target = host;
     if (impl_->loopbackOnly) {
         if (host != "127.0.0.1" && host != "localhost") return -1;
@@ -201,44 +345,30 @@ int AsioSockets::connect(const std::string& host, int port, int timeoutMs, size_
     }
     int realPort = connectPortFor(port);
     if (realPort <= 0 || realPort > 65535) return -1;
-    asio::error_code ec;
-    tcp::resolver resolver(impl_->io);
-    auto found = resolver.resolve(target, std::to_string(realPort), ec);
-    if (ec) return -1;
-    SteadyTime deadline =
+    auto c = std::make_unique<Impl::Connection>(tcp::socket(impl_->io), limits);
+    c->dialing = std::make_unique<Dialing>();
+    Dialing& d = *c->dialing;
+    d.deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(1, timeoutMs));
-    for (const auto& entry : found) {
-        auto left = deadline - std::chrono::steady_clock::now();
-        if (left <= std::chrono::steady_clock::duration::zero()) break;
-        tcp::socket s(impl_->io);
-        // Shared so that the completion is safe to run whenever the context delivers it.
-        auto result =
-            std::make_shared<std::pair<bool, asio::error_code>>(false, asio::error_code());
-        s.async_connect(entry.endpoint(), [result](const asio::error_code& e) {
-            result->first = true;
-            result->second = e;
-        });
-        impl_->io.restart();
-        impl_->io.run_for(left);
-        if (!result->first) {
-            // Timed out: cancel and let the aborted completion run before moving on.
-            s.close(ec);
-            impl_->io.restart();
-            impl_->io.run_for(std::chrono::seconds(1));
-            continue;
-        }
-        if (result->second) continue;
-        prepare(s);
-        int id = impl_->nextId++;
-        impl_->connections.emplace(id,
-                                   std::make_unique<Impl::Connection>(std::move(s), maxIncoming));
-        SocketEvent e;
-        e.kind = SocketEventKind::Connect;
-        e.socket = e.peer = id;
-        impl_->pending.push_back(std::move(e));
-        return id;
+    asio::error_code ec;
+    asio::ip::address numeric = asio::ip::make_address(target, ec);
+    if (!ec) {
+        d.endpoints.emplace_back(numeric, uint16_t(realPort));
+        if (!impl_->dialNext(*c)) return -1;
+    } else {
+        // A name is looked up in the background; the poll picks up the answer.
+        d.resolver = std::make_unique<tcp::resolver>(impl_->io);
+        d.resolver->async_resolve(
+            target, std::to_string(realPort),
+            [r = d.result](const asio::error_code& e, const tcp::resolver::results_type& found) {
+                r->done = true;
+                r->ec = e;
+                for (const auto& entry : found) r->found.push_back(entry.endpoint());
+            });
     }
-    return -1;
+    int id = impl_->nextId++;
+    impl_->connections.emplace(id, std::move(c));
+    return id;
 }
 
 int64_t AsioSockets::send(int socket, const uint8_t* data, size_t size) {
@@ -251,7 +381,8 @@ int64_t AsioSockets::send(int socket, const uint8_t* data, size_t size) {
     c.out.bytes.resize(at + kSocketFrameHeaderSize);
     socketFrameHeaderWrite(c.out.bytes.data() + at, uint32_t(size));
     c.out.bytes.insert(c.out.bytes.end(), data, data + size);
-    if (!flush(c.socket, c.out)) {
+    // A connection still under way sends once it is connected.
+    if (!c.dialing && !flush(c.socket, c.out)) {
         c.broken = true;
         return -1;
     }
@@ -269,7 +400,7 @@ void AsioSockets::close(int socket) {
     auto it = impl_->connections.find(socket);
     if (it == impl_->connections.end()) return;
     Impl::Connection& c = *it->second;
-    if (c.broken) {
+    if (c.broken || c.dialing) {
         hangUp(c.socket);
     } else {
         auto d = std::make_unique<Impl::Draining>(std::move(c.socket));
@@ -282,45 +413,29 @@ void AsioSockets::close(int socket) {
         }
     }
     impl_->connections.erase(it);
-    impl_->disconnected(impl_->pending, socket);
+    Impl::event(impl_->pending, SocketEventKind::Disconnect, socket, socket);
 }
 
 std::vector<SocketEvent> AsioSockets::poll() {
     std::vector<SocketEvent> events = std::move(impl_->pending);
     impl_->pending.clear();
 
-    for (auto& [id, l] : impl_->listeners) {
-        for (int i = 0; i < kAcceptsPerPoll; ++i) {
-            tcp::socket s(impl_->io);
-            asio::error_code ec;
-            l->acceptor.accept(s, ec);
-            if (ec) break;
-            if (impl_->liveFrom(id) >= l->maxClients) {
-                hangUp(s);
-                continue;
-            }
-            prepare(s);
-            int cid = impl_->nextId++;
-            auto c = std::make_unique<Impl::Connection>(std::move(s), l->maxIncoming);
-            c->listener = id;
-            impl_->connections.emplace(cid, std::move(c));
-            SocketEvent e;
-            e.kind = SocketEventKind::Connect;
-            e.socket = id;
-            e.peer = cid;
-            events.push_back(std::move(e));
-        }
-    }
-
+    // Completions of resolves and connects under way.
+    impl_->io.restart();
+    impl_->io.poll();
     for (auto it = impl_->connections.begin(); it != impl_->connections.end();) {
-        if (impl_->service(it->first, *it->second, events)) {
+        Impl::Connection& c = *it->second;
+        if (!c.dialing || impl_->dial(it->first, c, events)) {
             ++it;
             continue;
         }
-        hangUp(it->second->socket);
-        impl_->disconnected(events, it->first);
+        hangUp(c.socket);
+        Impl::event(events, SocketEventKind::Disconnect, it->first, it->first);
         it = impl_->connections.erase(it);
     }
+
+    for (auto& [id, l] : impl_->listeners) impl_->acceptFrom(id, *l, events);
+    impl_->serviceAll(nowMs(), events);
 
     SteadyTime now = std::chrono::steady_clock::now();
     auto& d = impl_->draining;
@@ -332,13 +447,25 @@ std::vector<SocketEvent> AsioSockets::poll() {
     return events;
 }
 
+void AsioSockets::admit(int socket) {
+    auto it = impl_->connections.find(socket);
+    if (it != impl_->connections.end()) it->second->admitted = true;
+}
+
+size_t AsioSockets::pendingOutBytes() const {
+    size_t n = 0;
+    for (const auto& [id, c] : impl_->connections) n += c->out.bytes.size();
+    for (const auto& d : impl_->draining) n += d->out.bytes.size();
+    return n;
+}
+
 int AsioSockets::localPort(int socket) const {
     asio::error_code ec;
     if (auto l = impl_->listeners.find(socket); l != impl_->listeners.end()) {
         return l->second->actual;
     }
     auto c = impl_->connections.find(socket);
-    if (c == impl_->connections.end()) return -1;
+    if (c == impl_->connections.end() || c->second->dialing) return -1;
     tcp::endpoint ep = c->second->socket.local_endpoint(ec);
     return ec ? -1 : ep.port();
 }

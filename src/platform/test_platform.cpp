@@ -113,6 +113,7 @@ int FaultyFileSystem::textOpenRead(const std::string& path) {
 }
 
 TestPlatform::TestPlatform() {
+    sockets_.useClock(clock_);
     const char* tmp = std::getenv("TMPDIR");
     std::string base = tmp && *tmp ? tmp : "/tmp";
     std::string templ = pathJoin(base, "quorvane-test-XXXXXX");

@@ -105,21 +105,26 @@ class FaultyFileSystem : public PosixFileSystem {
 // Real sockets on 127.0.0.1 only. A listener never takes the port it is asked for: it gets
 // a free one, and connects to the asked-for port from any test platform of this process go
 // there, so tests never need the game's real ports and never collide with a running game.
+// Frame time-outs run on the clock handed to useClock (the test platform's manual clock),
+// so a test moves past them exactly; connecting and draining keep real time.
 class LoopbackSockets : public AsioSockets {
   public:
     LoopbackSockets() : AsioSockets(true) {}
     ~LoopbackSockets() override;
     // The port a listener asked for `requested` really uses, -1 when none listens.
     static int remappedPort(int requested);
+    void useClock(Clock& clock) { clock_ = &clock; }
 
   protected:
     int bindPortFor(int) override { return 0; }
     void listening(int requested, int actual) override;
     void stoppedListening(int requested, int actual) override;
     int connectPortFor(int requested) override;
+    int64_t nowMs() override { return clock_ ? clock_->runMs() : AsioSockets::nowMs(); }
 
   private:
     std::vector<std::pair<int, int>> mine_;
+    Clock* clock_ = nullptr;
 };
 
 class TestPlatform : public Platform {

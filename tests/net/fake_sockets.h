@@ -16,8 +16,8 @@ class RecordingSockets : public Sockets {
         uint32_t type() const { return bytes.size() >= 12 ? readU32LE(bytes.data() + 8) : 0; }
         uint32_t u32(size_t at) const { return readU32LE(bytes.data() + at); }
     };
-    int listen(int, int, size_t) override { return -1; }
-    int connect(const std::string&, int, int, size_t) override { return -1; }
+    int listen(int, int, const SocketLimits&) override { return -1; }
+    int connect(const std::string&, int, int, const SocketLimits&) override { return -1; }
     int64_t send(int socket, const uint8_t* data, size_t size) override {
         if (closed.count(socket) || failSends) return -1;
         sent.push_back({socket, std::vector<uint8_t>(data, data + size)});
@@ -25,10 +25,12 @@ class RecordingSockets : public Sockets {
     }
     void close(int socket) override { closed.insert(socket); }
     std::vector<SocketEvent> poll() override { return {}; }
+    size_t pendingOutBytes() const override { return pendingOut; }
 
     std::vector<Sent> sent;
     std::set<int> closed;
     bool failSends = false;
+    size_t pendingOut = 0;  // what the connections' send buffers are said to hold
 };
 
 struct RecordingPlatform : TestPlatform {

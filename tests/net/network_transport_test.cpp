@@ -174,7 +174,7 @@ TEST_F(Transport, QueueLimitsAbortTheConnection) {
 
 TEST_F(Transport, ReassemblesChunksAcknowledgesEachAndDeliversTheWholeMessage) {
     makeCapable();
-    auto whole = message(g, kMessageSnapshot, 40000, 3);
+    auto whole = message(g, kMessageSnapshot, kMaxClientMessageSize, 3);
     for (uint32_t at = 0; at < whole.size(); at += 16384) {
         size_t n = std::min<size_t>(16384, whole.size() - at);
         std::vector<uint8_t> part(whole.begin() + at, whole.begin() + at + n);
@@ -268,7 +268,7 @@ TEST_F(Transport, AClientAcceptsTheAnswerToItsOwnOfferOnce) {
 
 TEST_F(Transport, StallsOfMoreThanTwentySecondsAbort) {
     makeCapable();
-    ASSERT_TRUE(receive(g, chunk(g, 1, 40000, 0, std::vector<uint8_t>(16384, 1))));
+    ASSERT_TRUE(receive(g, chunk(g, 1, kMaxClientMessageSize, 0, std::vector<uint8_t>(16384, 1))));
     ng->platform.clock_.advanceMs(20000);
     scr_NetworkTransportStep(g);
     EXPECT_NE(networkTransportFind(g, kPeer), nullptr);
@@ -298,12 +298,85 @@ TEST_F(Transport, AFailedSendAbortsAndLeavesNoRecord) {
     EXPECT_FALSE(scr_NetworkSend(g, kPeer, message(g, 1, 100)));
 }
 
-TEST_F(Transport, ReassemblyMemoryOfAllSocketsIsBounded) {
-    std::vector<uint8_t> part(16384, 2);
-    // 32 reassemblies of the largest message fill the budget exactly.
+TEST_F(Transport, AHostRefusesTransfersLongerThanAClientsLargestMessageBeforeMakingRoom) {
+    std::vector<uint8_t> part(1, 2);
+    // Each claim would have reserved 4 MiB; 33 of them once filled every budget.
     for (int s = 0; s < 33; ++s) {
         ASSERT_TRUE(receive(g, capability(g), true, 100 + s));
-        bool ok = receive(g, chunk(g, 1, kMaxMessageSize, 0, part), true, 100 + s);
+        EXPECT_FALSE(receive(g, chunk(g, 1, kMaxMessageSize, 0, part), true, 100 + s));
+        EXPECT_EQ(networkTransportFind(g, 100 + s)->rx.capacity(), 0u);
+    }
+    ASSERT_TRUE(receive(g, capability(g), true, 200));
+    EXPECT_FALSE(receive(g, chunk(g, 1, kMaxClientMessageSize + 1, 0, part), true, 200));
+    ASSERT_TRUE(receive(g, capability(g), true, 201));
+    EXPECT_TRUE(receive(g, chunk(g, 1, kMaxClientMessageSize, 0, part), true, 201));
+    // A client keeps the transport's own limit.
+    ASSERT_TRUE(scr_NetworkTransportOffer(g, 202));
+    ASSERT_TRUE(receive(g, capability(g), false, 202));
+    EXPECT_TRUE(receive(g, chunk(g, 1, kMaxMessageSize, 0, part), false, 202));
+}
+
+TEST_F(Transport, ATransferEndsAtItsDeadlineHoweverSlowlyItKeepsMoving) {
+    ManualClock& clock = ng->platform.clock_;
+    // Receiving: 23,580 bytes may take 20,000 + 2,878 ms, however the chunks are spaced.
+    makeCapable();
+    const uint32_t total = kMaxClientMessageSize;
+    EXPECT_EQ(networkTransferAllowanceMs(total), 22878);
+    clock.setRunMs(1000);
+    ASSERT_TRUE(receive(g, chunk(g, 1, total, 0, {1})));
+    clock.advanceMs(19000);
+    ASSERT_TRUE(receive(g, chunk(g, 1, total, 1, {2})));
+    clock.setRunMs(1000 + 22878);
+    scr_NetworkTransportStep(g);
+    EXPECT_NE(networkTransportFind(g, kPeer), nullptr);
+    clock.advanceMs(1);
+    scr_NetworkTransportStep(g);
+    EXPECT_TRUE(aborted());
+
+    // Sending: a peer that acknowledges each chunk just inside the stall time-out.
+    net.closed.clear();
+    net.sent.clear();
+    makeCapable();
+    clock.setRunMs(0);
+    ASSERT_TRUE(scr_NetworkSend(g, kPeer, message(g, 1, 100000)));
+    scr_NetworkTransportStep(g);
+    clock.advanceMs(19000);
+    ASSERT_TRUE(receive(g, ack(g, 1, 16384)));
+    scr_NetworkTransportStep(g);
+    ASSERT_EQ(net.sent.size(), 2u);
+    clock.setRunMs(networkTransferAllowanceMs(100000));
+    scr_NetworkTransportStep(g);
+    EXPECT_NE(networkTransportFind(g, kPeer), nullptr);
+    clock.advanceMs(1);
+    scr_NetworkTransportStep(g);
+    EXPECT_TRUE(aborted());
+}
+
+TEST_F(Transport, SendBuffersCountIntoTheSameTotalAsTheQueues) {
+    // Whole sends: the message and its frame must fit beside what the connections hold.
+    net.pendingOut = kTransportAllBytes - 100;
+    EXPECT_TRUE(scr_NetworkSend(g, kPeer, message(g, 1, 88)));
+    EXPECT_FALSE(scr_NetworkSend(g, kPeer, message(g, 1, 89)));
+    EXPECT_TRUE(aborted());
+    // Queued sends: the same total decides admission.
+    net.closed.clear();
+    net.sent.clear();
+    net.pendingOut = 0;
+    makeCapable();
+    net.pendingOut = kTransportAllBytes - 20000;
+    EXPECT_TRUE(scr_NetworkSend(g, kPeer, message(g, 1, 20000)));
+    EXPECT_FALSE(scr_NetworkSend(g, kPeer, message(g, 1, 16385)));
+    EXPECT_TRUE(aborted());
+}
+
+TEST_F(Transport, ReassemblyMemoryOfAllSocketsIsBounded) {
+    std::vector<uint8_t> part(16384, 2);
+    // 32 reassemblies of the largest message fill the budget exactly (a client's limits: a
+    // host takes no such message at all).
+    for (int s = 0; s < 33; ++s) {
+        ASSERT_TRUE(scr_NetworkTransportOffer(g, 100 + s));
+        ASSERT_TRUE(receive(g, capability(g), false, 100 + s));
+        bool ok = receive(g, chunk(g, 1, kMaxMessageSize, 0, part), false, 100 + s);
         EXPECT_EQ(ok, s < 32) << "socket " << s;
     }
     scr_NetworkTransportReset(g);

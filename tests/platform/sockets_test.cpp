@@ -1,9 +1,5 @@
 // Message-boundary sockets on loopback: whole messages, frame checks, limits, closing.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -12,6 +8,7 @@
 #include "platform/byte_buffer.h"
 #include "platform/sockets.h"
 #include "platform/test_platform.h"
+#include "support/raw_socket.h"
 
 namespace {
 
@@ -153,20 +150,6 @@ TEST(Sockets, ConnectsOnlyToLoopbackListenersOfTheTests) {
     EXPECT_TRUE(a.s().poll().empty());
 }
 
-// A raw TCP client, for bytes our own sender never writes.
-int rawConnect(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(uint16_t(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 std::vector<uint8_t> frame(uint32_t magic, uint32_t headerSize, uint32_t length,
                            size_t payloadBytes) {
     std::vector<uint8_t> v(12 + payloadBytes, 0x5a);
@@ -248,6 +231,255 @@ TEST(SocketFrameReader, AClaimedLengthReservesNothingItsBytesHaveNotEarned) {
     auto good = framed(pattern(3, 1));
     EXPECT_FALSE(capped.feed(good.data(), good.size(), got));
     EXPECT_TRUE(got.empty());
+}
+
+std::vector<uint8_t> frames(size_t count, size_t payload) {
+    std::vector<uint8_t> v;
+    for (size_t i = 0; i < count; ++i) {
+        auto f = framed(pattern(payload, uint8_t(i)));
+        v.insert(v.end(), f.begin(), f.end());
+    }
+    return v;
+}
+
+// A host beside an honest client that must keep being served whatever the attackers do.
+struct Guarded : ::testing::Test {
+    Endpoint host, honest;
+    int listener = -1, toHost = -1, honestOnHost = -1, port = -1;
+    void open(const SocketLimits& limits) {
+        listener = host.s().listen(kGamePort, 8, limits);
+        ASSERT_GE(listener, 0);
+        port = LoopbackSockets::remappedPort(kGamePort);
+        toHost = honest.s().connect("127.0.0.1", kGamePort, 2000, 4194304);
+        ASSERT_GE(toHost, 0);
+        ASSERT_TRUE(pumpUntil({&host, &honest}, [&] {
+            return host.count(SocketEventKind::Connect) == 1 &&
+                   honest.count(SocketEventKind::Connect) == 1;
+        }));
+        honestOnHost = host.events[0].peer;
+        host.events.clear();
+    }
+    // An attacker's raw connection, once the host has taken it in: its id on the host.
+    int attacker(int fd) {
+        size_t before = host.count(SocketEventKind::Connect);
+        if (fd < 0 || !pumpUntil({&host, &honest},
+                                 [&] { return host.count(SocketEventKind::Connect) > before; })) {
+            return -1;
+        }
+        return host.events.back().peer;
+    }
+    // The honest client's message reaches the host.
+    bool served(uint8_t seed) {
+        auto m = pattern(40, seed);
+        if (sendAll(honest.s(), toHost, m) != int64_t(m.size() + 12)) return false;
+        return pumpUntil({&host, &honest}, [&] {
+            for (const auto& e : host.events) {
+                if (e.kind == SocketEventKind::Data && e.peer == honestOnHost && e.bytes == m) {
+                    return true;
+                }
+            }
+            return false;
+        });
+    }
+    bool dropped(int peer) const {
+        for (const auto& e : host.events) {
+            if (e.kind == SocketEventKind::Disconnect && e.peer == peer) return true;
+        }
+        return false;
+    }
+    size_t dataFrom(int peer) const {
+        size_t n = 0;
+        for (const auto& e : host.events) n += e.kind == SocketEventKind::Data && e.peer == peer;
+        return n;
+    }
+};
+
+TEST_F(Guarded, AFloodIsTakenAFewMessagesAPollAndTheOthersAreStillServed) {
+    SocketLimits limits(100);
+    limits.messagesPerPoll = 16;
+    open(limits);
+    int fd = rawConnect(port);
+    int flooder = attacker(fd);
+    ASSERT_GE(flooder, 0);
+    const size_t kFlood = 1000;
+    auto flood = frames(kFlood, 12);
+    ASSERT_EQ(rawWrite(fd, flood), flood.size());
+    auto mine = pattern(40, 9);
+    ASSERT_GT(sendAll(honest.s(), toHost, mine), 0);
+
+    bool honestServedDuringFlood = false;
+    std::vector<std::vector<uint8_t>> got;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (got.size() < kFlood && std::chrono::steady_clock::now() < until) {
+        size_t thisPoll = 0;
+        for (auto& e : host.s().poll()) {
+            if (e.kind != SocketEventKind::Data) continue;
+            if (e.peer == honestOnHost) {
+                EXPECT_EQ(e.bytes, mine);
+                honestServedDuringFlood = got.size() < kFlood;
+            } else {
+                ++thisPoll;
+                got.push_back(std::move(e.bytes));
+            }
+        }
+        ASSERT_LE(thisPoll, 16u);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_TRUE(honestServedDuringFlood);
+    // Nothing read beyond a poll's budget is lost or reordered.
+    ASSERT_EQ(got.size(), kFlood);
+    for (size_t i = 0; i < kFlood; ++i) ASSERT_EQ(got[i], pattern(12, uint8_t(i))) << i;
+    ::close(fd);
+}
+
+TEST_F(Guarded, FramesTooShortForAnyMessageDropThePeerAtTheFirst) {
+    SocketLimits limits(100);
+    limits.minIncoming = 12;
+    open(limits);
+    for (size_t length : {size_t(0), size_t(11)}) {
+        SCOPED_TRACE(length);
+        int fd = rawConnect(port);
+        int flooder = attacker(fd);
+        ASSERT_GE(flooder, 0);
+        auto stream = frames(1, 12);
+        auto flood = frames(100000, length);
+        stream.insert(stream.end(), flood.begin(), flood.end());
+        rawWrite(fd, stream);
+        ASSERT_TRUE(pumpUntil({&host, &honest}, [&] { return dropped(flooder); }));
+        EXPECT_EQ(dataFrom(flooder), 1u) << "only the good frame before the flood";
+        EXPECT_TRUE(served(uint8_t(length)));
+        ::close(fd);
+    }
+}
+
+TEST_F(Guarded, AFrameMustBeWholeWithinItsTimeOutOfItsFirstByte) {
+    SocketLimits limits(100);
+    limits.frameTimeoutMs = 10000;
+    open(limits);
+    ManualClock& clock = host.platform.clock_;
+    int fd = rawConnect(port, "127.0.0.2");
+    int slow = attacker(fd);
+    ASSERT_GE(slow, 0);
+    // A whole frame, then the first byte of the next one, in one write: once the host has
+    // the frame it has that byte too.
+    auto start = frames(2, 20);
+    start.resize(32 + 1);
+    ASSERT_EQ(rawWrite(fd, start), start.size());
+    ASSERT_TRUE(pumpUntil({&host, &honest}, [&] { return dataFrom(slow) == 1; }));
+    // A byte a second keeps nothing alive.
+    for (int second = 1; second <= 10; ++second) {
+        clock.advanceMs(1000);
+        ASSERT_EQ(rawWrite(fd, {0x52}), 1u);
+        ASSERT_TRUE(served(uint8_t(second)));
+        ASSERT_FALSE(dropped(slow)) << "at " << second << " s";
+    }
+    clock.advanceMs(1);
+    ASSERT_TRUE(pumpUntil({&host, &honest}, [&] { return dropped(slow); }));
+    // Whole frames are never late, however far the clock has moved.
+    EXPECT_TRUE(served(99));
+    EXPECT_FALSE(dropped(honestOnHost));
+    ::close(fd);
+}
+
+TEST_F(Guarded, OneAddressHoldsOnlyItsShareOfConnectionsNotYetAdmitted) {
+    SocketLimits limits(100);
+    limits.unadmittedPerAddress = 2;
+    open(limits);
+    int a1 = rawConnect(port, "127.0.0.2");
+    int first = attacker(a1);
+    int a2 = rawConnect(port, "127.0.0.2");
+    ASSERT_GE(attacker(a2), 0);
+    int a3 = rawConnect(port, "127.0.0.2");
+    ASSERT_GE(a3, 0);
+    ASSERT_TRUE(pumpUntil({&host, &honest}, [&] { return rawClosed(a3); }));
+    EXPECT_FALSE(rawClosed(a1));
+    EXPECT_FALSE(rawClosed(a2));
+    EXPECT_EQ(host.count(SocketEventKind::Connect), 2u);
+    // Another address is not held up by it.
+    Endpoint other;
+    ASSERT_GE(other.s().connect("127.0.0.1", kGamePort, 2000, 4194304), 0);
+    ASSERT_TRUE(pumpUntil({&host, &other}, [&] {
+        return host.count(SocketEventKind::Connect) == 3 &&
+               other.count(SocketEventKind::Connect) == 1;
+    }));
+    EXPECT_TRUE(served(1));
+    // Once the host admits one, the address has room for another.
+    host.s().admit(first);
+    int a4 = rawConnect(port, "127.0.0.2");
+    ASSERT_GE(attacker(a4), 0);
+    EXPECT_FALSE(rawClosed(a4));
+    for (int fd : {a1, a2, a3, a4}) ::close(fd);
+}
+
+TEST_F(Guarded, BytesWaitingForAPeerThatDoesNotReadAreCounted) {
+    open(SocketLimits(100));
+    int fd = rawConnect(port);
+    int reader = attacker(fd);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(host.s().pendingOutBytes(), 0u);
+    auto m = pattern(4 << 20, 3);
+    for (int i = 0; i < 4; ++i) ASSERT_GT(sendAll(host.s(), reader, m), 0);
+    size_t sent = 4 * (m.size() + 12);
+    // More than the system's buffers take stays with the connection.
+    EXPECT_GT(host.s().pendingOutBytes(), 0u);
+    EXPECT_LE(host.s().pendingOutBytes(), sent);
+    size_t read = 0;
+    std::vector<uint8_t> b(1 << 16);
+    ASSERT_TRUE(pumpUntil({&host}, [&] {
+        for (ssize_t n; (n = ::recv(fd, b.data(), b.size(), MSG_DONTWAIT)) > 0;) read += size_t(n);
+        return read == sent && host.s().pendingOutBytes() == 0;
+    }));
+    ::close(fd);
+}
+
+// Connects to any port as given: for a raw listener of the test's own.
+class DirectSockets : public LoopbackSockets {
+  protected:
+    int connectPortFor(int requested) override { return requested; }
+};
+
+TEST(Sockets, AConnectReturnsAtOnceAndOneThatNeverCompletesEndsInADisconnect) {
+    // A listener whose queue is full answers no further handshake.
+    int listenFd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(listenFd, reinterpret_cast<sockaddr*>(&addr), len), 0);
+    ASSERT_EQ(::listen(listenFd, 0), 0);
+    ASSERT_EQ(::getsockname(listenFd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    int port = ntohs(addr.sin_port);
+    int filler = rawConnect(port);
+    ASSERT_GE(filler, 0);
+
+    DirectSockets s;
+    int id = s.connect("127.0.0.1", port, 300, 1000);
+    ASSERT_GE(id, 0);
+    auto m = pattern(10, 1);
+    EXPECT_EQ(sendAll(s, id, m), 22) << "a message waits for the connection";
+    std::vector<SocketEvent> events;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (events.empty() && std::chrono::steady_clock::now() < until) {
+        events = s.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, SocketEventKind::Disconnect);
+    EXPECT_EQ(events[0].peer, id);
+    EXPECT_EQ(s.openConnections(), 0u);
+    ::close(filler);
+    ::close(listenFd);
+}
+
+TEST_F(Pair, MessagesSentWhileConnectingLeaveOnceConnected) {
+    ASSERT_GE(host.s().listen(kGamePort, 4, 4194304), 0);
+    int id = client.s().connect("127.0.0.1", kGamePort, 2000, 4194304);
+    ASSERT_GE(id, 0);
+    auto m = pattern(5000, 4);
+    ASSERT_EQ(sendAll(client.s(), id, m), int64_t(m.size() + 12));
+    ASSERT_TRUE(pumpUntil({&host, &client}, [&] { return host.data().size() == 1; }));
+    EXPECT_EQ(host.data()[0], m);
+    EXPECT_EQ(client.count(SocketEventKind::Connect), 1u);
 }
 
 }  // namespace
