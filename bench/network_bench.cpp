@@ -27,8 +27,8 @@ constexpr int kFramesPerPeriod = 120;  // a heartbeat period at 60 frames a seco
 
 class SinkSockets : public Sockets {
   public:
-    int listen(int, int, size_t) override { return 1; }
-    int connect(const std::string&, int, int, size_t) override { return -1; }
+    int listen(int, int, const SocketLimits&) override { return 1; }
+    int connect(const std::string&, int, int, const SocketLimits&) override { return -1; }
     int64_t send(int, const uint8_t*, size_t size) override {
         bytes += size;
         return int64_t(size + kSocketFrameHeaderSize);

@@ -334,7 +334,7 @@ bool networkHostListen(Game& g, int clients) {
     obj_ServerController& s = g.ServerController;
     if (s.ServerSocket >= 0) return true;
     s.ServerSocket = g.platform.sockets().listen(s.GameListenPort, std::max(0, clients),
-                                                 kHostIncomingMessageCap);
+                                                 networkHostSocketLimits());
     return s.ServerSocket >= 0;
 }
 

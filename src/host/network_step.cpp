@@ -74,17 +74,23 @@ bool directoryDuties(Game& g) {
     return false;
 }
 
+// The peer has registered (plain host) or been verified (directory).
+bool peerRegistered(Game& g, size_t p) {
+    const obj_ServerController& s = g.ServerController;
+    if (s.DirectoryHostActive) return s.PeerAuthStateAR[p] == 4;
+    return s.ConnectedAR[p] || s.PeerCampaignHighAR[p] > 0;
+}
+
 // A connection that neither registered nor was admitted in time; longer while a seat proof,
 // a pairing or a verification is still under way for it.
 bool unregisteredTooLong(Game& g, size_t p, int64_t t) {
     obj_ServerController& s = g.ServerController;
     const int state = s.PeerAuthStateAR[p];
     bool pending = false;
+    if (peerRegistered(g, p)) return false;
     if (s.DirectoryHostActive) {
-        if (state == 4) return false;
         pending = state == 2 || state == 3 || state == 5;
     } else {
-        if (s.ConnectedAR[p] || s.PeerCampaignHighAR[p] > 0) return false;
         pending = seamAsk(s.NetworkSeamsSet.privateSeatPending, false, g, s.PeerSocketAR[p]);
     }
     const int64_t limit = pending ? kUnregisteredPendingLimitMS : kUnregisteredPeerLimitMS;
@@ -101,7 +107,12 @@ void hostPeriod(Game& g) {
         const bool silent = t - s.LastPeerSeenAR[i] > s.ConnectionPeerTimeoutMS;
         const bool admissionOver = s.DirectoryHostActive && s.PrivateDirectoryHostActive &&
                                    s.PeerAuthStateAR[i] == 5 && t >= s.PeerAuthDeadlineMSAR[i];
-        if (silent || admissionOver || unregisteredTooLong(g, i, t)) scr_NetworkDisconnect(g, p);
+        if (silent || admissionOver || unregisteredTooLong(g, i, t)) {
+            scr_NetworkDisconnect(g, p);
+        } else if (peerRegistered(g, i)) {
+            // A registered peer no longer counts against its address's unadmitted limit.
+            g.platform.sockets().admit(s.PeerSocketAR[i]);
+        }
     }
     if (s.DirectoryHostActive) return;
     scr_NetworkBroadcast(g, true).run();

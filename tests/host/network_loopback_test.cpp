@@ -192,19 +192,21 @@ TEST_F(Loopback, BadPeersAreDroppedAtTheirRulesWhileARegisteredPeerIsServed) {
     ASSERT_TRUE(until([&] { return heldSlots() == 1 && huge.closedByHost(); }));
 
     // A peer that drips a frame one byte a second, and idle connections that never register.
+    // The registered peer has been admitted by a heartbeat period, so its address may keep
+    // four connections not yet admitted: the drip and three idlers; the other 222 idlers are
+    // closed at once.
+    advance(2000);
+    frames();
     RawPeer drip(port());
     std::vector<std::unique_ptr<RawPeer>> idle;
     for (int i = 0; i < 225; ++i) {
         idle.push_back(std::make_unique<RawPeer>(port()));
         ASSERT_TRUE(idle.back()->ok());
     }
-    // Past the roster, then its unheld seat 1: the registered peer, the drip and 222 idlers
-    // hold every slot but the host's; the last three idlers had none.
-    ASSERT_TRUE(until([&] { return heldSlots() == 224; }));
     ASSERT_TRUE(until([&] {
         int refused = 0;
         for (auto& p : idle) refused += p->closedByHost() ? 1 : 0;
-        return refused == 3;
+        return refused == 222 && heldSlots() == 5;
     }));
 
     std::vector<uint8_t> frame(kSocketFrameHeaderSize + 16, 0);
@@ -216,11 +218,13 @@ TEST_F(Loopback, BadPeersAreDroppedAtTheirRulesWhileARegisteredPeerIsServed) {
         if (t % 1000 == 0 && dripped < frame.size()) drip.write({frame[dripped++]});
         frames();
     }
-    // Twenty seconds on: nobody has been dropped yet.
-    EXPECT_EQ(heldSlots(), 224);
+    // Twenty seconds on: the drip is gone, its frame not whole 10 s after its first byte; the
+    // idlers stay until the next period.
+    EXPECT_EQ(heldSlots(), 4);
+    EXPECT_TRUE(drip.closedByHost());
     EXPECT_GE(snapshots - before, 9);
 
-    // The next heartbeat period drops every slot that never registered, the drip included.
+    // The next heartbeat period drops every slot that never registered.
     advance(2000);
     ASSERT_TRUE(until([&] { return heldSlots() == 1; }));
     EXPECT_TRUE(host.s.ConnectedAR[2]);
