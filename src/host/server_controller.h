@@ -1,5 +1,6 @@
 // The host and session object: network mode, roster, order and result rows, deadlines.
 #pragma once
+#include "accounts/account_state.h"
 #include "host/campaign_storage.h"
 #include "host/client_link.h"
 #include "host/lobby_setup.h"
@@ -27,4 +28,5 @@ struct obj_ServerController : RoutedValues,
                               RoundProgress,
                               NPCPlans,
                               ClientLink,
-                              PeerRouting {};
+                              PeerRouting,
+                              AccountState {};
