@@ -91,6 +91,27 @@ void readNotification(const Json& j, SharedAuthAnswer& a) {
     a.ok = true;
 }
 
+void readChallenge(const Json& j, SharedAuthAnswer& a) {
+    auto id = j.find("challenge_id");
+    auto secret = j.find("redeem_secret");
+    auto e = j.find("expires_in_seconds");
+    if (id == j.end() || secret == j.end() || e == j.end() || !id->is_string() ||
+        !secret->is_string() || !e->is_number())
+        return;
+    const auto& idText = id->get_ref<const std::string&>();
+    const auto& secretText = secret->get_ref<const std::string&>();
+    if (idText.size() > 128 || !sharedAuthSecretValid(idText) || !sharedAuthSecretValid(secretText))
+        return;
+    a.challengeId = idText;
+    a.redeemSecret = secretText;
+    a.ok = true;
+}
+
+void readApproval(const Json& j, SharedAuthAnswer& a) {
+    auto v = j.find("approved");
+    a.ok = v != j.end() && v->is_boolean() && v->get<bool>();
+}
+
 void readRedeem(const Json& j, SharedAuthAnswer& a) {
     auto v = j.find("valid");
     auto id = j.find("account_id");
@@ -159,6 +180,10 @@ SharedAuthAnswer sharedAuthReadAnswer(int kind, int transferStatus, bool hasHttp
         readLogin(*j, a);
     else if (notificationKind(kind))
         readNotification(*j, a);
+    else if (kind == kAuthChallengeCreate)
+        readChallenge(*j, a);
+    else if (kind == kAuthChallengeApprove)
+        readApproval(*j, a);
     else if (kind == kAuthChallengeRedeem)
         readRedeem(*j, a);
     if (a.ok) a.word.clear();

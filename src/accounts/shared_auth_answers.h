@@ -33,6 +33,9 @@ struct SharedAuthAnswer {
     std::string preferred;
     bool available[3] = {false, false, false};   // email, discord, push
     bool additional[3] = {false, false, false};  // with the preferred method's cleared
+    // Kind 4.
+    std::string challengeId;  // 1 to 128 characters of codes 33 to 126
+    std::string redeemSecret;
     // Kind 6.
     int accountId = 0;
 };

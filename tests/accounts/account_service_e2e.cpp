@@ -253,11 +253,11 @@ TEST_F(AccountServiceE2E, ChallengeCreatedApprovedAndRedeemedOnce) {
     HttpCompletion created =
         host.raw(kAuthChallengeCreate, sharedAuthChallengeCreateBody("quorvane"));
     ASSERT_EQ(created.httpStatus, 201);
-    auto j = sharedAuthParseBody(created.body);
-    ASSERT_TRUE(j);
-    std::string id = (*j)["challenge_id"], secret = (*j)["redeem_secret"];
-    EXPECT_TRUE(sharedAuthSecretValid(id));
-    EXPECT_TRUE(sharedAuthSecretValid(secret));
+    SharedAuthAnswer offer =
+        sharedAuthReadAnswer(kAuthChallengeCreate, created.transferStatus, created.hasHttpStatus,
+                             created.httpStatus, created.body);
+    ASSERT_TRUE(offer.ok) << created.body;
+    std::string id = offer.challengeId, secret = offer.redeemSecret;
 
     // Not yet approved: no account to name.
     EXPECT_EQ(host.raw(kAuthChallengeRedeem, sharedAuthChallengeRedeemBody(id, secret)).httpStatus,
@@ -269,7 +269,9 @@ TEST_F(AccountServiceE2E, ChallengeCreatedApprovedAndRedeemedOnce) {
     HttpCompletion approved = player.raw(kAuthChallengeApprove, sharedAuthChallengeApproveBody(id),
                                          player.a.SharedAuthToken);
     ASSERT_EQ(approved.httpStatus, 200);
-    EXPECT_EQ(approved.body, R"({"approved":true})");
+    EXPECT_TRUE(
+        sharedAuthReadAnswer(kAuthChallengeApprove, 0, true, approved.httpStatus, approved.body)
+            .ok);
     EXPECT_EQ(player
                   .raw(kAuthChallengeApprove, sharedAuthChallengeApproveBody("unknown"),
                        player.a.SharedAuthToken)

@@ -204,9 +204,16 @@ TEST(SharedAuthAnswers, BadBodiesFailWholeAndChangeNothing) {
         {6, R"({"valid":true,"account_id":5.0})"},
         {6, R"({"valid":true,"account_id":"5"})"},
         {6, R"({"valid":false,"account_id":5})"},
+        {4, R"({"challenge_id":"","redeem_secret":"s","expires_in_seconds":60})"},
+        {4, R"({"challenge_id":")" + std::string(129, 'c') +
+                R"(","redeem_secret":"s","expires_in_seconds":60})"},
+        {4, R"({"challenge_id":"c","redeem_secret":7,"expires_in_seconds":60})"},
+        {4, R"({"challenge_id":"c","redeem_secret":"s"})"},
+        {5, R"({"approved":"true"})"},
+        {5, R"({})"},
     };
     for (auto& c : cases) {
-        SharedAuthAnswer a = sharedAuthReadAnswer(c.kind, 0, true, c.kind == 6 ? 200 : 200, c.body);
+        SharedAuthAnswer a = sharedAuthReadAnswer(c.kind, 0, true, c.kind == 4 ? 201 : 200, c.body);
         EXPECT_FALSE(a.ok) << c.body.substr(0, 80);
         EXPECT_EQ(a.word, "invalid-response") << c.body.substr(0, 80);
     }
