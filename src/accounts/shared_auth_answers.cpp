@@ -198,6 +198,15 @@ int64_t sharedAuthRetryAfterDelayMs(bool hasHeaders,
     if (it == headers.end()) it = headers.find("retry-after");
     if (it == headers.end() || it->second.empty()) return fallback;
     const std::string& v = it->second;
+    // Decimal seconds only ("5", "1.5"): no signs, blanks, exponents or hex forms.
+    int dots = 0;
+    for (char ch : v) {
+        if (ch == '.')
+            ++dots;
+        else if (ch < '0' || ch > '9')
+            return fallback;
+    }
+    if (dots > 1) return fallback;
     char* end = nullptr;
     double secs = std::strtod(v.c_str(), &end);
     if (end == v.c_str() || *end != '\0' || !std::isfinite(secs) || secs <= 0) return fallback;
