@@ -1,12 +1,14 @@
 // The program's globals (the records of running jobs and the text maps), held per Game.
 #pragma once
+#include "accounts/shared_auth_session.h"
 #include "host/galaxy_startup_state.h"
 #include "host/server_work.h"
 #include "net/network_transport.h"
 #include "platform/buffer_table.h"
 #include "text/text.h"
 
-struct Globals {
+// The account session's restart carry (global.RestartAuthToken ...) crosses a restart.
+struct Globals : SharedAuthRestartCarry {
     ::ServerWorkJob ServerWorkJob;
     ServerWorkRegistry ServerWorkStarters;
     GalaxyStartupState GalaxyStartup;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "accounts/local_identity.h"
 #include "game.h"
 #include "net/packet_header.h"
 #include "net/seat_ids.h"
@@ -11,8 +12,6 @@
 #include "storage/data_root.h"
 
 namespace {
-
-constexpr const char* kInternalChannelMarker = "InternalChannel.txt";
 
 // A port read from the ini: rounded down; anything outside 1..65535 is the default.
 int iniPort(const IniFile& ini, const std::string& section, const std::string& key, int fallback) {

@@ -20,8 +20,6 @@ struct SeatRoster {
     int LocalIdentityKind = 0;
     uint32_t LocalIdentityHigh = 0;
     uint32_t LocalIdentityLow = 0;
-    // The last player name remembered on this device.
-    std::string SavedPlayerName = "Player";
     std::vector<uint32_t> PlayerIdentityHighAR = std::vector<uint32_t>(kMaxHumanPlayers, 0);
     std::vector<uint32_t> PlayerIdentityLowAR = std::vector<uint32_t>(kMaxHumanPlayers, 0);
     std::vector<uint32_t> PlayerOpaqueHighAR = std::vector<uint32_t>(kMaxHumanPlayers, 0);

@@ -1,5 +1,6 @@
 // The host and session object: network mode, roster, order and result rows, deadlines.
 #pragma once
+#include "accounts/account_state.h"
 #include "host/campaign_chooser.h"
 #include "host/campaign_storage.h"
 #include "host/client_link.h"
@@ -31,4 +32,5 @@ struct obj_ServerController : RoutedValues,
                               NPCPlans,
                               ClientLink,
                               PeerRouting,
-                              NetworkState {};
+                              NetworkState,
+                              AccountState {};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/asio_sockets.h"
+#include "platform/curl_http.h"
 #include "platform/platform.h"
 #include "platform/posix_files.h"
 
@@ -47,6 +48,7 @@ class HeadlessPlatform : public Platform {
     Environment& env() override { return env_; }
     Logger& log() override { return log_; }
     Sockets& sockets() override { return sockets_; }
+    Http& http() override { return http_; }
     // QUORVANE_DATA_ROOT when set and not empty, else the working folder.
     std::string dataRoot() override;
 
@@ -56,6 +58,7 @@ class HeadlessPlatform : public Platform {
     ProcessEnvironment env_;
     StderrLogger log_;
     AsioSockets sockets_;
+    CurlHttp http_;
 };
 
 // Shared by the back ends: the local civil time of a Unix time, in days since 1970-01-01.

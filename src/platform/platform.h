@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/http.h"
 #include "platform/logger.h"
 #include "platform/random.h"
 #include "platform/sockets.h"
@@ -16,6 +17,8 @@ class Platform {
     virtual Logger& log() = 0;
     // Message-boundary TCP; a back end without networking keeps the default, which fails.
     virtual Sockets& sockets() { return noSockets_; }
+    // Asynchronous HTTP (the account service); a back end without it keeps the default.
+    virtual Http& http() { return noHttp_; }
     // The runtime's generator with a settable seed (the combat deck, new campaign draws).
     RuntimeRandom random;
     // The data root: QUORVANE_DATA_ROOT when set, else the back end's default folder.
@@ -27,4 +30,5 @@ class Platform {
 
   private:
     NoSockets noSockets_;
+    NoHttp noHttp_;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/asio_sockets.h"
+#include "platform/curl_http.h"
 #include "platform/platform.h"
 #include "platform/posix_files.h"
 
@@ -142,6 +143,8 @@ class TestPlatform : public Platform {
     Environment& env() override { return env_; }
     Logger& log() override { return log_; }
     Sockets& sockets() override { return sockets_; }
+    // The real client: tests reach the local account service on loopback.
+    Http& http() override { return http_; }
     // QUORVANE_DATA_ROOT from the map when set, else the fresh data/ folder.
     std::string dataRoot() override;
 
@@ -153,6 +156,7 @@ class TestPlatform : public Platform {
     MapEnvironment env_;
     RecordingLogger log_;
     LoopbackSockets sockets_;
+    CurlHttp http_;
 
   private:
     std::string root_;

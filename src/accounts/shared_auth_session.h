@@ -1,0 +1,130 @@
+// The account service session: whether this program is signed in, as whom, until when, the
+// single request in flight, the last outcome, the retry-after gate, and the account rules.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "accounts/native_extension.h"
+
+struct Game;
+struct HttpCompletion;
+
+// Settings of the maker's service. The values are this build's configuration; a development
+// configuration replaces the base address by a local service (see sharedAuthConfigure).
+inline constexpr std::string_view kSharedAuthProductionBaseURL = "https://accounts.keswyn.games";
+inline constexpr std::string_view kKeswynOfficialServerAddress = "203.0.113.10";
+inline constexpr std::string_view kKeswynOfficialServiceDomain = "keswyn.games";
+// The environment variable that points a development build at a local account service.
+inline constexpr std::string_view kLocalAccountServiceVar = "QUORVANE_LOCAL_ACCOUNT_SERVICE";
+
+// Operations of neighbouring Parts that the session calls, registered by the code that owns
+// them. An empty seam means its owner is absent, and the call does nothing.
+struct SharedAuthSeams {
+    // Request slots: the slot index holding a request id, -1 when none does.
+    std::function<int(int id)> requestFind;
+    std::function<void(int slot, const HttpCompletion& c)> challengeHTTPEvent;
+    std::function<void()> requestClearAll;
+    // The remembered sign-in store.
+    std::function<void(const std::string& username)> rememberBlock;
+    std::function<void()> rememberUnlock;
+    std::function<bool(const std::string& answerJson)> rememberStore;
+    std::function<void(int scope, const std::string& username)> rememberDelete;
+    std::function<bool(const std::string& username)> rememberAcquire;
+    // The notification screen learns a failure word; the layout is rebuilt.
+    std::function<void(const std::string& word)> notificationFail;
+    std::function<void()> updateLayout;
+    // Lobby notices belong to the signed-in account and go with it.
+    std::function<void()> clearDirectoryNotices;
+};
+
+// The session fields, plain fields of obj_ServerController.
+struct SharedAuthSession {
+    std::string SharedAuthProductionBaseURL{kSharedAuthProductionBaseURL};
+    std::string SharedAuthBaseURL{kSharedAuthProductionBaseURL};
+    bool SharedAuthUseLocalService = false;
+    std::string SharedAuthGameID = "quorvane";
+    int SharedAuthRequestID = -1;
+    int SharedAuthRequestKind = 0;
+    int64_t SharedAuthRequestStartedMS = 0;
+    int64_t SharedAuthRequestTimeoutMS = 10000;
+    int64_t SharedAuthRetryAfterMS = 0;
+    int SharedAuthLastHTTPStatus = 0;
+    int SharedAuthLastResult = 0;  // 0 idle, 1 pending, 2 succeeded, -1 failed
+    std::string SharedAuthLastError;
+    std::string SharedAuthUsername;
+    std::string SharedAuthPendingUsername;
+    int SharedAuthLoginDiscardRequestID = -1;
+    std::string SharedAuthToken;  // a secret: memory only, never logged
+    int64_t SharedAuthTokenExpiresMS = 0;
+    int SharedAuthAccountID = 0;
+    int SharedAuthRequestCapacity = 454;
+};
+
+// The notification preferences as the answers fill them (their screen comes with its own code).
+struct SharedAuthNotificationFields {
+    int SharedAuthNotificationState = 0;  // 0 none, 1 loading or saving, 2 loaded
+    int SharedAuthNotificationOperation = 0;
+    std::string SharedAuthNotificationError;
+    std::string SharedAuthNotificationContractStatus;
+    std::string SharedAuthNotificationPreferred;
+    bool SharedAuthNotificationEmailAvailable = false;
+    bool SharedAuthNotificationDiscordAvailable = false;
+    bool SharedAuthNotificationPushAvailable = false;
+    bool SharedAuthNotificationEmailAdditional = false;
+    bool SharedAuthNotificationDiscordAdditional = false;
+    bool SharedAuthNotificationPushAdditional = false;
+    std::string SharedAuthNotificationDraftPreferred;
+    bool SharedAuthNotificationDraftEmailAdditional = false;
+    bool SharedAuthNotificationDraftDiscordAdditional = false;
+    bool AndroidPushShuttingDown = false;
+};
+
+// The remembered sign-in fields that requests and answers read; the store's own operations
+// reach them through the seams.
+struct SharedAuthRememberFields {
+    bool SharedAuthRememberAvailable = false;
+    bool SharedAuthRememberOptIn = false;
+    bool SharedAuthRememberPendingOptIn = false;
+    bool SharedAuthRememberHeld = false;
+    int SharedAuthRememberScope = 0;
+    std::string SharedAuthRememberUsername;
+    std::string SharedAuthRememberSecret;  // a secret: memory only
+    std::string SharedAuthRememberNotice;
+};
+
+// The whole account service state on obj_ServerController.
+struct SharedAuthState : SharedAuthSession, SharedAuthNotificationFields, SharedAuthRememberFields {
+    NativeExtension* Native = &desktopNativeExtension();
+    SharedAuthSeams SharedAuthSeam;
+};
+
+// The four process-wide values that carry a valid session across a restart.
+struct SharedAuthRestartCarry {
+    bool RestartAuthExists = false;  // set by every restart hand-over
+    std::string RestartAuthToken;
+    std::string RestartAuthUsername;
+    int RestartAuthAccountID = 0;
+    double RestartAuthExpiresAt = 0;  // calendar date-time, days
+};
+
+bool scr_SharedAuthInit(Game& g);
+bool scr_SharedAuthClearSession(Game& g);
+bool scr_SharedAuthUsernameValid(std::string_view username);
+// 12 to 128 characters (UTF-8 characters, not bytes), any characters.
+bool scr_SharedAuthPasswordValid(std::string_view password);
+std::string scr_SharedAuthJSONEscape(std::string_view text);
+// The official host test; `keswynHostAddress` is the configured default game server.
+bool scr_KeswynGameEndpoint(std::string_view host, std::string_view keswynHostAddress);
+
+// A valid session: a token and the run clock before its expiry.
+bool sharedAuthValidSession(Game& g);
+// The hand-over before a restart: the carry is reset, then filled from a valid session.
+void sharedAuthRestartHandOver(Game& g);
+// Applies the development configuration: a loopback plain-HTTP address in
+// QUORVANE_LOCAL_ACCOUNT_SERVICE becomes the base address, with the local-service flag.
+// Anything else there is ignored (the production service stays in use).
+void sharedAuthConfigure(Game& g);
+// Characters in UTF-8 text (bytes that do not continue a character).
+size_t utf8Length(std::string_view s);
