@@ -25,7 +25,13 @@ struct Candidate {
     std::vector<int> route;
 };
 
-void clearBundle(obj_SimulationController& c) {
+long long rowsOf(long long quantity) {
+    return (quantity + kNPCMaxRowQuantity - 1) / kNPCMaxRowQuantity;
+}
+
+}  // namespace
+
+void npcClearBundle(obj_SimulationController& c) {
     c.NPCBundleCount = 0;
     c.NPCBundleSourceAR.clear();
     c.NPCBundleShipAR.clear();
@@ -34,32 +40,27 @@ void clearBundle(obj_SimulationController& c) {
     c.NPCBundleSearchLimited = false;
 }
 
-void addBundleRows(obj_SimulationController& c, const Candidate& k, long long quantity) {
+void npcAddBundleRows(obj_SimulationController& c, int source, int shipRow, long long quantity,
+                      const std::vector<int>& route) {
     while (quantity > 0) {
         const int q = static_cast<int>(std::min<long long>(quantity, kNPCMaxRowQuantity));
-        c.NPCBundleSourceAR.push_back(k.source);
-        c.NPCBundleShipAR.push_back(k.ship);
+        c.NPCBundleSourceAR.push_back(source);
+        c.NPCBundleShipAR.push_back(shipRow);
         c.NPCBundleQuantityAR.push_back(q);
-        c.NPCBundleRouteAR.push_back(k.route);
+        c.NPCBundleRouteAR.push_back(route);
         ++c.NPCBundleCount;
         quantity -= q;
     }
 }
-
-long long rowsOf(long long quantity) {
-    return (quantity + kNPCMaxRowQuantity - 1) / kNPCMaxRowQuantity;
-}
-
-}  // namespace
 
 Resumable<bool> scr_NPCSelectAttackBundle(Game& g, int selector, int target, double need,
                                           double allowance, int rowLimit) {
     (void)selector;
     (void)allowance;
     obj_SimulationController& c = g.SimulationController;
-    clearBundle(c);
-    if (!(need > 0) || rowLimit < 1 || target < 0 || target >= c.NPCStarCount ||
-        !c.NPCIntelAR[target] || !c.NPCCombatTargetKnownAR[target])
+    npcClearBundle(c);
+    if (!npcPlanStateReady(c) || !(need > 0) || rowLimit < 1 || target < 0 ||
+        target >= c.NPCStarCount || !c.NPCIntelAR[target] || !c.NPCCombatTargetKnownAR[target])
         co_return false;
     const int P = c.NPCPlayerID;
     const int types = c.NPCShipTypeCount;
@@ -119,7 +120,8 @@ Resumable<bool> scr_NPCSelectAttackBundle(Game& g, int selector, int target, dou
         }
         ++nodes;
         if (power[level] >= need) {
-            for (int i = 0; i < level; ++i) addBundleRows(c, list[i], chosen[i]);
+            for (int i = 0; i < level; ++i)
+                npcAddBundleRows(c, list[i].source, list[i].ship, chosen[i], list[i].route);
             co_return true;
         }
         bool back = level >= n || rows[level] >= rowLimit;

@@ -7,6 +7,25 @@
 #include "npc/npc_threat.h"
 #include "sim/ship_stats.h"
 
+bool npcPlanViewReady(const obj_SimulationController& c) {
+    const size_t n = static_cast<size_t>(std::max(0, c.NPCStarCount));
+    return c.NPCSnapshotReady && c.NPCOwnerAR.size() >= n && c.NPCLinksAR.size() >= n &&
+           c.NPCIntelAR.size() >= n && c.NPCKnownAR.size() >= n && c.NPCDefenseGapAR.size() >= n &&
+           c.NPCFriendlyDefenseAR.size() >= n && c.NPCRequiredDefenseAR.size() >= n &&
+           c.NPCDefensePowerAR.size() >= n && c.NPCPossibleIncomingAttackAR.size() >= n &&
+           c.NPCStructureAR.rows() >= c.NPCStarCount && c.NPCCARDStatAR.rows() >= c.NPCStarCount &&
+           c.NPCMovementAR.cols() >= c.NPCShipTypeCount;
+}
+
+bool npcPlanStateReady(const obj_SimulationController& c) {
+    const size_t n = static_cast<size_t>(std::max(0, c.NPCStarCount));
+    return npcPlanViewReady(c) && c.NPCPlanFreeShipAR.rows() == c.NPCStarCount &&
+           c.NPCPlanFreeShipAR.cols() == c.NPCShipTypeCount &&
+           c.NPCPlanShipCountAR.rows() == c.NPCStarCount &&
+           c.NPCPlanShipCountAR.cols() == c.NPCShipTypeCount && c.NPCReconStatusAR.size() == n &&
+           c.NPCReconSupplyReservedAR.rows() == c.NPCStarCount;
+}
+
 double npcAttackPower(const obj_SimulationController& c, int star, int shipRow) {
     return static_cast<double>(c.NPCCARDStatAR.get(star, shipRow, 0)) *
            c.NPCAttackStatAR.get(star, shipRow, 0);

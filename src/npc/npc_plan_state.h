@@ -42,6 +42,11 @@ bool npcShipScouts(const Game& g, int shipRow);
 double npcPurchaseDefenseValue(const Game& g, int shipRow);
 double npcPurchaseAttackValue(const Game& g, int shipRow);
 
+// The view is ready and sized for planning (its per-star tables hold every star).
+bool npcPlanViewReady(const obj_SimulationController& c);
+// The view is ready and a plan has been set up on it: the planning steps refuse otherwise.
+bool npcPlanStateReady(const obj_SimulationController& c);
+
 // A move or attack row on a route ([0] the number of stars, then star ids, source first).
 OrderRow npcRouteRow(const std::vector<int>& route, int quantity, int shipTypeId, bool combat,
                      int group);

@@ -31,6 +31,7 @@ struct PlanLocal {
     int Actions = 0;
     bool HomeSecure = true;
     bool SecurityComplete = false;
+    bool GapLeft = false;  // a defence loop ended with its star's gap open
     int OrderLimit = kMaxOrderRows;
 };
 
@@ -169,7 +170,7 @@ bool defensivePurchase(Game& g, PlanLocal& L, int star) {
         }
     }
     if (c.NPCStructureAR.get(star, kStructureShipyard, false)) {
-        for (int t = 0; t < w.ShipTypeCount; ++t) {
+        for (int t = 0; t < c.NPCShipTypeCount; ++t) {
             if (w.ShipEraAR[t] != L.StartingEra) continue;
             if (!scr_NPCCanAfford(g, npcShipPurchasePrice(g, t), L.PlannedBudget)) continue;
             const double defense = npcPurchaseDefenseValue(g, t);
@@ -286,6 +287,7 @@ Resumable<void> security(Game& g, PlanLocal& L) {
         co_await scr_ServerWorkBudget(g);
         if (s == home || !ownStar(c, s)) continue;
         co_await defendStar(g, L, s);
+        if (c.NPCDefenseGapAR[s] > 0) L.GapLeft = true;
     }
 }
 
@@ -417,7 +419,7 @@ Resumable<void> spending(Game& g, PlanLocal& L) {
         int star = -1, ship = -1, bestCost = 0;
         for (int s = 0; s < c.NPCStarCount; ++s) {
             if (!ownStar(c, s) || !c.NPCStructureAR(s, kStructureShipyard)) continue;
-            for (int t = 0; t < w.ShipTypeCount; ++t) {
+            for (int t = 0; t < c.NPCShipTypeCount; ++t) {
                 if (w.ShipEraAR[t] != L.StartingEra) continue;
                 const int cost = shipCost(g, t);
                 if (ship >= 0 && cost >= bestCost) continue;
@@ -451,6 +453,7 @@ void npcWritePlan(Game& g, const NPCPlanRows& attacks, const NPCPlanRows& pendin
     obj_ServerController& s = g.ServerController;
     const int seat = c.NPCPlayerID - 1;
     const int base = roundStoreSlot(s, seat, 0);
+    if (base < 0) return;
     int count = 0;
     for (const NPCPlanRows* list : {&attacks, &pending})
         for (int i = 0; i < list->size() && count < kMaxOrderRows; ++i, ++count) {
@@ -473,7 +476,7 @@ Resumable<bool> scr_NPCPhase2Plan(Game& g, int playerId, int round) {
     const int seat = playerId - 1;
     if (seat < 0 || seat >= w.PlayerCount || seat >= kMaxHumanPlayers) co_return false;
     if (c.RoundIntelTurn != round || server.PlayerIdentityKindAR[size_t(seat)] > 0) co_return false;
-    if (!c.NPCSnapshotReady || c.NPCPlayerID != playerId) co_return false;
+    if (!npcPlanViewReady(c) || c.NPCPlayerID != playerId) co_return false;
     if (roundStoreSlot(server, seat, 0) < 0 ||
         static_cast<size_t>(seat) >= c.RoundIntelCreditsAR.size() ||
         static_cast<size_t>(seat) >= c.RoundIntelEraAR.size())
@@ -501,7 +504,7 @@ Resumable<bool> scr_NPCPhase2Plan(Game& g, int playerId, int round) {
     }
 
     co_await security(g, L);
-    L.SecurityComplete = L.HomeSecure && noOwnGap(c);
+    L.SecurityComplete = L.HomeSecure && !L.GapLeft && noOwnGap(c);
     c.NPCOffenseSearchComplete = true;
     const int reserve = co_await scr_NPCPurchaseReserveRows(g, L.PlannedBudget);
     L.OrderLimit = std::max(usedRows(g, L), kMaxOrderRows - reserve);

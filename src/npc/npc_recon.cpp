@@ -74,9 +74,10 @@ bool scr_NPCReconRoute(Game& g, int source, int target, int t) {
     obj_SimulationController& c = g.SimulationController;
     c.NPCPlanRouteAR.assign(kNPCMaxRouteStars + 1, 0);
     const int P = c.NPCPlayerID;
-    if (source < 0 || source >= c.NPCStarCount || target < 0 || target >= c.NPCStarCount ||
-        source == target || t < 0 || t >= c.NPCShipTypeCount || !ownStar(c, source) ||
-        !c.NPCKnownAR[target] || c.NPCOwnerAR[target] <= 0 || c.NPCOwnerAR[target] == P)
+    if (!npcPlanStateReady(c) || source < 0 || source >= c.NPCStarCount || target < 0 ||
+        target >= c.NPCStarCount || source == target || t < 0 || t >= c.NPCShipTypeCount ||
+        !ownStar(c, source) || !c.NPCKnownAR[target] || c.NPCOwnerAR[target] <= 0 ||
+        c.NPCOwnerAR[target] == P)
         return false;
     const int reach = std::min(kNPCMaxRouteStars - 1, c.NPCMovementAR.get(source, t, 0));
     if (reach < 1) return false;
@@ -117,7 +118,7 @@ bool scr_NPCReconRoute(Game& g, int source, int target, int t) {
 
 bool scr_NPCReconReleaseProbe(Game& g, int target) {
     obj_SimulationController& c = g.SimulationController;
-    if (target < 0 || static_cast<size_t>(target) >= c.NPCReconProbeRowAR.size()) return false;
+    if (!npcPlanStateReady(c) || target < 0 || target >= c.NPCStarCount) return false;
     const int row = c.NPCReconProbeRowAR[target];
     if (row < 0 || row >= c.NPCReconOrderCount || !c.NPCReconOrderActiveAR[row]) return false;
     const int source = static_cast<int>(c.NPCReconOrderAR[row][kOrderSource]) - 1;
@@ -144,7 +145,7 @@ Resumable<bool> scr_NPCReconDistances(Game& g, int border) {
     obj_SimulationController& c = g.SimulationController;
     std::vector<int>& dist = c.NPCReconSupplyDistanceAR;
     dist.assign(static_cast<size_t>(std::max(0, c.NPCStarCount)), -1);
-    if (!ownStar(c, border)) co_return false;
+    if (!npcPlanViewReady(c) || !ownStar(c, border)) co_return false;
     std::vector<int> queue;
     queue.reserve(dist.size());
     dist[border] = 0;
@@ -163,8 +164,7 @@ Resumable<bool> scr_NPCReconDistances(Game& g, int border) {
 
 Resumable<bool> scr_NPCReconSupply(Game& g, int target, int capacity) {
     obj_SimulationController& c = g.SimulationController;
-    if (target < 0 || static_cast<size_t>(target) >= c.NPCReconSupplyStatusAR.size())
-        co_return false;
+    if (!npcPlanStateReady(c) || target < 0 || target >= c.NPCStarCount) co_return false;
     const int types = c.NPCShipTypeCount;
     c.NPCReconSupplyStatusAR[target] = "NO_BORDER";
     const int border = c.NPCReconBorderAR[target];
@@ -256,7 +256,7 @@ Resumable<bool> scr_NPCReconPlan(Game& g, int budget, int capacity, int groupSee
     c.NPCReconPlannedBudget = budget;
     c.NPCReconGroupSeed = groupSeed;
     const int home = c.NPCHomeStar;
-    if (!ownStar(c, home) || c.NPCDefenseGapAR[home] > 0) co_return false;
+    if (!npcPlanStateReady(c) || !ownStar(c, home) || c.NPCDefenseGapAR[home] > 0) co_return false;
     const int stars = c.NPCStarCount, types = c.NPCShipTypeCount;
     const obj_WorldState& w = g.WorldState;
 

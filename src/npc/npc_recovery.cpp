@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game.h"
+#include "npc/npc_attack_bundle.h"
 #include "npc/npc_plan_state.h"
 #include "npc/npc_planner.h"
 #include "npc/npc_purchase_rules.h"
@@ -60,7 +61,7 @@ int reserveRows(Game& g, int credits, int era, bool yard) {
         return scr_NPCCanAfford(g, npcStructurePurchasePrice(g, kStructureShipyard), credits) ? 1
                                                                                               : 0;
     NPCPurchasePrice cheapest;
-    for (int t = 0; t < w.ShipTypeCount; ++t) {
+    for (int t = 0; t < c.NPCShipTypeCount; ++t) {
         if (w.ShipEraAR[t] != era) continue;
         const NPCPurchasePrice price = npcShipPurchasePrice(g, t);
         if (price.credits > 0 && (!(cheapest.credits > 0) || price.credits < cheapest.credits))
@@ -78,14 +79,9 @@ int reserveRows(Game& g, int credits, int era, bool yard) {
 
 Resumable<bool> scr_NPCRecoveryBundle(Game& g, int target, double need, int freeRows) {
     obj_SimulationController& c = g.SimulationController;
-    c.NPCBundleCount = 0;
-    c.NPCBundleSourceAR.clear();
-    c.NPCBundleShipAR.clear();
-    c.NPCBundleQuantityAR.clear();
-    c.NPCBundleRouteAR.clear();
-    c.NPCBundleSearchLimited = false;
+    npcClearBundle(c);
     const std::vector<int>& dist = c.NPCRecoveryDistanceAR;
-    if (freeRows < 1 || target < 0 || target >= c.NPCStarCount ||
+    if (!npcPlanStateReady(c) || freeRows < 1 || target < 0 || target >= c.NPCStarCount ||
         dist.size() != static_cast<size_t>(c.NPCStarCount) || !c.NPCIntelAR[target] ||
         !c.NPCCombatTargetKnownAR[target] || dist[target] < 0)
         co_return false;
@@ -105,25 +101,19 @@ Resumable<bool> scr_NPCRecoveryBundle(Game& g, int target, double need, int free
             }
             power += free * attack;
             rows += rowsOf(free);
-            for (int left = free; left > 0;) {
-                const int q = std::min(left, kNPCMaxRowQuantity);
-                c.NPCBundleSourceAR.push_back(s);
-                c.NPCBundleShipAR.push_back(t);
-                c.NPCBundleQuantityAR.push_back(q);
-                c.NPCBundleRouteAR.emplace_back(c.NPCPlanRouteAR.begin(),
-                                                c.NPCPlanRouteAR.begin() + 1 + c.NPCPlanRouteAR[0]);
-                ++c.NPCBundleCount;
-                left -= q;
-            }
+            npcAddBundleRows(c, s, t, free,
+                             std::vector<int>(c.NPCPlanRouteAR.begin(),
+                                              c.NPCPlanRouteAR.begin() + 1 + c.NPCPlanRouteAR[0]));
         }
     }
-    co_return power >= need&& c.NPCBundleCount > 0;
+    const bool reached = power >= need && c.NPCBundleCount > 0;
+    co_return reached;
 }
 
 Resumable<bool> scr_NPCRecoveryPlan(Game& g, int playerId, int credits, int era) {
     obj_SimulationController& c = g.SimulationController;
     const obj_WorldState& w = g.WorldState;
-    (void)playerId;
+    if (!npcPlanStateReady(c) || playerId != c.NPCPlayerID) co_return false;
     const int stars = c.NPCStarCount, types = c.NPCShipTypeCount;
     const int home = c.NPCHomeStar;
     c.NPCOffenseSearchComplete = true;
@@ -263,7 +253,7 @@ Resumable<bool> scr_NPCRecoveryPlan(Game& g, int playerId, int credits, int era)
         co_await scr_ServerWorkBudget(g);
         int ship = -1;
         double bestValue = 0;
-        for (int t = 0; t < w.ShipTypeCount; ++t) {
+        for (int t = 0; t < c.NPCShipTypeCount; ++t) {
             if (w.ShipEraAR[t] != era || (scoutNeeded && !npcShipScouts(g, t))) continue;
             if (!scr_NPCCanAfford(g, npcShipPurchasePrice(g, t), credits)) continue;
             const double attack = npcPurchaseAttackValue(g, t);

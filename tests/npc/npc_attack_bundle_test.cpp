@@ -91,8 +91,9 @@ TEST_F(BundleWorld, LargeCommitmentsSplitIntoRowsOfTenThousand) {
 
 // 0-1-2: the seat holds 0 (home, a yard, 2 Defender 1) and 1 (a Scout 1, 2 Fighter 1); seat
 // 2 (race 17, low profile) holds seen star 2 with a Defense Platform, so a probe is wanted.
+// Without `stock` only the Scout is there.
 struct ReconWorld : PlanWorld {
-    void build3(bool knownTarget = true) {
+    void build3(bool stock = true) {
         build(3);
         seat(5, 0, 1, 0);
         seat(17);
@@ -100,9 +101,11 @@ struct ReconWorld : PlanWorld {
         own(0, 1);
         own(1, 1);
         own(2, 2);
-        ships(0, 1, DR1, 2);
         ships(1, 1, SC1, 1);
-        ships(1, 1, FR1, 2);
+        if (stock) {
+            ships(0, 1, DR1, 2);
+            ships(1, 1, FR1, 2);
+        }
         stand(0, SY);
         stand(2, DP);
         routesKnown(1, {0, 1});
@@ -111,7 +114,7 @@ struct ReconWorld : PlanWorld {
         ASSERT_TRUE(viewForSteps(1));
         ASSERT_TRUE(c.NPCProbeRequiredAR[2]);
         // As a combat intel record would, so that a full attack can be weighed.
-        c.NPCCombatTargetKnownAR[2] = knownTarget;
+        c.NPCCombatTargetKnownAR[2] = true;
     }
 };
 
@@ -164,19 +167,7 @@ TEST_F(ReconWorld, CapacityAndHomeGapAndReleases) {
 }
 
 TEST_F(ReconWorld, WithoutBorderStockAHullIsBoughtAtTheYard) {
-    build(3);
-    seat(5, 0, 1, 0);
-    seat(17);
-    chain({0, 1, 2});
-    own(0, 1);
-    own(1, 1);
-    own(2, 2);
-    ships(1, 1, SC1, 1);
-    stand(0, SY);
-    routesKnown(1, {0, 1});
-    see(1, {2});
-    w.PlayerCreditsAR[0] = 100;
-    ASSERT_TRUE(viewForSteps(1));
+    build3(false);
     ASSERT_TRUE(scr_NPCReconPlan(g, 100, 256, 0).run());
     EXPECT_EQ(c.NPCReconSupplyStatusAR[2], "PURCHASED");
     ASSERT_EQ(c.NPCReconOrderCount, 2);
@@ -193,12 +184,17 @@ TEST_F(ReconWorld, WithoutBorderStockAHullIsBoughtAtTheYard) {
 
 // Whatever the search finds, the probe's ship, row and status are as before the test.
 TEST_F(ReconWorld, NormalAttackTestLeavesTheProbeAsItWas) {
-    for (const double need : {1.0, 1000.0}) {
+    // Need 9 takes the probe's Scout with both fighters; 1000 finds nothing.
+    for (const double need : {1.0, 9.0, 1000.0}) {
         build3();
         ASSERT_TRUE(scr_NPCReconPlan(g, 100, 256, 0).run());
         const Grid<int> free = c.NPCPlanFreeShipAR, expected = c.NPCPlanShipCountAR;
         const std::vector<double> friendly = c.NPCFriendlyDefenseAR, gap = c.NPCDefenseGapAR;
         EXPECT_EQ(scr_NPCSelectNormalAttack(g, 2, need, 1).run(), need < 10) << need;
+        if (need == 9) {
+            ASSERT_EQ(c.NPCBundleCount, 2);
+            EXPECT_EQ(c.NPCBundleShipAR[1], SC1);
+        }
         EXPECT_EQ(c.NPCReconStatusAR[2], "PROBE");
         EXPECT_TRUE(c.NPCReconOrderActiveAR[0]);
         EXPECT_EQ(c.NPCReconProbeCount, 1);

@@ -260,20 +260,10 @@ TEST_F(Planner, SlicedPlanMatchesThePlainPlan) {
     ASSERT_TRUE(scr_CaptureRoundIntel(g).run());
     scr_ServerWorkRegisterAll(g);
     platform.clock_.setTimerStepUs(1000);
-    const auto runJob = [&](const char* name, WorkArgs args) {
-        EXPECT_TRUE(scr_ServerWorkBegin(g, name, std::move(args))) << name;
-        int steps = 0;
-        while (scr_ServerWorkActive(g) && steps < 1000000) {
-            scr_ServerWorkStep(g);
-            ++steps;
-        }
-        EXPECT_GT(steps, 1) << name;
-        return g.global.ServerWorkJob.result;
-    };
-    EXPECT_EQ(runJob("scr_NPCCapturePerception", {1.0}), WorkValue(true));
-    EXPECT_EQ(runJob("scr_NPCCrawlPower", {}), WorkValue(true));
-    EXPECT_EQ(runJob("scr_NPCCrawlReachability", {}), WorkValue(true));
-    EXPECT_EQ(runJob("scr_NPCPhase2Plan", {1.0, double(w.TurnNumber)}), WorkValue(true));
+    EXPECT_EQ(runSliced("scr_NPCCapturePerception", {1.0}), WorkValue(true));
+    EXPECT_EQ(runSliced("scr_NPCCrawlPower", {}), WorkValue(true));
+    EXPECT_EQ(runSliced("scr_NPCCrawlReachability", {}), WorkValue(true));
+    EXPECT_EQ(runSliced("scr_NPCPhase2Plan", {1.0, double(w.TurnNumber)}), WorkValue(true));
     EXPECT_EQ(rows(1), plain);
     EXPECT_EQ(c.NPCOrderPurposeAR, purposes);
     EXPECT_EQ(c.NPCPlannedBudget, budget);
@@ -306,14 +296,7 @@ TEST_F(Planner, LongSearchesPauseInsideTheirSlices) {
          {std::pair<const char*, WorkArgs>{"scr_NPCSelectAttackBundle",
                                            {-1.0, double(kStars - 1), 4.0, 0.0, 256.0}},
           std::pair<const char*, WorkArgs>{"scr_NPCReconDistances", {0.0}}}) {
-        ASSERT_TRUE(scr_ServerWorkBegin(g, name, args)) << name;
-        int steps = 0;
-        while (scr_ServerWorkActive(g) && steps < 100000) {
-            scr_ServerWorkStep(g);
-            ++steps;
-        }
-        EXPECT_GT(steps, 1) << name;
-        EXPECT_EQ(g.global.ServerWorkJob.result, WorkValue(true)) << name;
+        EXPECT_EQ(runSliced(name, args), WorkValue(true)) << name;
     }
     EXPECT_EQ(c.NPCBundleCount, 1);
     EXPECT_EQ(c.NPCBundleSourceAR[0], kStars - 2);
