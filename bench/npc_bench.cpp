@@ -1,14 +1,19 @@
-// What one NPC seat's view costs at the largest size: perception from the round capture and
-// both threat crawls, on a generated 10 x 10 galaxy in mid-game. The measured seat holds ten
-// sectors (80 stars); every other star is held by one of the other seats, and every star has
-// a fleet (a fifth of them with a Scout 5 that reaches 5 hops), so the seat sees many enemy
-// fleets along its borders.
+// What one NPC seat's view and plan cost at the largest size: perception from the round
+// capture, both threat crawls and the planner, on a generated 10 x 10 galaxy in mid-game. The
+// measured seat holds ten sectors (80 stars); every other star is held by one of the other seats,
+// and every star has a fleet (a fifth of them with a Scout 5 that reaches 5 hops), so the seat sees
+// many enemy fleets along its borders.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include "bench_campaign.h"
 
 #include "game.h"
 #include "npc/npc_perception.h"
+#include "npc/npc_planner.h"
 #include "npc/npc_purchase_rules.h"
 #include "npc/npc_threat.h"
 #include "platform/test_platform.h"
@@ -111,5 +116,98 @@ void BM_NPCSeatView10x10(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_NPCSeatView10x10)->Unit(benchmark::kMicrosecond);
+
+// The plan of one seat, timed alone: every plan needs a freshly built view, built untimed.
+double timedPlan(Game& g, int seat) {
+    scr_NPCCapturePerception(g, seat).run();
+    scr_NPCCrawlPower(g).run();
+    scr_NPCCrawlReachability(g).run();
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(scr_NPCPhase2Plan(g, seat, g.WorldState.TurnNumber).run());
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+void reportTimes(benchmark::State& state, std::vector<double> us) {
+    if (us.empty()) return;
+    std::sort(us.begin(), us.end());
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["worst_us"] = us.back();
+}
+
+template <class Plan>
+void runPlans(benchmark::State& state, Game& g, Plan plan) {
+    std::vector<double> times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double us = plan(g);
+        state.ResumeTiming();
+        state.SetIterationTime(us / 1e6);
+        times.push_back(us);
+    }
+    reportTimes(state, times);
+}
+
+void BM_NPCPlanMidGame10x10(benchmark::State& state) {
+    MidGame game;
+    if (!game.ok) {
+        state.SkipWithError("mid-game setup failed");
+        return;
+    }
+    runPlans(state, game.g, [](Game& g) { return timedPlan(g, kSeat); });
+    game.counters(state);
+    state.counters["rows"] = game.g.ServerController.OrderCountAR[kSeat - 1];
+}
+BENCHMARK(BM_NPCPlanMidGame10x10)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Round 1 of a fresh 10 x 10 campaign of one human and every NPC seat the galaxy takes.
+struct RoundOne {
+    TestPlatform platform;
+    Game g{platform};
+    bool ok = false;
+    RoundOne() {
+        ok = benchCampaign10x10(g, platform.root() + "/saves", 1, 4242) &&
+             scr_UpdatePlayerIntel(g).run() && scr_CaptureRoundIntel(g).run();
+    }
+};
+
+void BM_NPCPlanRoundOne10x10(benchmark::State& state) {
+    RoundOne game;
+    if (!game.ok || playerIsHuman(game.g, kSeat)) {
+        state.SkipWithError("round-one setup failed");
+        return;
+    }
+    runPlans(state, game.g, [](Game& g) { return timedPlan(g, kSeat); });
+    state.counters["rows"] = game.g.ServerController.OrderCountAR[kSeat - 1];
+}
+BENCHMARK(BM_NPCPlanRoundOne10x10)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Every NPC seat of round 1 once per iteration: the slowest seat's plan is the time; the
+// counters give the median and the worst seat over all iterations.
+void BM_NPCPlanEverySeatRoundOne10x10(benchmark::State& state) {
+    RoundOne game;
+    if (!game.ok) {
+        state.SkipWithError("round-one setup failed");
+        return;
+    }
+    Game& g = game.g;
+    std::vector<double> seats;
+    int planned = 0;
+    for (auto _ : state) {
+        double worst = 0;
+        planned = 0;
+        for (int p = 1; p <= g.WorldState.PlayerCount; ++p) {
+            if (playerIsHuman(g, p)) continue;
+            const double us = timedPlan(g, p);
+            seats.push_back(us);
+            worst = std::max(worst, us);
+            ++planned;
+        }
+        state.SetIterationTime(worst / 1e6);
+    }
+    reportTimes(state, seats);
+    state.counters["npc_seats"] = planned;
+}
+BENCHMARK(BM_NPCPlanEverySeatRoundOne10x10)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -12,9 +12,13 @@
 #include "host/server_work.h"
 #include "host/snapshot_writer.h"
 #include "host/turn_resolution.h"
+#include "npc/npc_attack_bundle.h"
 #include "npc/npc_combat_intel.h"
 #include "npc/npc_perception.h"
+#include "npc/npc_planner.h"
 #include "npc/npc_purchase_rules.h"
+#include "npc/npc_recon.h"
+#include "npc/npc_recovery.h"
 #include "npc/npc_threat.h"
 #include "sim/combat_deck.h"
 #include "sim/fleet_battle.h"
@@ -84,6 +88,31 @@ std::vector<KindEntry> kindEntries() {
          serverWorkStarter([](Game& g, const WorkArgs&) { return scr_NPCCrawlReachability(g); })},
         {"scr_NPCPurchaseReserveRows", serverWorkStarter([](Game& g, const WorkArgs& a) {
              return scr_NPCPurchaseReserveRows(g, whole(a, 0, 0));
+         })},
+        {"scr_NPCPhase2Plan", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_NPCPhase2Plan(g, whole(a, 0, 0), whole(a, 1, -1));
+         })},
+        {"scr_NPCSelectAttackBundle", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_NPCSelectAttackBundle(g, whole(a, 0, -1), whole(a, 1, -1), num(a, 2, 0),
+                                              num(a, 3, 0), whole(a, 4, 0));
+         })},
+        {"scr_NPCSelectNormalAttack", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_NPCSelectNormalAttack(g, whole(a, 0, -1), num(a, 1, 0), whole(a, 2, 0));
+         })},
+        {"scr_NPCReconPlan", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_NPCReconPlan(g, whole(a, 0, 0), whole(a, 1, 0), whole(a, 2, 0));
+         })},
+        {"scr_NPCReconSupply", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_NPCReconSupply(g, whole(a, 0, -1), whole(a, 1, 0));
+         })},
+        {"scr_NPCReconDistances", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_NPCReconDistances(g, whole(a, 0, -1));
+         })},
+        {"scr_NPCRecoveryPlan", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_NPCRecoveryPlan(g, whole(a, 0, 0), whole(a, 1, 0), whole(a, 2, 1));
+         })},
+        {"scr_NPCRecoveryBundle", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_NPCRecoveryBundle(g, whole(a, 0, -1), num(a, 1, 0), whole(a, 2, 0));
          })},
         {"scr_NetworkResolveTurn",
          serverWorkStarter([](Game& g, const WorkArgs&) { return scr_NetworkResolveTurn(g); })},

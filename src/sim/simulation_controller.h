@@ -140,6 +140,43 @@ struct obj_SimulationController : CombatDeck,
     Grid<bool> NPCPlanStructureAR;
     std::vector<bool> NPCPlanCombatStructureAR;
 
+    // NPC planner: the working state of one seat's plan, rebuilt by every plan, never saved.
+    Grid<int> NPCPlanFreeShipAR;   // star x ship row: ships the plan has not committed
+    Grid<int> NPCPlanShipCountAR;  // star x ship row: ships expected once the plan is done
+    bool NPCPlannerSearchLimited = false;
+    bool NPCOffenseSearchComplete = true;
+    std::vector<std::string> NPCOrderPurposeAR = std::vector<std::string>(kMaxOrderRows);
+    std::vector<int> NPCOrderPurposeTargetAR = std::vector<int>(kMaxOrderRows, -1);
+    int NPCPlannedBudget = 0;
+    bool NPCPlannedSecurityComplete = false;
+    // The last attack bundle: per row its source star, ship row, quantity and route ([0] the
+    // number of stars, then their ids).
+    int NPCBundleCount = 0;
+    std::vector<int> NPCBundleSourceAR;
+    std::vector<int> NPCBundleShipAR;
+    std::vector<int> NPCBundleQuantityAR;
+    std::vector<std::vector<int>> NPCBundleRouteAR;
+    bool NPCBundleSearchLimited = false;
+    // Recon probes: the recon rows with their purpose, target star and (probes) whether they
+    // still stand; per star the probe and replacement outcomes.
+    std::vector<OrderRow> NPCReconOrderAR;
+    std::vector<std::string> NPCReconOrderPurposeAR;
+    std::vector<int> NPCReconOrderTargetAR;
+    std::vector<bool> NPCReconOrderActiveAR;
+    int NPCReconOrderCount = 0;
+    int NPCReconProbeCount = 0;
+    int NPCReconPlannedBudget = 0;
+    int NPCReconGroupSeed = 0;
+    std::vector<std::string> NPCReconStatusAR;
+    std::vector<std::string> NPCReconSupplyStatusAR;
+    std::vector<int> NPCReconProbeRowAR;
+    std::vector<int> NPCReconProbeShipAR;
+    std::vector<int> NPCReconBorderAR;
+    std::vector<int> NPCReconSupplyDistanceAR;
+    Grid<int> NPCReconSupplyReservedAR;  // star x ship row
+    // Recovery: hops from the home star over every known link; -1 unreachable.
+    std::vector<int> NPCRecoveryDistanceAR;
+
     // CombatBatchRows: one player's combat output, valid until the next player's batch.
     // Per order row: its result row, replay text and (on a leader that fought) both fleets.
     std::vector<ResultRow> BatchResultAR = std::vector<ResultRow>(kMaxOrderRows, ResultRow{});

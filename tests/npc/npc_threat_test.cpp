@@ -158,20 +158,10 @@ TEST_F(ThreatFixture, SlicedJobsMatchThePlainCalls) {
     ASSERT_TRUE(scr_CaptureRoundIntel(g).run());
     scr_ServerWorkRegisterAll(g);
     platform.clock_.setTimerStepUs(1000);
-    const auto runJob = [&](const char* name, WorkArgs args) {
-        EXPECT_TRUE(scr_ServerWorkBegin(g, name, std::move(args))) << name;
-        int steps = 0;
-        while (scr_ServerWorkActive(g) && steps < 100000) {
-            scr_ServerWorkStep(g);
-            ++steps;
-        }
-        EXPECT_GT(steps, 1) << name;
-        return g.global.ServerWorkJob.result;
-    };
-    EXPECT_EQ(runJob("scr_NPCCapturePerception", {1.0}), WorkValue(true));
-    EXPECT_EQ(runJob("scr_NPCCrawlPower", {}), WorkValue(true));
-    EXPECT_EQ(runJob("scr_NPCCrawlReachability", {}), WorkValue(true));
-    EXPECT_EQ(runJob("scr_NPCPurchaseReserveRows", {30.0}), WorkValue(double(reserve)));
+    EXPECT_EQ(runSliced("scr_NPCCapturePerception", {1.0}), WorkValue(true));
+    EXPECT_EQ(runSliced("scr_NPCCrawlPower", {}), WorkValue(true));
+    EXPECT_EQ(runSliced("scr_NPCCrawlReachability", {}), WorkValue(true));
+    EXPECT_EQ(runSliced("scr_NPCPurchaseReserveRows", {30.0}), WorkValue(double(reserve)));
     EXPECT_EQ(c.NPCOwnerAR, owners);
     EXPECT_EQ(c.NPCHomeDistanceAR, home);
     EXPECT_EQ(c.NPCLinksAR, links);

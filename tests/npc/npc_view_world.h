@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <utility>
 
 #include "game.h"
+#include "host/server_work.h"
 #include "npc/npc_perception.h"
 #include "sim/intel.h"
 #include "test_support.h"
@@ -126,6 +128,27 @@ struct ViewWorld : ::testing::Test {
         stand(12, AB);
         w.PlayerCreditsAR[1] = 999;
         for (int s = 0; s < kSampleStars; ++s) routesKnown(2, {s});
+    }
+
+    // Runs a kind-table operation as a job step by step (the test clock decides the slices);
+    // returns its result and, through `steps`, how many steps it took.
+    WorkValue runJob(const char* name, WorkArgs args, int* steps = nullptr) {
+        EXPECT_TRUE(scr_ServerWorkBegin(g, name, std::move(args))) << name;
+        int n = 0;
+        while (scr_ServerWorkActive(g) && n < 1000000) {
+            scr_ServerWorkStep(g);
+            ++n;
+        }
+        if (steps) *steps = n;
+        return g.global.ServerWorkJob.result;
+    }
+
+    // As runJob, for an operation that must pause at least once on its way.
+    WorkValue runSliced(const char* name, WorkArgs args) {
+        int steps = 0;
+        const WorkValue result = runJob(name, std::move(args), &steps);
+        EXPECT_GT(steps, 1) << name;
+        return result;
     }
 
     // The round capture, then the view of seat p.
