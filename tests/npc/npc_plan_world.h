@@ -13,6 +13,7 @@
 #include "npc/npc_planner.h"
 #include "npc/npc_recon.h"
 #include "npc/npc_threat.h"
+#include "sim/purchases.h"
 #include "npc_view_world.h"
 #include "storage/data_root.h"
 
@@ -99,7 +100,7 @@ struct PlanWorld : ViewWorld {
         server.CurrentResolvingPlayerID = p;
         ASSERT_TRUE(scr_NetworkResolvePlayer(g, p - 1, w.TurnNumber).run());
         server.CurrentResolvingPlayerID = 0;
-        const uint32_t shortOf = purchaseResultCode("Not enough resources");
+        const uint32_t shortOf = purchaseResultCode(PurchaseReason::NotEnoughResources);
         for (size_t i = 0; i < plan.size(); ++i)
             if (orderIsPurchase(plan[i])) {
                 EXPECT_NE(server.NetworkResultAR[size_t((p - 1) * kMaxOrderRows) + i][kResultCode],
