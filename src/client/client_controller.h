@@ -22,6 +22,16 @@ struct obj_ClientController : RuleTables, ClientWorldMirror, ClientResultRows {
 
     // The seat's view of the session, written by each applied snapshot.
     std::string LocalPlayerName;
+    // The name remembered in the identity ini, offered by the name prompts.
+    std::string SavedPlayerName;
+    // The TextEntry dialog a session command opens (purpose, prompt, text, typed buffer) and
+    // whether the sign-in dialog is open.
+    bool TextEntryOpen = false;
+    std::string TextEntryPurpose;
+    std::string TextEntryPrompt;
+    std::string TextEntryText;
+    std::string TextEntryTyped;
+    bool AccountLoginOpen = false;
     int LobbyRaceID = 0;
     int SessionPhase = 0;
     uint32_t CampaignIDHigh = 0;

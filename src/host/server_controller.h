@@ -9,9 +9,11 @@
 #include "host/round_progress.h"
 #include "host/routed_values.h"
 #include "host/seat_roster.h"
+#include "host/session_command_state.h"
 #include "host/session_state.h"
 #include "net/network_state.h"
 #include "sim/round_stores.h"
+#include "storage/campaign_chooser_state.h"
 
 // Every field comes from a topic record, so each keeps its name: g.ServerController.X. The
 // ten routed variables (RoutedCampaignPath ... RoutedHomeID) come from RoutedValues.
@@ -29,4 +31,6 @@ struct obj_ServerController : RoutedValues,
                               NPCPlans,
                               ClientLink,
                               PeerRouting,
-                              NetworkState {};
+                              NetworkState,
+                              SessionCommandState,
+                              CampaignChooserRows {};
