@@ -645,14 +645,20 @@ int startConnect(Game& g) {
     return id;
 }
 
-void joinFailed(Game& g) {
+// The unanswered connect's socket and transport record are let go.
+void dropPendingSocket(Game& g) {
     obj_ServerController& s = sv(g);
-    const bool pairing = s.PendingConnectPairing;
     if (s.ClientSocket >= 0) {
         scr_NetworkTransportClear(g, s.ClientSocket);
         g.platform.sockets().close(s.ClientSocket);
     }
     s.PendingConnectKind = SessionConnectKind::None;
+}
+
+void joinFailed(Game& g) {
+    obj_ServerController& s = sv(g);
+    const bool pairing = s.PendingConnectPairing;
+    dropPendingSocket(g);
     seamRun(seams(g).scr_PrivatePairClearClient, g);
     forgetPrivateClient(g);
     s.ClientSocket = -1;
@@ -672,11 +678,7 @@ void joinFailed(Game& g) {
 
 void reconnectFailed(Game& g) {
     obj_ServerController& s = sv(g);
-    if (s.ClientSocket >= 0) {
-        scr_NetworkTransportClear(g, s.ClientSocket);
-        g.platform.sockets().close(s.ClientSocket);
-    }
-    s.PendingConnectKind = SessionConnectKind::None;
+    dropPendingSocket(g);
     s.ClientSocket = -1;
     s.UploadAfterReconnect = false;
     s.NetworkMode = 4;
