@@ -11,6 +11,7 @@
 #include "net/packet_header.h"
 #include "net/snapshot_layout.h"
 #include "platform/byte_buffer.h"
+#include "storage/campaign_chooser_state.h"
 #include "storage/data_root.h"
 #include "storage/save_codec.h"
 #include "text/text.h"
@@ -131,15 +132,19 @@ void addRow(Game& g, const std::string& root, const std::string& folder, const s
     viewerRecord(*bytes, h, race, submitted);
     const RuleTables& tables = g.ClientController;
     const int raceIndex = race > 0 ? scr_RaceIndexFromLibrary(tables, int(race)) : -1;
-    s.CampaignChoiceNameAR.push_back(name);
-    s.CampaignChoiceTurnAR.push_back(int(h.turn));
-    s.CampaignChoicePlayerCountAR.push_back(int(h.players));
-    s.CampaignChoicePathAR.push_back(path);
-    s.CampaignChoiceSubmittedAR.push_back(submitted);
-    s.CampaignChoiceRaceAR.push_back(raceIndex >= 0 ? tables.RaceNameAR[size_t(raceIndex)]
-                                                    : std::string(scr_Text(g, "Unknown")));
-    s.CampaignChoiceEmblemFrameAR.push_back(raceIndex >= 0 && raceIndex <= 20 ? raceIndex * 2 : -1);
-    s.CampaignChoiceHomeAR.push_back(scr_FormatStarLocation(double(homeStar(*bytes))));
+    // The chooser keeps a fixed number of rows; a campaign beyond them is not listed.
+    const int row = s.CampaignChoiceCount;
+    if (row < 0 || row >= kCampaignChoiceRows) return;
+    const size_t i = size_t(row);
+    s.CampaignChoiceNameAR[i] = name;
+    s.CampaignChoiceTurnAR[i] = int(h.turn);
+    s.CampaignChoicePlayerCountAR[i] = int(h.players);
+    s.CampaignChoicePathAR[i] = path;
+    s.CampaignChoiceSubmittedAR[i] = submitted;
+    s.CampaignChoiceRaceAR[i] =
+        raceIndex >= 0 ? tables.RaceNameAR[size_t(raceIndex)] : std::string(scr_Text(g, "Unknown"));
+    s.CampaignChoiceEmblemFrameAR[i] = raceIndex >= 0 && raceIndex <= 20 ? raceIndex * 2 : -1;
+    s.CampaignChoiceHomeAR[i] = scr_FormatStarLocation(double(homeStar(*bytes)));
     ++s.CampaignChoiceCount;
 }
 
@@ -234,14 +239,7 @@ int scr_ClientListCampaignCaches(Game& g) {
     s.CampaignSelectPurpose = 1;
     s.CampaignPreviewAllowed = s.CampaignPreviewReady = false;
     s.CampaignPreviewStarCount = s.CampaignPreviewLinkCount = 0;
-    s.CampaignChoiceNameAR.clear();
-    s.CampaignChoiceTurnAR.clear();
-    s.CampaignChoicePlayerCountAR.clear();
-    s.CampaignChoicePathAR.clear();
-    s.CampaignChoiceSubmittedAR.clear();
-    s.CampaignChoiceRaceAR.clear();
-    s.CampaignChoiceEmblemFrameAR.clear();
-    s.CampaignChoiceHomeAR.clear();
+    static_cast<CampaignChooserRows&>(s) = CampaignChooserRows{};
 
     const std::string roots[] = {clientJoinedGamesRoot(g),
                                  pathJoin(g.platform.dataRoot(), "PlayerCache")};

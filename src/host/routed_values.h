@@ -14,4 +14,7 @@ struct RoutedValues {
     double RoutedPlayerCount = 0;
     double RoutedRaceID = 0;
     double RoutedHomeID = 0;
+    // Read only within the step that probed: the jobs do not carry them.
+    double RoutedDirectorySeatAccount = 0;
+    std::string RoutedDirectorySeatName;
 };

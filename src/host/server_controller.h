@@ -1,7 +1,6 @@
 // The host and session object: network mode, roster, order and result rows, deadlines.
 #pragma once
 #include "accounts/account_state.h"
-#include "host/campaign_chooser.h"
 #include "host/campaign_storage.h"
 #include "host/client_link.h"
 #include "host/lobby_setup.h"
@@ -11,9 +10,11 @@
 #include "host/round_progress.h"
 #include "host/routed_values.h"
 #include "host/seat_roster.h"
+#include "host/session_command_state.h"
 #include "host/session_state.h"
 #include "net/network_state.h"
 #include "sim/round_stores.h"
+#include "storage/campaign_chooser_state.h"
 
 // Every field comes from a topic record, so each keeps its name: g.ServerController.X. The
 // ten routed variables (RoutedCampaignPath ... RoutedHomeID) come from RoutedValues.
@@ -25,7 +26,6 @@ struct obj_ServerController : RoutedValues,
                               CampaignIdentity,
                               CampaignOutcome,
                               CampaignStorage,
-                              CampaignChooser,
                               PlayerIntelTable,
                               RoundStores,
                               RoundProgress,
@@ -33,4 +33,6 @@ struct obj_ServerController : RoutedValues,
                               ClientLink,
                               PeerRouting,
                               NetworkState,
-                              AccountState {};
+                              AccountState,
+                              SessionCommandState,
+                              CampaignChooserRows {};

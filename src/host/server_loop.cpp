@@ -9,6 +9,7 @@
 #include "host/network_step.h"
 #include "host/round_publication.h"
 #include "host/server_work.h"
+#include "host/session_commands.h"
 #include "net/network_dispatcher.h"
 
 void registerHostNetworking(Game& g) {
@@ -16,6 +17,7 @@ void registerHostNetworking(Game& g) {
         return scr_ServerWorldBusy(game);
     };
     networkDispatcherInstall(g);
+    registerSessionCommands(g);
 }
 
 void serverControllerCreate(Game& g) {
@@ -23,6 +25,7 @@ void serverControllerCreate(Game& g) {
     s.DedicatedRenderDisabled = g.platform.env().get("QUORVANE_DEDICATED_HOST") == "1";
     s.DedicatedReadyReported = false;
     scr_NetworkInit(g);
+    sessionListenPortFromEnvironment(g);
     seamRun(s.NetworkSeamsSet.scr_AccountStartupInit, g);
     seamRun(s.NetworkSeamsSet.scr_ServerLobbyInit, g);
 }
@@ -31,6 +34,7 @@ void serverControllerStep(Game& g) {
     obj_ServerController& s = g.ServerController;
     const NetworkSeams& seams = s.NetworkSeamsSet;
     seamRun(seams.scr_AndroidPushStep, g);
+    sessionConnectWatch(g);
     if (scr_ServerWorkActive(g)) {
         scr_NetworkStep(g);
         scr_ServerWorkStep(g);
@@ -66,7 +70,7 @@ void serverControllerStep(Game& g) {
 void serverControllerNetworkEvents(Game& g) {
     for (const SocketEvent& e : g.platform.sockets().poll()) {
         scr_AndroidConnectionTrace(g, 1, ConnectionTraceEvent{&e});
-        scr_NetworkEvent(g, e);
+        if (!sessionConnectEvent(g, e)) scr_NetworkEvent(g, e);
         scr_AndroidConnectionTrace(g, 0);
     }
 }

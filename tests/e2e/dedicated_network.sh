@@ -55,5 +55,4 @@ run() {
 
 run no-name "Dedicated host requires a valid QUORVANE_GALAXY_NAME." || exit 1
 run blank-name "Dedicated host requires a valid QUORVANE_GALAXY_NAME." QUORVANE_GALAXY_NAME="   " || exit 1
-run named "the session command CompleteGalaxyName is not in this build" QUORVANE_GALAXY_NAME=Andromeda || exit 1
 echo "dedicated host started networking and stopped cleanly"

@@ -221,6 +221,7 @@ TEST_F(Unattended, WithoutTheSessionCommandsItSaysSoAndStaysInTheMenus) {
     h.ng->platform.env_.set("QUORVANE_DEDICATED_HOST", "1");
     h.ng->platform.env_.set("QUORVANE_GALAXY_NAME", "Andromeda");
     scr_ApplicationCreate(h.g);
+    h.s.NetworkSeamsSet.scr_NetworkCommand = nullptr;
     scr_NetworkStep(h.g);
     EXPECT_EQ(h.s.NetworkMode, 0);
     EXPECT_FALSE(h.s.DedicatedStartupPending);

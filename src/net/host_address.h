@@ -1,0 +1,18 @@
+// Host addresses: the typed "host[:port]" endpoint, this computer's LAN address, and the
+// last host and three recent hosts kept in the network ini.
+#pragma once
+#include <string>
+
+struct Game;
+
+// The host part of "host[:port]" with blanks and tabs trimmed, or "" when refused; the port
+// (GameListenPort when none was given) goes to ParsedHostPort.
+std::string scr_NetworkNormalizeHostAddress(Game& g, const std::string& text);
+// This computer's LAN IPv4 address as dotted text, or "".
+std::string scr_DetectLocalIPv4(Game& g);
+// Records a joined host as recent entry 1 and writes both ini sections; false (nothing
+// changed) for an empty address or a port outside 1..65535.
+bool scr_NetworkRememberHost(Game& g, const std::string& address, double port,
+                             const std::string& galaxy, int intent);
+// Writes [Network] LastHost and LastPort from LastJoinAddress and LastJoinPort.
+void networkWriteLastHost(Game& g);

@@ -1,0 +1,84 @@
+#include "storage/campaign_probe.h"
+
+#include "game.h"
+#include "storage/data_root.h"
+#include "storage/save_codec.h"
+
+int64_t saveNewestCheckpoint(FileSystem& fs, const std::string& hostFolder, std::string& path) {
+    int64_t best = -1;
+    for (std::string n = fs.findFirst(pathJoin(hostFolder, "Turn*"), true); !n.empty();
+         n = fs.findNext()) {
+        const int64_t round = saveTurnFolderRound(n);
+        if (round <= best) continue;
+        const std::string file = pathJoin(pathJoin(hostFolder, n), "Master_BeginningState.hxl");
+        if (!fs.exists(file)) continue;
+        best = round;
+        path = file;
+    }
+    fs.findClose();
+    return best;
+}
+
+bool scr_SaveProbeCampaign(Game& g, double high, double low, double kind, double identityHigh,
+                           double identityLow, double directorySeat) {
+    obj_ServerController& s = g.ServerController;
+    s.RoutedCampaignPath.clear();
+    s.RoutedCampaignName.clear();
+    s.RoutedTurn = s.RoutedPlayerID = s.RoutedOpaqueHigh = s.RoutedOpaqueLow = 0;
+    s.RoutedSubmitted = s.RoutedPlayerCount = s.RoutedRaceID = s.RoutedHomeID = 0;
+    s.RoutedDirectorySeatAccount = 0;
+    s.RoutedDirectorySeatName.clear();
+    if (!(high > 0) || !(low > 0) || !(kind > 0)) return false;
+    if (high > kCampaignIDMax || low > kCampaignIDMax) return false;
+    FileSystem& fs = g.platform.files();
+    // The folder name is formatted from the validated numbers alone.
+    const std::string host = pathJoin(
+        pathJoin(s.SaveRoot, saveCampaignFolderName(uint32_t(high), uint32_t(low))), "Host");
+    if (!fs.dirExists(host)) return false;
+    const int64_t round = saveNewestCheckpoint(fs, host, s.RoutedCampaignPath);
+    if (round < 1) return false;
+
+    const int file = fs.textOpenRead(s.RoutedCampaignPath);
+    if (file < 0) return false;
+    bool header = false, campaign = false, state = false, end = false, matched = false;
+    std::string line;
+    while (fs.textReadLine(file, line)) {
+        const std::string tag = scr_SaveToken(line, 0);
+        // The end is good only when "END" is the file's last record.
+        if (!line.empty()) end = tag == "END";
+        if (tag == "HALVEX_MASTER") {
+            const double format = scr_SaveNumber(line, 1);
+            header = format >= s.MinimumSaveFormatVersion && format <= s.SaveFormatVersion &&
+                     scr_SaveToken(line, 2) == "BeginningState";
+        } else if (tag == "CAMPAIGN") {
+            campaign = scr_SaveNumber(line, 1) == high && scr_SaveNumber(line, 2) == low;
+        } else if (tag == "GALAXYNAME") {
+            s.RoutedCampaignName = scr_SaveDecode(scr_SaveToken(line, 1));
+        } else if (tag == "STATE") {
+            s.RoutedTurn = scr_SaveNumber(line, 1);
+            s.RoutedPlayerCount = scr_SaveNumber(line, 4);
+            state = s.RoutedTurn == double(round);
+        } else if (tag == "PLAYER") {
+            const bool seat =
+                scr_SaveNumber(line, 10) == kind && scr_SaveNumber(line, 12) == identityLow &&
+                (directorySeat > 0
+                     ? scr_SaveNumber(line, 1) == directorySeat && scr_SaveNumber(line, 11) > 0
+                     : scr_SaveNumber(line, 11) == identityHigh);
+            if (!seat) continue;
+            matched = true;
+            s.RoutedPlayerID = scr_SaveNumber(line, 1);
+            s.RoutedDirectorySeatName = scr_SaveDecode(scr_SaveToken(line, 2));
+            s.RoutedRaceID = scr_SaveNumber(line, 3);
+            s.RoutedSubmitted = scr_SaveNumber(line, 7) != 0 ? 1 : 0;
+            s.RoutedOpaqueHigh = scr_SaveNumber(line, 8);
+            s.RoutedOpaqueLow = scr_SaveNumber(line, 9);
+            s.RoutedDirectorySeatAccount = scr_SaveNumber(line, 11);
+        } else if (tag == "NPCHOME") {
+            if (matched && scr_SaveNumber(line, 1) == s.RoutedPlayerID) {
+                s.RoutedHomeID = scr_SaveNumber(line, 2);
+            }
+        }
+    }
+    fs.textClose(file);
+    return header && campaign && state && end && matched;
+}

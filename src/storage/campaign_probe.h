@@ -1,0 +1,19 @@
+// The campaign probe: where an identity sits in a stored campaign's newest beginning
+// checkpoint, read once without loading the campaign; and the newest complete checkpoint of
+// a campaign folder, which the chooser shares.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct Game;
+class FileSystem;
+
+// The greatest round N of `hostFolder`'s "TurnN" folders holding "Master_BeginningState.hxl"
+// (-1 when none) and that checkpoint's path in `path`.
+int64_t saveNewestCheckpoint(FileSystem& fs, const std::string& hostFolder, std::string& path);
+
+// True only when the newest checkpoint (round 1 or later) is whole, of this campaign and
+// round, and holds the seat: the identity's, or with `directorySeat` above 0 that player id
+// among service-account seats. The Routed* outputs hold what was read.
+bool scr_SaveProbeCampaign(Game& g, double high, double low, double kind, double identityHigh,
+                           double identityLow, double directorySeat = 0);

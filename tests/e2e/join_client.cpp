@@ -1,0 +1,50 @@
+// A test client for the end-to-end tests: a Game on the test platform, but with real
+// loopback sockets that reach the port given (another process's listener), which joins a
+// host with "Join" and "CompleteJoin" and reports whether the connection was made.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "game.h"
+#include "host/application.h"
+#include "host/server_loop.h"
+#include "host/session_commands.h"
+#include "platform/asio_sockets.h"
+#include "platform/test_platform.h"
+
+namespace {
+
+struct ClientPlatform : TestPlatform {
+    Sockets& sockets() override { return net; }
+    AsioSockets net{true};
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    ClientPlatform p;
+    Game g{p};
+    scr_ApplicationCreate(g);
+    obj_ServerController& s = g.ServerController;
+    scr_NetworkCommand(g, "Join");
+    s.JoinIntent = 1;
+    s.PendingJoinAddress = "127.0.0.1";
+    s.PendingJoinPort = std::atoi(argv[1]);
+    g.ClientController.LocalPlayerName = "Tester";
+    scr_NetworkCommand(g, "CompleteJoin");
+    // Frames on the real clock's pace; the deadline is the join's own time-out.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (s.NetworkMode == 2 && !s.ClientConnectionReady &&
+           std::chrono::steady_clock::now() < until) {
+        p.clock_.advanceMs(10);
+        serverControllerNetworkEvents(g);
+        serverControllerStep(g);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::printf("mode=%d ready=%d status=%s\n", s.NetworkMode, s.ClientConnectionReady ? 1 : 0,
+                g.ClientController.OrderStatus.c_str());
+    return s.ClientConnectionReady ? 0 : 1;
+}
