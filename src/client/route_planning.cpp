@@ -25,6 +25,100 @@ int at(const std::vector<int>& v, int i) {
 
 }  // namespace
 
+namespace {
+
+// The route graph flattened once for a run of searches: star i's neighbours are
+// next[first[i] .. first[i + 1]), in route-list order.
+struct FlatRoutes {
+    int count = 0;
+    std::vector<int> first;
+    std::vector<int> next;
+    const std::vector<int>* owners = nullptr;
+
+    FlatRoutes(int stars, const std::vector<int>& linkCounts,
+               const std::vector<std::vector<int>>& links, const std::vector<int>& ownersAR)
+        : count(std::max(0, stars)), owners(&ownersAR) {
+        first.assign(size_t(count) + 1, 0);
+        const size_t rows = std::min(links.size(), linkCounts.size());
+        for (int i = 0; i < count; ++i) {
+            if (size_t(i) < rows) {
+                const std::vector<int>& list = links[size_t(i)];
+                const int n = std::clamp(linkCounts[size_t(i)], 0, int(list.size()));
+                for (int k = 0; k < n; ++k)
+                    if (list[size_t(k)] >= 0 && list[size_t(k)] < count)
+                        next.push_back(list[size_t(k)]);
+            }
+            first[size_t(i) + 1] = int(next.size());
+        }
+    }
+};
+
+std::vector<int> searchRoute(const FlatRoutes& graph, int ownerId, int sourceId, int targetId,
+                             int mode) {
+    const int count = graph.count;
+    if (sourceId < 1 || sourceId > count || targetId < 1 || targetId > count) return {0};
+    const int source = sourceId - 1;
+    const int target = targetId - 1;
+    const std::vector<int>& owners = *graph.owners;
+    if ((mode == RouteMode::Own || mode == RouteMode::OwnReversed) && at(owners, target) != ownerId)
+        return {0};
+    // Scratch kept between searches: a star is reached in this search when its stamp is the
+    // search's, so nothing is cleared per call.
+    thread_local std::vector<uint32_t> stamp;
+    thread_local std::vector<int> previous;
+    thread_local std::vector<int> queue;
+    thread_local uint32_t search = 0;
+    if (stamp.size() < size_t(count)) {
+        stamp.assign(size_t(count), 0);
+        previous.assign(size_t(count), 0);
+        queue.assign(size_t(count), 0);
+    }
+    if (++search == 0) {
+        std::fill(stamp.begin(), stamp.end(), 0);
+        search = 1;
+    }
+    const uint32_t now = search;
+    uint32_t* seen = stamp.data();
+    int* from = previous.data();
+    int* fifo = queue.data();
+    const int* begin = graph.first.data();
+    const int* links = graph.next.data();
+    const int* ownerAt = owners.data();
+    const int owned = int(owners.size());
+    const bool reversed = mode == RouteMode::OwnReversed;
+    seen[source] = now;
+    from[source] = source;
+    fifo[0] = source;
+    int tail = 1;
+    for (int head = 0; head < tail && seen[target] != now; ++head) {
+        const int star = fifo[head];
+        const int lo = begin[star];
+        const int hi = begin[star + 1];
+        for (int k = 0; k < hi - lo; ++k) {
+            const int next = links[reversed ? hi - 1 - k : lo + k];
+            if (seen[next] == now) continue;
+            const int owner = next < owned ? ownerAt[next] : 0;
+            if (!mayEnter(mode, owner, ownerId, next == target)) continue;
+            seen[next] = now;
+            from[next] = star;
+            fifo[tail++] = next;
+        }
+    }
+    if (seen[target] != now) return {0};
+    int length = 1;
+    for (int star = target; star != source; star = from[star]) ++length;
+    std::vector<int> route(size_t(length) + 1);
+    route[0] = length;
+    int slot = length;
+    for (int star = target;; star = from[star]) {
+        route[size_t(slot--)] = star + 1;
+        if (star == source) break;
+    }
+    return route;
+}
+
+}  // namespace
+
 std::vector<int> scr_FindMoveRoute(int ownerId, int sourceId, int targetId, int count,
                                    const std::vector<int>& linkCounts,
                                    const std::vector<std::vector<int>>& links,
@@ -32,37 +126,8 @@ std::vector<int> scr_FindMoveRoute(int ownerId, int sourceId, int targetId, int 
                                    int mode) {
     (void)units;
     if (sourceId < 1 || sourceId > count || targetId < 1 || targetId > count) return {0};
-    const int source = sourceId - 1;
-    const int target = targetId - 1;
-    if ((mode == RouteMode::Own || mode == RouteMode::OwnReversed) && at(owners, target) != ownerId)
-        return {0};
-    std::vector<int> previous(size_t(count), -1);
-    std::vector<int> queue;
-    queue.reserve(size_t(count));
-    previous[size_t(source)] = source;
-    queue.push_back(source);
-    for (size_t head = 0; head < queue.size() && previous[size_t(target)] < 0; ++head) {
-        const int star = queue[head];
-        if (size_t(star) >= links.size()) continue;
-        const std::vector<int>& list = links[size_t(star)];
-        const int n = std::clamp(at(linkCounts, star), 0, int(list.size()));
-        for (int k = 0; k < n; ++k) {
-            const int next = list[size_t(mode == RouteMode::OwnReversed ? n - 1 - k : k)];
-            if (next < 0 || next >= count || previous[size_t(next)] >= 0) continue;
-            if (!mayEnter(mode, at(owners, next), ownerId, next == target)) continue;
-            previous[size_t(next)] = star;
-            queue.push_back(next);
-        }
-    }
-    if (previous[size_t(target)] < 0) return {0};
-    std::vector<int> path;
-    for (int star = target;; star = previous[size_t(star)]) {
-        path.push_back(star + 1);
-        if (star == source) break;
-    }
-    std::vector<int> route{int(path.size())};
-    route.insert(route.end(), path.rbegin(), path.rend());
-    return route;
+    return searchRoute(FlatRoutes(count, linkCounts, links, owners), ownerId, sourceId, targetId,
+                       mode);
 }
 
 void scr_PlanMoveBatch(Game& g, OrderRow* rows, int count, int mode) {
@@ -72,11 +137,12 @@ void scr_PlanMoveBatch(Game& g, OrderRow* rows, int count, int mode) {
     if (mode == RouteMode::Combat && local >= 1 &&
         at(c.PlayerRaceIDAR, local - 1) == kInterdimensionalRaceID)
         use = RouteMode::Interdimension;
+    if (count < 1) return;
+    const FlatRoutes graph(c.StarCount, c.ConnectionCountAR, c.ConnectionAR, c.StarOwnerAR);
     for (int r = 0; r < count; ++r) {
         OrderRow& row = rows[r];
-        const std::vector<int> route = scr_FindMoveRoute(
-            local, int(row[kOrderSource]), int(row[kOrderDestination]), c.StarCount,
-            c.ConnectionCountAR, c.ConnectionAR, c.StarOwnerAR, c.StarUnitsAR, use);
+        const std::vector<int> route =
+            searchRoute(graph, local, int(row[kOrderSource]), int(row[kOrderDestination]), use);
         row[kOrderRouteCount] = uint32_t(route[0]);
         for (int k = 0; k < kMaxRouteNodes; ++k)
             row[size_t(kOrderRouteFirst + k)] = k < route[0] ? uint32_t(route[size_t(k) + 1]) : 0;
