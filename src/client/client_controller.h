@@ -33,6 +33,9 @@ struct ClientSeams {
     std::function<bool(Game&, const std::string&, double, double)> VerbCase;
     // Opens a tutorial topic with its title and body.
     std::function<void(Game&, int, const std::string&, const std::string&)> TutorialOpen;
+    // The drawn radius in world units of a star's visual size option (star index); without
+    // it nothing is drawn and a star's hit radius keeps its floor.
+    std::function<double(Game&, int)> StarVisualRadius;
     // Restarts the application ("RestartGame") after the current command.
     std::function<void(Game&)> RestartGame;
 };
@@ -103,6 +106,10 @@ struct obj_ClientController : RuleTables, ClientWorldMirror, ClientResultRows {
     int TurnLogCategory = 0;
     std::array<int, 3> TurnLogSelectedAR{-1, -1, -1};
     std::array<int, 3> TurnLogScrollAR{0, 0, 0};
+    // The log's display order (position to row) and the rows folded into an earlier one, kept
+    // by the turn log's grouping; empty means row order with nothing folded.
+    std::vector<int> ResultLogOrderAR;
+    std::vector<bool> ResultLogHiddenAR;
     // A snapshot that arrived while an older report was on screen, applied when that view ends.
     std::vector<uint8_t> KeptSnapshot;
 

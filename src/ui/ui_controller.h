@@ -1,5 +1,6 @@
 // State of obj_UIController; its fields arrive with the rules that use them.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,10 @@ struct obj_UIController {
     int ReaderScroll = 0;
     int ReaderOrderSelection = -1;
     bool ReaderBlockRelease = false;
+    // The settings key of the galaxy welcome on show (campaign ids and seat joined by "-").
+    std::string GalaxyWelcomeKey;
+    // The shipyard's design being edited: movement, hit points, defence, attack, cards.
+    std::array<int, 5> ShipyardAssignedAR{};
     // The galaxy options help panel.
     bool GalaxyOptionsHelpOpen = false;
     bool GalaxyHelpAvailable = false;

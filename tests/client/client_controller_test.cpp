@@ -166,11 +166,15 @@ TEST_F(ClientTest, SeatlessHostPassesOnlyTheCameraSessionAndStarVerbs) {
     bool submitted = false;
     c.Seams.NetworkSubmit = [&](Game&) { submitted = true; };
     c.SessionPhase = 1;
+    c.SelectedStarID = 5;
     for (const char* v : {"SubmitTurn", "BeginMove", "ToggleTurnLog", "RestartGame", "SelectStar",
                           "CloseGame", "WithdrawControl"})
         scr_ClientCommand(g, v);
     EXPECT_FALSE(submitted);
-    EXPECT_EQ(forwarded, (std::vector<std::string>{"RestartGame", "SelectStar", "CloseGame"}));
+    EXPECT_FALSE(c.MoveShipMenuOpen);
+    // "SelectStar" runs its own case: the click hit no star and cleared the selection.
+    EXPECT_EQ(c.SelectedStarID, 0);
+    EXPECT_EQ(forwarded, (std::vector<std::string>{"RestartGame", "CloseGame"}));
 }
 
 // The draft follows a verb only for a client with a campaign that has not submitted.
