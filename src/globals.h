@@ -5,8 +5,9 @@
 #include "net/network_transport.h"
 #include "platform/buffer_table.h"
 #include "text/text.h"
+#include "ui/ui_globals.h"
 
-struct Globals {
+struct Globals : UiFontGlobals, StartupPresentationGlobals {
     ::ServerWorkJob ServerWorkJob;
     ServerWorkRegistry ServerWorkStarters;
     GalaxyStartupState GalaxyStartup;

@@ -10,6 +10,7 @@
 #include "platform/asio_sockets.h"
 #include "platform/platform.h"
 #include "platform/posix_files.h"
+#include "platform/recording_drawing.h"
 
 class ManualClock : public Clock {
   public:
@@ -118,6 +119,7 @@ class TestPlatform : public Platform {
     Environment& env() override { return env_; }
     Logger& log() override { return log_; }
     Sockets& sockets() override { return sockets_; }
+    Drawing* drawing() override { return &drawing_; }
     // QUORVANE_DATA_ROOT from the map when set, else the fresh data/ folder.
     std::string dataRoot() override;
 
@@ -129,6 +131,7 @@ class TestPlatform : public Platform {
     MapEnvironment env_;
     RecordingLogger log_;
     LoopbackSockets sockets_;
+    RecordingDrawing drawing_;
 
   private:
     std::string root_;
