@@ -6,9 +6,10 @@
 #include "net/network_transport.h"
 #include "platform/buffer_table.h"
 #include "text/text.h"
+#include "ui/ui_globals.h"
 
 // The account session's restart carry (global.RestartAuthToken ...) crosses a restart.
-struct Globals : SharedAuthRestartCarry {
+struct Globals : SharedAuthRestartCarry, UiFontGlobals, StartupPresentationGlobals {
     ::ServerWorkJob ServerWorkJob;
     ServerWorkRegistry ServerWorkStarters;
     GalaxyStartupState GalaxyStartup;

@@ -6,6 +6,7 @@
 #include "host/application.h"
 #include "platform/frame_loop.h"
 #include "platform/headless_platform.h"
+#include "ui/ui_startup.h"
 #ifdef QV_HAVE_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif
@@ -33,6 +34,7 @@ int main() {
         SdlPlatform sdl;
         if (sdl.ok()) {
             Game g(sdl);
+            registerUiSeams(g);
             scr_ApplicationCreate(g);
             FrameCallbacks cb = callbacksFor(g);
             const int rc = runSdlFrameLoop(sdl, cb);
@@ -44,6 +46,7 @@ int main() {
 #endif
     (void)headless;
     Game g(probe);
+    registerUiSeams(g);
     scr_ApplicationCreate(g);
     FrameCallbacks cb = callbacksFor(g);
     const int rc = runHeadlessFrameLoop(probe, cb, 60);

@@ -19,6 +19,9 @@ bool scr_ApplicationHeadless(Game& g) {
 void scr_ApplicationCreate(Game& g) {
     // Every text from here on goes through the table.
     scr_LanguageInit(g);
+    const UiSeams& ui = g.UIController.Seams;
+    if (ui.scr_UIFontInit) ui.scr_UIFontInit(g);
+    static_cast<StartupPresentationGlobals&>(g.global) = StartupPresentationGlobals{};
     scr_ServerWorkRegisterAll(g);
     registerHostNetworking(g);
     // The controllers in their fixed order: the world's rule tables and empty world first.
@@ -29,15 +32,24 @@ void scr_ApplicationCreate(Game& g) {
     // The client keeps its own copy of the rule tables, built by the same operations.
     scr_ClientControllerCreate(g);
     registerClientSeams(g);
+    if (ui.uiControllerCreate) ui.uiControllerCreate(g);
+    if (ui.scr_UpdateLayout) ui.scr_UpdateLayout(g);
+    scr_CameraCommand(g, "Reset", 0, 0);
 }
 
-void scr_ApplicationBeginStep(Game&) {}
+void scr_ApplicationBeginStep(Game& g) {
+    if (g.UIController.Seams.scr_UpdateLayout) g.UIController.Seams.scr_UpdateLayout(g);
+}
 
 void scr_ApplicationStep(Game& g) {
     serverControllerStep(g);
+    if (g.UIController.Seams.scr_StartupPresentationStep)
+        g.UIController.Seams.scr_StartupPresentationStep(g);
 }
 
-void scr_ApplicationDraw(Game&) {}
+void scr_ApplicationDraw(Game& g) {
+    if (g.UIController.Seams.guiDraw) g.UIController.Seams.guiDraw(g);
+}
 
 void scr_ApplicationAsync(Game& g) {
     serverControllerNetworkEvents(g);

@@ -11,6 +11,7 @@
 #include "host/server_work.h"
 #include "npc/npc_combat_intel.h"
 #include "sim/intel.h"
+#include "sim/player_colours.h"
 #include "sim/ship_stats.h"
 #include "sim/star_claims.h"
 #include "text/text.h"
@@ -31,18 +32,6 @@ constexpr int kBaselineY[kStarsPerSector] = {256, 256, 256, 640, 640, 1024, 1024
 
 size_t at(int index) {
     return static_cast<size_t>(index);
-}
-
-// The seat's colours as the lobby chose them: palette 1 and accents 0 for an id out of range.
-int seatPalette(const obj_ServerController& s, int playerId) {
-    if (playerId < 1 || playerId > kMaxHumanPlayers) return 1;
-    return at(playerId - 1) < s.PlayerPaletteAR.size() ? s.PlayerPaletteAR[at(playerId - 1)]
-                                                       : playerId;
-}
-int seatAccent(const obj_ServerController& s, int playerId, int role) {
-    if (playerId < 1 || playerId > kMaxHumanPlayers) return 0;
-    const std::vector<int>& list = role == 1 ? s.PlayerTrimAR : s.PlayerHighlightAR;
-    return at(playerId - 1) < list.size() ? list[at(playerId - 1)] : 0;
 }
 
 void clearStarContents(obj_WorldState& w, int star) {
@@ -297,9 +286,9 @@ Resumable<bool> scr_NetworkGenerate(Game& g) {
         const bool connected = server.ConnectedAR[at(p)];
         w.PlayerNameAR[at(p)] = server.PlayerNameAR[at(p)];
         w.PlayerRaceIDAR[at(p)] = pool.empty() ? 0 : pool[at(p) % pool.size()];
-        w.PlayerPaletteAR[at(p)] = seatPalette(server, playerId);
-        w.PlayerTrimAR[at(p)] = seatAccent(server, playerId, 1);
-        w.PlayerHighlightAR[at(p)] = seatAccent(server, playerId, 2);
+        w.PlayerPaletteAR[at(p)] = scr_PlayerPaletteIndex(&server, playerId);
+        w.PlayerTrimAR[at(p)] = scr_PlayerAccentIndex(&server, playerId, 1);
+        w.PlayerHighlightAR[at(p)] = scr_PlayerAccentIndex(&server, playerId, 2);
         if (connected && selectableRace(w, server.LobbyRaceIDAR[at(p)])) {
             w.PlayerRaceIDAR[at(p)] = server.LobbyRaceIDAR[at(p)];
         }

@@ -1,6 +1,7 @@
 // The platform a Game runs on: the back end's services gathered in one object.
 #pragma once
 #include "platform/clock.h"
+#include "platform/drawing.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/http.h"
@@ -27,6 +28,8 @@ class Platform {
     std::string settingsPath(const std::string& bareName) { return pathJoin(dataRoot(), bareName); }
     // Drawing is off on a dedicated or directory host.
     virtual bool canDraw() const { return false; }
+    // The window's drawing, or nullptr on a back end that draws nothing.
+    virtual Drawing* drawing() { return nullptr; }
 
   private:
     NoSockets noSockets_;

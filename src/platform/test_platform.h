@@ -12,6 +12,7 @@
 #include "platform/curl_http.h"
 #include "platform/platform.h"
 #include "platform/posix_files.h"
+#include "platform/recording_drawing.h"
 
 class ManualClock : public Clock {
   public:
@@ -145,6 +146,7 @@ class TestPlatform : public Platform {
     Sockets& sockets() override { return sockets_; }
     // The real client: tests reach the local account service on loopback.
     Http& http() override { return http_; }
+    Drawing* drawing() override { return &drawing_; }
     // QUORVANE_DATA_ROOT from the map when set, else the fresh data/ folder.
     std::string dataRoot() override;
 
@@ -157,6 +159,7 @@ class TestPlatform : public Platform {
     RecordingLogger log_;
     LoopbackSockets sockets_;
     CurlHttp http_;
+    RecordingDrawing drawing_;
 
   private:
     std::string root_;

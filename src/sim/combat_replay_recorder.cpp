@@ -4,6 +4,7 @@
 
 #include "game.h"
 #include "sim/combat_replay_limits.h"
+#include "sim/player_colours.h"
 
 namespace {
 
@@ -79,20 +80,6 @@ int playerEra(const obj_WorldState& w, int id) {
     return w.PlayerEraAR[static_cast<size_t>(id - 1)];
 }
 
-// The world's colour rows as the palette lookups give them: palette 1 and accents 0 for an id
-// outside the seat range.
-int worldPalette(const obj_WorldState& w, int id) {
-    if (id < 1 || id > kMaxHumanPlayers) return 1;
-    if (id > static_cast<int>(w.PlayerPaletteAR.size())) return id;
-    return w.PlayerPaletteAR[static_cast<size_t>(id - 1)];
-}
-
-int worldAccent(const obj_WorldState& w, int id, int role) {
-    const std::vector<int>& a = role == 1 ? w.PlayerTrimAR : w.PlayerHighlightAR;
-    if (id < 1 || id > kMaxHumanPlayers || id > static_cast<int>(a.size())) return 0;
-    return a[static_cast<size_t>(id - 1)];
-}
-
 }  // namespace
 
 bool combatReplayRecording(const obj_SimulationController& sc) {
@@ -149,12 +136,12 @@ bool scr_CombatReplayMetadata(Game& g, int attackerId, int defenderId) {
     const int64_t fields[] = {position,
                               playerEra(w, attackerId),
                               playerEra(w, defenderId),
-                              worldPalette(w, attackerId),
-                              worldAccent(w, attackerId, 1),
-                              worldAccent(w, attackerId, 2),
-                              worldPalette(w, defenderId),
-                              worldAccent(w, defenderId, 1),
-                              worldAccent(w, defenderId, 2)};
+                              scr_PlayerPaletteIndex(&w, attackerId),
+                              scr_PlayerAccentIndex(&w, attackerId, 1),
+                              scr_PlayerAccentIndex(&w, attackerId, 2),
+                              scr_PlayerPaletteIndex(&w, defenderId),
+                              scr_PlayerAccentIndex(&w, defenderId, 1),
+                              scr_PlayerAccentIndex(&w, defenderId, 2)};
     obj_SimulationController& sc = g.SimulationController;
     if (sc.CombatReplayOverflow) return true;
     appendRecord(sc.CombatReplayDetailText, 'M', fields);

@@ -1,0 +1,110 @@
+// The drawing interface: sprites, primitives, vertex lists, surfaces and text on the GUI layer.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Rgb {
+    uint8_t r = 255, g = 255, b = 255;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+// "#RRGGBB" with upper-case digits.
+std::string rgbHex(Rgb c);
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+enum class BlendMode { Normal, Add, Subtract, Multiply };
+
+// What the back end needs to know of one piece of art: its file (a strip of `frames` frames of
+// width x height side by side) and the origin it is placed by, in art units.
+struct SpriteSpec {
+    std::string name;
+    std::string file;
+    int width = 1;
+    int height = 1;
+    int frames = 1;
+    double originX = 0;
+    double originY = 0;
+};
+
+struct Vertex {
+    double x = 0, y = 0;
+    Rgb colour;
+    double alpha = 1;
+};
+
+// Every coordinate is in GUI units: the back end maps them onto the window by its GUI scale.
+// The current font, colour, opacity and alignment are state that text and primitives use.
+class Drawing {
+  public:
+    virtual ~Drawing() = default;
+
+    // Window size in pixels, and the pixels per GUI unit the GUI layer is drawn at.
+    virtual int windowWidth() const = 0;
+    virtual int windowHeight() const = 0;
+    void setGuiScale(double s) { guiScale_ = s > 0 ? s : 1; }
+    double guiScale() const { return guiScale_; }
+
+    virtual void beginFrame(Rgb clear) = 0;
+    virtual void endFrame() = 0;
+
+    // Sprites: an id >= 0, or -1 when the art is not there (drawing it then does nothing).
+    virtual int addSprite(const SpriteSpec& spec) = 0;
+    virtual bool spriteExists(int sprite) const = 0;
+    // A whole frame by its origin at (x, y), scaled and rotated (degrees, counter-clockwise).
+    virtual void drawSprite(int sprite, int frame, double x, double y, double xscale, double yscale,
+                            double rotation, Rgb tint, double alpha) = 0;
+    // The source rectangle (art units) of a frame stretched onto the target rectangle.
+    virtual void drawSpritePart(int sprite, int frame, double srcX, double srcY, double srcW,
+                                double srcH, double x, double y, double w, double h, Rgb tint,
+                                double alpha) = 0;
+
+    // Primitives in the current colour and opacity.
+    virtual void fillRect(double left, double top, double right, double bottom) = 0;
+    virtual void outlineRect(double left, double top, double right, double bottom) = 0;
+    // Width 1 or 4.
+    virtual void line(double x1, double y1, double x2, double y2, double width) = 0;
+    virtual void circleOutline(double x, double y, double radius) = 0;
+    virtual void drawVertices(const std::vector<Vertex>& triangles, BlendMode mode) = 0;
+
+    // Render surfaces (GUI units); -1 when none could be made. Target -1 is the window.
+    virtual int createSurface(int width, int height) = 0;
+    virtual void freeSurface(int surface) = 0;
+    virtual bool setTarget(int surface) = 0;
+    virtual void drawSurface(int surface, double x, double y, double alpha) = 0;
+
+    // Fonts: a handle >= 0, or -1 when the file cannot be loaded. setFont(-1) is the built-in
+    // fallback font, which always exists.
+    virtual int loadFont(const std::string& file, int size) = 0;
+    virtual bool fontExists(int font) const = 0;
+    virtual void freeFont(int font) = 0;
+    void setFont(int font) { font_ = font; }
+    int font() const { return font_; }
+
+    void setColour(Rgb c) { colour_ = c; }
+    Rgb colour() const { return colour_; }
+    void setAlpha(double a) { alpha_ = a; }
+    double alpha() const { return alpha_; }
+    void setAlign(HAlign h, VAlign v) {
+        halign_ = h;
+        valign_ = v;
+    }
+    HAlign halign() const { return halign_; }
+    VAlign valign() const { return valign_; }
+
+    // Text in the current font, colour, opacity and alignment; "\n" breaks lines.
+    virtual void drawText(double x, double y, std::string_view text, double xscale = 1,
+                          double yscale = 1) = 0;
+    // Size of the text block in the current font, unscaled.
+    virtual double textWidth(std::string_view text) = 0;
+    virtual double textHeight(std::string_view text) = 0;
+
+  private:
+    double guiScale_ = 1;
+    int font_ = -1;
+    Rgb colour_;
+    double alpha_ = 1;
+    HAlign halign_ = HAlign::Left;
+    VAlign valign_ = VAlign::Top;
+};

@@ -1,0 +1,75 @@
+// The test back end of drawing: every call recorded as one compact text line, fake font
+// metrics, and fonts or art that a test can declare missing.
+#pragma once
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/drawing.h"
+
+class RecordingDrawing : public Drawing {
+  public:
+    int windowWidth() const override { return width; }
+    int windowHeight() const override { return height; }
+    void beginFrame(Rgb clear) override;
+    void endFrame() override { record("end"); }
+
+    int addSprite(const SpriteSpec& spec) override;
+    bool spriteExists(int sprite) const override;
+    void drawSprite(int sprite, int frame, double x, double y, double xscale, double yscale,
+                    double rotation, Rgb tint, double alpha) override;
+    void drawSpritePart(int sprite, int frame, double srcX, double srcY, double srcW, double srcH,
+                        double x, double y, double w, double h, Rgb tint, double alpha) override;
+
+    void fillRect(double left, double top, double right, double bottom) override;
+    void outlineRect(double left, double top, double right, double bottom) override;
+    void line(double x1, double y1, double x2, double y2, double width) override;
+    void circleOutline(double x, double y, double radius) override;
+    void drawVertices(const std::vector<Vertex>& triangles, BlendMode mode) override;
+
+    int createSurface(int w, int h) override;
+    void freeSurface(int surface) override;
+    bool setTarget(int surface) override;
+    void drawSurface(int surface, double x, double y, double alpha) override;
+
+    int loadFont(const std::string& file, int size) override;
+    bool fontExists(int font) const override;
+    void freeFont(int font) override;
+    void drawText(double x, double y, std::string_view text, double xscale, double yscale) override;
+    double textWidth(std::string_view text) override;
+    double textHeight(std::string_view text) override;
+
+    // "file@size" of a live font, "default" for the fallback, "" for a freed or unknown one.
+    std::string fontName(int font) const;
+    int liveFonts() const;
+
+    // Fake metrics: every character is size x charWidth wide, every line size high; the
+    // fallback font has size 10.
+    double charWidth = 0.5;
+    int width = 1280;
+    int height = 720;
+    std::set<std::string> missingFonts;
+    std::set<std::string> missingArt;
+    // What was drawn since the last beginFrame (or since a test cleared it).
+    std::vector<std::string> log;
+    int fontLoads = 0;
+    int fontFrees = 0;
+
+  private:
+    struct Font {
+        std::string file;
+        int size = 0;
+        bool live = false;
+    };
+    void record(std::string line) { log.push_back(std::move(line)); }
+    std::string state() const;
+    std::string spriteName(int sprite) const;
+    int fontSize() const;
+    std::vector<Font> fonts_;
+    std::vector<SpriteSpec> sprites_;
+    std::vector<bool> spriteLive_;
+    int surfaces_ = 0;
+};
+
+// A number as the log writes it: at most three decimals, no trailing zeros.
+std::string drawNum(double v);

@@ -1,0 +1,126 @@
+#include "ui/ui_fonts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game.h"
+
+namespace {
+
+bool fontLive(Drawing* d, int f) {
+    return d != nullptr && f >= 0 && d->fontExists(f);
+}
+
+int load(Drawing* d, const char* file, int size) {
+    return d != nullptr ? d->loadFont(file, size) : -1;
+}
+
+}  // namespace
+
+void scr_UIFontInit(Game& g) {
+    Drawing* d = g.platform.drawing();
+    Globals& v = g.global;
+    v.UIFontCompact = load(d, kFontCompactFile, 14);
+    v.UIFontBody = load(d, kFontBodyFile, 16);
+    v.UIFontControl = load(d, kFontControlFile, 17);
+    v.UIFontControlLarge = load(d, kFontControlFile, 34);
+    v.UIFontHeading = load(d, kFontControlFile, 20);
+    v.UIFontPrompt = load(d, kFontControlFile, 24);
+    v.UIFontInformation = load(d, kFontBodyFile, 14);
+
+    int fallback = v.UIFontCompact;
+    if (v.UIFontBody >= 0)
+        fallback = v.UIFontBody;
+    else if (v.UIFontControl >= 0)
+        fallback = v.UIFontControl;
+    for (int* f : {&v.UIFontCompact, &v.UIFontBody, &v.UIFontControl, &v.UIFontHeading,
+                   &v.UIFontPrompt, &v.UIFontInformation})
+        if (*f < 0) *f = fallback;
+
+    v.UIFontCompactBase = v.UIFontCompact;
+    v.UIFontBodyBase = v.UIFontBody;
+    v.UIFontHeadingBase = v.UIFontHeading;
+    v.UIFontPromptBase = v.UIFontPrompt;
+    v.UIFontInformationBase = v.UIFontInformation;
+    v.UIFontTextSize = 0;
+    v.UIFontsSet = true;
+}
+
+void scr_UIFontSetTextSize(Game& g, double n) {
+    const int size = std::isfinite(n) ? static_cast<int>(std::clamp(std::floor(n), 0.0, 2.0)) : 0;
+    Globals& v = g.global;
+    if (size == v.UIFontTextSize) return;
+    Drawing* d = g.platform.drawing();
+    struct Slot {
+        int* current;
+        int base;
+        const char* file;
+        int sizes[2];
+    };
+    Slot slots[] = {{&v.UIFontCompact, v.UIFontCompactBase, kFontCompactFile, {16, 18}},
+                    {&v.UIFontBody, v.UIFontBodyBase, kFontBodyFile, {18, 20}},
+                    {&v.UIFontHeading, v.UIFontHeadingBase, kFontControlFile, {23, 26}},
+                    {&v.UIFontPrompt, v.UIFontPromptBase, kFontControlFile, {27, 30}},
+                    {&v.UIFontInformation, v.UIFontInformationBase, kFontBodyFile, {16, 18}}};
+    for (Slot& s : slots) {
+        // Base copies may be shared by several roles (a fallback); they are never freed.
+        if (*s.current != s.base && fontLive(d, *s.current)) d->freeFont(*s.current);
+        *s.current = s.base;
+        if (size >= 1) {
+            const int f = load(d, s.file, s.sizes[size - 1]);
+            if (f >= 0) *s.current = f;
+        }
+    }
+    v.UIFontTextSize = size;
+}
+
+int uiFontForRole(Game& g, int Role) {
+    Drawing* d = g.platform.drawing();
+    const Globals& v = g.global;
+    int f = -1;
+    if (v.UIFontsSet) {
+        switch (Role) {
+            case 0:
+                f = v.UIFontCompact;
+                break;
+            case 1:
+                f = v.UIFontBody;
+                break;
+            case 2:
+                f = v.UIFontControl;
+                break;
+            case 3:
+                f = v.UIFontHeading;
+                break;
+            case 4:
+                f = v.UIFontPrompt;
+                break;
+            case 5:
+                f = v.UIFontInformation;
+                break;
+            case 6:
+                f = v.UIFontCompactBase;
+                break;
+            default:
+                f = -1;
+                break;
+        }
+    }
+    if (!fontLive(d, f)) {
+        f = -1;
+        for (int c : {v.UIFontBody, v.UIFontControl, v.UIFontCompact})
+            if (fontLive(d, c)) {
+                f = c;
+                break;
+            }
+    }
+    if (Role == 2 && g.UIController.Created && g.UIController.MenuSize == 2 &&
+        fontLive(d, v.UIFontControlLarge))
+        f = v.UIFontControlLarge;
+    return f;
+}
+
+void scr_UIFont(Game& g, int Role) {
+    Drawing* d = g.platform.drawing();
+    if (d != nullptr) d->setFont(uiFontForRole(g, Role));
+}

@@ -1,0 +1,67 @@
+#include "ui/ui_startup.h"
+
+#include <gtest/gtest.h>
+
+#include "host/application.h"
+#include "ui/progress_drawing.h"
+#include "ui_fixture.h"
+
+namespace {
+
+TEST(StartUp, GuiStepsRunInTheirPlaceAmongTheControllers) {
+    UiGame u;
+    Game& g = u.g;
+    std::vector<std::string> order;
+    UiSeams& s = g.UIController.Seams;
+    auto fonts = s.scr_UIFontInit;
+    s.scr_UIFontInit = [&, fonts](Game& gg) {
+        // After the text table, before the world's rule tables.
+        order.push_back("fonts text=" + gg.global.Text.Language +
+                        " races=" + std::to_string(gg.WorldState.RaceCount));
+        fonts(gg);
+    };
+    auto create = s.uiControllerCreate;
+    s.uiControllerCreate = [&, create](Game& gg) {
+        order.push_back("ui client races=" + std::to_string(gg.ClientController.RaceCount));
+        create(gg);
+    };
+    s.scr_UpdateLayout = [&](Game& gg) {
+        order.push_back(std::string("layout created=") + (gg.UIController.Created ? "1" : "0"));
+    };
+    u.start();
+    EXPECT_EQ(order, (std::vector<std::string>{"fonts text=en races=0", "ui client races=22",
+                                               "layout created=1"}));
+    // The camera was reset after the server controller set the default galaxy.
+    EXPECT_EQ(g.CameraController.WorldWidth, 5 * 1280);
+    EXPECT_EQ(g.CameraController.WorldHeight, 5 * 1280);
+    EXPECT_EQ(g.global.StartupPresentationPhase, 0);
+
+    // Every frame rebuilds the layout first; without the intro video the phase stays 0.
+    scr_ApplicationBeginStep(g);
+    scr_ApplicationStep(g);
+    EXPECT_EQ(order.back(), "layout created=1");
+    EXPECT_EQ(order.size(), 4u);
+    EXPECT_EQ(g.global.StartupPresentationPhase, 0);
+}
+
+TEST(StartUp, DedicatedHostLeavesTheIntroInItsFirstFrame) {
+    UiGame u;
+    u.t->platform.env_.set("QUORVANE_DEDICATED_HOST", "1");
+    u.start();
+    scr_ApplicationBeginStep(u.g);
+    scr_ApplicationStep(u.g);
+    EXPECT_EQ(u.g.global.StartupPresentationPhase, 2);
+}
+
+TEST(StartUp, DrawShowsTheButtonListAndNothingWithoutAStartUp) {
+    UiGame u;
+    u.start();
+    EXPECT_FALSE(scr_GalaxyStartupDraw(u.g));
+    uiButtonAdd(u.g.UIController, "StartGame", "Start", 0, 10, 10, 200);
+    uiButtonAdd(u.g.UIController, "Hidden", "H", 0, -10000, 10, 0);
+    u.d.log.clear();
+    scr_ApplicationDraw(u.g);
+    EXPECT_EQ(u.lines("text").size(), 1u);
+}
+
+}  // namespace
