@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "accounts/shared_auth_answers.h"
 #include "game.h"
 #include "host/galaxy_startup.h"
 #include "host/network_init.h"
@@ -73,6 +74,8 @@ void serverControllerNetworkEvents(Game& g) {
         if (!sessionConnectEvent(g, e)) scr_NetworkEvent(g, e);
         scr_AndroidConnectionTrace(g, 0);
     }
+    // The account service's answers arrive as HTTP events of the same frame.
+    scr_SharedAuthPoll(g);
 }
 
 void serverControllerGameEnd(Game& g) {
