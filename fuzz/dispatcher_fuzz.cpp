@@ -29,8 +29,8 @@ constexpr int kPeer = 4;
 
 class AnsweringSockets : public Sockets {
   public:
-    int listen(int, int, size_t) override { return -1; }
-    int connect(const std::string&, int, int, size_t) override { return -1; }
+    int listen(int, int, const SocketLimits&) override { return -1; }
+    int connect(const std::string&, int, int, const SocketLimits&) override { return -1; }
     int64_t send(int, const uint8_t* data, size_t size) override {
         PacketHeader h;
         if (!packetHeaderRead(data, size, h) || h.magic != kPacketMagic) std::abort();
