@@ -73,12 +73,55 @@ void freeFrame(void* p, std::size_t size) noexcept;
 // onto which a callee is pushed and from which a finished frame pops with its value.
 class WorkSlice {
   public:
+    // The budget test before a loop iteration. Reading a clock costs more than most iterations,
+    // so only every few tests read it (sliceSpent); how many is learnt from the stretches
+    // between the reads (see stretchSpent).
+    bool budgetSpent() {
+        if (--testsBeforeRead_ > 0) return false;
+        testsBeforeRead_ = 1;
+        return sliceSpent();
+    }
+    // Reads the clock: whether the slice must stop now.
     virtual bool sliceSpent() = 0;
     virtual void pushFrame(std::coroutine_handle<> h) = 0;
     virtual void popFrame(WorkValue value) = 0;
+    // A frame that waits for work outside the chain (a flush on a worker thread) gives the
+    // rest of the slice back; a runner that cannot end its slice early ignores it.
+    virtual void endSlice() {}
+    // Microseconds until the slice's budget is spent (0 when it is, or when unknown).
+    virtual int64_t sliceLeftUs() { return 0; }
+
+    // The most budget tests between two clock reads.
+    static constexpr int kMaxReadStride = 64;
 
   protected:
     ~WorkSlice() = default;
+    // A slice begins at `nowUs`; the read stride learnt so far carries over.
+    void sliceBegins(int64_t nowUs) {
+        lastReadUs_ = nowUs;
+        testsBeforeRead_ = 1;
+    }
+    // After a clock read at `nowUs` in a slice that ends at `untilUs`: whether to stop. The
+    // stride doubles while the stretch since the last read stays under a sixteenth of
+    // `maxStretchUs` and halves once it passes a quarter, so a stretch stays well inside it.
+    // The slice stops one stretch early rather than one late.
+    bool stretchSpent(int64_t nowUs, int64_t untilUs, int64_t maxStretchUs) {
+        const int64_t stretch = nowUs - lastReadUs_;
+        lastReadUs_ = nowUs;
+        if (stretch * 16 < maxStretchUs) {
+            readStride_ = readStride_ * 2 > kMaxReadStride ? kMaxReadStride : readStride_ * 2;
+        } else if (stretch * 4 > maxStretchUs) {
+            readStride_ = readStride_ > 1 ? readStride_ / 2 : 1;
+        }
+        testsBeforeRead_ = readStride_;
+        return nowUs + stretch >= untilUs;
+    }
+    int readStride() const { return readStride_; }
+
+  private:
+    int testsBeforeRead_ = 1;
+    int readStride_ = 1;
+    int64_t lastReadUs_ = 0;
 };
 
 namespace resumable_detail {
@@ -143,9 +186,29 @@ struct FinalAwaiter {
 // The budget test before a loop iteration: pauses only inside a job whose slice is spent.
 struct BudgetAwaiter {
     const ChainContext* ctx;
-    bool await_ready() const noexcept { return !ctx->slice || !ctx->slice->sliceSpent(); }
+    bool await_ready() const noexcept { return !ctx->slice || !ctx->slice->budgetSpent(); }
     void await_suspend(std::coroutine_handle<>) const noexcept {}
     void await_resume() const noexcept {}
+};
+
+// Gives the rest of the slice back and pauses until the next one; plainly it does nothing.
+struct YieldAwaiter {
+    const ChainContext* ctx;
+    bool await_ready() const noexcept {
+        if (!ctx->slice) return true;
+        ctx->slice->endSlice();
+        return false;
+    }
+    void await_suspend(std::coroutine_handle<>) const noexcept {}
+    void await_resume() const noexcept {}
+};
+
+// What is left of the slice in microseconds, without pausing; -1 plainly.
+struct SliceLeftAwaiter {
+    const ChainContext* ctx;
+    bool await_ready() const noexcept { return true; }
+    void await_suspend(std::coroutine_handle<>) const noexcept {}
+    int64_t await_resume() const noexcept { return ctx->slice ? ctx->slice->sliceLeftUs() : -1; }
 };
 
 }  // namespace resumable_detail
@@ -154,6 +217,23 @@ struct BudgetAwaiter {
 struct ServerWorkBudgetCheck {};
 template <class Context>
 ServerWorkBudgetCheck scr_ServerWorkBudget(Context&) {
+    return {};
+}
+
+// Awaited by a frame that waits for work outside the chain and has nothing else to do: the
+// rest of the slice goes back to the frame loop (see serverWorkTimeLeft).
+struct ServerWorkYieldCheck {};
+template <class Context>
+ServerWorkYieldCheck serverWorkYield(Context&) {
+    return {};
+}
+
+// `const int64_t left = co_await serverWorkTimeLeft(g);`: what is left of the job's slice in
+// microseconds, -1 when the chain runs plainly. A frame waiting on a worker thread may block
+// that long before it gives the slice back.
+struct ServerWorkTimeLeftCheck {};
+template <class Context>
+ServerWorkTimeLeftCheck serverWorkTimeLeft(Context&) {
     return {};
 }
 
@@ -190,6 +270,8 @@ struct Promise : PromiseBase, ValueHolder<T> {
     FinalAwaiter<Promise> final_suspend() noexcept { return {}; }
 
     BudgetAwaiter await_transform(ServerWorkBudgetCheck) const noexcept { return {&ctx}; }
+    YieldAwaiter await_transform(ServerWorkYieldCheck) const noexcept { return {&ctx}; }
+    SliceLeftAwaiter await_transform(ServerWorkTimeLeftCheck) const noexcept { return {&ctx}; }
     template <class U>
     auto await_transform(Resumable<U>&& child) noexcept;
     template <class U>

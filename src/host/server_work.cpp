@@ -69,9 +69,25 @@ ServerWorkJob::~ServerWorkJob() {
     destroyRoot();
 }
 
+void ServerWorkJob::beginSlice(int64_t budget) {
+    const int64_t now = clock->timerUs();
+    budgetUs = budget;
+    until = now + budget;
+    yielded = false;
+    sliceBegins(now);
+}
+
 bool ServerWorkJob::sliceSpent() {
+    if (yielded) return true;
     if (findOpen) return false;
-    return clock->timerUs() >= until;
+    // No stretch between two clock reads is to take more than a tenth of the budget.
+    return stretchSpent(clock->timerUs(), until, budgetUs / 10);
+}
+
+int64_t ServerWorkJob::sliceLeftUs() {
+    if (yielded) return 0;
+    const int64_t left = until - clock->timerUs();
+    return left > 0 ? left : 0;
 }
 
 void ServerWorkJob::pushFrame(std::coroutine_handle<> h) {
@@ -223,15 +239,17 @@ void scr_ServerWorkStep(Game& g) {
     ServerWorkJob& job = g.global.ServerWorkJob;
     if (!job.active) return;
     Clock& clock = g.platform.clock();
-    const int64_t budget = g.ServerController.DedicatedRenderDisabled ? ServerWorkDedicatedBudgetUs
-                                                                      : ServerWorkBudgetUs;
-    job.until = clock.timerUs() + budget;
+    job.clock = &clock;
+    job.beginSlice(g.ServerController.DedicatedRenderDisabled ? ServerWorkDedicatedBudgetUs
+                                                              : ServerWorkBudgetUs);
     // Only the root's kind is known; callees push unnamed frames.
     const int kind = job.stack.empty() ? -1 : job.stack.front().kind;
     scr_ServerWorkRoute(g, job, true);
     {
         WorkSliceScope slice;
-        while (!job.stack.empty() && (job.findOpen || clock.timerUs() < job.until)) {
+        // Between frames the loop tests the budget like any loop: a callee that returns and
+        // its caller that goes on are one more iteration.
+        while (!job.stack.empty() && !job.yielded && (job.findOpen || !job.budgetSpent())) {
             scr_ServerWorkDispatch(g, job, job.stack.back());
         }
     }

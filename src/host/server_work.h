@@ -86,11 +86,18 @@ struct ServerWorkJob final : WorkSlice {
     ServerWorkJob& operator=(const ServerWorkJob&) = delete;
     ~ServerWorkJob();
 
-    // The slice the coroutines see: the budget ends at `until` on this Game's timer.
+    // The slice the coroutines see: the budget ends at `until` on this Game's timer; a frame
+    // that waits for a worker thread ends it early (`yielded`).
     Clock* clock = nullptr;
+    int64_t budgetUs = 0;
+    bool yielded = false;
+    // Opens a slice of `budget` microseconds at the timer's current reading.
+    void beginSlice(int64_t budget);
     bool sliceSpent() override;
     void pushFrame(std::coroutine_handle<> h) override;
     void popFrame(WorkValue value) override;
+    void endSlice() override { yielded = true; }
+    int64_t sliceLeftUs() override;
 
     // The root coroutine; it owns the whole chain of callees.
     ErasedResumable root;
