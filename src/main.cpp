@@ -2,6 +2,7 @@
 // and runs the frame loop until quit.
 #include <memory>
 
+#include "directory/private_directory_admission.h"
 #include "game.h"
 #include "host/application.h"
 #include "platform/frame_loop.h"
@@ -36,6 +37,7 @@ int main() {
             Game g(sdl);
             registerUiSeams(g);
             scr_ApplicationCreate(g);
+            registerPrivateDirectory(g);
             FrameCallbacks cb = callbacksFor(g);
             const int rc = runSdlFrameLoop(sdl, cb);
             scr_ApplicationGameEnd(g);
@@ -48,6 +50,7 @@ int main() {
     Game g(probe);
     registerUiSeams(g);
     scr_ApplicationCreate(g);
+    registerPrivateDirectory(g);
     FrameCallbacks cb = callbacksFor(g);
     const int rc = runHeadlessFrameLoop(probe, cb, 60);
     scr_ApplicationGameEnd(g);

@@ -47,10 +47,3 @@ std::string scr_NetworkNormalizeHostAddress(std::string_view text, int defaultPo
     parsedPort = port;
     return std::string(host);
 }
-
-bool scr_PrivateSeatHex(std::string_view text, size_t length) {
-    if (text.size() != length) return false;
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    return true;
-}

@@ -1,4 +1,4 @@
-// The name, address and device-code rules that the identity and the prompt dialog apply.
+// The name and address rules that the identity and the prompt dialog apply.
 #pragma once
 #include <string>
 #include <string_view>
@@ -14,5 +14,3 @@ bool scr_PlayerNameValid(std::string_view name, bool identityName = false);
 // "/", "\\" or ":". The host with its letter case kept, or empty when anything fails.
 std::string scr_NetworkNormalizeHostAddress(std::string_view text, int defaultPort,
                                             int& parsedPort);
-// Exactly `length` characters, each 0-9 or a-f.
-bool scr_PrivateSeatHex(std::string_view text, size_t length);

@@ -7,6 +7,7 @@
 #include "accounts/name_rules.h"
 #include "accounts/shared_auth_session.h"
 #include "game.h"
+#include "net/private_seat_wire.h"
 
 namespace {
 constexpr const char* kPlayerNameRefusal =

@@ -2,6 +2,7 @@
 
 #include "client/camera_controller.h"
 #include "client/client_controller.h"
+#include "client/private_directory_client.h"
 #include "game.h"
 #include "host/client_seams.h"
 #include "host/server_loop.h"
@@ -32,6 +33,7 @@ void scr_ApplicationCreate(Game& g) {
     // The client keeps its own copy of the rule tables, built by the same operations.
     scr_ClientControllerCreate(g);
     registerClientSeams(g);
+    registerPrivateDirectoryClient(g);
     if (ui.uiControllerCreate) ui.uiControllerCreate(g);
     if (ui.scr_UpdateLayout) ui.scr_UpdateLayout(g);
     scr_CameraCommand(g, "Reset", 0, 0);

@@ -15,6 +15,7 @@
 #include "net/network_state.h"
 #include "sim/round_stores.h"
 #include "storage/campaign_chooser_state.h"
+#include "storage/private_seat_state.h"
 
 // Every field comes from a topic record, so each keeps its name: g.ServerController.X. The
 // ten routed variables (RoutedCampaignPath ... RoutedHomeID) come from RoutedValues.
@@ -35,4 +36,5 @@ struct obj_ServerController : RoutedValues,
                               NetworkState,
                               AccountState,
                               SessionCommandState,
-                              CampaignChooserRows {};
+                              CampaignChooserRows,
+                              PrivateSeatState {};

@@ -258,6 +258,9 @@ void scr_NetworkPacketEvent(Game& g, int socket, const uint8_t* message, size_t 
         !messageSizeValid(h.type, message, size, *role)) {
         return;
     }
+    // A client that has proved its device takes nothing but the verdict (or a new challenge)
+    // until the private directory has accepted it.
+    if (s.PrivateDirectoryClient && s.ClientAuthState != 3 && h.type != 52 && h.type != 54) return;
     handOver(g, *role, m);
 }
 

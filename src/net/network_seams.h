@@ -27,6 +27,8 @@ struct NetworkSeams {
     // Connections coming and going.
     std::function<void(Game&, int socket)> scr_PrivateSeatForgetRequest;
     std::function<bool(Game&, int peer)> scr_PrivateDirectoryChallenge;
+    // Sends a newly verified directory peer the lobby notices stored for its account.
+    std::function<void(Game&, int peer)> scr_ServerLobbyNoticeFlush;
     std::function<bool(Game&, int peer)> scr_SharedAuthPendingPeerBegin;
     std::function<void(Game&, int peer)> scr_SharedAuthPendingPeerClear;
     std::function<bool(Game&)> scr_ClientResumeConnectionFailed;

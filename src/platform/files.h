@@ -85,6 +85,10 @@ class FileSystem {
     // `tempPath` is always `path` + ".tmp". Only one replace is in flight at a time.
     virtual bool replaceStep(FileStep step, const std::string& tempPath, const std::string& path,
                              std::string_view data) = 0;
+
+    // While set, every file created (a replace's temporary included) is readable and writable
+    // by its owner only from its first instant. Set it through OwnerOnlyFiles.
+    bool ownerOnlyCreation = false;
 };
 
 // Replaces `path` whole: writes path + ".tmp", flushes it to disk, closes it, renames the

@@ -1,6 +1,9 @@
 // The platform a Game runs on: the back end's services gathered in one object.
 #pragma once
+#include <memory>
+
 #include "platform/clock.h"
+#include "platform/device_keys.h"
 #include "platform/drawing.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -26,6 +29,15 @@ class Platform {
     // Ini files opened by a bare file name live here too (see settingsPath).
     virtual std::string dataRoot() = 0;
     std::string settingsPath(const std::string& bareName) { return pathJoin(dataRoot(), bareName); }
+    // This device's key service; the desktop one keeps its key in the data root and is made
+    // on first use.
+    virtual DeviceKeyService& deviceKeys() {
+        if (!deviceKeys_) {
+            deviceKeys_ = std::make_unique<DesktopDeviceKeys>(
+                files(), settingsPath(DesktopDeviceKeys::kKeyFileName));
+        }
+        return *deviceKeys_;
+    }
     // Drawing is off on a dedicated or directory host.
     virtual bool canDraw() const { return false; }
     // The window's drawing, or nullptr on a back end that draws nothing.
@@ -34,4 +46,5 @@ class Platform {
   private:
     NoSockets noSockets_;
     NoHttp noHttp_;
+    std::unique_ptr<DeviceKeyService> deviceKeys_;
 };

@@ -251,7 +251,8 @@ PosixFileSystem::Located PosixFileSystem::locate(const std::string& path, bool c
 
 int PosixFileSystem::openLocated(const Located& at, int flags) {
     if (!at.ok) return -1;
-    const int fd = ::openat(at.fd(), at.name.c_str(), flags | (at.confined ? O_NOFOLLOW : 0), 0644);
+    const mode_t mode = ownerOnlyCreation ? 0600 : 0644;
+    const int fd = ::openat(at.fd(), at.name.c_str(), flags | (at.confined ? O_NOFOLLOW : 0), mode);
     if (fd < 0) noteLinkRefusal(at.fd(), at.name);
     return fd;
 }

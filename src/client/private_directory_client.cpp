@@ -1,0 +1,70 @@
+#include "client/private_directory_client.h"
+
+#include "game.h"
+#include "net/network_transport.h"
+#include "net/private_seat_wire.h"
+#include "platform/byte_buffer.h"
+#include "storage/private_seat_files.h"
+#include "storage/private_seat_keys.h"
+#include "text/text.h"
+
+void scr_PrivateDirectoryAnswer(Game& g, const uint8_t* message, size_t size) {
+    obj_ServerController& s = g.ServerController;
+    // A pending pairing goes first; after it the host challenges again.
+    if (s.ClientKeswynAuthentication || s.ClientAuthState != 0 || s.ClientRegistrationConfirmed ||
+        !s.PrivatePairCode.empty()) {
+        return;
+    }
+    const std::optional<std::string> nonce = readDirectoryChallenge(message, size);
+    if (!nonce) return;
+    const std::string key = scr_PrivateSeatPublicKey(g);
+    const std::string signature =
+        scr_PrivateSeatSign(g, scr_PrivateDirectorySigningNonce(g, *nonce));
+    if (!scr_PrivateSeatHex(key, kDeviceKeyDigits) ||
+        !scr_PrivateSeatHex(signature, kSignatureDigits)) {
+        g.ClientController.OrderStatus = scr_Text(g, "Private device key unavailable.");
+        return;
+    }
+    ByteBuffer proof = scr_NetworkPacket(g, kMessageDirectoryProof);
+    scr_PrivateSeatWriteText(proof, key);
+    scr_PrivateSeatWriteText(proof, signature);
+    if (!scr_NetworkSend(g, s.ClientSocket, proof)) return;
+    s.PrivateDirectoryClient = true;
+    s.PrivateDirectoryClientKey = key;
+    s.ClientAuthState = 2;
+    // A client that reconnects only to upload its orders does not browse the directory.
+    s.DirectoryClientActive = !s.UploadAfterReconnect;
+    if (s.DirectoryClientActive) s.DirectoryClientPurpose = 2;
+}
+
+void scr_PrivateDirectoryClientAccepted(Game& g, uint32_t accepted) {
+    obj_ServerController& s = g.ServerController;
+    if (!s.PrivateDirectoryClient || s.ClientKeswynAuthentication || s.ClientAuthState != 2) return;
+    if (accepted != 1) {
+        s.ClientAuthState = -2;
+        g.ClientController.OrderStatus =
+            scr_Text(g, "Private device verification failed or was declined.");
+        return;
+    }
+    s.ClientAuthState = 3;
+    // The network step now offers the transport and asks for the lobby list (or sends the
+    // profile of a reconnecting upload).
+    s.DirectoryClientListRequested = false;
+    s.ProfileSent = false;
+}
+
+void registerPrivateDirectoryClient(Game& g) {
+    privateSeatSettingsLoad(g);
+    g.ServerController.NetworkSeamsSet.scr_PrivateSeatReset = [](Game& gg) {
+        scr_PrivateSeatReset(gg);
+    };
+    networkHandlerRegister(
+        g, NetworkRole::Client, kMessageDirectoryChallenge,
+        [](Game& gg, const NetworkMessage& m) { scr_PrivateDirectoryAnswer(gg, m.data, m.size); });
+    networkHandlerRegister(g, NetworkRole::Client, kMessageDirectoryAccepted,
+                           [](Game& gg, const NetworkMessage& m) {
+                               if (auto v = readDirectoryAccepted(m.data, m.size)) {
+                                   scr_PrivateDirectoryClientAccepted(gg, *v);
+                               }
+                           });
+}

@@ -1,0 +1,16 @@
+// The client's side of private-directory admission: answering the challenge (52) with a
+// device proof (53) and taking the verdict (54).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct Game;
+
+// Answers a whole 76-byte challenge from the host, when this connection expects one.
+void scr_PrivateDirectoryAnswer(Game& g, const uint8_t* message, size_t size);
+// Takes the accepted value of a 54 for the proof this client sent.
+void scr_PrivateDirectoryClientAccepted(Game& g, uint32_t accepted);
+
+// Registers the client's handlers of 52 and 54, the private-seat reset of the network
+// start-up and close, and reads the private-seat settings.
+void registerPrivateDirectoryClient(Game& g);
