@@ -37,7 +37,8 @@ class AuditLine {
     AuditLine& d(double v) {
         if (!std::isfinite(v)) v = 0;
         const double rounded = std::round(v * 100.0) / 100.0;
-        if (rounded == std::floor(rounded) && std::fabs(rounded) < 9e15) return n((long long)rounded);
+        if (rounded == std::floor(rounded) && std::fabs(rounded) < 9e15)
+            return n((long long)rounded);
         char buf[48];
         int len = std::snprintf(buf, sizeof buf, "%.2f", rounded);
         while (len > 0 && buf[len - 1] == '0') --len;
@@ -216,7 +217,8 @@ void tableLines(Game& g, std::string& out) {
               "COLUMNS|OBSERVATION|star_id|fresh_intel|fresh_race|fresh_self|effective_race|"
               "usable_combat_intel|report_status|event_round|event_sequence|probe_required");
     fixedLine(out, "COLUMNS|FRESH_SHIPS|star_id|complete_observation_per_ship_type");
-    fixedLine(out, "COLUMNS|STRUCTURE_FACT|star_id|structure_id|fresh_complete|effective_defense_power");
+    fixedLine(out,
+              "COLUMNS|STRUCTURE_FACT|star_id|structure_id|fresh_complete|effective_defense_power");
     fixedLine(out, "COLUMNS|COMBAT_REPORT|star_id|original_NPCINTEL_record");
 }
 
@@ -302,17 +304,33 @@ void starBlock(Game& g, std::string& out, int s) {
 // The view's per-star tables hold every star the audit walks.
 bool viewSized(const obj_SimulationController& c, const obj_WorldState& w) {
     const size_t n = size_t(std::max(0, c.NPCStarCount));
-    for (size_t size :
-         {c.NPCKnownAR.size(), c.NPCIntelAR.size(), c.NPCFreshIntelAR.size(),
-          c.NPCFreshRaceAR.size(), c.NPCFreshSelfAR.size(), c.NPCObservedRaceAR.size(),
-          c.NPCCombatTargetKnownAR.size(), c.NPCReportStatusAR.size(), c.NPCReportRoundAR.size(),
-          c.NPCReportSequenceAR.size(), c.NPCProbeRequiredAR.size(), c.NPCReportTextAR.size(),
-          c.NPCConnectionsKnownAR.size(), c.NPCOwnerAR.size(), c.NPCUnitOwnerAR.size(),
-          c.NPCHomeDistanceAR.size(), c.NPCCombatEntitiesAR.size(),
-          c.NPCStructureDefenseAR.size(), c.NPCLinksAR.size(), c.NPCAttackPowerAR.size(),
-          c.NPCDefensePowerAR.size(), c.NPCFriendlyDefenseAR.size(),
-          c.NPCIncomingAttackAR.size(), c.NPCPossibleIncomingAttackAR.size(),
-          c.NPCRequiredDefenseAR.size(), c.NPCDefenseGapAR.size(), c.NPCFrontierAR.size()})
+    for (size_t size : {c.NPCKnownAR.size(),
+                        c.NPCIntelAR.size(),
+                        c.NPCFreshIntelAR.size(),
+                        c.NPCFreshRaceAR.size(),
+                        c.NPCFreshSelfAR.size(),
+                        c.NPCObservedRaceAR.size(),
+                        c.NPCCombatTargetKnownAR.size(),
+                        c.NPCReportStatusAR.size(),
+                        c.NPCReportRoundAR.size(),
+                        c.NPCReportSequenceAR.size(),
+                        c.NPCProbeRequiredAR.size(),
+                        c.NPCReportTextAR.size(),
+                        c.NPCConnectionsKnownAR.size(),
+                        c.NPCOwnerAR.size(),
+                        c.NPCUnitOwnerAR.size(),
+                        c.NPCHomeDistanceAR.size(),
+                        c.NPCCombatEntitiesAR.size(),
+                        c.NPCStructureDefenseAR.size(),
+                        c.NPCLinksAR.size(),
+                        c.NPCAttackPowerAR.size(),
+                        c.NPCDefensePowerAR.size(),
+                        c.NPCFriendlyDefenseAR.size(),
+                        c.NPCIncomingAttackAR.size(),
+                        c.NPCPossibleIncomingAttackAR.size(),
+                        c.NPCRequiredDefenseAR.size(),
+                        c.NPCDefenseGapAR.size(),
+                        c.NPCFrontierAR.size()})
         if (size < n) return false;
     const int stars = c.NPCStarCount, types = c.NPCShipTypeCount, k = w.StructureTypeCount;
     for (const Grid<int>* grid : {&c.NPCShipCountAR, &c.NPCMovementAR, &c.NPCAttackStatAR,
@@ -379,7 +397,8 @@ Resumable<std::string> scr_NPCOrdersAudit(Game& g, bool planned) {
     const int count = planned ? roundStoreRows(sc, seat, cell<int>(sc.OrderCountAR, seat, 0)) : 0;
     std::string out;
     out.reserve(4096 + size_t(count) * 160 + size_t(std::max(0, c.NPCStarCount)) * 96);
-    fixedLine(out, "COLUMNS|PLAN|planned_ok|order_count|remaining_published_budget|security_complete");
+    fixedLine(out,
+              "COLUMNS|PLAN|planned_ok|order_count|remaining_published_budget|security_complete");
     if (planned) {
         AuditLine(out, "PLAN")
             .n(1)

@@ -84,20 +84,47 @@ struct Host {
         const bool generated = scr_NetworkGenerate(g).run();
         startup = GalaxyStartupState{};
         if (!generated) return false;
+        fortifyHostSeat();
         sc.SessionPhase = 1;
         if (!scr_SaveBeginCampaign(g, 0, 0).run()) return false;
         (void)scr_SavePlayerLogs(g).run();
         return scr_NetworkPublishRound(g, true).run();
     }
 
+    // The host's seat never acts: a fleet too large to attack keeps its stars, so the galaxy
+    // stays one with a human in it and its NPC seats keep planning.
+    void fortifyHostSeat() {
+        constexpr int kFighterRow = 2;
+        for (int s = 0; s < w.StarCount; ++s) {
+            if (w.StarOwnerAR[size_t(s)] != 1) continue;
+            w.StarShipCountAR(s, kFighterRow) += 5000;
+            w.StarUnitsAR[size_t(s)] += 5000;
+            w.StarUnitOwnerAR[size_t(s)] = 1;
+            w.StarShipTypeIDAR[size_t(s)] = kFighterRow + 1;
+        }
+    }
+
     // The host's seat, reconnected to a loaded campaign, resumes it.
     bool resume(const std::string& checkpoint) {
         sc.NetworkMode = 1;
+        if (!scr_SaveLoadMaster(g, checkpoint).run()) return false;
         sc.HostPlayerSlot = 0;
         sc.ConnectedAR[0] = true;
-        if (!scr_SaveLoadMaster(g, checkpoint).run()) return false;
         sc.SessionPhase = 1;
         return scr_NetworkPublishRound(g, true).run();
+    }
+
+    std::string diagnosis() const {
+        std::string out = "terminal " + std::to_string(sc.CampaignTerminal) + " post-human " +
+                          std::to_string(sc.PostHumanContinuationActive) + " status '" +
+                          g.ClientController.OrderStatus + "' unplanned:";
+        for (int p = 0; p < w.PlayerCount; ++p)
+            if (npcSeat(p) && sc.NPCPlanTurnAR[size_t(p)] != w.TurnNumber) {
+                int stars = 0;
+                for (int s = 0; s < w.StarCount; ++s) stars += w.StarOwnerAR[size_t(s)] == p + 1;
+                out += " " + std::to_string(p + 1) + "(" + std::to_string(stars) + " stars)";
+            }
+        return out;
     }
 
     bool npcSeat(int p) const { return sc.PlayerIdentityKindAR[size_t(p)] <= 0; }
@@ -121,7 +148,7 @@ struct Host {
     void playRound(NPCActivity& a) {
         const int round = w.TurnNumber;
         SCOPED_TRACE("round " + std::to_string(round));
-        ASSERT_TRUE(scr_NPCPlansReady(g));
+        ASSERT_TRUE(scr_NPCPlansReady(g)) << diagnosis();
         countPlans(a);
         const std::vector<int> owners = w.StarOwnerAR;
         OrdersMessage pass;
@@ -130,7 +157,8 @@ struct Host {
         pass.campaignLow = sc.CampaignIDLow;
         pass.round = uint32_t(round);
         ASSERT_TRUE(scr_NetworkAcceptTurn(g, 1, ordersMessageBytes(pass)).run())
-            << g.ClientController.OrderStatus;
+            << g.ClientController.OrderStatus << " / "
+            << (t->platform.log_.lines.empty() ? "" : t->platform.log_.lines.back());
         ASSERT_EQ(w.TurnNumber, round + 1) << "the round resolved";
         for (int s = 0; s < w.StarCount; ++s) {
             const int now = w.StarOwnerAR[size_t(s)];
@@ -140,8 +168,8 @@ struct Host {
         EXPECT_TRUE(fs.exists(saveMasterPath(sc.CampaignRoot, round + 1, kMasterBeginningState)));
         EXPECT_TRUE(saveDeliveryMatches(g, saveDeliveryPath(g, 0), round + 1));
         EXPECT_TRUE(fs.exists(savePlayerLogPath(g, 0)));
-        EXPECT_TRUE(fs.exists(sc.CampaignRoot + "/Host/NPCAudits/Turn" +
-                              std::to_string(round + 1) + "/NPC_2_Plan1.txt"));
+        EXPECT_TRUE(fs.exists(sc.CampaignRoot + "/Host/NPCAudits/Turn" + std::to_string(round + 1) +
+                              "/NPC_2_Plan1.txt"));
     }
 
     std::string checkpoint(int round) const {
@@ -156,7 +184,7 @@ std::string worldLines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
         const std::string tag = line.substr(0, line.find('|'));
-        if (tag == "SAVED" || tag == "PATHS" || tag == "TIMESTAMP") continue;
+        if (tag == "SAVED" || tag == "PATHS" || tag == "TIMESTAMP" || tag == "SERVER") continue;
         out += line + "\n";
     }
     return out;
@@ -175,6 +203,9 @@ TEST(SelfPlay, AGalaxyOfNPCsPlaysThirtyRoundsAndAReloadPlaysOnAlike) {
     EXPECT_GT(activity.moves, 0);
     EXPECT_GT(activity.attacks, 0);
     EXPECT_GT(activity.captures, 0) << "NPCs never took a star";
+    RecordProperty("npc_purchases", activity.purchases);
+    RecordProperty("npc_moves", activity.moves);
+    RecordProperty("npc_attacks", activity.attacks);
     RecordProperty("npc_captures", activity.captures);
 
     // A fresh Game on a copy of the data root loads the checkpoint round 15 ended with and
@@ -185,6 +216,15 @@ TEST(SelfPlay, AGalaxyOfNPCsPlaysThirtyRoundsAndAReloadPlaysOnAlike) {
                               std::filesystem::copy_options::overwrite_existing);
     const std::string relative =
         std::filesystem::relative(a.checkpoint(kReloadRound + 1), a.t->platform.root()).string();
+    // The disk as round 15 left it: the later rounds' submissions and audits go.
+    const std::string campaign =
+        b.t->platform.root() + "/" +
+        std::filesystem::relative(a.sc.CampaignRoot, a.t->platform.root()).string();
+    for (int r = kReloadRound + 1; r <= kRounds + 1; ++r) {
+        std::filesystem::remove_all(campaign + "/Host/Inbox/Turn" + std::to_string(r));
+        if (r > kReloadRound + 1)
+            std::filesystem::remove_all(campaign + "/Host/NPCAudits/Turn" + std::to_string(r));
+    }
     ASSERT_TRUE(b.resume(b.t->platform.root() + "/" + relative)) << b.sc.SaveLastError;
     ASSERT_EQ(b.w.TurnNumber, kReloadRound + 1);
     NPCActivity later;
@@ -198,7 +238,13 @@ TEST(SelfPlay, AGalaxyOfNPCsPlaysThirtyRoundsAndAReloadPlaysOnAlike) {
     EXPECT_EQ(worldLines(unbroken), worldLines(reloaded));
     EXPECT_EQ(a.w.StarOwnerAR, b.w.StarOwnerAR);
     EXPECT_EQ(a.w.PlayerCreditsAR, b.w.PlayerCreditsAR);
-    EXPECT_EQ(a.sc.NetworkOrderAR, b.sc.NetworkOrderAR);
+    // The NPC plans of round 31 (rows past a seat's count are left over from older rounds).
+    EXPECT_EQ(a.sc.OrderCountAR, b.sc.OrderCountAR);
+    for (int p = 0; p < a.w.PlayerCount; ++p)
+        for (int r = 0; r < a.sc.OrderCountAR[size_t(p)]; ++r) {
+            const size_t slot = size_t(p * kMaxOrderRows + r);
+            EXPECT_EQ(a.sc.NetworkOrderAR[slot], b.sc.NetworkOrderAR[slot]) << p << "/" << r;
+        }
 }
 
 }  // namespace

@@ -58,9 +58,7 @@ struct Driver : PlanWorld {
         server.SessionPhase = 1;
         server.GalaxyName = "Rim|Way";
     }
-    bool prepare(int maxPlans = kNPCPlanAllSeats) {
-        return scr_NPCPrepareRound(g, maxPlans).run();
-    }
+    bool prepare(int maxPlans = kNPCPlanAllSeats) { return scr_NPCPrepareRound(g, maxPlans).run(); }
     std::string auditPath(int playerId, int attempt) const {
         return server.CampaignRoot + "/Host/NPCAudits/Turn" + std::to_string(w.TurnNumber) +
                "/NPC_" + std::to_string(playerId) + "_Plan" + std::to_string(attempt) + ".txt";
@@ -290,13 +288,13 @@ TEST(NPCAuditName, OnlyTheDriversOwnNames) {
         bool valid;
     };
     const Case cases[] = {
-        {"NPC_2_Plan1.txt", 2, true},       {"NPC_225_Plan1000000.txt", 225, true},
-        {"NPC_2_Plan1.txt", 3, false},      {"NPC_2_Plan0.txt", 2, false},
-        {"NPC_2_Plan01.txt", 2, false},     {"NPC_02_Plan1.txt", 2, false},
+        {"NPC_2_Plan1.txt", 2, true},        {"NPC_225_Plan1000000.txt", 225, true},
+        {"NPC_2_Plan1.txt", 3, false},       {"NPC_2_Plan0.txt", 2, false},
+        {"NPC_2_Plan01.txt", 2, false},      {"NPC_02_Plan1.txt", 2, false},
         {"NPC_2_Plan1000001.txt", 2, false}, {"NPC_2|a.txt", 2, false},
-        {"../NPC_2_Plan1.txt", 2, false},   {"NPC_2_Plan1.txt/..", 2, false},
-        {"NPC_2_Plan1.txt.tmp", 2, false},  {"", 2, false},
-        {"NPC_2_Plan_1.txt", 2, false},     {"NPC__Plan1.txt", 2, false},
+        {"../NPC_2_Plan1.txt", 2, false},    {"NPC_2_Plan1.txt/..", 2, false},
+        {"NPC_2_Plan1.txt.tmp", 2, false},   {"", 2, false},
+        {"NPC_2_Plan_1.txt", 2, false},      {"NPC__Plan1.txt", 2, false},
     };
     for (const Case& k : cases) EXPECT_EQ(npcAuditNameValid(k.name, k.player), k.valid) << k.name;
 }
