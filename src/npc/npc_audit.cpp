@@ -9,6 +9,7 @@
 #include "sim/purchases.h"
 #include "sim/ship_stats.h"
 #include "storage/save_codec.h"
+#include "text/text.h"
 
 namespace {
 
@@ -465,7 +466,7 @@ Resumable<bool> scr_NPCWriteAudit(Game& g, int seat) {
     std::string& pending = sc.NPCAuditPendingTextAR[size_t(seat)];
     if (pending.empty()) co_return true;
     if (!sc.SaveReady || sc.CampaignIDHigh == 0 || sc.CampaignRoot.empty()) {
-        sc.NPCAuditLastError = "Host save storage is unavailable.";
+        sc.NPCAuditLastError = std::string(scr_Text(g, "Host save storage is unavailable."));
         co_return false;
     }
     FileSystem& fs = g.platform.files();
@@ -474,7 +475,7 @@ Resumable<bool> scr_NPCWriteAudit(Game& g, int seat) {
         pathJoin(audits, "Turn" + std::to_string(std::max(0, g.WorldState.TurnNumber)));
     if (!fs.dirExists(folder)) (void)fs.makeDirs(folder);
     if (!fs.dirExists(folder)) {
-        sc.NPCAuditLastError = "Could not create " + folder;
+        sc.NPCAuditLastError = std::string(scr_Text(g, "Could not create ")) + folder;
         co_return false;
     }
     // An attempt never replaces an earlier one, nor a temporary left by a failed write.
@@ -490,15 +491,17 @@ Resumable<bool> scr_NPCWriteAudit(Game& g, int seat) {
         }
     }
     if (!found) {
-        sc.NPCAuditLastError = "Could not allocate an unused audit filename.";
+        sc.NPCAuditLastError =
+            std::string(scr_Text(g, "Could not allocate an unused audit filename."));
         co_return false;
     }
     std::string detail;
     const FileStep failed = replaceFileAtomic(fs, path, pending, detail);
     if (failed != FileStep::None) {
         g.platform.log().debug(detail);
-        sc.NPCAuditLastError = failed == FileStep::OpenTemp ? "Could not open " + path + ".tmp"
-                                                            : "Could not finalize " + path;
+        sc.NPCAuditLastError = failed == FileStep::OpenTemp
+                                   ? std::string(scr_Text(g, "Could not open ")) + path + ".tmp"
+                                   : std::string(scr_Text(g, "Could not finalize ")) + path;
         co_return false;
     }
     sc.NPCPlanAuditNameAR[size_t(seat)] = name;
