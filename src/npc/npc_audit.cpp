@@ -495,6 +495,9 @@ Resumable<bool> scr_NPCWriteAudit(Game& g, int seat) {
             std::string(scr_Text(g, "Could not allocate an unused audit filename."));
         co_return false;
     }
+    // The write waits for the disk: it starts a slice of its own rather than overrun one
+    // that has already spent its budget planning.
+    co_await serverWorkYield(g);
     std::string detail;
     const FileStep failed = replaceFileAtomic(fs, path, pending, detail);
     if (failed != FileStep::None) {
