@@ -296,8 +296,8 @@ TEST(RoundPublication, AutoPassAtTheHourAfterTheDeadline) {
               std::string(bytes.begin(), bytes.end()));
     EXPECT_FALSE(passed(2, 1)) << "submitted before the deadline";
     EXPECT_FALSE(passed(3, 1)) << "an NPC seat";
-    EXPECT_TRUE(h.platform.files().exists(h.sc.CampaignRoot +
-                                          "/Host/NPCAudits/Turn1/NPC_4_Plan2.txt"))
+    EXPECT_TRUE(
+        h.platform.files().exists(h.sc.CampaignRoot + "/Host/NPCAudits/Turn1/NPC_4_Plan2.txt"))
         << "the refused plan and the plan of the next check";
     for (int seat = 0; seat < 4; ++seat) EXPECT_FALSE(passed(seat, 2)) << seat;
     EXPECT_EQ(h.w.TurnNumber, 2);

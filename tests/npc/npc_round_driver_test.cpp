@@ -153,6 +153,10 @@ TEST_F(Driver, MaxPlansTakesTheLowestUnplannedSeatsFirst) {
 
 TEST_F(Driver, AuditOfAPlannedSeat) {
     hosted();
+    // Seat 1 has never heard of star 4.
+    server.PlayerKnownStarAR(0, 4) = false;
+    server.PlayerCurrentIntelAR(0, 4) = false;
+    server.PlayerKnownConnectionsAR(0, 4) = false;
     ASSERT_TRUE(prepare());
     const std::vector<std::string> ls = lines(audit(1, 1));
     ASSERT_GT(ls.size(), 30u);
@@ -168,7 +172,18 @@ TEST_F(Driver, AuditOfAPlannedSeat) {
     EXPECT_EQ(first(ls, "COUNTS|"), "COUNTS|5|22|9");
     EXPECT_EQ(count(ls, "STAR|"), 5);
     EXPECT_EQ(count(ls, "EVALUATION|"), 5);
-    EXPECT_EQ(count(ls, "LINK|"), 8);
+    EXPECT_EQ(count(ls, "LINK|"), 6);
+    // The unknown star: no map line, but its observation, facts, star line (owners unseen)
+    // and evaluation (powers unknown).
+    EXPECT_EQ(count(ls, "MAP|5|"), 0);
+    EXPECT_EQ(count(ls, "MAP|"), 4);
+    EXPECT_EQ(count(ls, "OBSERVATION|5|"), 1);
+    EXPECT_EQ(count(ls, "FRESH_SHIPS|5|"), 1);
+    EXPECT_EQ(count(ls, "STRUCTURE_FACT|5|"), 9);
+    EXPECT_EQ(first(ls, "STAR|5|").rfind("STAR|5|0|0|0|-1|-1|", 0), 0u) << first(ls, "STAR|5|");
+    EXPECT_EQ(first(ls, "EVALUATION|5|").rfind("EVALUATION|5|-1|-1|", 0), 0u)
+        << first(ls, "EVALUATION|5|");
+    EXPECT_EQ(count(ls, "COMBAT_REPORT|"), 0);
     EXPECT_EQ(count(ls, "SHIPTYPE|"), 22);
     EXPECT_EQ(first(ls, "SHIPTYPE|").size() - first(ls, "SHIPTYPE|").find('.'), 9u + 12)
         << "true cost with eight decimals: " << first(ls, "SHIPTYPE|");
