@@ -7,18 +7,26 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "bench_campaign.h"
+#include "bench_gap_clock.h"
 
 #include "game.h"
+#include "host/order_acceptance.h"
+#include "host/round_publication.h"
+#include "net/orders_message.h"
 #include "npc/npc_perception.h"
 #include "npc/npc_planner.h"
 #include "npc/npc_purchase_rules.h"
+#include "npc/npc_round_driver.h"
 #include "npc/npc_threat.h"
 #include "platform/test_platform.h"
 #include "sim/intel.h"
 #include "sim/ship_stats.h"
+#include "storage/data_root.h"
 
 namespace {
 
@@ -209,5 +217,158 @@ void BM_NPCPlanEverySeatRoundOne10x10(benchmark::State& state) {
     state.counters["npc_seats"] = planned;
 }
 BENCHMARK(BM_NPCPlanEverySeatRoundOne10x10)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The round driver over every NPC seat of a hosted 10 x 10 campaign of one human and 49 NPC
+// seats, its audits written to disk as a host writes them: in round 1, and after 20 rounds the
+// galaxy played by itself (the host's seat passing every round behind a fleet too large to
+// attack, so that a human stays in the game and the NPCs keep planning).
+struct HostedCampaign {
+    GapPlatform platform;
+    Game g{platform};
+    bool ok = false;
+
+    explicit HostedCampaign(int rounds) {
+        obj_ServerController& s = g.ServerController;
+        obj_WorldState& w = g.WorldState;
+        if (!benchCampaign10x10(g, platform.root() + "/saves", 1, 4242)) return;
+        for (int star = 0; star < w.StarCount; ++star) {
+            if (w.StarOwnerAR[star] != 1) continue;
+            w.StarShipCountAR(star, kFR1) += 50000;
+            w.StarUnitsAR[star] += 50000;
+            w.StarUnitOwnerAR[star] = 1;
+            w.StarShipTypeIDAR[star] = kFR1 + 1;
+        }
+        scr_SaveInit(g);
+        s.NetworkMode = 1;
+        s.HostPlayerSlot = 0;
+        if (!scr_SaveBeginCampaign(g, 0, 0).run()) return;
+        s.SessionPhase = 1;
+        if (!scr_NetworkPublishRound(g, false).run()) return;
+        for (int r = 0; r < rounds; ++r) {
+            const int round = w.TurnNumber;
+            OrdersMessage pass;
+            pass.header.buildId = s.BuildID;
+            pass.campaignHigh = s.CampaignIDHigh;
+            pass.campaignLow = s.CampaignIDLow;
+            pass.round = uint32_t(round);
+            if (!scr_NetworkAcceptTurn(g, 1, ordersMessageBytes(pass)).run()) return;
+            if (w.TurnNumber != round + 1 || !scr_NPCPlansReady(g)) return;
+        }
+        ok = true;
+    }
+    std::vector<int> npcSeats() const {
+        std::vector<int> out;
+        for (int p = 0; p < g.WorldState.PlayerCount; ++p)
+            if (g.ServerController.PlayerIdentityKindAR[size_t(p)] <= 0) out.push_back(p);
+        return out;
+    }
+    void unplan() {
+        for (int p : npcSeats()) g.ServerController.NPCPlanTurnAR[size_t(p)] = 0;
+    }
+};
+
+HostedCampaign& hostedCampaign(int rounds) {
+    static std::map<int, std::unique_ptr<HostedCampaign>> made;
+    std::unique_ptr<HostedCampaign>& h = made[rounds];
+    if (!h) h = std::make_unique<HostedCampaign>(rounds);
+    return *h;
+}
+
+double elapsedUs(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - since)
+        .count();
+}
+
+// One plain call plans all 49 seats (the time). The counters come from one more pass that
+// plans the seats one call each from a single capture: the median and worst seat, perception,
+// crawls, audit text and file, and plan included.
+void BM_NPCPrepareRound10x10(benchmark::State& state) {
+    HostedCampaign& h = hostedCampaign(int(state.range(0)));
+    if (!h.ok) {
+        state.SkipWithError("hosted campaign setup failed");
+        return;
+    }
+    Game& g = h.g;
+    bool ready = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        h.unplan();
+        state.ResumeTiming();
+        ready = scr_NPCPrepareRound(g).run() && ready;
+    }
+    h.unplan();
+    const auto capture = std::chrono::steady_clock::now();
+    (void)scr_CaptureRoundIntel(g).run();
+    const double captureUs = elapsedUs(capture);
+    std::vector<double> seats;
+    for (size_t i = 0; i < h.npcSeats().size(); ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        (void)scr_NPCPrepareRound(g, 1, true).run();
+        seats.push_back(elapsedUs(start));
+    }
+    reportTimes(state, seats);
+    size_t auditBytes = 0;
+    for (int p : h.npcSeats()) {
+        const std::string name = g.ServerController.NPCPlanAuditNameAR[size_t(p)];
+        const std::string path = g.ServerController.CampaignRoot + "/Host/NPCAudits/Turn" +
+                                 std::to_string(g.WorldState.TurnNumber) + "/" + name;
+        auditBytes = std::max(auditBytes, g.platform.files().readAll(path).value_or("").size());
+    }
+    state.counters["capture_us"] = captureUs;
+    state.counters["npc_seats"] = double(seats.size());
+    state.counters["largest_audit_kb"] = double(auditBytes) / 1024.0;
+    state.counters["all_ready"] = ready && scr_NPCPlansReady(g) ? 1 : 0;
+}
+BENCHMARK(BM_NPCPrepareRound10x10)->Arg(0)->Arg(20)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The same planning as a server-work job at a plain host's 8 ms budget: the longest stretch
+// between two budget tests (on the thread's CPU clock), the longest slice on the wall clock and
+// how many slices ran past the budget.
+void BM_NPCPrepareRound10x10Sliced(benchmark::State& state) {
+    HostedCampaign& h = hostedCampaign(int(state.range(0)));
+    if (!h.ok) {
+        state.SkipWithError("hosted campaign setup failed");
+        return;
+    }
+    Game& g = h.g;
+    GapClock& clock = h.platform.gap;
+    int64_t slices = 0, over = 0, longestNs = 0, stretchNs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        h.unplan();
+        clock.reset();
+        clock.cpuGaps = true;
+        state.ResumeTiming();
+        if (!scr_ServerWorkBegin(g, "scr_NPCPrepareRound", {225.0, false})) {
+            state.SkipWithError("job refused");
+            return;
+        }
+        while (scr_ServerWorkActive(g)) {
+            clock.sliceBoundary();
+            const auto start = std::chrono::steady_clock::now();
+            scr_ServerWorkStep(g);
+            const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::steady_clock::now() - start)
+                                   .count();
+            longestNs = std::max(longestNs, ns);
+            over += ns > ServerWorkBudgetUs * 1000;
+            ++slices;
+        }
+        state.PauseTiming();
+        stretchNs = std::max(stretchNs, clock.maxGapNs);
+        clock.cpuGaps = false;
+        state.ResumeTiming();
+    }
+    state.counters["max_stretch_us"] = double(stretchNs) / 1000.0;
+    state.counters["longest_slice_us"] = double(longestNs) / 1000.0;
+    state.counters["slices"] = double(slices) / double(state.iterations());
+    state.counters["slices_over_budget"] = double(over);
+    state.counters["all_ready"] = scr_NPCPlansReady(g) ? 1 : 0;
+}
+BENCHMARK(BM_NPCPrepareRound10x10Sliced)
+    ->Arg(0)
+    ->Arg(20)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <malloc.h>
 #include "bench_campaign.h"
+#include "bench_gap_clock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -43,57 +44,6 @@ constexpr int kSeats = 50;
 constexpr int64_t kSeed = 4242;
 constexpr int kSC1 = 1, kDR1 = 2, kFR1 = 3;  // era-1 ship type ids (MOV 2, 1, 1)
 constexpr int kShipyard = 0, kWeaponsPlatform = 1, kDefensePlatform = 2, kListeningPost = 4;
-
-// A real microsecond timer that remembers the longest gap between two consecutive reads
-// within a slice. Every budget test and every turn of the slice loop reads it, so that gap is
-// the longest stretch of work the job ran without a chance to stop. With `cpuGaps` the gap is
-// taken on this thread's CPU clock, so time the thread spent preempted (a busy machine) does
-// not count; that costs a system call per read, so timed runs leave it off.
-class GapClock : public Clock {
-  public:
-    int64_t runMs() override { return wallNs() / 1000000; }
-    double dateTimeNow() override { return 20517.5; }
-    int64_t timerUs() override {
-        const int64_t wall = wallNs();
-        const int64_t at = cpuGaps ? cpuNs() : wall;
-        if (armed_) maxGapNs = std::max(maxGapNs, at - lastNs_);
-        lastNs_ = at;
-        armed_ = true;
-        ++reads;
-        return wall / 1000;
-    }
-    // The time between two slices is not the job's: the next gap starts at the next read.
-    void sliceBoundary() { armed_ = false; }
-    void reset() {
-        maxGapNs = 0;
-        reads = 0;
-        armed_ = false;
-    }
-
-    bool cpuGaps = false;
-    int64_t maxGapNs = 0;
-    int64_t reads = 0;
-
-  private:
-    static int64_t wallNs() {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
-    static int64_t cpuNs() {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-    }
-    int64_t lastNs_ = 0;
-    bool armed_ = false;
-};
-
-class GapPlatform : public TestPlatform {
-  public:
-    Clock& clock() override { return gap; }
-    GapClock gap;
-};
 
 OrderRow moveRow(const std::vector<int>& route, int quantity, int shipTypeId, bool combat,
                  int group) {

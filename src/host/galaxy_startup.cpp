@@ -196,14 +196,6 @@ ServerWorkFinisher whileStartupRuns(void (*finish)(Game&, ServerWorkJob&, bool))
     };
 }
 
-// Until the NPC round driver registers its own form: the planner round publication uses,
-// or, with none, whether every NPC seat already holds its plan.
-Resumable<bool> npcPrepareThroughHook(Game& g) {
-    if (g.ServerController.RoundHooksSet.npcPrepareRound)
-        co_return co_await g.ServerController.RoundHooksSet.npcPrepareRound(g);
-    co_return scr_NPCPlansReady(g);
-}
-
 std::string stageLabel(GalaxyStage stage) {
     switch (stage) {
         case GalaxyStage::Placement:
@@ -354,10 +346,4 @@ void registerGalaxyStartupWork(Game& g) {
     scr_ServerWorkRegisterSliceHook(g, ServerWorkPurpose::StartupNpc, [](Game& gg, ServerWorkJob&) {
         if (gg.global.GalaxyStartup.active) gg.global.GalaxyStartup.npcDone = npcSeatsPlanned(gg);
     });
-    const int npcKind = scr_ServerWorkKind("scr_NPCPrepareRound");
-    if (npcKind >= 0 && !g.global.ServerWorkStarters.starters[size_t(npcKind)]) {
-        scr_ServerWorkRegister(
-            g, "scr_NPCPrepareRound",
-            serverWorkStarter([](Game& gg, const WorkArgs&) { return npcPrepareThroughHook(gg); }));
-    }
 }

@@ -30,7 +30,6 @@ struct GalaxyStartupProgress {
 };
 GalaxyStartupProgress galaxyStartupProgress(Game& g);
 
-// Registers the finish of each of the start-up's jobs (commit, NPC planning, save, last), the
-// NPC progress count after each planning slice, and the NPC planning job the start-up runs
-// when no planner registered its own.
+// Registers the finish of each of the start-up's jobs (commit, NPC planning, save, last) and
+// the NPC progress count after each planning slice.
 void registerGalaxyStartupWork(Game& g);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/grid.h"
 #include "sim/world_state.h"
 
 // Per seat, slot = player id - 1.
@@ -18,4 +19,10 @@ struct NPCPlans {
     std::vector<int> NPCPlanEraAR = std::vector<int>(kMaxHumanPlayers, 0);
     // The last NPC audit write's failure.
     std::string NPCAuditLastError;
+    // Seat x star index: the owner and powers of each seat's latest evaluation, for the
+    // development map overlay. Sized by the round driver for the campaign's seats and stars.
+    Grid<int> NPCEvaluationOwnerAR;
+    Grid<double> NPCEvaluationAttackAR;
+    Grid<double> NPCEvaluationDefenseAR;
+    Grid<double> NPCEvaluationRequiredDefenseAR;
 };

@@ -85,6 +85,14 @@ Resumable<bool> scr_ImportCurrentInbox(Game& g, bool resolveComplete) {
 Resumable<bool> scr_NetworkAutoPassExpired(Game& g) {
     obj_ServerController& sc = g.ServerController;
     if (!hostingRunningRound(g)) co_return false;
+    // Only a publication would plan again after a failed planning, and it needs a resolved
+    // round: the plain host's check tries again instead, so the round cannot stay shut.
+    if (!scr_NPCPlansReady(g) && !sc.DirectoryHostActive && !npcPlanningOver(g)) {
+        const bool ready = co_await scr_NPCPrepareRound(g);
+        // The beginning checkpoint then holds the plans, as a publication's does.
+        if (ready) (void)co_await scr_SaveMaster(g, kMasterBeginningState);
+        npcReportAuditError(g);
+    }
     const int round = g.WorldState.TurnNumber;
     if (sc.TurnDeadlineTurn != round || sc.TurnDeadlineDateTime <= 0) co_return false;
     if (g.platform.clock().dateTimeNow() < autoPassTime(sc.TurnDeadlineDateTime)) co_return false;

@@ -30,17 +30,6 @@ bool hostingRunningRound(const Game& g) {
     return sc.NetworkMode == 1 && sc.SessionPhase == 1 && g.WorldState.TurnNumber >= 1;
 }
 
-bool scr_NPCPlansReady(const Game& g) {
-    const obj_ServerController& sc = g.ServerController;
-    const int count = std::min(g.WorldState.PlayerCount, kMaxHumanPlayers);
-    for (int p = 0; p < count; ++p) {
-        if (sc.PlayerIdentityKindAR[size_t(p)] <= 0 &&
-            sc.NPCPlanTurnAR[size_t(p)] != g.WorldState.TurnNumber)
-            return false;
-    }
-    return true;
-}
-
 std::vector<uint8_t> submittedOrdersReview(Game& g, int seat) {
     const obj_ServerController& sc = g.ServerController;
     const std::string path = saveInboxPath(g, seat, g.WorldState.TurnNumber);
@@ -84,7 +73,7 @@ Resumable<bool> scr_NetworkPublishRound(Game& g, bool sendSnapshots) {
     (void)co_await scr_SavePlayerDeliveries(g);
     if (sendSnapshots) co_await scr_NetworkBroadcast(g);
 
-    if (sc.CampaignTerminal || sc.PostHumanContinuationActive || noHumanOwnsAStar(g)) {
+    if (npcPlanningOver(g)) {
         (void)co_await scr_SaveMaster(g, kMasterBeginningState);
         co_return true;
     }
@@ -97,16 +86,22 @@ Resumable<bool> scr_NetworkPublishRound(Game& g, bool sendSnapshots) {
         co_return true;
     }
 
-    if (sc.RoundHooksSet.npcPrepareRound) {
-        (void)co_await sc.RoundHooksSet.npcPrepareRound(g);
-    }
+    (void)co_await scr_NPCPrepareRound(g);
     (void)co_await scr_SaveMaster(g, kMasterBeginningState);
-    if (!sc.NPCAuditLastError.empty()) {
-        g.platform.log().debug(sc.NPCAuditLastError);
-        g.ClientController.OrderStatus =
-            scr_TextFormat(g, "NPC audit could not be saved: {0}", sc.NPCAuditLastError);
-    }
+    npcReportAuditError(g);
     co_return scr_NPCPlansReady(g);
+}
+
+bool npcPlanningOver(const Game& g) {
+    const obj_ServerController& sc = g.ServerController;
+    return sc.CampaignTerminal || sc.PostHumanContinuationActive || noHumanOwnsAStar(g);
+}
+
+void npcReportAuditError(Game& g) {
+    const std::string& error = g.ServerController.NPCAuditLastError;
+    if (error.empty()) return;
+    g.platform.log().debug(error);
+    g.ClientController.OrderStatus = scr_TextFormat(g, "NPC audit could not be saved: {0}", error);
 }
 
 Resumable<void> scr_NetworkBroadcast(Game& g, bool periodic) {

@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "core/resumable.h"
+#include "npc/npc_round_driver.h"
 
 struct Game;
 
-// Steps of a round whose subsystems are not in this build yet: the NPC round driver and the
-// client's taking of its stored orders for review. An unset hook skips
-// its step; nothing is reported as done that did not happen.
+// A step of a round whose subsystem is not in this build yet: the client's taking of its
+// stored orders for review. An unset hook skips its step; nothing is reported as done that did
+// not happen.
 struct RoundHooks {
-    // scr_NPCPrepareRound with its defaults; true when every NPC seat holds its plan.
-    std::function<Resumable<bool>(Game&)> npcPrepareRound;
     // scr_ClientApplySubmittedOrders: the host's own seat takes its review in place.
     std::function<bool(Game&, const std::vector<uint8_t>&)> applySubmittedOrders;
 };
@@ -22,9 +21,12 @@ struct RoundHooks {
 // Hosting a running game in round 1 or later: when a round is published and passed.
 bool hostingRunningRound(const Game& g);
 
-// Every NPC seat among the first PlayerCount seats holds its plan for the current round
-// (true when there is none). Reads the seat records only.
-bool scr_NPCPlansReady(const Game& g);
+// The campaign takes no further NPC planning: it has ended, or no human owns a star any more.
+bool npcPlanningOver(const Game& g);
+
+// An NPC audit that could not be written goes to the debug log and the host's status line; the
+// round goes on without it.
+void npcReportAuditError(Game& g);
 
 // Opens the current round for orders. False when nothing was published (not hosting a
 // running game, or round 0); true when the campaign has ended, no human owns a star any

@@ -13,12 +13,14 @@
 #include "host/snapshot_writer.h"
 #include "host/turn_resolution.h"
 #include "npc/npc_attack_bundle.h"
+#include "npc/npc_audit.h"
 #include "npc/npc_combat_intel.h"
 #include "npc/npc_perception.h"
 #include "npc/npc_planner.h"
 #include "npc/npc_purchase_rules.h"
 #include "npc/npc_recon.h"
 #include "npc/npc_recovery.h"
+#include "npc/npc_round_driver.h"
 #include "npc/npc_threat.h"
 #include "sim/combat_deck.h"
 #include "sim/fleet_battle.h"
@@ -174,6 +176,17 @@ std::vector<KindEntry> kindEntries() {
          serverWorkStarter([](Game& g, const WorkArgs&) { return scr_ShuffleTurnOrder(g); })},
         {"scr_CombatShuffle",
          serverWorkStarter([](Game& g, const WorkArgs&) { return scr_CombatShuffle(g); })},
+        {"scr_NPCPrepareRound", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_NPCPrepareRound(g, whole(a, 0, kNPCPlanAllSeats), flag(a, 1, false));
+         })},
+        {"scr_NPCSnapshotAudit",
+         serverWorkStarter([](Game& g, const WorkArgs&) { return scr_NPCSnapshotAudit(g); })},
+        {"scr_NPCOrdersAudit", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_NPCOrdersAudit(g, flag(a, 0, false));
+         })},
+        {"scr_NPCWriteAudit", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_NPCWriteAudit(g, whole(a, 0, -1));
+         })},
     };
 }
 

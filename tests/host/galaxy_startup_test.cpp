@@ -84,19 +84,6 @@ std::map<std::string, std::string> filesBelow(const std::string& root) {
     return out;
 }
 
-int planCalls = 0;
-Resumable<bool> planEveryNPC(Game& g) {
-    ++planCalls;
-    for (int p = 0; p < g.WorldState.PlayerCount; ++p)
-        if (g.ServerController.PlayerIdentityKindAR[size_t(p)] <= 0)
-            g.ServerController.NPCPlanTurnAR[size_t(p)] = g.WorldState.TurnNumber;
-    co_return true;
-}
-Resumable<bool> planNothing(Game&) {
-    ++planCalls;
-    co_return false;
-}
-
 }  // namespace
 
 TEST(GalaxyStartup, BeginRefusals) {
@@ -239,27 +226,22 @@ TEST(GalaxyStartup, CommitPlansAndSaves) {
     struct Case {
         const char* name;
         bool npcs;
-        std::function<Resumable<bool>(Game&)> planner;
+        bool planningFails;  // the round stores hold only the host's seat: every plan is refused
         bool failSave;
-        int calls;
         const char* status;
     };
     const std::string storage = "Game started, but save storage is unavailable: ";
     const Case cases[] = {
-        {"every NPC planned", true, planEveryNPC, false, 1, ""},
-        {"planning fails", true, planNothing, false, 1,
+        {"every NPC planned", true, false, false, ""},
+        {"planning fails", true, true, false,
          "NPC planning did not finish. See the host audit files."},
-        {"no planner at all", true, nullptr, false, 0,
-         "NPC planning did not finish. See the host audit files."},
-        {"no NPC seats", false, planEveryNPC, false, 0, ""},
-        {"checkpoint cannot be written", true, planEveryNPC, true, 1, nullptr},
+        {"no NPC seats", false, false, false, ""},
+        {"checkpoint cannot be written", true, false, true, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Lobby l(4);
         l.sc.NPCsEnabled = c.npcs;
-        l.sc.RoundHooksSet.npcPrepareRound = c.planner;
-        planCalls = 0;
         ASSERT_TRUE(scr_GalaxyStartupBegin(l.g, "Start"));
         ASSERT_TRUE(l.runUntil([&] { return l.st.phase == "npc"; }));
         ASSERT_EQ(l.st.phase, "npc");
@@ -268,17 +250,20 @@ TEST(GalaxyStartup, CommitPlansAndSaves) {
         EXPECT_EQ(l.g.WorldState.ScenarioSeed, l.st.seed);
         EXPECT_EQ(l.st.npcTotal, c.npcs ? l.g.WorldState.PlayerCount - 1 : 0);
         // Publication during the commit neither planned nor saved.
-        EXPECT_EQ(planCalls, 0);
+        EXPECT_EQ(scr_NPCPlansReady(l.g), !c.npcs);
         EXPECT_FALSE(l.beginningSaved());
         EXPECT_EQ(galaxyStartupProgress(l.g).label, "Planning NPC turns");
         // A start-up that goes well keeps what the first round's publication said.
         const std::string published = l.g.ClientController.OrderStatus;
+        if (c.planningFails) {
+            ASSERT_TRUE(l.runUntil([&] { return !l.st.committing; }));
+            roundStoresSize(l.sc, 1);
+        }
 
         ASSERT_TRUE(l.runUntil([&] { return l.st.phase == "save"; }));
         if (c.failSave) l.t->platform.files_.failReplaceStepAlways(FileStep::WriteTemp);
         ASSERT_TRUE(l.runUntil([] { return false; }));
         EXPECT_FALSE(scr_ServerWorldBusy(l.g));
-        EXPECT_EQ(planCalls, c.calls);
         EXPECT_EQ(l.sc.SessionPhase, 1);
         if (c.failSave) {
             EXPECT_FALSE(l.beginningSaved());
@@ -288,9 +273,12 @@ TEST(GalaxyStartup, CommitPlansAndSaves) {
             EXPECT_TRUE(l.beginningSaved());
             EXPECT_EQ(l.g.ClientController.OrderStatus, *c.status ? c.status : published);
         }
-        if (c.npcs && c.calls == 1 && (c.failSave || !*c.status)) {
-            EXPECT_TRUE(scr_NPCPlansReady(l.g));
-            EXPECT_EQ(l.st.npcDone, l.st.npcTotal);
+        EXPECT_EQ(scr_NPCPlansReady(l.g), !c.planningFails);
+        if (c.npcs) {
+            EXPECT_EQ(l.st.npcDone, c.planningFails ? 0 : l.st.npcTotal);
+            // Every attempt, refused or not, leaves its audit file.
+            EXPECT_TRUE(l.t->platform.files().exists(l.sc.CampaignRoot +
+                                                     "/Host/NPCAudits/Turn1/NPC_2_Plan1.txt"));
         }
     }
 }
@@ -395,7 +383,6 @@ TEST(GalaxyStartup, CommitOverManySlicesEndsAsInOne) {
         }
         l.sc.RosterPlayerCount = 4;
         l.sc.NPCsEnabled = true;
-        l.sc.RoundHooksSet.npcPrepareRound = planEveryNPC;
         EXPECT_TRUE(scr_GalaxyStartupBegin(l.g, "Start"));
         EXPECT_TRUE(l.runUntil([&] { return l.st.phase == "commit"; }));
         // Both start-ups commit the first one's galaxy from the same generator state.

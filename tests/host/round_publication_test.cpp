@@ -86,15 +86,6 @@ double at(int year, int month, int day, int hour, int minute) {
     return dateTimeFromCivil(CivilDateTime{year, month, day, hour, minute, 0});
 }
 
-int npcPlanCalls = 0;
-Resumable<bool> planEveryNPC(Game& g) {
-    ++npcPlanCalls;
-    for (int p = 0; p < g.WorldState.PlayerCount; ++p)
-        if (g.ServerController.PlayerIdentityKindAR[size_t(p)] <= 0)
-            g.ServerController.NPCPlanTurnAR[size_t(p)] = g.WorldState.TurnNumber;
-    co_return true;
-}
-
 }  // namespace
 
 TEST(RoundPublication, DeadlineLimitAndPassTime) {
@@ -173,29 +164,34 @@ TEST(RoundPublication, CheckpointDeliveriesAndNPCPlanning) {
         // An NPC seat: planned, then the checkpoint; the result is whether every plan is in.
         HostedRound h;
         h.sc.PlayerIdentityKindAR[1] = 0;
-        EXPECT_FALSE(scr_NetworkPublishRound(h.g, false).run()) << "no NPC driver: unplanned";
-        EXPECT_TRUE(h.beginningSaved(1));
-        h.sc.RoundHooksSet.npcPrepareRound = planEveryNPC;
-        npcPlanCalls = 0;
         EXPECT_TRUE(scr_NetworkPublishRound(h.g, false).run());
-        EXPECT_EQ(npcPlanCalls, 1);
+        EXPECT_TRUE(h.beginningSaved(1));
         EXPECT_EQ(h.sc.NPCPlanTurnAR[1], 1);
+        EXPECT_EQ(h.sc.NPCPlanAuditNameAR[1], "NPC_2_Plan1.txt");
         // Only the human seat has a delivery.
         EXPECT_TRUE(saveDeliveryMatches(h.g, saveDeliveryPath(h.g, 0), 1));
         EXPECT_FALSE(h.platform.files().exists(saveDeliveryPath(h.g, 1)));
-        h.sc.NPCAuditLastError = "disk full";
+        // An audit that cannot be written is reported and keeps the plan; the next
+        // publication writes it.
+        h.sc.NPCPlanTurnAR[1] = 0;
+        h.sc.SaveReady = false;
         EXPECT_TRUE(scr_NetworkPublishRound(h.g, false).run());
-        EXPECT_EQ(h.g.ClientController.OrderStatus, "NPC audit could not be saved: disk full");
+        EXPECT_EQ(h.g.ClientController.OrderStatus,
+                  "NPC audit could not be saved: Host save storage is unavailable.");
+        EXPECT_FALSE(h.sc.NPCAuditPendingTextAR[1].empty());
+        h.sc.SaveReady = true;
+        EXPECT_TRUE(scr_NetworkPublishRound(h.g, false).run());
+        EXPECT_EQ(h.sc.NPCPlanAuditNameAR[1], "NPC_2_Plan2.txt");
+        EXPECT_TRUE(h.sc.NPCAuditPendingTextAR[1].empty());
     }
     {
         // No human owns a star: saved without NPC planning.
         HostedRound h;
         h.w.StarOwnerAR[0] = 2;
         h.sc.PlayerIdentityKindAR[1] = 0;
-        h.sc.RoundHooksSet.npcPrepareRound = planEveryNPC;
-        npcPlanCalls = 0;
         EXPECT_TRUE(scr_NetworkPublishRound(h.g, false).run());
-        EXPECT_EQ(npcPlanCalls, 0);
+        EXPECT_EQ(h.sc.NPCPlanTurnAR[1], 0);
+        EXPECT_FALSE(h.platform.files().dirExists(h.sc.CampaignRoot + "/Host/NPCAudits"));
         EXPECT_TRUE(h.beginningSaved(1));
     }
 }
@@ -270,9 +266,13 @@ TEST(RoundPublication, AutoPassAtTheHourAfterTheDeadline) {
     h.platform.clock_.setDateTime(at(2026, 3, 3, 14, 59));
     EXPECT_FALSE(scr_NetworkAutoPassExpired(h.g).run());
     h.platform.clock_.setDateTime(at(2026, 3, 3, 15, 0));
+    // A missing NPC plan whose planning fails (the seat has no order rows) passes nobody; the
+    // next check plans the seat again, and then passes.
     h.sc.NPCPlanTurnAR[3] = 0;
+    roundStoresSize(h.sc, 3);
     EXPECT_FALSE(scr_NetworkAutoPassExpired(h.g).run()) << "an NPC plan is missing";
-    h.sc.NPCPlanTurnAR[3] = 1;
+    EXPECT_EQ(h.sc.NPCPlanTurnAR[3], 0);
+    roundStoresSize(h.sc, 4);
     auto passed = [&h](int seat, int round) {
         const std::optional<std::string> stored =
             h.platform.files().readAll(saveInboxPath(h.g, seat, round));
@@ -296,6 +296,9 @@ TEST(RoundPublication, AutoPassAtTheHourAfterTheDeadline) {
               std::string(bytes.begin(), bytes.end()));
     EXPECT_FALSE(passed(2, 1)) << "submitted before the deadline";
     EXPECT_FALSE(passed(3, 1)) << "an NPC seat";
+    EXPECT_TRUE(
+        h.platform.files().exists(h.sc.CampaignRoot + "/Host/NPCAudits/Turn1/NPC_4_Plan2.txt"))
+        << "the refused plan and the plan of the next check";
     for (int seat = 0; seat < 4; ++seat) EXPECT_FALSE(passed(seat, 2)) << seat;
     EXPECT_EQ(h.w.TurnNumber, 2);
     EXPECT_FALSE(h.sc.SubmittedAR[2]);
