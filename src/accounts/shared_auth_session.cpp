@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "accounts/shared_auth_slots.h"
 #include "game.h"
 #include "platform/http.h"
 
@@ -26,6 +27,13 @@ bool sharedAuthValidSession(Game& g) {
     return !a.SharedAuthToken.empty() && g.platform.clock().runMs() < a.SharedAuthTokenExpiresMS;
 }
 
+void sharedAuthUpdateLayout(Game& g) {
+    if (g.ServerController.SharedAuthSeam.updateLayout)
+        g.ServerController.SharedAuthSeam.updateLayout();
+    else if (g.UIController.Seams.scr_UpdateLayout)
+        g.UIController.Seams.scr_UpdateLayout(g);
+}
+
 void sharedAuthConfigure(Game& g) {
     auto& a = g.ServerController;
     std::string local = g.platform.env().get(std::string(kLocalAccountServiceVar));
@@ -42,7 +50,7 @@ bool scr_SharedAuthInit(Game& g) {
     clearNotificationFields(a);
     sharedAuthConfigure(g);
     a.SharedAuthRequestCapacity = std::max(32, 2 * kMaxHumanPlayers + 4);
-    if (a.SharedAuthSeam.requestClearAll) a.SharedAuthSeam.requestClearAll();
+    sharedAuthSlotsReset(g);
 
     auto& carry = g.global;
     if (carry.RestartAuthExists) {
@@ -93,7 +101,7 @@ bool scr_SharedAuthClearSession(Game& g) {
     a.SharedAuthToken.clear();
     a.SharedAuthTokenExpiresMS = 0;
     a.SharedAuthAccountID = 0;
-    if (a.SharedAuthSeam.clearDirectoryNotices) a.SharedAuthSeam.clearDirectoryNotices();
+    a.DirectoryNoticeCount = 0;
     a.SharedAuthUsername.clear();
     a.SharedAuthPendingUsername.clear();
     clearNotificationFields(a);
