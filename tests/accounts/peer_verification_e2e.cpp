@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
@@ -187,8 +188,19 @@ TEST_F(PeerVerificationE2E, TwoHundredTwentyFivePeersAtOnce) {
     listen(225);
     std::vector<std::unique_ptr<Side>> clients;
     std::vector<Side*> raw;
+    // Seven real sign-ins; the other clients hold copies of those sessions, as one account
+    // signed in on several devices would.
     for (int i = 0; i < 225; ++i) {
-        clients.push_back(signedInClient("Pilot_" + std::to_string(1 + i % 7)));
+        if (i < 7) {
+            clients.push_back(signedInClient("Pilot_" + std::to_string(i + 1)));
+        } else {
+            clients.push_back(std::make_unique<Side>(service.url()));
+            const obj_ServerController& from = clients[size_t(i % 7)]->s;
+            obj_ServerController& to = clients.back()->s;
+            to.SharedAuthToken = from.SharedAuthToken;
+            to.SharedAuthUsername = from.SharedAuthUsername;
+            to.SharedAuthTokenExpiresMS = from.SharedAuthTokenExpiresMS;
+        }
         raw.push_back(clients.back().get());
     }
     for (Side* c : raw) connect(*c);
@@ -206,7 +218,23 @@ TEST_F(PeerVerificationE2E, TwoHundredTwentyFivePeersAtOnce) {
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count());
         for (Side* c : raw) c->frame();
     }
-    ASSERT_TRUE(verified());
+    if (!verified()) {
+        std::map<int, int> hostStates, clientStates;
+        for (int p = 0; p < 225; ++p)
+            if (host->s.PeerSocketAR[size_t(p)] >= 0)
+                ++hostStates[host->s.PeerAuthStateAR[size_t(p)]];
+        std::map<std::string, int> words;
+        for (Side* c : raw) {
+            ++clientStates[c->s.ClientAuthState];
+            if (c->s.ClientAuthState < 0)
+                ++words[c->s.SharedAuthLastError + " " +
+                        std::to_string(c->s.SharedAuthLastHTTPStatus)];
+        }
+        for (auto [k, v] : words) ADD_FAILURE() << "client word " << k << ": " << v;
+        for (auto [k, v] : hostStates) ADD_FAILURE() << "host state " << k << ": " << v;
+        for (auto [k, v] : clientStates) ADD_FAILURE() << "client state " << k << ": " << v;
+        FAIL() << "not every peer was verified";
+    }
     int hostVerified = 0;
     for (int p = 0; p < 225; ++p) hostVerified += host->s.PeerAuthStateAR[size_t(p)] == 4;
     EXPECT_EQ(hostVerified, 225);

@@ -113,6 +113,10 @@ int main(int argc, char** argv) {
     options.testFaults = testFaults;
     AccountApi api(store, options);
     api.install(server);
+    // A directory host verifies up to 225 joining players at once, each over its own
+    // connection: enough workers for all of them, and idle connections let go quickly.
+    server.new_task_queue = [] { return new httplib::ThreadPool(256); };
+    server.set_keep_alive_timeout(1);
     // Loopback only: this service is for tests and self-hosted directories on one machine.
     int bound = port == 0 ? server.bind_to_any_port("127.0.0.1")
                           : (server.bind_to_port("127.0.0.1", int(port)) ? int(port) : -1);
