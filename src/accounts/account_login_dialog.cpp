@@ -14,12 +14,6 @@ constexpr size_t kUsernameLimit = 32;
 constexpr size_t kPasswordLimit = 128;
 constexpr const char* kOpeningStatus = "Enter your Keswyn username and password.";
 
-void wipe(std::string& s) {
-    volatile char* p = s.data();
-    for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
-    s.clear();
-}
-
 void setTyped(Game& g, const std::string& text) {
     if (g.ServerController.TextEntrySeam.setTypedText)
         g.ServerController.TextEntrySeam.setTypedText(text);
@@ -37,7 +31,7 @@ void close(Game& g) {
     obj_ClientController& c = g.ClientController;
     c.AccountLoginOpen = false;
     c.AccountLoginPurpose.clear();
-    wipe(c.AccountLoginPassword);
+    sharedAuthWipe(c.AccountLoginPassword);
     c.AccountLoginRememberReady = false;
     c.AccountLoginShowPassword = false;
     c.AccountLoginRequestID = -1;
@@ -103,7 +97,7 @@ void submit(Game& g) {
         return;
     }
     c.AccountLoginRequestID = id;
-    wipe(c.AccountLoginPassword);
+    sharedAuthWipe(c.AccountLoginPassword);
     c.AccountLoginShowPassword = false;
     c.AccountLoginRememberReady = false;
     setTyped(g, {});
@@ -158,7 +152,7 @@ void edit(Game& g, std::string next) {
     obj_ClientController& c = g.ClientController;
     std::string& field = focused(c);
     if (c.AccountLoginField == 0 && sharedAuthLower(next) != sharedAuthLower(field)) {
-        wipe(c.AccountLoginPassword);
+        sharedAuthWipe(c.AccountLoginPassword);
         c.AccountLoginShowPassword = false;
         c.AccountLoginRememberReady = false;
     }
@@ -176,7 +170,7 @@ bool scr_AccountLoginOpen(Game& g, std::string_view purpose) {
     c.AccountLoginPurpose = std::string(purpose);
     c.AccountLoginUsername = a.SharedAuthAutoAllowed ? a.SavedAccountUsername : std::string();
     c.AccountLoginField = c.AccountLoginUsername.empty() ? 0 : 1;
-    wipe(c.AccountLoginPassword);
+    sharedAuthWipe(c.AccountLoginPassword);
     c.AccountLoginShowPassword = false;
     c.AccountLoginRememberReady = false;
     c.AccountLoginRememberProbeName.clear();

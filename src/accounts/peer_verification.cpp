@@ -30,12 +30,6 @@ int peerIndex(const obj_ServerController& s, double slot) {
     return whole >= 0 && whole < peerSlots(s) ? int(whole) : -1;
 }
 
-void wipe(std::string& s) {
-    volatile char* p = s.data();
-    for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
-    s.clear();
-}
-
 void sendVerified(Game& g, int socket, bool accepted) {
     ByteBuffer b = scr_NetworkPacket(g, kMessageAccountVerified);
     b.writeU32(accepted ? 1 : 0);
@@ -58,7 +52,7 @@ void createDone(Game& g, size_t p, int slot) {
 void redeemDone(Game& g, size_t p, int slot) {
     obj_ServerController& s = g.ServerController;
     s.PeerAuthAccountIDAR[p] = s.SharedAuthRequestAccountIDAR[size_t(slot)];
-    wipe(s.PeerAuthRedeemSecretAR[p]);
+    sharedAuthWipe(s.PeerAuthRedeemSecretAR[p]);
     s.PeerAuthStateAR[p] = 4;
     s.PeerAuthDeadlineMSAR[p] = 0;
     sendVerified(g, s.PeerSocketAR[p], true);
@@ -173,7 +167,7 @@ bool scr_SharedAuthPendingPeerBegin(Game& g, double slot) {
     s.PeerAuthStateAR[p] = 1;
     s.PeerAuthRequestIDAR[p] = id;
     s.PeerAuthChallengeIDAR[p].clear();
-    wipe(s.PeerAuthRedeemSecretAR[p]);
+    sharedAuthWipe(s.PeerAuthRedeemSecretAR[p]);
     s.PeerAuthAccountIDAR[p] = 0;
     s.PeerAuthDeadlineMSAR[p] = g.platform.clock().runMs() + kPeerChallengeCreateMS;
     return true;
@@ -189,7 +183,7 @@ bool scr_SharedAuthPendingPeerClear(Game& g, double slot) {
     s.PeerAuthStateAR[p] = 0;
     s.PeerAuthRequestIDAR[p] = -1;
     s.PeerAuthChallengeIDAR[p].clear();
-    wipe(s.PeerAuthRedeemSecretAR[p]);
+    sharedAuthWipe(s.PeerAuthRedeemSecretAR[p]);
     s.PeerAuthAccountIDAR[p] = 0;
     s.PeerAuthDeadlineMSAR[p] = 0;
     return true;

@@ -57,8 +57,7 @@ void scr_AndroidPushStep(Game& g) {
         if (a.SharedAuthAccountID > 0) account = std::to_string(a.SharedAuthAccountID);
     }
     a.Native->qv_push_session(token, account, a.AndroidPushLabels);
-    volatile char* p = token.data();
-    for (size_t i = 0; i < token.size(); ++i) p[i] = 0;
+    sharedAuthWipe(token);
     const double revision = a.Native->qv_push_revision();
     if (revision != a.AndroidPushRevision) {
         a.AndroidPushRevision = revision;

@@ -22,12 +22,6 @@ enum RememberCode : int {
     kDelete = 108,
 };
 
-void wipe(std::string& s) {
-    volatile char* p = s.data();
-    for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
-    s.clear();
-}
-
 // Splits off the text before the next bar; false when there is none or it is empty.
 bool takeField(std::string_view& rest, std::string& out) {
     const size_t bar = rest.find('|');
@@ -56,8 +50,8 @@ bool scr_SharedAuthRememberInit(Game& g) {
     a.SharedAuthRememberAvailable = false;
     a.SharedAuthRememberHeld = false;
     a.SharedAuthRememberUsername.clear();
-    wipe(a.SharedAuthRememberKey);
-    wipe(a.SharedAuthRememberSecret);
+    sharedAuthWipe(a.SharedAuthRememberKey);
+    sharedAuthWipe(a.SharedAuthRememberSecret);
     a.SharedAuthRememberScope = 0;
     a.SharedAuthRememberOptIn = false;
     a.SharedAuthRememberPendingOptIn = false;
@@ -137,14 +131,14 @@ bool acquire(Game& g, std::string_view username, int waitMs, bool deleteUnusable
     a.SharedAuthRememberHeld = true;
     a.SharedAuthRememberUsername = name;
     a.SharedAuthRememberScope = scope;
-    wipe(a.SharedAuthRememberKey);
-    wipe(a.SharedAuthRememberSecret);
+    sharedAuthWipe(a.SharedAuthRememberKey);
+    sharedAuthWipe(a.SharedAuthRememberSecret);
     std::string record =
         scr_SharedAuthRememberCall(g, a.SharedAuthRememberReadFunction, scope, name).text;
     const double status = scr_SharedAuthRememberCall(g, a.SharedAuthRememberStatusFunction).number;
     scr_SharedAuthRememberCall(g, a.SharedAuthRememberClearFunction);
     if (status == 0) {
-        wipe(record);
+        sharedAuthWipe(record);
         return true;
     }
     std::string key, secret;
@@ -155,10 +149,10 @@ bool acquire(Game& g, std::string_view username, int waitMs, bool deleteUnusable
         usable = takeField(rest, key) && takeField(rest, secret) && !rest.empty() &&
                  rest.find('|') == std::string_view::npos;
     }
-    wipe(record);
+    sharedAuthWipe(record);
     if (!usable) {
-        wipe(key);
-        wipe(secret);
+        sharedAuthWipe(key);
+        sharedAuthWipe(secret);
         unusableFound = status == 1;
         if (unusableFound && deleteUnusable) scr_SharedAuthRememberDelete(g, scope, name);
         scr_SharedAuthRememberUnlock(g);
@@ -181,8 +175,8 @@ bool scr_SharedAuthRememberUnlock(Game& g) {
     a.SharedAuthRememberHeld = false;
     a.SharedAuthRememberUsername.clear();
     a.SharedAuthRememberScope = 0;
-    wipe(a.SharedAuthRememberKey);
-    wipe(a.SharedAuthRememberSecret);
+    sharedAuthWipe(a.SharedAuthRememberKey);
+    sharedAuthWipe(a.SharedAuthRememberSecret);
     return true;
 }
 
@@ -218,10 +212,10 @@ bool scr_SharedAuthRememberStore(Game& g, const std::string& answerJson) {
                                         a.SharedAuthRememberScope, a.SharedAuthRememberUsername,
                                         joined, expires)
                  .number == 1;
-        wipe(joined);
+        sharedAuthWipe(joined);
     }
-    wipe(keyText);
-    wipe(secret);
+    sharedAuthWipe(keyText);
+    sharedAuthWipe(secret);
     if (!ok) {
         scr_SharedAuthRememberDelete(g, a.SharedAuthRememberScope, a.SharedAuthRememberUsername);
         return false;
@@ -321,7 +315,7 @@ int scr_SharedAuthBeginRememberForget(Game& g, std::string_view username) {
     if (scr_SharedAuthRememberCall(g, a.SharedAuthRememberDeleteFunction, a.SharedAuthRememberScope,
                                    name)
             .number != 1) {
-        wipe(body);
+        sharedAuthWipe(body);
         scr_SharedAuthRememberUnlock(g);
         return refuse("remember-storage-unavailable");
     }

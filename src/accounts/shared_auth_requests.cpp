@@ -18,9 +18,7 @@ std::string dumpBody(const Json& j) {
 }
 
 void secureClear(std::string& s) {
-    volatile char* p = s.data();
-    for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
-    s.clear();
+    sharedAuthWipe(s);
     s.shrink_to_fit();
 }
 

@@ -15,6 +15,12 @@ void clearNotificationFields(SharedAuthNotificationFields& n) {
 }
 }  // namespace
 
+void sharedAuthWipe(std::string& secret) {
+    volatile char* p = secret.data();
+    for (size_t i = 0; i < secret.size(); ++i) p[i] = 0;
+    secret.clear();
+}
+
 size_t utf8Length(std::string_view s) {
     size_t n = 0;
     for (unsigned char c : s)

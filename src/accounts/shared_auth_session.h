@@ -118,5 +118,7 @@ void sharedAuthRestartHandOver(Game& g);
 // QUORVANE_LOCAL_ACCOUNT_SERVICE becomes the base address, with the local-service flag.
 // Anything else there is ignored (the production service stays in use).
 void sharedAuthConfigure(Game& g);
+// Overwrites a secret's bytes before letting it go.
+void sharedAuthWipe(std::string& secret);
 // Characters in UTF-8 text (bytes that do not continue a character).
 size_t utf8Length(std::string_view s);

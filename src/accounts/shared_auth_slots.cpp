@@ -15,12 +15,6 @@ int capacity(const obj_ServerController& a) {
     return int(a.SharedAuthRequestStateAR.size());
 }
 
-void wipe(std::string& s) {
-    volatile char* p = s.data();
-    for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
-    s.clear();
-}
-
 void freeSlot(obj_ServerController& a, size_t i) {
     a.SharedAuthRequestStateAR[i] = 0;
     a.SharedAuthRequestIDAR[i] = -1;
@@ -28,7 +22,7 @@ void freeSlot(obj_ServerController& a, size_t i) {
     a.SharedAuthRequestOwnerAR[i] = -1;
     a.SharedAuthRequestErrorAR[i].clear();
     a.SharedAuthRequestChallengeIDAR[i].clear();
-    wipe(a.SharedAuthRequestRedeemSecretAR[i]);
+    sharedAuthWipe(a.SharedAuthRequestRedeemSecretAR[i]);
     a.SharedAuthRequestExpiresMSAR[i] = 0;
     a.SharedAuthRequestAccountIDAR[i] = 0;
 }
@@ -68,7 +62,7 @@ void sharedAuthSlotsReset(Game& g) {
     a.SharedAuthRequestOwnerAR.assign(n, -1);
     a.SharedAuthRequestErrorAR.assign(n, {});
     a.SharedAuthRequestChallengeIDAR.assign(n, {});
-    for (std::string& s : a.SharedAuthRequestRedeemSecretAR) wipe(s);
+    for (std::string& s : a.SharedAuthRequestRedeemSecretAR) sharedAuthWipe(s);
     a.SharedAuthRequestRedeemSecretAR.assign(n, {});
     a.SharedAuthRequestExpiresMSAR.assign(n, 0);
     a.SharedAuthRequestAccountIDAR.assign(n, 0);
@@ -171,7 +165,7 @@ int scr_SharedAuthBeginChallengeRedeem(Game& g, std::string challengeId, std::st
                             sharedAuthChallengeRedeemBody(challengeId, redeemSecret), {},
                             challengeId, redeemSecret);
     }
-    wipe(redeemSecret);
+    sharedAuthWipe(redeemSecret);
     return id;
 }
 
@@ -197,7 +191,7 @@ bool scr_SharedAuthChallengeHTTPEvent(Game& g, double slot, const HttpCompletion
             a.SharedAuthRetryAfterMS = now + sharedAuthRetryAfterDelayMs(c.hasHeaders, c.headers);
         if (status == 401 && kind == kAuthChallengeApprove) scr_SharedAuthClearSession(g);
         if ((status == 404 || ans.ok) && kind == kAuthChallengeRedeem)
-            wipe(a.SharedAuthRequestRedeemSecretAR[i]);
+            sharedAuthWipe(a.SharedAuthRequestRedeemSecretAR[i]);
     }
     if (ans.ok) {
         a.SharedAuthRequestStateAR[i] = 2;
