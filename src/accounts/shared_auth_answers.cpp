@@ -6,8 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "accounts/notification_preferences.h"
+#include "accounts/remembered_signin.h"
 #include "accounts/shared_auth_requests.h"
 #include "accounts/shared_auth_session.h"
+#include "accounts/shared_auth_slots.h"
 #include "game.h"
 #include "platform/http.h"
 
@@ -100,8 +103,12 @@ void readChallenge(const Json& j, SharedAuthAnswer& a) {
         return;
     const auto& idText = id->get_ref<const std::string&>();
     const auto& secretText = secret->get_ref<const std::string&>();
-    if (idText.size() > 128 || !sharedAuthSecretValid(idText) || !sharedAuthSecretValid(secretText))
+    const double secs = e->get<double>();
+    if (idText.size() > 128 || !sharedAuthSecretValid(idText) ||
+        !sharedAuthSecretValid(secretText) || !std::isfinite(secs) ||
+        secs > kMaxAnswerLifetimeSeconds)
         return;
+    a.expiresInSeconds = std::max(0.0, secs);
     a.challengeId = idText;
     a.redeemSecret = secretText;
     a.ok = true;
@@ -116,17 +123,11 @@ void readRedeem(const Json& j, SharedAuthAnswer& a) {
     auto v = j.find("valid");
     auto id = j.find("account_id");
     if (v == j.end() || !v->is_boolean() || !v->get<bool>() || id == j.end()) return;
-    // Decimal digits only: a JSON integer, never a float, text or exponent form.
-    if (!id->is_number_integer()) return;
-    if (id->is_number_unsigned()) {
-        auto n = id->get<uint64_t>();
-        if (n < 1 || n > 2147483647u) return;
-        a.accountId = int(n);
-    } else {
-        auto n = id->get<int64_t>();
-        if (n < 1 || n > 2147483647) return;
-        a.accountId = int(n);
-    }
+    // Any JSON number counts by its whole part; text and out-of-range values do not.
+    if (!id->is_number()) return;
+    const double n = std::trunc(id->get<double>());
+    if (!std::isfinite(n) || n < 1 || n > 2147483647.0) return;
+    a.accountId = int(n);
     a.ok = true;
 }
 }  // namespace
@@ -215,14 +216,10 @@ int64_t sharedAuthRetryAfterDelayMs(bool hasHeaders,
 
 void scr_SharedAuthHTTPEvent(Game& g, const HttpCompletion& c) {
     auto& a = g.ServerController;
-    auto& seam = a.SharedAuthSeam;
     int64_t now = g.platform.clock().runMs();
-    if (seam.requestFind) {
-        int slot = seam.requestFind(c.id);
-        if (slot >= 0) {
-            if (seam.challengeHTTPEvent) seam.challengeHTTPEvent(slot, c);
-            return;
-        }
+    if (int slot = scr_SharedAuthRequestFind(g, c.id); slot >= 0) {
+        scr_SharedAuthChallengeHTTPEvent(g, slot, c);
+        return;
     }
     if (a.SharedAuthRequestID < 0 || c.id != a.SharedAuthRequestID) return;
     if (c.transferStatus == 1) return;
@@ -232,15 +229,9 @@ void scr_SharedAuthHTTPEvent(Game& g, const HttpCompletion& c) {
     a.SharedAuthRequestKind = 0;
     a.SharedAuthLastHTTPStatus = 0;
 
-    auto block = [&] {
-        if (seam.rememberBlock) seam.rememberBlock(a.SharedAuthPendingUsername);
-    };
-    auto unlock = [&] {
-        if (seam.rememberUnlock) seam.rememberUnlock();
-    };
-    auto notifyFail = [&](const std::string& w) {
-        if (seam.notificationFail) seam.notificationFail(w);
-    };
+    auto block = [&] { scr_SharedAuthRememberBlock(g, a.SharedAuthPendingUsername); };
+    auto unlock = [&] { scr_SharedAuthRememberUnlock(g); };
+    auto notifyFail = [&](const std::string& w) { scr_SharedAuthNotificationFail(g, w); };
     auto fail = [&](const std::string& w) {
         a.SharedAuthLastResult = -1;
         a.SharedAuthLastError = w;
@@ -304,10 +295,10 @@ void scr_SharedAuthHTTPEvent(Game& g, const HttpCompletion& c) {
 
     if (signInKind) {
         if (remembering) {
-            bool stored = seam.rememberStore && seam.rememberStore(c.body);
+            bool stored = scr_SharedAuthRememberStore(g, c.body);
             if (!stored) {
-                if (seam.rememberDelete)
-                    seam.rememberDelete(a.SharedAuthRememberScope, a.SharedAuthRememberUsername);
+                scr_SharedAuthRememberDelete(g, a.SharedAuthRememberScope,
+                                             a.SharedAuthRememberUsername);
                 a.SharedAuthRememberNotice = "remember-storage-failed";
             } else {
                 a.SharedAuthRememberNotice.clear();
@@ -343,7 +334,7 @@ void scr_SharedAuthHTTPEvent(Game& g, const HttpCompletion& c) {
         a.SharedAuthNotificationOperation = kind == kAuthNotificationPut ? 3 : 0;
         a.SharedAuthNotificationError.clear();
         a.SharedAuthLastResult = 2;
-        if (seam.updateLayout) seam.updateLayout();
+        sharedAuthUpdateLayout(g);
     }
 }
 

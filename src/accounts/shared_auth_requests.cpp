@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "accounts/notification_preferences.h"
+#include "accounts/remembered_signin.h"
 #include "accounts/shared_auth_session.h"
 #include "game.h"
 #include "platform/http.h"
@@ -16,9 +18,7 @@ std::string dumpBody(const Json& j) {
 }
 
 void secureClear(std::string& s) {
-    volatile char* p = s.data();
-    for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
-    s.clear();
+    sharedAuthWipe(s);
     s.shrink_to_fit();
 }
 
@@ -35,12 +35,10 @@ void abandonSingle(Game& g, const char* word) {
 }
 
 void block(Game& g, const std::string& name) {
-    if (g.ServerController.SharedAuthSeam.rememberBlock)
-        g.ServerController.SharedAuthSeam.rememberBlock(name);
+    scr_SharedAuthRememberBlock(g, name);
 }
 void unlock(Game& g) {
-    if (g.ServerController.SharedAuthSeam.rememberUnlock)
-        g.ServerController.SharedAuthSeam.rememberUnlock();
+    scr_SharedAuthRememberUnlock(g);
 }
 }  // namespace
 
@@ -188,8 +186,7 @@ int scr_SharedAuthBeginLogin(Game& g, std::string_view username, std::string pas
     if (!scr_SharedAuthUsernameValid(user) || !scr_SharedAuthPasswordValid(password))
         return refuse("invalid-input");
     if (sharedAuthRateLimited(g)) return refuse("rate-limited");
-    if (remembering &&
-        !(a.SharedAuthSeam.rememberAcquire && a.SharedAuthSeam.rememberAcquire(user)))
+    if (remembering && !scr_SharedAuthRememberAcquire(g, user, 5000))
         return refuse("remember-storage-unavailable");
     scr_SharedAuthClearSession(g);
     a.SharedAuthPendingUsername = user;
@@ -250,7 +247,7 @@ void scr_SharedAuthRequestTimeoutStep(Game& g) {
         due) {
         abandonSingle(g, "request-timeout");
         a.SharedAuthLastHTTPStatus = 0;
-        if (a.SharedAuthSeam.notificationFail) a.SharedAuthSeam.notificationFail("request-timeout");
+        scr_SharedAuthNotificationFail(g, "request-timeout");
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "accounts/shared_auth_slots.h"
 #include "game.h"
 #include "platform/http.h"
 
@@ -14,6 +15,12 @@ void clearNotificationFields(SharedAuthNotificationFields& n) {
 }
 }  // namespace
 
+void sharedAuthWipe(std::string& secret) {
+    volatile char* p = secret.data();
+    for (size_t i = 0; i < secret.size(); ++i) p[i] = 0;
+    secret.clear();
+}
+
 size_t utf8Length(std::string_view s) {
     size_t n = 0;
     for (unsigned char c : s)
@@ -24,6 +31,13 @@ size_t utf8Length(std::string_view s) {
 bool sharedAuthValidSession(Game& g) {
     const auto& a = g.ServerController;
     return !a.SharedAuthToken.empty() && g.platform.clock().runMs() < a.SharedAuthTokenExpiresMS;
+}
+
+void sharedAuthUpdateLayout(Game& g) {
+    if (g.ServerController.SharedAuthSeam.updateLayout)
+        g.ServerController.SharedAuthSeam.updateLayout();
+    else if (g.UIController.Seams.scr_UpdateLayout)
+        g.UIController.Seams.scr_UpdateLayout(g);
 }
 
 void sharedAuthConfigure(Game& g) {
@@ -42,7 +56,7 @@ bool scr_SharedAuthInit(Game& g) {
     clearNotificationFields(a);
     sharedAuthConfigure(g);
     a.SharedAuthRequestCapacity = std::max(32, 2 * kMaxHumanPlayers + 4);
-    if (a.SharedAuthSeam.requestClearAll) a.SharedAuthSeam.requestClearAll();
+    sharedAuthSlotsReset(g);
 
     auto& carry = g.global;
     if (carry.RestartAuthExists) {
@@ -93,7 +107,7 @@ bool scr_SharedAuthClearSession(Game& g) {
     a.SharedAuthToken.clear();
     a.SharedAuthTokenExpiresMS = 0;
     a.SharedAuthAccountID = 0;
-    if (a.SharedAuthSeam.clearDirectoryNotices) a.SharedAuthSeam.clearDirectoryNotices();
+    a.DirectoryNoticeCount = 0;
     a.SharedAuthUsername.clear();
     a.SharedAuthPendingUsername.clear();
     clearNotificationFields(a);

@@ -22,21 +22,8 @@ inline constexpr std::string_view kLocalAccountServiceVar = "QUORVANE_LOCAL_ACCO
 // Operations of neighbouring Parts that the session calls, registered by the code that owns
 // them. An empty seam means its owner is absent, and the call does nothing.
 struct SharedAuthSeams {
-    // Request slots: the slot index holding a request id, -1 when none does.
-    std::function<int(int id)> requestFind;
-    std::function<void(int slot, const HttpCompletion& c)> challengeHTTPEvent;
-    std::function<void()> requestClearAll;
-    // The remembered sign-in store.
-    std::function<void(const std::string& username)> rememberBlock;
-    std::function<void()> rememberUnlock;
-    std::function<bool(const std::string& answerJson)> rememberStore;
-    std::function<void(int scope, const std::string& username)> rememberDelete;
-    std::function<bool(const std::string& username)> rememberAcquire;
-    // The notification screen learns a failure word; the layout is rebuilt.
-    std::function<void(const std::string& word)> notificationFail;
+    // The layout is rebuilt after a change a screen shows (the UI's own seam when unset).
     std::function<void()> updateLayout;
-    // Lobby notices belong to the signed-in account and go with it.
-    std::function<void()> clearDirectoryNotices;
 };
 
 // The session fields, plain fields of obj_ServerController.
@@ -107,6 +94,9 @@ struct SharedAuthRestartCarry {
     std::string RestartAuthUsername;
     int RestartAuthAccountID = 0;
     double RestartAuthExpiresAt = 0;  // calendar date-time, days
+    // The remembered sign-in's block list and a name whose remembered sign-in a close dropped.
+    std::string RestartRememberBlockedNames;
+    std::string RestartRememberSkipUsername;
 };
 
 bool scr_SharedAuthInit(Game& g);
@@ -120,11 +110,15 @@ bool scr_KeswynGameEndpoint(std::string_view host, std::string_view keswynHostAd
 
 // A valid session: a token and the run clock before its expiry.
 bool sharedAuthValidSession(Game& g);
+// Rebuilds the button list at once (scr_UpdateLayout), when a layout engine is present.
+void sharedAuthUpdateLayout(Game& g);
 // The hand-over before a restart: the carry is reset, then filled from a valid session.
 void sharedAuthRestartHandOver(Game& g);
 // Applies the development configuration: a loopback plain-HTTP address in
 // QUORVANE_LOCAL_ACCOUNT_SERVICE becomes the base address, with the local-service flag.
 // Anything else there is ignored (the production service stays in use).
 void sharedAuthConfigure(Game& g);
+// Overwrites a secret's bytes before letting it go.
+void sharedAuthWipe(std::string& secret);
 // Characters in UTF-8 text (bytes that do not continue a character).
 size_t utf8Length(std::string_view s);

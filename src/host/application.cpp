@@ -4,6 +4,7 @@
 #include "client/client_controller.h"
 #include "client/private_directory_client.h"
 #include "game.h"
+#include "host/account_startup.h"
 #include "host/client_seams.h"
 #include "host/server_loop.h"
 #include "host/server_work.h"
@@ -25,6 +26,7 @@ void scr_ApplicationCreate(Game& g) {
     static_cast<StartupPresentationGlobals&>(g.global) = StartupPresentationGlobals{};
     scr_ServerWorkRegisterAll(g);
     registerHostNetworking(g);
+    registerAccountStartup(g);
     // The controllers in their fixed order: the world's rule tables and empty world first.
     worldStateCreate(g);
     // obj_ServerController's creation: a dedicated host switches drawing off first.

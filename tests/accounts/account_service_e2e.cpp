@@ -190,11 +190,6 @@ TEST_F(AccountServiceE2E, AnswerLadder) {
         SCOPED_TRACE("kind " + std::to_string(row.kind) + " " + row.fault.dump() + " " +
                      (row.body ? row.body : ""));
         Client c(service.url());
-        int notified = 0;
-        c.a.SharedAuthSeam.notificationFail = [&](const std::string& w) {
-            ++notified;
-            EXPECT_EQ(w, row.word);
-        };
         bool needsToken = row.kind == 3 || row.kind == 7 || row.kind == 8;
         if (needsToken) {
             ASSERT_TRUE(c.signIn());
@@ -217,7 +212,9 @@ TEST_F(AccountServiceE2E, AnswerLadder) {
         EXPECT_EQ(c.a.SharedAuthLastResult, row.result);
         EXPECT_EQ(c.a.SharedAuthLastError, row.word);
         EXPECT_EQ(sharedAuthValidSession(c.g), (row.effects & SignedIn) != 0);
-        EXPECT_EQ(notified > 0, (row.effects & Notified) != 0);
+        // The notification screen learns the word of a failed preferences request.
+        EXPECT_EQ(c.a.SharedAuthNotificationError,
+                  (row.effects & Notified) != 0 ? std::string(row.word) : std::string());
         if (row.effects & SessionCleared) {
             EXPECT_TRUE(c.a.SharedAuthToken.empty());
         }

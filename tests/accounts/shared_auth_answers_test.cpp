@@ -201,7 +201,6 @@ TEST(SharedAuthAnswers, BadBodiesFailWholeAndChangeNothing) {
         {6, R"({"valid":true,"account_id":0})"},
         {6, R"({"valid":true,"account_id":2147483648})"},
         {6, R"({"valid":true,"account_id":-1})"},
-        {6, R"({"valid":true,"account_id":5.0})"},
         {6, R"({"valid":true,"account_id":"5"})"},
         {6, R"({"valid":false,"account_id":5})"},
         {4, R"({"challenge_id":"","redeem_secret":"s","expires_in_seconds":60})"},
@@ -228,8 +227,6 @@ TEST(SharedAuthAnswers, BadBodiesFailWholeAndChangeNothing) {
 
     // Through the handler: a failed notification answer leaves every field as it was.
     AccountsGame t;
-    std::vector<std::string> notified;
-    t.a.SharedAuthSeam.notificationFail = [&](const std::string& w) { notified.push_back(w); };
     t.a.SharedAuthToken = "tok";
     t.a.SharedAuthTokenExpiresMS = 1 << 30;
     t.a.SharedAuthNotificationContractStatus = "configured";
@@ -240,7 +237,8 @@ TEST(SharedAuthAnswers, BadBodiesFailWholeAndChangeNothing) {
     EXPECT_EQ(t.a.SharedAuthLastError, "invalid-response");
     EXPECT_EQ(t.a.SharedAuthNotificationContractStatus, "configured");
     EXPECT_EQ(t.a.SharedAuthNotificationPreferred, "email");
-    EXPECT_EQ(notified, std::vector<std::string>{"invalid-response"});
+    EXPECT_EQ(t.a.SharedAuthNotificationError, "invalid-response");
+    EXPECT_EQ(t.a.SharedAuthNotificationState, -1);
 }
 
 TEST(SharedAuthAnswers, NotificationAnswers) {
@@ -272,8 +270,6 @@ TEST(SharedAuthAnswers, NotificationAnswers) {
 
 TEST(SharedAuthRequests, TimeOutsOnlyWhereTheyApply) {
     AccountsGame t;
-    std::vector<std::string> notified;
-    t.a.SharedAuthSeam.notificationFail = [&](const std::string& w) { notified.push_back(w); };
     ASSERT_GE(startLogin(t), 0);
     t.p.clock_.advanceMs(120000);
     scr_SharedAuthRequestTimeoutStep(t.g);
@@ -290,7 +286,7 @@ TEST(SharedAuthRequests, TimeOutsOnlyWhereTheyApply) {
     EXPECT_EQ(t.a.SharedAuthRequestID, -1);
     EXPECT_EQ(t.a.SharedAuthLastError, "request-timeout");
     EXPECT_EQ(t.a.SharedAuthLoginDiscardRequestID, -1) << "a dead id is never left to discard";
-    EXPECT_EQ(notified, std::vector<std::string>{"request-timeout"});
+    EXPECT_EQ(t.a.SharedAuthNotificationError, "request-timeout");
     // Its late answer is ignored.
     HttpCompletion late;
     late.id = id;

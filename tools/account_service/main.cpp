@@ -1,6 +1,7 @@
 // quorvane-account-service: the account service's API on a loopback port, backed by SQLite.
-//   quorvane-account-service serve --db FILE [--port N] [--token-seconds N] [--test-faults]
-//   quorvane-account-service create-account --db FILE --username NAME   (password on stdin)
+//   quorvane-account-service serve --db FILE [--port N] [--token-seconds N] [--challenge-seconds N]
+//   [--test-faults] quorvane-account-service create-account --db FILE --username NAME   (password
+//   on stdin)
 // "serve" prints "ready port=N" once it accepts requests (port 0 picks a free one).
 #include <httplib.h>
 
@@ -33,7 +34,7 @@ bool usernameValid(const std::string& u) {
 int usage() {
     std::fprintf(stderr,
                  "usage: quorvane-account-service serve --db FILE [--port N] [--token-seconds N]"
-                 " [--iterations N] [--test-faults]\n"
+                 " [--challenge-seconds N] [--iterations N] [--test-faults]\n"
                  "       quorvane-account-service create-account --db FILE --username NAME"
                  " [--iterations N]  (password read from stdin)\n");
     return 2;
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage();
     std::string command = argv[1];
     std::string db, username;
-    long port = 0, tokenSeconds = 3600, iterations = 210000;
+    long port = 0, tokenSeconds = 3600, iterations = 210000, challengeSeconds = 120;
     bool testFaults = false;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
             if (!number(argv[++i], 0, 65535, port)) return usage();
         } else if (a == "--token-seconds" && hasValue) {
             if (!number(argv[++i], 1, 315360000, tokenSeconds)) return usage();
+        } else if (a == "--challenge-seconds" && hasValue) {
+            if (!number(argv[++i], 0, 86400, challengeSeconds)) return usage();
         } else if (a == "--iterations" && hasValue) {
             if (!number(argv[++i], 1000, 10000000, iterations)) return usage();
         } else if (a == "--test-faults")
@@ -106,9 +109,14 @@ int main(int argc, char** argv) {
     httplib::Server server;
     ServiceOptions options;
     options.tokenSeconds = tokenSeconds;
+    options.challengeSeconds = challengeSeconds;
     options.testFaults = testFaults;
     AccountApi api(store, options);
     api.install(server);
+    // A directory host verifies up to 225 joining players at once, each over its own
+    // connection: enough workers for all of them, and idle connections let go quickly.
+    server.new_task_queue = [] { return new httplib::ThreadPool(256); };
+    server.set_keep_alive_timeout(1);
     // Loopback only: this service is for tests and self-hosted directories on one machine.
     int bound = port == 0 ? server.bind_to_any_port("127.0.0.1")
                           : (server.bind_to_port("127.0.0.1", int(port)) ? int(port) : -1);

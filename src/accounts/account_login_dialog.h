@@ -1,0 +1,34 @@
+// The sign-in dialog: opening it for a purpose, the player's actions, the per-frame step that
+// finishes its request and probes for a remembered sign-in, and resuming the purpose.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+struct Game;
+
+// Commands of neighbours that resuming a purpose runs, registered by their owners.
+struct AccountLoginSeams {
+    std::function<void(Game&, const std::string& command)> networkCommand;
+    std::function<void(Game&, const std::string& command)> clientCommand;
+    std::function<std::string(Game&)> directoryLocalSection;
+    std::function<bool(Game&, const std::string& endpoint, double high, double low)>
+        directorySwitchServer;
+};
+
+// The target a directory switch resumes after a sign-in (kept by "DirectoryOtherRow").
+struct AccountLoginState {
+    std::string DirectorySwitchEndpoint;
+    double DirectorySwitchHigh = 0;
+    double DirectorySwitchLow = 0;
+    std::string DirectorySwitchScope;
+    AccountLoginSeams AccountLoginSeam;
+};
+
+bool scr_AccountLoginOpen(Game& g, std::string_view purpose);
+bool scr_SharedAuthRequireLogin(Game& g, std::string_view purpose);
+bool scr_AccountLoginCommand(Game& g, std::string_view action, const std::string& value);
+bool scr_AccountLoginCommand(Game& g, std::string_view action, int value);
+bool scr_AccountLoginStep(Game& g);
+bool scr_AccountLoginRememberRefresh(Game& g);
+bool scr_SharedAuthResumeLoginPurpose(Game& g, std::string_view purpose);
