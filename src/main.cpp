@@ -2,6 +2,7 @@
 // and runs the frame loop until quit.
 #include <memory>
 
+#include "directory/directory_host.h"
 #include "game.h"
 #include "host/application.h"
 #include "platform/frame_loop.h"
@@ -35,6 +36,7 @@ int main() {
         if (sdl.ok()) {
             Game g(sdl);
             registerUiSeams(g);
+            registerDirectoryHost(g);
             scr_ApplicationCreate(g);
             FrameCallbacks cb = callbacksFor(g);
             const int rc = runSdlFrameLoop(sdl, cb);
@@ -47,6 +49,7 @@ int main() {
     (void)headless;
     Game g(probe);
     registerUiSeams(g);
+    registerDirectoryHost(g);
     scr_ApplicationCreate(g);
     FrameCallbacks cb = callbacksFor(g);
     const int rc = runHeadlessFrameLoop(probe, cb, 60);

@@ -1,8 +1,10 @@
 // The host and session object: network mode, roster, order and result rows, deadlines.
 #pragma once
 #include "accounts/account_state.h"
+#include "client/directory_client_state.h"
 #include "host/campaign_storage.h"
 #include "host/client_link.h"
+#include "host/directory_lobbies.h"
 #include "host/lobby_setup.h"
 #include "host/npc_plans.h"
 #include "host/peer_routing.h"
@@ -35,4 +37,7 @@ struct obj_ServerController : RoutedValues,
                               NetworkState,
                               AccountState,
                               SessionCommandState,
-                              CampaignChooserRows {};
+                              CampaignChooserRows,
+                              DirectoryLobbies,
+                              DirectoryPrivateSeamsHolder,
+                              DirectoryClientState {};
