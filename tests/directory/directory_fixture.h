@@ -1,40 +1,26 @@
 // A directory host Game on a recording socket layer whose sends can be made to fail after a
 // count, with verified peers that a test connects, and helpers that deliver their messages.
 #pragma once
-#include <set>
 #include <string>
 #include <vector>
 
 #include "directory/directory_host.h"
 #include "game.h"
 #include "host/application.h"
+#include "net/fake_sockets.h"
 #include "net/message_catalogue.h"
 #include "net/network_dispatcher.h"
 #include "net/packet_header.h"
 #include "platform/byte_buffer.h"
 #include "platform/test_platform.h"
 
-struct CountingSockets : Sockets {
-    struct Sent {
-        int socket;
-        std::vector<uint8_t> bytes;
-        uint32_t type() const { return bytes.size() >= 12 ? readU32LE(bytes.data() + 8) : 0; }
-        uint32_t u32(size_t at) const { return readU32LE(bytes.data() + at); }
-    };
-    int listen(int, int, const SocketLimits&) override { return -1; }
-    int connect(const std::string&, int, int, const SocketLimits&) override { return -1; }
+// Sends can be made to fail once a number of them went out.
+struct CountingSockets : RecordingSockets {
     int64_t send(int socket, const uint8_t* data, size_t size) override {
-        if (closed.count(socket) || sendsLeft == 0) return -1;
+        if (sendsLeft == 0) return -1;
         if (sendsLeft > 0) --sendsLeft;
-        sent.push_back({socket, std::vector<uint8_t>(data, data + size)});
-        return int64_t(size + kSocketFrameHeaderSize);
+        return RecordingSockets::send(socket, data, size);
     }
-    void close(int socket) override { closed.insert(socket); }
-    std::vector<SocketEvent> poll() override { return {}; }
-    size_t pendingOutBytes() const override { return 0; }
-
-    std::vector<Sent> sent;
-    std::set<int> closed;
     int sendsLeft = -1;  // -1: every send succeeds
 };
 
@@ -78,13 +64,13 @@ struct DirectoryGame {
     void deliver(int socket, const std::vector<uint8_t>& bytes) {
         scr_NetworkPacketEvent(g, socket, bytes.data(), bytes.size());
     }
-    std::vector<CountingSockets::Sent> sentTo(int socket, uint32_t type) const {
-        std::vector<CountingSockets::Sent> out;
+    std::vector<RecordingSockets::Sent> sentTo(int socket, uint32_t type) const {
+        std::vector<RecordingSockets::Sent> out;
         for (const auto& m : platform.net.sent)
             if (m.socket == socket && m.type() == type) out.push_back(m);
         return out;
     }
-    const CountingSockets::Sent* last(int socket, uint32_t type) const {
+    const RecordingSockets::Sent* last(int socket, uint32_t type) const {
         for (auto it = platform.net.sent.rbegin(); it != platform.net.sent.rend(); ++it)
             if (it->socket == socket && it->type() == type) return &*it;
         return nullptr;
