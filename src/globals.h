@@ -1,6 +1,7 @@
 // The program's globals (the records of running jobs and the text maps), held per Game.
 #pragma once
 #include "accounts/shared_auth_session.h"
+#include "host/directory_deferred.h"
 #include "host/galaxy_startup_state.h"
 #include "host/server_work.h"
 #include "net/network_transport.h"
@@ -9,7 +10,11 @@
 #include "ui/ui_globals.h"
 
 // The account session's restart carry (global.RestartAuthToken ...) crosses a restart.
-struct Globals : SharedAuthRestartCarry, UiFontGlobals, StartupPresentationGlobals {
+// The directory's deferred requests and lobby stream: global.DirectoryDeferred ...
+struct Globals : SharedAuthRestartCarry,
+                 UiFontGlobals,
+                 StartupPresentationGlobals,
+                 DirectoryDeferredGlobals {
     ::ServerWorkJob ServerWorkJob;
     ServerWorkRegistry ServerWorkStarters;
     GalaxyStartupState GalaxyStartup;

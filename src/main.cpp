@@ -2,6 +2,7 @@
 // and runs the frame loop until quit.
 #include <memory>
 
+#include "directory/directory_host.h"
 #include "directory/private_directory_admission.h"
 #include "game.h"
 #include "host/application.h"
@@ -36,6 +37,7 @@ int main() {
         if (sdl.ok()) {
             Game g(sdl);
             registerUiSeams(g);
+            registerDirectoryHost(g);
             scr_ApplicationCreate(g);
             registerPrivateDirectory(g);
             FrameCallbacks cb = callbacksFor(g);
@@ -49,6 +51,7 @@ int main() {
     (void)headless;
     Game g(probe);
     registerUiSeams(g);
+    registerDirectoryHost(g);
     scr_ApplicationCreate(g);
     registerPrivateDirectory(g);
     FrameCallbacks cb = callbacksFor(g);

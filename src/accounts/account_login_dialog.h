@@ -16,12 +16,9 @@ struct AccountLoginSeams {
         directorySwitchServer;
 };
 
-// The target a directory switch resumes after a sign-in (kept by "DirectoryOtherRow").
+// The target a directory switch resumes after a sign-in is the directory client's
+// (DirectorySwitchEndpoint and its neighbours, kept by "DirectoryOtherRow").
 struct AccountLoginState {
-    std::string DirectorySwitchEndpoint;
-    double DirectorySwitchHigh = 0;
-    double DirectorySwitchLow = 0;
-    std::string DirectorySwitchScope;
     AccountLoginSeams AccountLoginSeam;
 };
 

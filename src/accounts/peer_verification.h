@@ -19,7 +19,6 @@ inline constexpr int64_t kPeerChallengeCreateMS = 60000;
 // Host operations above this layer, registered by the host at start-up.
 struct PeerVerificationSeams {
     std::function<void(Game&, int peer)> scr_NetworkDisconnect;
-    std::function<bool(Game&, int peer)> scr_ServerLobbyNoticeFlush;
 };
 
 bool scr_SharedAuthPendingPeerBegin(Game& g, double slot);

@@ -7,6 +7,7 @@
 #include "client/camera_controller.h"
 #include "client/combat_groups.h"
 #include "client/control_release.h"
+#include "client/directory_client.h"
 #include "client/draft_verbs.h"
 #include "client/order_draft.h"
 #include "game.h"
@@ -388,7 +389,8 @@ void scr_ClientCommand(Game& g, std::string_view command, double valueX, double 
         clientSelectCombatGroup(g, int(valueX));
     } else if (verb == "MergeCombatOrders") {
         scr_MergeCombatOrders(g, valueX != 0);
-    } else if (!clientDraftVerb(g, verb, valueX, valueY) && info.known && verb != "Test") {
+    } else if (!clientDraftVerb(g, verb, valueX, valueY) && !clientDirectoryVerb(g, verb, valueX) &&
+               info.known && verb != "Test") {
         forward(g, verb, valueX, valueY);
     }
     if (info.tail) commonTail(g);

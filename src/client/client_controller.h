@@ -38,6 +38,9 @@ struct ClientSeams {
     std::function<double(Game&, int)> StarVisualRadius;
     // Restarts the application ("RestartGame") after the current command.
     std::function<void(Game&)> RestartGame;
+    // Opens the text prompt with a purpose, its prompt (looked up) and its starting text.
+    std::function<void(Game&, const std::string&, const std::string&, const std::string&)>
+        OpenTextPrompt;
 };
 
 // Its own copy of the rule tables, built at its creation (scr_InitShipLibrary and

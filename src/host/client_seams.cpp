@@ -1,7 +1,9 @@
 #include "host/client_seams.h"
 
+#include "accounts/text_entry_dialog.h"
 #include "client/combat_groups.h"
 #include "client/control_release.h"
+#include "client/directory_client.h"
 #include "game.h"
 #include "host/galaxy_startup.h"
 #include "host/server_work.h"
@@ -24,6 +26,14 @@ void registerClientSeams(Game& g) {
                                  [](Game& gg, ServerWorkJob&, bool accepted) {
                                      scr_ClientReleaseControlFinish(gg, accepted);
                                  });
+    seams.OpenTextPrompt = [](Game& gg, const std::string& purpose, const std::string& prompt,
+                              const std::string& text) {
+        textEntryOpen(gg, purpose, prompt, text);
+    };
+    g.ServerController.TextEntrySeam.directorySend = [&g](const std::string& action) {
+        (void)scr_ClientDirectorySend(g, action);
+    };
+    registerDirectoryClient(g);
     // The client's own messages from its host; each handler checks the socket and mode itself.
     networkHandlerRegister(g, NetworkRole::Client, kMessageSubmittedOrdersReview,
                            [](Game& gg, const NetworkMessage& m) {

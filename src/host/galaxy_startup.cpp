@@ -144,7 +144,24 @@ void finishNpc(Game& g, ServerWorkJob&, bool accepted) {
     st.npcDone = npcSeatsPlanned(g);
 }
 
+// A lobby seat is connected exactly while its member's verified connection is still here.
+void markDirectorySeats(Game& g, int lobby) {
+    obj_ServerController& sc = g.ServerController;
+    if (lobby < 0 || lobby >= kServerLobbyCapacity) return;
+    const size_t l = size_t(lobby);
+    const int roster = std::min(sc.ServerLobbyRosterCountAR[l], kMaxHumanPlayers);
+    for (int q = 0; q < roster; ++q) {
+        const int peer = sc.ServerLobbyPeerAR[l][size_t(q)];
+        const bool present =
+            peer >= 0 && peer < kMaxHumanPlayers && sc.PeerSocketAR[size_t(peer)] >= 0 &&
+            sc.PeerLobbyAR[size_t(peer)] == lobby &&
+            sc.PeerAuthAccountIDAR[size_t(peer)] == sc.ServerLobbyAccountAR[l][size_t(q)];
+        sc.ConnectedAR[size_t(q)] = present;
+    }
+}
+
 void stepSave(Game& g, GalaxyStartupState& st) {
+    if (st.directory) markDirectorySeats(g, st.lobby);
     if (st.directory && (st.npcFailed || !scr_NPCPlansReady(g))) {
         g.platform.log().debug(
             "Directory startup incomplete; preserved lobby and partial campaign for recovery.");
@@ -190,9 +207,14 @@ void finishSave(Game& g, ServerWorkJob&, bool accepted) {
 }
 
 // The start-up's jobs act only while the start-up still runs.
+// A directory's start-up that ends in a job's finish clears the campaign state it left.
 ServerWorkFinisher whileStartupRuns(void (*finish)(Game&, ServerWorkJob&, bool)) {
     return [finish](Game& g, ServerWorkJob& job, bool accepted) {
-        if (g.global.GalaxyStartup.active) finish(g, job, accepted);
+        GalaxyStartupState& st = g.global.GalaxyStartup;
+        if (!st.active) return;
+        finish(g, job, accepted);
+        if (!st.active && st.directory)
+            seamRun(g.ServerController.NetworkSeamsSet.scr_DirectoryStartupReset, g);
     };
 }
 

@@ -1,8 +1,10 @@
 // The host and session object: network mode, roster, order and result rows, deadlines.
 #pragma once
 #include "accounts/account_state.h"
+#include "client/directory_client_state.h"
 #include "host/campaign_storage.h"
 #include "host/client_link.h"
+#include "host/directory_lobbies.h"
 #include "host/lobby_setup.h"
 #include "host/npc_plans.h"
 #include "host/peer_routing.h"
@@ -37,4 +39,7 @@ struct obj_ServerController : RoutedValues,
                               AccountState,
                               SessionCommandState,
                               CampaignChooserRows,
-                              PrivateSeatState {};
+                              PrivateSeatState,
+                              DirectoryLobbies,
+                              DirectoryPrivateSeamsHolder,
+                              DirectoryClientState {};

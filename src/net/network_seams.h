@@ -27,8 +27,6 @@ struct NetworkSeams {
     // Connections coming and going.
     std::function<void(Game&, int socket)> scr_PrivateSeatForgetRequest;
     std::function<bool(Game&, int peer)> scr_PrivateDirectoryChallenge;
-    // Sends a newly verified directory peer the lobby notices stored for its account.
-    std::function<void(Game&, int peer)> scr_ServerLobbyNoticeFlush;
     std::function<bool(Game&, int peer)> scr_SharedAuthPendingPeerBegin;
     std::function<void(Game&, int peer)> scr_SharedAuthPendingPeerClear;
     std::function<bool(Game&)> scr_ClientResumeConnectionFailed;
@@ -41,6 +39,8 @@ struct NetworkSeams {
     // The lobby that still exists after the peer's seat was released, or -1.
     std::function<int(Game&, int peer)> scr_ServerLobbyReleasePeer;
     std::function<bool(Game&, int lobby)> scr_ServerLobbyBroadcast;
+    // Sends a newly verified directory peer the lobby notices stored for it.
+    std::function<bool(Game&, int peer)> scr_ServerLobbyNoticeFlush;
     std::function<void(Game&)> scr_DirectoryStartupReset;
     // Asks the port mapper, when it is available, to remove its mapping.
     std::function<void(Game&)> scr_PortMapperRequestRemoval;

@@ -1,0 +1,166 @@
+// The directory client: the requests it writes, the replies it validates whole before
+// applying, and the lobby verbs' values.
+#include <gtest/gtest.h>
+
+#include "client/client_command.h"
+#include "client/directory_client.h"
+#include "game.h"
+#include "host/application.h"
+#include "net/fake_sockets.h"
+#include "net/packet_header.h"
+
+namespace {
+
+constexpr int kHost = 50;
+
+struct DirectoryClient : ::testing::Test {
+    NetGame ng;
+    Game& g = ng.game;
+    obj_ServerController& s = g.ServerController;
+
+    DirectoryClient() {
+        scr_ApplicationCreate(g);
+        s.NetworkMode = 2;
+        s.ClientSocket = kHost;
+        s.ClientConnectionReady = true;
+        s.ClientAuthState = 3;
+        s.DirectoryClientActive = true;
+        s.DirectoryClientPurpose = 2;
+    }
+
+    struct Msg {
+        std::vector<uint8_t> bytes;
+        Msg(uint32_t type) { packetHeaderWrite(bytes, 2000004, type); }
+        Msg& u32(uint32_t v) {
+            uint8_t b[4];
+            writeU32LE(b, v);
+            bytes.insert(bytes.end(), b, b + 4);
+            return *this;
+        }
+        Msg& text(const std::string& t) {
+            u32(uint32_t(t.size()));
+            bytes.insert(bytes.end(), t.begin(), t.end());
+            return *this;
+        }
+    };
+    static Msg listOf(int rows, uint32_t capacity = 13) {
+        Msg m(22);
+        m.u32(uint32_t(rows));
+        for (int i = 0; i < rows; ++i)
+            m.u32(9).u32(uint32_t(i + 1)).u32(1).u32(capacity).u32(5).u32(1).text("Row");
+        return m;
+    }
+    static Msg snapshotOf(uint32_t high, uint32_t low, uint32_t visibility = 0,
+                          const std::string& otherName = "") {
+        Msg m(28);
+        for (uint32_t v :
+             {high, low, 0u, 1u, 1u, 1u, visibility, 2u, 0u, 1u, 0u, 0u, 0u, 13u, 0u, 5u, 0u})
+            m.u32(v);
+        m.text("Lobby");
+        m.u32(1).u32(0).u32(1).text("Me");
+        m.u32(1).u32(0).u32(otherName.empty() ? 0 : 1).text(otherName);
+        return m;
+    }
+    bool apply(const Msg& m) {
+        const uint32_t type = readU32LE(m.bytes.data() + 8);
+        return scr_ClientDirectoryApply(g, m.bytes.data(), m.bytes.size(), type);
+    }
+    const RecordingSockets::Sent& lastSent() { return ng.net().sent.back(); }
+};
+
+TEST_F(DirectoryClient, CreateOfAOneLetterGalaxyIsTwentyFourBytes) {
+    s.GalaxyName = "G";
+    g.ClientController.LocalPlayerName = "Bob";
+    ASSERT_TRUE(scr_ClientDirectorySend(g, "Create"));
+    const auto& m = lastSent();
+    ASSERT_EQ(m.bytes.size(), 24u);
+    EXPECT_EQ(m.type(), 23u);
+    EXPECT_EQ(m.u32(12), 1u);
+    EXPECT_EQ(m.u32(16), 3u);
+    EXPECT_EQ(std::string(m.bytes.begin() + 20, m.bytes.end()), "GBob");
+    for (const char* bad : {"npc", " Bob", "Bo"}) {
+        g.ClientController.LocalPlayerName = bad;
+        EXPECT_FALSE(scr_ClientDirectorySend(g, "Create")) << bad;
+    }
+    g.ClientController.LocalPlayerName = "Bob";
+    s.GalaxyName = std::string(25, 'G');
+    EXPECT_FALSE(scr_ClientDirectorySend(g, "Create"));
+}
+
+TEST_F(DirectoryClient, LobbyListIsValidatedWholeAndABadOneKeepsTheOld) {
+    EXPECT_TRUE(apply(listOf(0)));
+    EXPECT_TRUE(s.DirectoryClientListReady);
+    EXPECT_EQ(s.DirectoryClientListCount, 0);
+    ASSERT_TRUE(apply(listOf(2)));
+    Msg spare = listOf(1);
+    spare.u32(0);
+    for (const Msg& bad : {listOf(33), listOf(1, 12), spare}) EXPECT_FALSE(apply(bad));
+    EXPECT_EQ(s.DirectoryClientListCount, 2);
+    EXPECT_EQ(s.DirectoryClientLowAR[1], 2u);
+}
+
+TEST_F(DirectoryClient, ResultsAndSnapshotsBindThePlayerToOneLobby) {
+    Msg badCreate(24);
+    badCreate.u32(1).u32(9).u32(0);
+    EXPECT_FALSE(apply(badCreate));
+    Msg refused(24);
+    refused.u32(0).u32(0).u32(0);
+    EXPECT_TRUE(apply(refused));
+    EXPECT_FALSE(s.DirectoryClientInLobby);
+
+    EXPECT_TRUE(apply(snapshotOf(9, 2))) << "outside a lobby any lobby is taken";
+    EXPECT_TRUE(s.DirectoryClientInLobby);
+    EXPECT_EQ(s.DirectoryClientLobbyLow, 2u);
+    EXPECT_FALSE(apply(snapshotOf(9, 3))) << "while in lobby A a snapshot of B";
+    EXPECT_FALSE(apply(snapshotOf(9, 2, 1, "Other"))) << "another seat shown below visibility 2";
+    EXPECT_TRUE(apply(snapshotOf(9, 2, 2, "Other")));
+    EXPECT_EQ(s.DirectoryClientPlayerNameAR[1], "Other");
+}
+
+TEST_F(DirectoryClient, LobbyVerbsSendTheNextValues) {
+    ASSERT_TRUE(apply(snapshotOf(9, 2)));
+    struct Case {
+        const char* verb;
+        void (*set)(obj_ServerController&);
+        uint32_t action, value;
+    };
+    const Case cases[] = {
+        {"DirectoryTime", [](obj_ServerController& c) { c.DirectoryClientTimeDays = 7; }, 1, 1},
+        {"DirectoryVisibility", [](obj_ServerController& c) { c.DirectoryClientVisibility = 2; }, 3,
+         0},
+        {"DirectoryAutoStartMinHumans",
+         [](obj_ServerController& c) {
+             c.DirectoryClientNPCs = false;
+             c.DirectoryClientAutoStartMinHumans = 13;
+         },
+         13, 2},
+        {"DirectoryAutoStartMinHumans",
+         [](obj_ServerController& c) {
+             c.DirectoryClientNPCs = c.DirectoryClientAllowSoloNPC = true;
+             c.DirectoryClientAutoStartMinHumans = 13;
+         },
+         13, 1},
+        {"DirectoryReady", [](obj_ServerController&) {}, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verb);
+        c.set(s);
+        scr_ClientCommand(g, c.verb);
+        const auto& m = lastSent();
+        ASSERT_EQ(m.type(), 27u);
+        EXPECT_EQ(m.u32(20), c.action);
+        EXPECT_EQ(m.u32(24), c.value);
+    }
+}
+
+TEST_F(DirectoryClient, PageStaysWithinTheList) {
+    ASSERT_TRUE(apply(listOf(6)));
+    s.DirectoryClientPurpose = 1;
+    scr_ClientCommand(g, "DirectoryPage", -1);
+    EXPECT_EQ(s.DirectoryClientPage, 0);
+    scr_ClientCommand(g, "DirectoryPage", 1);
+    scr_ClientCommand(g, "DirectoryPage", 1);
+    EXPECT_EQ(s.DirectoryClientPage, 1);
+}
+
+}  // namespace
