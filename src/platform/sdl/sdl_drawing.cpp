@@ -1,0 +1,794 @@
+#include "platform/sdl/sdl_drawing.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// The runtime's default font when a text has no font of its own.
+constexpr int kFallbackSize = 10;
+
+Uint8 alphaByte(double a) {
+    if (!(a > 0)) return 0;
+    return static_cast<Uint8>(std::lround(std::min(1.0, a) * 255));
+}
+
+// One code point from UTF-8; a byte that starts no valid sequence is taken as Latin-1.
+uint32_t nextCodepoint(std::string_view s, size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const int extra = b >= 0xF0 && b < 0xF5   ? 3
+                      : b >= 0xE0 && b < 0xF0 ? 2
+                      : b >= 0xC2 && b < 0xE0 ? 1
+                                              : 0;
+    if (extra == 0 || i + static_cast<size_t>(extra) >= s.size()) {
+        ++i;
+        return b;
+    }
+    uint32_t cp = b & (0x3Fu >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        const auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+        if ((c & 0xC0) != 0x80) {
+            ++i;
+            return b;
+        }
+        cp = (cp << 6) | (c & 0x3Fu);
+    }
+    i += static_cast<size_t>(extra) + 1;
+    return cp;
+}
+
+std::vector<std::string_view> splitLines(std::string_view text) {
+    std::vector<std::string_view> out;
+    size_t start = 0;
+    for (;;) {
+        const size_t nl = text.find('\n', start);
+        out.push_back(text.substr(start, nl == std::string_view::npos ? nl : nl - start));
+        if (nl == std::string_view::npos) return out;
+        start = nl + 1;
+    }
+}
+
+SDL_Surface* rgbaSurface(int w, int h) {
+    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+}
+
+// Halves a surface by averaging 2x2 blocks weighted by alpha, so transparent pixels lend no
+// colour to the edges.
+SDL_Surface* halve(SDL_Surface* src) {
+    const int w = std::max(1, (src->w + 1) / 2), h = std::max(1, (src->h + 1) / 2);
+    SDL_Surface* dst = rgbaSurface(w, h);
+    if (!dst) return nullptr;
+    auto at = [](SDL_Surface* s, int x, int y) {
+        return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+    };
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<Uint32*>(dst->pixels) + y * (dst->pitch / 4);
+        for (int x = 0; x < w; ++x) {
+            uint32_t a = 0, r = 0, g = 0, b = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const Uint32 p =
+                        at(src, std::min(src->w - 1, 2 * x + dx), std::min(src->h - 1, 2 * y + dy));
+                    const uint32_t pa = p >> 24;
+                    a += pa;
+                    r += ((p >> 16) & 0xFF) * pa;
+                    g += ((p >> 8) & 0xFF) * pa;
+                    b += (p & 0xFF) * pa;
+                }
+            row[x] = a == 0 ? 0 : ((a / 4) << 24) | ((r / a) << 16) | ((g / a) << 8) | (b / a);
+        }
+    }
+    return dst;
+}
+
+SDL_BlendMode blendFor(BlendMode m) {
+    switch (m) {
+        case BlendMode::Add:
+            return SDL_BLENDMODE_ADD;
+        case BlendMode::Multiply:
+            return SDL_BLENDMODE_MUL;
+        case BlendMode::Subtract:
+            return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE,
+                                              SDL_BLENDOPERATION_REV_SUBTRACT, SDL_BLENDFACTOR_ZERO,
+                                              SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+        case BlendMode::Normal:
+            break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+}  // namespace
+
+SdlDrawing::SdlDrawing(SDL_Renderer* renderer, std::string fontFolder)
+    : renderer_(renderer), fontFolder_(std::move(fontFolder)) {
+    ttfStarted_ = TTF_Init() == 0;
+    IMG_Init(IMG_INIT_PNG);
+    fallback_.builtIn = true;
+    fallback_.live = true;
+    fallback_.size = kFallbackSize;
+}
+
+SdlDrawing::~SdlDrawing() {
+    for (Font& f : fonts_) dropAtlas(f);
+    dropAtlas(fallback_);
+    for (Sprite& s : sprites_)
+        for (SDL_Texture* t : s.levels) SDL_DestroyTexture(t);
+    for (Surface& s : surfaces_)
+        if (s.texture) SDL_DestroyTexture(s.texture);
+    if (ttfStarted_) TTF_Quit();
+    if (ownedRenderer_) SDL_DestroyRenderer(ownedRenderer_);
+    if (ownedSurface_) SDL_FreeSurface(ownedSurface_);
+}
+
+int SdlDrawing::windowWidth() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int SdlDrawing::windowHeight() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+void SdlDrawing::beginFrame(Rgb clear) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    target_ = -1;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlDrawing::endFrame() {
+    if (target_ != -1) setTarget(-1);
+    if (!screenshotPath_.empty()) {
+        error_.clear();
+        saveScreenshot(screenshotPath_);
+        screenshotPath_.clear();
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlDrawing::flush() {
+    SDL_RenderFlush(renderer_);
+}
+
+bool SdlDrawing::saveScreenshot(const std::string& path) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    SDL_Surface* shot = rgbaSurface(w, h);
+    bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                           shot->pixels, shot->pitch) == 0;
+    // The back buffer's alpha is meaningless: the picture is opaque.
+    if (ok) {
+        for (int y = 0; y < h; ++y) {
+            auto* row =
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(shot->pixels) + y * shot->pitch);
+            for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
+        }
+        ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    }
+    if (!ok) error_ = SDL_GetError();
+    if (shot) SDL_FreeSurface(shot);
+    return ok;
+}
+
+int SdlDrawing::textureCount() const {
+    int n = 0;
+    for (const Sprite& s : sprites_) n += static_cast<int>(s.levels.size());
+    for (const Font& f : fonts_) n += static_cast<int>(f.pages.size());
+    n += static_cast<int>(fallback_.pages.size());
+    for (const Surface& s : surfaces_) n += s.texture ? 1 : 0;
+    return n;
+}
+
+uint32_t SdlDrawing::pixelAt(int x, int y) {
+    Uint32 p = 0;
+    SDL_Rect r{x, y, 1, 1};
+    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4) != 0) return 0;
+    return p & 0xFFFFFF;
+}
+
+// ---- Sprites ----
+
+int SdlDrawing::addSprite(const SpriteSpec& spec) {
+    Sprite s;
+    s.spec = spec;
+    SDL_Surface* loaded = IMG_Load(spec.file.c_str());
+    SDL_Surface* img =
+        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    if (img) {
+        s.pixelWidth = img->w;
+        s.pixelHeight = img->h;
+        // Copies down to a few pixels: the GUI draws art at a tenth of its size and less.
+        SDL_Surface* level = img;
+        while (level) {
+            SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, level);
+            if (!t) break;
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+            s.levels.push_back(t);
+            SDL_Surface* next = level->w > 8 && level->h > 8 ? halve(level) : nullptr;
+            SDL_FreeSurface(level);
+            level = next;
+        }
+    }
+    sprites_.push_back(std::move(s));
+    return static_cast<int>(sprites_.size()) - 1;
+}
+
+bool SdlDrawing::spriteExists(int sprite) const {
+    return sprite >= 0 && sprite < static_cast<int>(sprites_.size()) &&
+           !sprites_[static_cast<size_t>(sprite)].levels.empty();
+}
+
+namespace {
+
+// The copy whose pixels are nearest above what the target needs, and the factor from level-0
+// pixels to its pixels.
+int pickLevel(size_t levels, double pixelsPerSourcePixel, double& factor) {
+    int level = 0;
+    factor = 1;
+    while (static_cast<size_t>(level + 1) < levels && pixelsPerSourcePixel * 2 * factor <= 1.0) {
+        ++level;
+        factor *= 0.5;
+    }
+    return level;
+}
+
+SDL_Rect sourceRect(double x, double y, double w, double h, double factor) {
+    const int x0 = static_cast<int>(std::lround(x * factor));
+    const int y0 = static_cast<int>(std::lround(y * factor));
+    const int x1 = static_cast<int>(std::lround((x + w) * factor));
+    const int y1 = static_cast<int>(std::lround((y + h) * factor));
+    return {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+}
+
+}  // namespace
+
+void SdlDrawing::drawSprite(int sprite, int frame, double x, double y, double xscale, double yscale,
+                            double rotation, Rgb tint, double alpha) {
+    if (!spriteExists(sprite) || xscale == 0 || yscale == 0 || !(alpha > 0)) return;
+    const Sprite& s = sprites_[static_cast<size_t>(sprite)];
+    const SpriteSpec& sp = s.spec;
+    const int frames = std::max(1, sp.frames);
+    frame = ((frame % frames) + frames) % frames;
+    // Art units to file pixels.
+    const double ux = static_cast<double>(s.pixelWidth) / (std::max(1, sp.width) * frames);
+    const double uy = static_cast<double>(s.pixelHeight) / std::max(1, sp.height);
+    const double k = guiScale();
+    const double dw = std::fabs(xscale) * sp.width * k, dh = std::fabs(yscale) * sp.height * k;
+    double factor = 1;
+    const double need = std::max(dw / (sp.width * ux), dh / (sp.height * uy));
+    const int level = pickLevel(s.levels.size(), need, factor);
+    SDL_Texture* t = s.levels[static_cast<size_t>(level)];
+    const SDL_Rect src =
+        sourceRect(frame * sp.width * ux, 0, sp.width * ux, sp.height * uy, factor);
+    // The origin, measured from the drawn image's top-left after any mirroring.
+    const double ox = (xscale < 0 ? sp.width - sp.originX : sp.originX) * std::fabs(xscale) * k;
+    const double oy = (yscale < 0 ? sp.height - sp.originY : sp.originY) * std::fabs(yscale) * k;
+    const SDL_FRect dst{static_cast<float>(x * k - ox), static_cast<float>(y * k - oy),
+                        static_cast<float>(dw), static_cast<float>(dh)};
+    const SDL_FPoint centre{static_cast<float>(ox), static_cast<float>(oy)};
+    int flip = SDL_FLIP_NONE;
+    if (xscale < 0) flip |= SDL_FLIP_HORIZONTAL;
+    if (yscale < 0) flip |= SDL_FLIP_VERTICAL;
+    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t, alphaByte(alpha));
+    if (rotation == 0 && flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(renderer_, t, &src, &dst);
+    } else {
+        // Rotation counter-clockwise on screen; SDL turns clockwise.
+        SDL_RenderCopyExF(renderer_, t, &src, &dst, -rotation, &centre,
+                          static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
+void SdlDrawing::drawSpritePart(int sprite, int frame, double srcX, double srcY, double srcW,
+                                double srcH, double x, double y, double w, double h, Rgb tint,
+                                double alpha) {
+    if (!spriteExists(sprite) || !(w > 0) || !(h > 0) || !(srcW > 0) || !(srcH > 0) || !(alpha > 0))
+        return;
+    const Sprite& s = sprites_[static_cast<size_t>(sprite)];
+    const SpriteSpec& sp = s.spec;
+    const int frames = std::max(1, sp.frames);
+    frame = ((frame % frames) + frames) % frames;
+    const double ux = static_cast<double>(s.pixelWidth) / (std::max(1, sp.width) * frames);
+    const double uy = static_cast<double>(s.pixelHeight) / std::max(1, sp.height);
+    const double k = guiScale();
+    double factor = 1;
+    const double need = std::max(w * k / (srcW * ux), h * k / (srcH * uy));
+    const int level = pickLevel(s.levels.size(), need, factor);
+    SDL_Texture* t = s.levels[static_cast<size_t>(level)];
+    const SDL_Rect src =
+        sourceRect((frame * sp.width + srcX) * ux, srcY * uy, srcW * ux, srcH * uy, factor);
+    // Edges snapped to whole pixels so that pieces drawn side by side leave no seam.
+    const float x0 = std::round(static_cast<float>(x * k)),
+                y0 = std::round(static_cast<float>(y * k));
+    const float x1 = std::round(static_cast<float>((x + w) * k));
+    const float y1 = std::round(static_cast<float>((y + h) * k));
+    if (x1 <= x0 || y1 <= y0) return;
+    const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t, alphaByte(alpha));
+    SDL_RenderCopyF(renderer_, t, &src, &dst);
+}
+
+// ---- Primitives ----
+
+void SdlDrawing::applyDrawColour() {
+    const Rgb c = colour();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, alphaByte(alpha()));
+}
+
+void SdlDrawing::fillRect(double left, double top, double right, double bottom) {
+    if (!(alpha() > 0)) return;
+    const double k = guiScale();
+    const SDL_FRect r{static_cast<float>(std::min(left, right) * k),
+                      static_cast<float>(std::min(top, bottom) * k),
+                      static_cast<float>(std::max(std::fabs(right - left) * k, 1.0)),
+                      static_cast<float>(std::max(std::fabs(bottom - top) * k, 1.0))};
+    applyDrawColour();
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SdlDrawing::outlineRect(double left, double top, double right, double bottom) {
+    if (!(alpha() > 0)) return;
+    const double k = guiScale();
+    // One GUI unit thick, so outlines keep their weight at every window size.
+    const float t = static_cast<float>(std::max(1.0, std::floor(k)));
+    const float x0 = static_cast<float>(std::min(left, right) * k);
+    const float y0 = static_cast<float>(std::min(top, bottom) * k);
+    const float w = std::max(t, static_cast<float>(std::fabs(right - left) * k));
+    const float h = std::max(t, static_cast<float>(std::fabs(bottom - top) * k));
+    const SDL_FRect sides[4] = {{x0, y0, w, t},
+                                {x0, y0 + h - t, w, t},
+                                {x0, y0 + t, t, std::max(0.0f, h - 2 * t)},
+                                {x0 + w - t, y0 + t, t, std::max(0.0f, h - 2 * t)}};
+    applyDrawColour();
+    SDL_RenderFillRectsF(renderer_, sides, 4);
+}
+
+void SdlDrawing::quad(double x1, double y1, double x2, double y2, double widthPx) {
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double len = std::hypot(dx, dy);
+    // A point is a square of the line's width.
+    const double nx = len > 0 ? -dy / len : 0, ny = len > 0 ? dx / len : 1;
+    const double tx = len > 0 ? 0 : widthPx / 2;
+    const double hw = widthPx / 2;
+    const Rgb c = colour();
+    const SDL_Color col{c.r, c.g, c.b, alphaByte(alpha())};
+    auto v = [&](double px, double py) {
+        return SDL_Vertex{{static_cast<float>(px), static_cast<float>(py)}, col, {0, 0}};
+    };
+    const SDL_Vertex vs[4] = {
+        v(x1 + nx * hw - tx, y1 + ny * hw), v(x2 + nx * hw + tx, y2 + ny * hw),
+        v(x2 - nx * hw + tx, y2 - ny * hw), v(x1 - nx * hw - tx, y1 - ny * hw)};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, nullptr, vs, 4, idx, 6);
+}
+
+void SdlDrawing::line(double x1, double y1, double x2, double y2, double width) {
+    if (!(alpha() > 0)) return;
+    const double k = guiScale();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    quad(x1 * k, y1 * k, x2 * k, y2 * k, std::max(1.0, (width >= 4 ? 4 : 1) * k));
+}
+
+void SdlDrawing::circleOutline(double x, double y, double radius) {
+    if (!(alpha() > 0) || !(radius > 0)) return;
+    const double k = guiScale();
+    const double r = radius * k;
+    const double t = std::max(1.0, std::floor(k));
+    const int n = std::clamp(static_cast<int>(r), 16, 128);
+    const Rgb c = colour();
+    const SDL_Color col{c.r, c.g, c.b, alphaByte(alpha())};
+    std::vector<SDL_Vertex> vs;
+    std::vector<int> idx;
+    vs.reserve(static_cast<size_t>(2 * n));
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * kPi * i / n;
+        const double cx = std::cos(a), sy = std::sin(a);
+        for (double rr : {r + t / 2, std::max(0.0, r - t / 2)})
+            vs.push_back(
+                {{static_cast<float>(x * k + cx * rr), static_cast<float>(y * k + sy * rr)},
+                 col,
+                 {0, 0}});
+    }
+    for (int i = 0; i < n; ++i) {
+        const int a = 2 * i, b = 2 * ((i + 1) % n);
+        idx.insert(idx.end(), {a, a + 1, b, b, a + 1, b + 1});
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, vs.data(), static_cast<int>(vs.size()), idx.data(),
+                       static_cast<int>(idx.size()));
+}
+
+void SdlDrawing::drawVertices(const std::vector<Vertex>& triangles, BlendMode mode) {
+    const size_t n = triangles.size() - triangles.size() % 3;
+    if (n == 0) return;
+    const double k = guiScale();
+    std::vector<SDL_Vertex> vs;
+    vs.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Vertex& v = triangles[i];
+        vs.push_back({{static_cast<float>(v.x * k), static_cast<float>(v.y * k)},
+                      {v.colour.r, v.colour.g, v.colour.b, alphaByte(v.alpha * alpha())},
+                      {0, 0}});
+    }
+    // A renderer without the custom subtract mode draws it as a plain blend.
+    if (SDL_SetRenderDrawBlendMode(renderer_, blendFor(mode)) != 0)
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, vs.data(), static_cast<int>(vs.size()), nullptr, 0);
+}
+
+// ---- Surfaces ----
+
+int SdlDrawing::createSurface(int width, int height) {
+    if (width <= 0 || height <= 0) return -1;
+    const double k = guiScale();
+    Surface s;
+    s.pixelWidth = std::max(1, static_cast<int>(std::ceil(width * k)));
+    s.pixelHeight = std::max(1, static_cast<int>(std::ceil(height * k)));
+    s.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                  s.pixelWidth, s.pixelHeight);
+    if (!s.texture) return -1;
+    SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_BLEND);
+    // A new surface is transparent; the current target stays as it was.
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, s.texture);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderTarget(renderer_, previous);
+    for (size_t i = 0; i < surfaces_.size(); ++i)
+        if (!surfaces_[i].texture) {
+            surfaces_[i] = s;
+            return static_cast<int>(i);
+        }
+    surfaces_.push_back(s);
+    return static_cast<int>(surfaces_.size()) - 1;
+}
+
+void SdlDrawing::freeSurface(int surface) {
+    if (surface < 0 || surface >= static_cast<int>(surfaces_.size())) return;
+    Surface& s = surfaces_[static_cast<size_t>(surface)];
+    if (!s.texture) return;
+    if (target_ == surface) setTarget(-1);
+    SDL_DestroyTexture(s.texture);
+    s = Surface{};
+}
+
+bool SdlDrawing::setTarget(int surface) {
+    if (surface == -1) {
+        target_ = -1;
+        return SDL_SetRenderTarget(renderer_, nullptr) == 0;
+    }
+    if (surface < 0 || surface >= static_cast<int>(surfaces_.size()) ||
+        !surfaces_[static_cast<size_t>(surface)].texture)
+        return false;
+    if (SDL_SetRenderTarget(renderer_, surfaces_[static_cast<size_t>(surface)].texture) != 0)
+        return false;
+    target_ = surface;
+    return true;
+}
+
+void SdlDrawing::drawSurface(int surface, double x, double y, double a) {
+    if (surface < 0 || surface >= static_cast<int>(surfaces_.size()) || surface == target_) return;
+    const Surface& s = surfaces_[static_cast<size_t>(surface)];
+    if (!s.texture || !(a > 0)) return;
+    const double k = guiScale();
+    const SDL_FRect dst{static_cast<float>(std::round(x * k)),
+                        static_cast<float>(std::round(y * k)), static_cast<float>(s.pixelWidth),
+                        static_cast<float>(s.pixelHeight)};
+    SDL_SetTextureColorMod(s.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(s.texture, alphaByte(a));
+    SDL_RenderCopyF(renderer_, s.texture, nullptr, &dst);
+}
+
+// ---- Fonts and text ----
+
+int SdlDrawing::loadFont(const std::string& file, int size) {
+    if (size <= 0 || file.empty() || !ttfStarted_) return -1;
+    const std::string path =
+        file.front() == '/' || fontFolder_.empty() ? file : fontFolder_ + "/" + file;
+    // Opened once now to report a missing or broken file at once; the atlas size follows the
+    // GUI scale at first use.
+    TTF_Font* probe = TTF_OpenFont(path.c_str(), size);
+    if (!probe) return -1;
+    Font f;
+    f.path = path;
+    f.size = size;
+    f.live = true;
+    f.ttf = probe;
+    f.rasterScale = 1;
+    f.pixelSize = size;
+    TTF_SetFontHinting(probe, TTF_HINTING_LIGHT);
+    f.lineHeight = TTF_FontHeight(probe);
+    for (size_t i = 0; i < fonts_.size(); ++i)
+        if (!fonts_[i].live) {
+            fonts_[i] = std::move(f);
+            return static_cast<int>(i);
+        }
+    fonts_.push_back(std::move(f));
+    return static_cast<int>(fonts_.size()) - 1;
+}
+
+bool SdlDrawing::fontExists(int font) const {
+    return font >= 0 && font < static_cast<int>(fonts_.size()) &&
+           fonts_[static_cast<size_t>(font)].live;
+}
+
+void SdlDrawing::freeFont(int font) {
+    if (!fontExists(font)) return;
+    Font& f = fonts_[static_cast<size_t>(font)];
+    dropAtlas(f);
+    f = Font{};
+}
+
+void SdlDrawing::dropAtlas(Font& f) {
+    for (SDL_Texture* t : f.pages) SDL_DestroyTexture(t);
+    f.pages.clear();
+    f.glyphs.clear();
+    f.penX = f.penY = f.rowHeight = 0;
+    if (f.ttf) {
+        TTF_CloseFont(f.ttf);
+        f.ttf = nullptr;
+    }
+}
+
+SdlDrawing::Font& SdlDrawing::currentFont() {
+    Font& f = fontExists(font()) ? fonts_[static_cast<size_t>(font())] : fallback_;
+    prepareFont(f);
+    return f;
+}
+
+// Glyphs are rasterised at the pixel size the GUI scale gives, so text is as sharp at 4K as
+// at 720p; a change of scale starts the atlas again.
+void SdlDrawing::prepareFont(Font& f) {
+    const double k = guiScale();
+    if (f.rasterScale == k && (f.ttf || f.builtIn)) return;
+    const int px = std::max(1, static_cast<int>(std::lround(f.size * k)));
+    const std::string path = f.path;
+    const int size = f.size;
+    const bool builtIn = f.builtIn;
+    dropAtlas(f);
+    f.path = path;
+    f.size = size;
+    f.rasterScale = k;
+    f.pixelSize = px;
+    if (builtIn) {
+        f.lineHeight = px;
+        return;
+    }
+    f.ttf = TTF_OpenFont(path.c_str(), px);
+    if (f.ttf) {
+        TTF_SetFontHinting(f.ttf, TTF_HINTING_LIGHT);
+        f.lineHeight = TTF_FontHeight(f.ttf);
+    } else {
+        // The file went away after loading: the font then draws as the built-in one.
+        f.lineHeight = px;
+    }
+}
+
+bool SdlDrawing::packGlyph(Font& f, SDL_Surface* image, Glyph& out) {
+    if (f.pageSize == 0)
+        f.pageSize =
+            std::clamp(1 << static_cast<int>(std::ceil(std::log2(f.lineHeight * 12.0))), 256, 2048);
+    if (image->w > f.pageSize || image->h > f.pageSize) return false;
+    if (f.pages.empty() || f.penX + image->w > f.pageSize) {
+        f.penX = 0;
+        f.penY += f.rowHeight + 1;
+        f.rowHeight = 0;
+    }
+    if (f.pages.empty() || f.penY + image->h > f.pageSize) {
+        SDL_Texture* page = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_STATIC, f.pageSize, f.pageSize);
+        if (!page) return false;
+        SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(page, SDL_ScaleModeLinear);
+        std::vector<Uint32> clear(static_cast<size_t>(f.pageSize) * f.pageSize, 0);
+        SDL_UpdateTexture(page, nullptr, clear.data(), f.pageSize * 4);
+        f.pages.push_back(page);
+        f.penX = f.penY = f.rowHeight = 0;
+    }
+    const SDL_Rect at{f.penX, f.penY, image->w, image->h};
+    SDL_UpdateTexture(f.pages.back(), &at, image->pixels, image->pitch);
+    out.page = static_cast<int>(f.pages.size()) - 1;
+    out.sx = at.x;
+    out.sy = at.y;
+    out.w = at.w;
+    out.h = at.h;
+    f.penX += image->w + 1;
+    f.rowHeight = std::max(f.rowHeight, image->h);
+    return true;
+}
+
+const SdlDrawing::Glyph& SdlDrawing::glyph(Font& f, uint32_t cp) {
+    auto it = f.glyphs.find(cp);
+    if (it != f.glyphs.end()) return it->second;
+    Glyph gl;
+    SDL_Surface* image = nullptr;
+    if (f.ttf) {
+        if (!TTF_GlyphIsProvided32(f.ttf, cp)) {
+            const Glyph& q = glyph(f, '?');
+            return f.glyphs.emplace(cp, q).first->second;
+        }
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        TTF_GlyphMetrics32(f.ttf, cp, &minx, &maxx, &miny, &maxy, &advance);
+        gl.advance = advance;
+        // The rendered image begins at the pen, or left of it for a glyph that overhangs.
+        gl.offsetX = std::min(0, minx);
+        if (maxx > minx && maxy > miny) {
+            SDL_Surface* raw = TTF_RenderGlyph32_Blended(f.ttf, cp, SDL_Color{255, 255, 255, 255});
+            if (raw) {
+                image = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+                SDL_FreeSurface(raw);
+            }
+        }
+    } else {
+        // The built-in face: an open box per visible character, enough to place and read
+        // the layout when no font file could be loaded.
+        const int px = f.pixelSize;
+        gl.advance = std::max(2, px * 6 / 10);
+        if (cp > 32) {
+            const int w = std::max(1, gl.advance - std::max(1, px / 8));
+            const int h = std::max(2, px * 7 / 10);
+            image = rgbaSurface(gl.advance, px);
+            if (image) {
+                SDL_FillRect(image, nullptr, 0);
+                const int t = std::max(1, px / 10);
+                const int top = px - h - std::max(1, px / 10);
+                SDL_Rect edges[4] = {
+                    {0, top, w, t}, {0, top + h - t, w, t}, {0, top, t, h}, {w - t, top, t, h}};
+                SDL_FillRects(image, edges, 4, 0xFFFFFFFFu);
+            }
+        }
+    }
+    if (image) {
+        if (packGlyph(f, image, gl)) ++glyphsRasterised_;
+        SDL_FreeSurface(image);
+    }
+    return f.glyphs.emplace(cp, gl).first->second;
+}
+
+double SdlDrawing::lineWidthPixels(Font& f, std::string_view line) {
+    double w = 0;
+    uint32_t prev = 0;
+    for (size_t i = 0; i < line.size();) {
+        const uint32_t cp = nextCodepoint(line, i);
+        if (cp < 32) continue;
+        if (prev != 0 && f.ttf) w += TTF_GetFontKerningSizeGlyphs32(f.ttf, prev, cp);
+        w += glyph(f, cp).advance;
+        prev = cp;
+    }
+    return w;
+}
+
+double SdlDrawing::textWidth(std::string_view text) {
+    Font& f = currentFont();
+    double widest = 0;
+    for (std::string_view l : splitLines(text)) widest = std::max(widest, lineWidthPixels(f, l));
+    return widest / f.rasterScale;
+}
+
+double SdlDrawing::textHeight(std::string_view text) {
+    Font& f = currentFont();
+    return static_cast<double>(splitLines(text).size()) * f.lineHeight / f.rasterScale;
+}
+
+void SdlDrawing::drawText(double x, double y, std::string_view text, double xscale, double yscale) {
+    if (!(alpha() > 0) || xscale == 0 || yscale == 0) return;
+    Font& f = currentFont();
+    const double k = guiScale();
+    // From atlas pixels to window pixels: the atlas is made at the current scale already.
+    const double sx = xscale * k / f.rasterScale, sy = yscale * k / f.rasterScale;
+    const std::vector<std::string_view> lines = splitLines(text);
+    const double blockH = static_cast<double>(lines.size()) * f.lineHeight * sy;
+    double top = y * k;
+    if (valign() == VAlign::Middle) top -= blockH / 2;
+    if (valign() == VAlign::Bottom) top -= blockH;
+    const Rgb c = colour();
+    const Uint8 a = alphaByte(alpha());
+    for (SDL_Texture* page : f.pages) {
+        SDL_SetTextureColorMod(page, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(page, a);
+    }
+    size_t pagesTinted = f.pages.size();
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const std::string_view ln = lines[li];
+        double pen = x * k;
+        if (halign() != HAlign::Left) {
+            const double w = lineWidthPixels(f, ln) * sx;
+            pen -= halign() == HAlign::Center ? w / 2 : w;
+        }
+        const double lineTop = top + static_cast<double>(li) * f.lineHeight * sy;
+        uint32_t prev = 0;
+        for (size_t i = 0; i < ln.size();) {
+            const uint32_t cp = nextCodepoint(ln, i);
+            if (cp < 32) continue;
+            if (prev != 0 && f.ttf) pen += TTF_GetFontKerningSizeGlyphs32(f.ttf, prev, cp) * sx;
+            const Glyph gl = glyph(f, cp);
+            // A glyph rasterised just now may have opened a page that is not tinted yet.
+            for (; pagesTinted < f.pages.size(); ++pagesTinted) {
+                SDL_SetTextureColorMod(f.pages[pagesTinted], c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(f.pages[pagesTinted], a);
+            }
+            if (gl.page >= 0) {
+                const SDL_Rect src{gl.sx, gl.sy, gl.w, gl.h};
+                const SDL_FRect dst{static_cast<float>(pen + gl.offsetX * sx),
+                                    static_cast<float>(lineTop), static_cast<float>(gl.w * sx),
+                                    static_cast<float>(gl.h * sy)};
+                // At scale 1 the copy lands on whole pixels, which keeps small text crisp.
+                if (sx == 1 && sy == 1) {
+                    const SDL_FRect snapped{std::round(dst.x), std::round(dst.y), dst.w, dst.h};
+                    SDL_RenderCopyF(renderer_, f.pages[static_cast<size_t>(gl.page)], &src,
+                                    &snapped);
+                } else {
+                    SDL_RenderCopyF(renderer_, f.pages[static_cast<size_t>(gl.page)], &src, &dst);
+                }
+            }
+            pen += gl.advance * sx;
+            prev = cp;
+        }
+    }
+}
+
+// ---- Off-screen drawing and PNG files ----
+
+std::unique_ptr<SdlDrawing> makeOffscreenSdlDrawing(int width, int height, std::string fontFolder) {
+    if (width <= 0 || height <= 0) return nullptr;
+    SDL_Surface* surface = rgbaSurface(width, height);
+    if (!surface) return nullptr;
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    if (!r) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    auto d = std::make_unique<SdlDrawing>(r, std::move(fontFolder));
+    d->ownedRenderer_ = r;
+    d->ownedSurface_ = surface;
+    return d;
+}
+
+bool writePngRgba(const std::string& path, int width, int height,
+                  const std::vector<uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(rgba.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return false;
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+bool readPngRgba(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return false;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) return false;
+    width = s->w;
+    height = s->h;
+    rgba.resize(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&rgba[static_cast<size_t>(y) * width * 4],
+                    static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                    static_cast<size_t>(width) * 4);
+    SDL_FreeSurface(s);
+    return true;
+}
