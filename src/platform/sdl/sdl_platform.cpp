@@ -61,6 +61,9 @@ SdlPlatform::SdlPlatform() {
         }
         scripted_ = true;
     }
+    // The software renderer writes the window's own pixels; routing them through a GL
+    // texture only adds a copy (and, on a headless display, a software GL).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = SDL_GetError();
         return;
