@@ -107,6 +107,9 @@ TEST(SdlDrawing, TextComesFromTheAtlasAndMeasuresInGuiUnits) {
     d.setColour(Rgb{255, 255, 255});
     d.drawText(2, 2, "Submit turn", 1, 1);
     const int glyphs = d.glyphsRasterised(), textures = d.textureCount();
+    d.drawText(2, 30, "turn Submit", 0.5, 0.5);
+    // The software renderer keeps each line it composed; a steady screen adds none.
+    const size_t kept = d.preparedCount();
     for (int frame = 0; frame < 20; ++frame) {
         d.beginFrame(Rgb{0, 0, 0});
         d.drawText(2, 2, "Submit turn", 1, 1);
@@ -114,6 +117,7 @@ TEST(SdlDrawing, TextComesFromTheAtlasAndMeasuresInGuiUnits) {
     }
     EXPECT_EQ(d.glyphsRasterised(), glyphs);
     EXPECT_EQ(d.textureCount(), textures);
+    EXPECT_EQ(d.preparedCount(), kept);
     // Something white landed inside the first label's box.
     bool lit = false;
     for (int x = 6; x < 3 * w1 && !lit; ++x)

@@ -79,8 +79,9 @@ void plate(const std::string& file, bool bracketed) {
     Canvas c(static_cast<int>(1536 * s), static_cast<int>(1000 * s), s);
     const double x0 = 48, y0 = 108, x1 = 48 + 1440, y1 = 108 + 784;
     const double cham = bracketed ? 120 : 60;
-    const Colour body = hex(0x44586E, 0.94);
-    const Colour bodyLow = hex(0x34475B, 0.94);
+    // Opaque: a panel hides what lies under it, and a software renderer copies it fastest.
+    const Colour body = hex(0x44586E);
+    const Colour bodyLow = hex(0x34475B);
     c.fill(chamferRect(x0 + 6, y0 + 6, x1 - 6, y1 - 6, cham, bracketed ? 40 : cham, cham,
                        bracketed ? 40 : cham),
            solid(hex(0xA9BCCC)));

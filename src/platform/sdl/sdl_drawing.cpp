@@ -13,6 +13,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // The runtime's default font when a text has no font of its own.
 constexpr int kFallbackSize = 10;
+// What the software renderer's kept copies of art and text lines may take.
+constexpr size_t kPreparedBudget = size_t{128} << 20;
 
 Uint8 alphaByte(double a) {
     if (!(a > 0)) return 0;
@@ -109,12 +111,15 @@ SdlDrawing::SdlDrawing(SDL_Renderer* renderer, std::string fontFolder)
     : renderer_(renderer), fontFolder_(std::move(fontFolder)) {
     ttfStarted_ = TTF_Init() == 0;
     IMG_Init(IMG_INIT_PNG);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     fallback_.builtIn = true;
     fallback_.live = true;
     fallback_.size = kFallbackSize;
 }
 
 SdlDrawing::~SdlDrawing() {
+    dropPrepared(true);
     for (Font& f : fonts_) dropAtlas(f);
     dropAtlas(fallback_);
     for (Sprite& s : sprites_)
@@ -139,6 +144,7 @@ int SdlDrawing::windowHeight() const {
 }
 
 void SdlDrawing::beginFrame(Rgb clear) {
+    if (++frame_ % 64 == 0) dropPrepared(false);
     SDL_SetRenderTarget(renderer_, nullptr);
     target_ = -1;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -284,11 +290,11 @@ void SdlDrawing::drawSprite(int sprite, int frame, double x, double y, double xs
     int flip = SDL_FLIP_NONE;
     if (xscale < 0) flip |= SDL_FLIP_HORIZONTAL;
     if (yscale < 0) flip |= SDL_FLIP_VERTICAL;
-    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(t, alphaByte(alpha));
     if (rotation == 0 && flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(renderer_, t, &src, &dst);
+        copyArt(t, src.x, src.y, src.w, src.h, dst.x, dst.y, dst.w, dst.h, tint, alpha);
     } else {
+        SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(t, alphaByte(alpha));
         // Rotation counter-clockwise on screen; SDL turns clockwise.
         SDL_RenderCopyExF(renderer_, t, &src, &dst, -rotation, &centre,
                           static_cast<SDL_RendererFlip>(flip));
@@ -313,16 +319,102 @@ void SdlDrawing::drawSpritePart(int sprite, int frame, double srcX, double srcY,
     SDL_Texture* t = s.levels[static_cast<size_t>(level)];
     const SDL_Rect src =
         sourceRect((frame * sp.width + srcX) * ux, srcY * uy, srcW * ux, srcH * uy, factor);
-    // Edges snapped to whole pixels so that pieces drawn side by side leave no seam.
-    const float x0 = std::round(static_cast<float>(x * k)),
-                y0 = std::round(static_cast<float>(y * k));
-    const float x1 = std::round(static_cast<float>((x + w) * k));
-    const float y1 = std::round(static_cast<float>((y + h) * k));
+    copyArt(t, src.x, src.y, src.w, src.h, x * k, y * k, w * k, h * k, tint, alpha);
+}
+
+size_t SdlDrawing::PreparedHash::operator()(const PreparedKey& k) const {
+    size_t h = std::hash<const void*>()(k.source);
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh, static_cast<int>(k.tint)})
+        h = h * 1000003u ^ static_cast<size_t>(v);
+    return h;
+}
+
+void SdlDrawing::copyArt(SDL_Texture* t, int sx, int sy, int sw, int sh, double x, double y,
+                         double w, double h, Rgb tint, double alpha) {
+    // Edges on whole pixels, so that pieces drawn side by side leave no seam.
+    const int x0 = static_cast<int>(std::lround(x)), y0 = static_cast<int>(std::lround(y));
+    const int x1 = static_cast<int>(std::lround(x + w)), y1 = static_cast<int>(std::lround(y + h));
     if (x1 <= x0 || y1 <= y0) return;
-    const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+    const SDL_Rect src{sx, sy, sw, sh};
+    const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+    const Uint8 a = alphaByte(alpha);
+    constexpr long kLargestPrepared = 2048L * 2048L;
+    if (software_ && static_cast<long>(dst.w) * dst.h <= kLargestPrepared) {
+        const PreparedKey key{
+            t,
+            sx,
+            sy,
+            sw,
+            sh,
+            dst.w,
+            dst.h,
+            (uint32_t{tint.r} << 24) | (uint32_t{tint.g} << 16) | (uint32_t{tint.b} << 8) | a};
+        if (SDL_Texture* p = prepared(t, key)) {
+            SDL_RenderCopy(renderer_, p, nullptr, &dst);
+            return;
+        }
+    }
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(t, alphaByte(alpha));
-    SDL_RenderCopyF(renderer_, t, &src, &dst);
+    SDL_SetTextureAlphaMod(t, a);
+    SDL_RenderCopy(renderer_, t, &src, &dst);
+}
+
+SDL_Texture* SdlDrawing::prepared(SDL_Texture* t, const PreparedKey& key) {
+    auto it = prepared_.find(key);
+    if (it != prepared_.end()) {
+        it->second.lastFrame = frame_;
+        return it->second.texture;
+    }
+    const size_t bytes = static_cast<size_t>(key.dw) * key.dh * 4;
+    if (preparedBytes_ + bytes > kPreparedBudget) return nullptr;
+    SDL_Texture* p = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_TARGET, key.dw, key.dh);
+    if (!p) return nullptr;
+    SDL_SetTextureBlendMode(p, SDL_BLENDMODE_BLEND);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, p);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect src{key.sx, key.sy, key.sw, key.sh};
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(t, static_cast<Uint8>(key.tint >> 24),
+                           static_cast<Uint8>(key.tint >> 16), static_cast<Uint8>(key.tint >> 8));
+    SDL_SetTextureAlphaMod(t, static_cast<Uint8>(key.tint));
+    SDL_RenderCopy(renderer_, t, &src, nullptr);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    // A copy without a single transparent pixel is drawn as a plain copy, the fastest blit.
+    std::vector<Uint32> pixels(static_cast<size_t>(key.dw) * key.dh);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                             key.dw * 4) == 0 &&
+        std::all_of(pixels.begin(), pixels.end(), [](Uint32 v) { return v >= 0xFF000000u; }))
+        SDL_SetTextureBlendMode(p, SDL_BLENDMODE_NONE);
+    SDL_SetRenderTarget(renderer_, previous);
+    prepared_.emplace(key, Prepared{p, frame_, bytes});
+    preparedBytes_ += bytes;
+    return p;
+}
+
+// Pieces not drawn for a while go: a steady screen keeps its set, a changed one sheds the old.
+void SdlDrawing::dropPrepared(bool all) {
+    for (auto it = lines_.begin(); it != lines_.end();) {
+        if (all || frame_ - it->second.prepared.lastFrame > 120) {
+            SDL_DestroyTexture(it->second.prepared.texture);
+            preparedBytes_ -= it->second.prepared.bytes;
+            it = lines_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = prepared_.begin(); it != prepared_.end();) {
+        if (all || frame_ - it->second.lastFrame > 120) {
+            SDL_DestroyTexture(it->second.texture);
+            preparedBytes_ -= it->second.bytes;
+            it = prepared_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 // ---- Primitives ----
@@ -509,6 +601,7 @@ int SdlDrawing::loadFont(const std::string& file, int size) {
     TTF_Font* probe = TTF_OpenFont(path.c_str(), size);
     if (!probe) return -1;
     Font f;
+    f.serial = ++fontSerial_;
     f.path = path;
     f.size = size;
     f.live = true;
@@ -564,7 +657,9 @@ void SdlDrawing::prepareFont(Font& f) {
     const std::string path = f.path;
     const int size = f.size;
     const bool builtIn = f.builtIn;
+    const uint64_t serial = f.serial;
     dropAtlas(f);
+    f.serial = serial;
     f.path = path;
     f.size = size;
     f.rasterScale = k;
@@ -689,6 +784,88 @@ double SdlDrawing::textHeight(std::string_view text) {
     return static_cast<double>(splitLines(text).size()) * f.lineHeight / f.rasterScale;
 }
 
+void SdlDrawing::glyphRun(Font& f, std::string_view ln, double pen, double lineTop, double sx,
+                          double sy, Rgb c, Uint8 a, double* left, double* right) {
+    uint32_t prev = 0;
+    for (size_t i = 0; i < ln.size();) {
+        const uint32_t cp = nextCodepoint(ln, i);
+        if (cp < 32) continue;
+        if (prev != 0 && f.ttf) pen += TTF_GetFontKerningSizeGlyphs32(f.ttf, prev, cp) * sx;
+        const Glyph gl = glyph(f, cp);
+        if (gl.page >= 0) {
+            const double gx = pen + gl.offsetX * sx;
+            if (left) {
+                // Measuring only.
+                *left = std::min(*left, gx);
+                *right = std::max(*right, gx + gl.w * sx);
+            } else {
+                SDL_Texture* page = f.pages[static_cast<size_t>(gl.page)];
+                SDL_SetTextureColorMod(page, c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(page, a);
+                const SDL_Rect src{gl.sx, gl.sy, gl.w, gl.h};
+                // At scale 1 the copy lands on whole pixels, which keeps small text crisp.
+                const SDL_FRect dst =
+                    sx == 1 && sy == 1
+                        ? SDL_FRect{std::round(static_cast<float>(gx)),
+                                    std::round(static_cast<float>(lineTop)),
+                                    static_cast<float>(gl.w), static_cast<float>(gl.h)}
+                        : SDL_FRect{static_cast<float>(gx), static_cast<float>(lineTop),
+                                    static_cast<float>(gl.w * sx), static_cast<float>(gl.h * sy)};
+                SDL_RenderCopyF(renderer_, page, &src, &dst);
+            }
+        }
+        pen += gl.advance * sx;
+        prev = cp;
+    }
+}
+
+// The software renderer pays per copy as much as per pixel, so there a line is composed
+// from the atlas once into a texture of its own and reused while it stays on screen.
+void SdlDrawing::cachedLine(Font& f, std::string_view ln, double pen, double lineTop, double sx,
+                            double sy, Rgb c, Uint8 a) {
+    char head[96];
+    std::snprintf(head, sizeof head, "%llu|%.4f|%.5f|%.5f|%02X%02X%02X%02X|",
+                  static_cast<unsigned long long>(f.serial), f.rasterScale, sx, sy, c.r, c.g, c.b,
+                  a);
+    std::string key = head;
+    key.append(ln);
+    auto it = lines_.find(key);
+    if (it == lines_.end()) {
+        double left = 1e300, right = -1e300;
+        glyphRun(f, ln, 0, 0, sx, sy, c, a, &left, &right);
+        if (right <= left) return;  // only spaces
+        const int w = static_cast<int>(std::ceil(right - std::floor(left))) + 1;
+        const int h = static_cast<int>(std::ceil(f.lineHeight * sy)) + 1;
+        const size_t bytes = static_cast<size_t>(w) * h * 4;
+        SDL_Texture* t = nullptr;
+        if (w <= 4096 && h <= 4096 && preparedBytes_ + bytes <= kPreparedBudget)
+            t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w,
+                                  h);
+        if (!t) {
+            glyphRun(f, ln, pen, lineTop, sx, sy, c, a, nullptr, nullptr);
+            return;
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+        SDL_SetRenderTarget(renderer_, t);
+        // Transparent pixels already of the text's colour, so that blending glyphs onto
+        // them leaves no dark fringe.
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 0);
+        SDL_RenderClear(renderer_);
+        glyphRun(f, ln, -std::floor(left), 0, sx, sy, c, a, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, previous);
+        it = lines_.emplace(std::move(key), CachedLine{{t, frame_, bytes}, std::floor(left), w, h})
+                 .first;
+        preparedBytes_ += bytes;
+    }
+    CachedLine& cl = it->second;
+    cl.prepared.lastFrame = frame_;
+    const SDL_Rect dst{static_cast<int>(std::lround(pen + cl.left)),
+                       static_cast<int>(std::lround(lineTop)), cl.width, cl.height};
+    SDL_RenderCopy(renderer_, cl.prepared.texture, nullptr, &dst);
+}
+
 void SdlDrawing::drawText(double x, double y, std::string_view text, double xscale, double yscale) {
     if (!(alpha() > 0) || xscale == 0 || yscale == 0) return;
     Font& f = currentFont();
@@ -702,11 +879,6 @@ void SdlDrawing::drawText(double x, double y, std::string_view text, double xsca
     if (valign() == VAlign::Bottom) top -= blockH;
     const Rgb c = colour();
     const Uint8 a = alphaByte(alpha());
-    for (SDL_Texture* page : f.pages) {
-        SDL_SetTextureColorMod(page, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(page, a);
-    }
-    size_t pagesTinted = f.pages.size();
     for (size_t li = 0; li < lines.size(); ++li) {
         const std::string_view ln = lines[li];
         double pen = x * k;
@@ -715,34 +887,10 @@ void SdlDrawing::drawText(double x, double y, std::string_view text, double xsca
             pen -= halign() == HAlign::Center ? w / 2 : w;
         }
         const double lineTop = top + static_cast<double>(li) * f.lineHeight * sy;
-        uint32_t prev = 0;
-        for (size_t i = 0; i < ln.size();) {
-            const uint32_t cp = nextCodepoint(ln, i);
-            if (cp < 32) continue;
-            if (prev != 0 && f.ttf) pen += TTF_GetFontKerningSizeGlyphs32(f.ttf, prev, cp) * sx;
-            const Glyph gl = glyph(f, cp);
-            // A glyph rasterised just now may have opened a page that is not tinted yet.
-            for (; pagesTinted < f.pages.size(); ++pagesTinted) {
-                SDL_SetTextureColorMod(f.pages[pagesTinted], c.r, c.g, c.b);
-                SDL_SetTextureAlphaMod(f.pages[pagesTinted], a);
-            }
-            if (gl.page >= 0) {
-                const SDL_Rect src{gl.sx, gl.sy, gl.w, gl.h};
-                const SDL_FRect dst{static_cast<float>(pen + gl.offsetX * sx),
-                                    static_cast<float>(lineTop), static_cast<float>(gl.w * sx),
-                                    static_cast<float>(gl.h * sy)};
-                // At scale 1 the copy lands on whole pixels, which keeps small text crisp.
-                if (sx == 1 && sy == 1) {
-                    const SDL_FRect snapped{std::round(dst.x), std::round(dst.y), dst.w, dst.h};
-                    SDL_RenderCopyF(renderer_, f.pages[static_cast<size_t>(gl.page)], &src,
-                                    &snapped);
-                } else {
-                    SDL_RenderCopyF(renderer_, f.pages[static_cast<size_t>(gl.page)], &src, &dst);
-                }
-            }
-            pen += gl.advance * sx;
-            prev = cp;
-        }
+        if (software_)
+            cachedLine(f, ln, pen, lineTop, sx, sy, c, a);
+        else
+            glyphRun(f, ln, pen, lineTop, sx, sy, c, a, nullptr, nullptr);
     }
 }
 

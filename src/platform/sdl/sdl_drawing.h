@@ -69,6 +69,7 @@ class SdlDrawing : public Drawing {
     // rasterised so far, and one pixel of the current target as 0xRRGGBB.
     int textureCount() const;
     int glyphsRasterised() const { return glyphsRasterised_; }
+    size_t preparedCount() const { return prepared_.size() + lines_.size(); }
     uint32_t pixelAt(int x, int y);
 
   private:
@@ -83,6 +84,7 @@ class SdlDrawing : public Drawing {
         int size = 0;
         bool live = false;
         bool builtIn = false;
+        uint64_t serial = 0;  // never reused, unlike the handle
         _TTF_Font* ttf = nullptr;
         double rasterScale = 0;  // GUI scale the atlas was made for
         int pixelSize = 0;
@@ -102,6 +104,37 @@ class SdlDrawing : public Drawing {
         int pixelWidth = 0, pixelHeight = 0;
     };
 
+    // A software renderer blends an untinted 1:1 copy several times faster than it scales
+    // and tints one, so there each tinted, scaled piece of art is made once and kept while
+    // it is drawn (the interface stays immediate: nothing else changes).
+    struct Prepared {
+        SDL_Texture* texture = nullptr;
+        uint64_t lastFrame = 0;
+        size_t bytes = 0;
+    };
+    struct PreparedKey {
+        SDL_Texture* source;
+        int sx, sy, sw, sh, dw, dh;
+        uint32_t tint;  // RGB and alpha
+        bool operator==(const PreparedKey&) const = default;
+    };
+    struct PreparedHash {
+        size_t operator()(const PreparedKey& k) const;
+    };
+    void copyArt(SDL_Texture* t, int sx, int sy, int sw, int sh, double x, double y, double w,
+                 double h, Rgb tint, double alpha);
+    SDL_Texture* prepared(SDL_Texture* t, const PreparedKey& key);
+    void dropPrepared(bool all);
+    struct CachedLine {
+        Prepared prepared;
+        double left = 0;  // image's left edge from the pen, pixels
+        int width = 0, height = 0;
+    };
+    // Draws a line's glyphs from the atlas; with left/right given, only measures their extent.
+    void glyphRun(Font& f, std::string_view line, double pen, double lineTop, double sx, double sy,
+                  Rgb c, uint8_t a, double* left, double* right);
+    void cachedLine(Font& f, std::string_view line, double pen, double lineTop, double sx,
+                    double sy, Rgb c, uint8_t a);
     Font& currentFont();
     void prepareFont(Font& f);
     void dropAtlas(Font& f);
@@ -121,6 +154,12 @@ class SdlDrawing : public Drawing {
     std::string screenshotPath_;
     std::string error_;
     int glyphsRasterised_ = 0;
+    bool software_ = false;
+    uint64_t frame_ = 0;
+    std::unordered_map<PreparedKey, Prepared, PreparedHash> prepared_;
+    std::unordered_map<std::string, CachedLine> lines_;
+    size_t preparedBytes_ = 0;
+    uint64_t fontSerial_ = 0;
     bool ttfStarted_ = false;
     // Set only for an off-screen drawing, which owns its renderer and memory surface.
     SDL_Renderer* ownedRenderer_ = nullptr;
