@@ -174,6 +174,17 @@ int runSdlFrameLoop(SdlPlatform& platform, FrameCallbacks& cb) {
     SdlDrawing& d = *platform.drawing_;
     auto next = clock::now();
     int rc = 0;
+    // Events come in window points; drawing is in pixels, more of them on a high-density
+    // display.
+    auto toPixels = [&platform](int& x, int& y) {
+        int ww = 0, wh = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(platform.window_, &ww, &wh);
+        SDL_GetRendererOutputSize(platform.renderer_, &pw, &ph);
+        if (ww > 0 && wh > 0 && pw > 0 && ph > 0) {
+            x = static_cast<int>(static_cast<long long>(x) * pw / ww);
+            y = static_cast<int>(static_cast<long long>(y) * ph / wh);
+        }
+    };
     for (;;) {
         // The script's last frame is still drawn, so a final screenshot lands.
         const bool lastFrame = platform.scripted_ && !platform.scriptFrame();
@@ -187,12 +198,14 @@ int runSdlFrameLoop(SdlPlatform& platform, FrameCallbacks& cb) {
                 case SDL_MOUSEMOTION:
                     platform.pointerX = e.motion.x;
                     platform.pointerY = e.motion.y;
+                    toPixels(platform.pointerX, platform.pointerY);
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.button == SDL_BUTTON_LEFT) {
                         platform.pointerX = e.button.x;
                         platform.pointerY = e.button.y;
+                        toPixels(platform.pointerX, platform.pointerY);
                         platform.pointerHeld = e.type == SDL_MOUSEBUTTONDOWN;
                     }
                     break;
