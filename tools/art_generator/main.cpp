@@ -148,7 +148,7 @@ std::vector<Contour> letter(char ch) {
 }
 
 void titleBackdrop() {
-    const double W = 1672, H = 941, s = 1.0;
+    const double W = 1672, H = 941, s = 2.0;  // sharp on a 4K window
     Canvas c(static_cast<int>(W * s), static_cast<int>(H * s), s);
     c.fill(chamferRect(0, 0, W, H, 0, 0, 0, 0),
            linear({0, 0}, hex(0x050A14), {0, H}, hex(0x0B1626)));
