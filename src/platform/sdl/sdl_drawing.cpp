@@ -263,9 +263,8 @@ SDL_Rect sourceRect(double x, double y, double w, double h, double factor) {
 
 }  // namespace
 
-void SdlDrawing::drawSprite(int sprite, int frame, double x, double y, double xscale, double yscale,
-                            double rotation, Rgb tint, double alpha) {
-    if (!spriteExists(sprite) || xscale == 0 || yscale == 0 || !(alpha > 0)) return;
+SDL_Texture* SdlDrawing::artSource(int sprite, int frame, double srcX, double srcY, double srcW,
+                                   double srcH, double dstW, double dstH, PixelRect& out) {
     const Sprite& s = sprites_[static_cast<size_t>(sprite)];
     const SpriteSpec& sp = s.spec;
     const int frames = std::max(1, sp.frames);
@@ -273,32 +272,42 @@ void SdlDrawing::drawSprite(int sprite, int frame, double x, double y, double xs
     // Art units to file pixels.
     const double ux = static_cast<double>(s.pixelWidth) / (std::max(1, sp.width) * frames);
     const double uy = static_cast<double>(s.pixelHeight) / std::max(1, sp.height);
+    double factor = 1;
+    const int level =
+        pickLevel(s.levels.size(), std::max(dstW / (srcW * ux), dstH / (srcH * uy)), factor);
+    const SDL_Rect r =
+        sourceRect((frame * sp.width + srcX) * ux, srcY * uy, srcW * ux, srcH * uy, factor);
+    out = {r.x, r.y, r.w, r.h};
+    return s.levels[static_cast<size_t>(level)];
+}
+
+void SdlDrawing::drawSprite(int sprite, int frame, double x, double y, double xscale, double yscale,
+                            double rotation, Rgb tint, double alpha) {
+    if (!spriteExists(sprite) || xscale == 0 || yscale == 0 || !(alpha > 0)) return;
+    const SpriteSpec& sp = sprites_[static_cast<size_t>(sprite)].spec;
     const double k = guiScale();
     const double dw = std::fabs(xscale) * sp.width * k, dh = std::fabs(yscale) * sp.height * k;
-    double factor = 1;
-    const double need = std::max(dw / (sp.width * ux), dh / (sp.height * uy));
-    const int level = pickLevel(s.levels.size(), need, factor);
-    SDL_Texture* t = s.levels[static_cast<size_t>(level)];
-    const SDL_Rect src =
-        sourceRect(frame * sp.width * ux, 0, sp.width * ux, sp.height * uy, factor);
+    PixelRect src;
+    SDL_Texture* t = artSource(sprite, frame, 0, 0, sp.width, sp.height, dw, dh, src);
     // The origin, measured from the drawn image's top-left after any mirroring.
     const double ox = (xscale < 0 ? sp.width - sp.originX : sp.originX) * std::fabs(xscale) * k;
     const double oy = (yscale < 0 ? sp.height - sp.originY : sp.originY) * std::fabs(yscale) * k;
-    const SDL_FRect dst{static_cast<float>(x * k - ox), static_cast<float>(y * k - oy),
-                        static_cast<float>(dw), static_cast<float>(dh)};
-    const SDL_FPoint centre{static_cast<float>(ox), static_cast<float>(oy)};
     int flip = SDL_FLIP_NONE;
     if (xscale < 0) flip |= SDL_FLIP_HORIZONTAL;
     if (yscale < 0) flip |= SDL_FLIP_VERTICAL;
     if (rotation == 0 && flip == SDL_FLIP_NONE) {
-        copyArt(t, src.x, src.y, src.w, src.h, dst.x, dst.y, dst.w, dst.h, tint, alpha);
-    } else {
-        SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(t, alphaByte(alpha));
-        // Rotation counter-clockwise on screen; SDL turns clockwise.
-        SDL_RenderCopyExF(renderer_, t, &src, &dst, -rotation, &centre,
-                          static_cast<SDL_RendererFlip>(flip));
+        copyArt(t, src, x * k - ox, y * k - oy, dw, dh, tint, alpha);
+        return;
     }
+    const SDL_Rect from{src.x, src.y, src.w, src.h};
+    const SDL_FRect dst{static_cast<float>(x * k - ox), static_cast<float>(y * k - oy),
+                        static_cast<float>(dw), static_cast<float>(dh)};
+    const SDL_FPoint centre{static_cast<float>(ox), static_cast<float>(oy)};
+    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t, alphaByte(alpha));
+    // Rotation counter-clockwise on screen; SDL turns clockwise.
+    SDL_RenderCopyExF(renderer_, t, &from, &dst, -rotation, &centre,
+                      static_cast<SDL_RendererFlip>(flip));
 }
 
 void SdlDrawing::drawSpritePart(int sprite, int frame, double srcX, double srcY, double srcW,
@@ -306,20 +315,10 @@ void SdlDrawing::drawSpritePart(int sprite, int frame, double srcX, double srcY,
                                 double alpha) {
     if (!spriteExists(sprite) || !(w > 0) || !(h > 0) || !(srcW > 0) || !(srcH > 0) || !(alpha > 0))
         return;
-    const Sprite& s = sprites_[static_cast<size_t>(sprite)];
-    const SpriteSpec& sp = s.spec;
-    const int frames = std::max(1, sp.frames);
-    frame = ((frame % frames) + frames) % frames;
-    const double ux = static_cast<double>(s.pixelWidth) / (std::max(1, sp.width) * frames);
-    const double uy = static_cast<double>(s.pixelHeight) / std::max(1, sp.height);
     const double k = guiScale();
-    double factor = 1;
-    const double need = std::max(w * k / (srcW * ux), h * k / (srcH * uy));
-    const int level = pickLevel(s.levels.size(), need, factor);
-    SDL_Texture* t = s.levels[static_cast<size_t>(level)];
-    const SDL_Rect src =
-        sourceRect((frame * sp.width + srcX) * ux, srcY * uy, srcW * ux, srcH * uy, factor);
-    copyArt(t, src.x, src.y, src.w, src.h, x * k, y * k, w * k, h * k, tint, alpha);
+    PixelRect src;
+    SDL_Texture* t = artSource(sprite, frame, srcX, srcY, srcW, srcH, w * k, h * k, src);
+    copyArt(t, src, x * k, y * k, w * k, h * k, tint, alpha);
 }
 
 size_t SdlDrawing::PreparedHash::operator()(const PreparedKey& k) const {
@@ -329,8 +328,9 @@ size_t SdlDrawing::PreparedHash::operator()(const PreparedKey& k) const {
     return h;
 }
 
-void SdlDrawing::copyArt(SDL_Texture* t, int sx, int sy, int sw, int sh, double x, double y,
-                         double w, double h, Rgb tint, double alpha) {
+void SdlDrawing::copyArt(SDL_Texture* t, const PixelRect& from, double x, double y, double w,
+                         double h, Rgb tint, double alpha) {
+    const int sx = from.x, sy = from.y, sw = from.w, sh = from.h;
     // Edges on whole pixels, so that pieces drawn side by side leave no seam.
     const int x0 = static_cast<int>(std::lround(x)), y0 = static_cast<int>(std::lround(y));
     const int x1 = static_cast<int>(std::lround(x + w)), y1 = static_cast<int>(std::lround(y + h));

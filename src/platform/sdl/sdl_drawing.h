@@ -121,8 +121,16 @@ class SdlDrawing : public Drawing {
     struct PreparedHash {
         size_t operator()(const PreparedKey& k) const;
     };
-    void copyArt(SDL_Texture* t, int sx, int sy, int sw, int sh, double x, double y, double w,
-                 double h, Rgb tint, double alpha);
+    struct PixelRect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    // The copy of an existing sprite's art to draw a region of a frame from at the target's
+    // pixel size, and the region in that copy's pixels.
+    SDL_Texture* artSource(int sprite, int frame, double srcX, double srcY, double srcW,
+                           double srcH, double dstW, double dstH, PixelRect& out);
+    // Window pixels; unrotated and unmirrored.
+    void copyArt(SDL_Texture* t, const PixelRect& from, double x, double y, double w, double h,
+                 Rgb tint, double alpha);
     SDL_Texture* prepared(SDL_Texture* t, const PreparedKey& key);
     void dropPrepared(bool all);
     struct CachedLine {
