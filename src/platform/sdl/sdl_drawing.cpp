@@ -246,7 +246,7 @@ namespace {
 int pickLevel(size_t levels, double pixelsPerSourcePixel, double& factor) {
     int level = 0;
     factor = 1;
-    while (static_cast<size_t>(level + 1) < levels && pixelsPerSourcePixel * 2 * factor <= 1.0) {
+    while (static_cast<size_t>(level + 1) < levels && pixelsPerSourcePixel <= factor * 0.5) {
         ++level;
         factor *= 0.5;
     }
