@@ -21,6 +21,7 @@ shift $((OPTIND - 1))
 [[ $size =~ ^[1-9][0-9]{0,4}x[1-9][0-9]{0,4}$ ]] || { echo "bad size: $size" >&2; exit 2; }
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
+build=$(cd "$build" 2>/dev/null && pwd) || { echo "no build folder" >&2; exit 2; }
 program="$build/quorvane"
 [ -x "$program" ] || { echo "no program at $program (build first)" >&2; exit 2; }
 command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (scripts/setup.sh installs xvfb)" >&2; exit 2; }
@@ -42,6 +43,7 @@ mkdir -p "$work/data" "$work/home"
 (cd "$out" && env QUORVANE_DATA_ROOT="$work/data" XDG_DATA_HOME="$work/home" \
   QUORVANE_FONT_DIR="$root/assets" QUORVANE_WINDOW_SIZE="$size" QUORVANE_INPUT_SCRIPT="$script" \
   SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
+  LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$root/tools/lsan_system.supp" \
   timeout 300 xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" "$program") >"$work/log" 2>&1 || {
   cat "$work/log" >&2
   echo "the program failed" >&2
