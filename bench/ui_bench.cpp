@@ -1,7 +1,8 @@
 // One GUI frame at 1920x1080: 10 plates, 40 skinned buttons and 60 fitted labels, on the
 // recording back end and on the SDL software renderer (only where a display exists, e.g.
 // under Xvfb). The goal is the UI layer of a frame under 2 ms on the software renderer.
-// QV_UI_BENCH_PNG=file.png writes the SDL frame for a look.
+// QV_UI_BENCH_PNG=file.png writes the SDL frame for a look; QV_UI_BENCH_HARDWARE=1 lets SDL
+// pick its renderer (a GPU where there is one) instead of the software one.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -79,7 +80,8 @@ std::unique_ptr<SdlPlatform> sdlWindow() {
     setenv("QUORVANE_WINDOW_SIZE", "1920x1080", 1);
     setenv("QUORVANE_FONT_DIR", QV_SOURCE_DIR "/assets", 0);
     setenv("QUORVANE_ART_DIR", QV_BINARY_DIR "/art", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
+    const char* hw = std::getenv("QV_UI_BENCH_HARDWARE");
+    if (hw == nullptr || std::string(hw) != "1") setenv("SDL_RENDER_DRIVER", "software", 1);
     auto p = std::make_unique<SdlPlatform>();
     if (!p->ok()) return nullptr;
     return p;
