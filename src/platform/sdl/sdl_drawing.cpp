@@ -349,8 +349,8 @@ void SdlDrawing::copyArt(SDL_Texture* t, const PixelRect& from, double x, double
             dst.w,
             dst.h,
             (uint32_t{tint.r} << 24) | (uint32_t{tint.g} << 16) | (uint32_t{tint.b} << 8) | a};
-        if (SDL_Texture* p = prepared(t, key)) {
-            SDL_RenderCopy(renderer_, p, nullptr, &dst);
+        if (const Prepared* p = prepared(t, key)) {
+            drawPrepared(*p, dst.x, dst.y);
             return;
         }
     }
@@ -359,11 +359,47 @@ void SdlDrawing::copyArt(SDL_Texture* t, const PixelRect& from, double x, double
     SDL_RenderCopy(renderer_, t, &src, &dst);
 }
 
-SDL_Texture* SdlDrawing::prepared(SDL_Texture* t, const PreparedKey& key) {
+void SdlDrawing::measureInk(Prepared& p, int w, int h) {
+    std::vector<Uint32> pixels(static_cast<size_t>(w) * h);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) !=
+        0) {
+        p.inkX = p.inkY = 0;
+        p.inkW = w;
+        p.inkH = h;
+        return;
+    }
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    bool opaque = true;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Uint32 a = pixels[static_cast<size_t>(y) * w + x] >> 24;
+            opaque = opaque && a == 255;
+            if (a == 0) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    p.inkX = x0;
+    p.inkY = y0;
+    p.inkW = x1 >= x0 ? x1 - x0 + 1 : 0;
+    p.inkH = y1 >= y0 ? y1 - y0 + 1 : 0;
+    // A copy without a single transparent pixel is drawn as a plain copy, the fastest blit.
+    if (opaque) SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_NONE);
+}
+
+void SdlDrawing::drawPrepared(const Prepared& p, int x, int y) {
+    if (p.inkW <= 0 || p.inkH <= 0) return;
+    const SDL_Rect src{p.inkX, p.inkY, p.inkW, p.inkH};
+    const SDL_Rect dst{x + p.inkX, y + p.inkY, p.inkW, p.inkH};
+    SDL_RenderCopy(renderer_, p.texture, &src, &dst);
+}
+
+const SdlDrawing::Prepared* SdlDrawing::prepared(SDL_Texture* t, const PreparedKey& key) {
     auto it = prepared_.find(key);
     if (it != prepared_.end()) {
         it->second.lastFrame = frame_;
-        return it->second.texture;
+        return &it->second;
     }
     const size_t bytes = static_cast<size_t>(key.dw) * key.dh * 4;
     if (preparedBytes_ + bytes > kPreparedBudget) return nullptr;
@@ -383,16 +419,11 @@ SDL_Texture* SdlDrawing::prepared(SDL_Texture* t, const PreparedKey& key) {
     SDL_SetTextureAlphaMod(t, static_cast<Uint8>(key.tint));
     SDL_RenderCopy(renderer_, t, &src, nullptr);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    // A copy without a single transparent pixel is drawn as a plain copy, the fastest blit.
-    std::vector<Uint32> pixels(static_cast<size_t>(key.dw) * key.dh);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                             key.dw * 4) == 0 &&
-        std::all_of(pixels.begin(), pixels.end(), [](Uint32 v) { return v >= 0xFF000000u; }))
-        SDL_SetTextureBlendMode(p, SDL_BLENDMODE_NONE);
+    Prepared made{p, frame_, bytes};
+    measureInk(made, key.dw, key.dh);
     SDL_SetRenderTarget(renderer_, previous);
-    prepared_.emplace(key, Prepared{p, frame_, bytes});
     preparedBytes_ += bytes;
-    return p;
+    return &prepared_.emplace(key, made).first->second;
 }
 
 // Pieces not drawn for a while go: a steady screen keeps its set, a changed one sheds the old.
@@ -854,16 +885,16 @@ void SdlDrawing::cachedLine(Font& f, std::string_view ln, double pen, double lin
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 0);
         SDL_RenderClear(renderer_);
         glyphRun(f, ln, -std::floor(left), 0, sx, sy, c, a, nullptr, nullptr);
+        CachedLine made{{t, frame_, bytes}, std::floor(left), w, h};
+        measureInk(made.prepared, w, h);
         SDL_SetRenderTarget(renderer_, previous);
-        it = lines_.emplace(std::move(key), CachedLine{{t, frame_, bytes}, std::floor(left), w, h})
-                 .first;
+        it = lines_.emplace(std::move(key), made).first;
         preparedBytes_ += bytes;
     }
     CachedLine& cl = it->second;
     cl.prepared.lastFrame = frame_;
-    const SDL_Rect dst{static_cast<int>(std::lround(pen + cl.left)),
-                       static_cast<int>(std::lround(lineTop)), cl.width, cl.height};
-    SDL_RenderCopy(renderer_, cl.prepared.texture, nullptr, &dst);
+    drawPrepared(cl.prepared, static_cast<int>(std::lround(pen + cl.left)),
+                 static_cast<int>(std::lround(lineTop)));
 }
 
 void SdlDrawing::drawText(double x, double y, std::string_view text, double xscale, double yscale) {

@@ -111,6 +111,8 @@ class SdlDrawing : public Drawing {
         SDL_Texture* texture = nullptr;
         uint64_t lastFrame = 0;
         size_t bytes = 0;
+        // The box of its visible pixels: only that is copied (empty: nothing is).
+        int inkX = 0, inkY = 0, inkW = 0, inkH = 0;
     };
     struct PreparedKey {
         SDL_Texture* source;
@@ -131,7 +133,10 @@ class SdlDrawing : public Drawing {
     // Window pixels; unrotated and unmirrored.
     void copyArt(SDL_Texture* t, const PixelRect& from, double x, double y, double w, double h,
                  Rgb tint, double alpha);
-    SDL_Texture* prepared(SDL_Texture* t, const PreparedKey& key);
+    const Prepared* prepared(SDL_Texture* t, const PreparedKey& key);
+    // Reads back the current target (the new copy) for its visible box and opacity.
+    void measureInk(Prepared& p, int width, int height);
+    void drawPrepared(const Prepared& p, int x, int y);
     void dropPrepared(bool all);
     struct CachedLine {
         Prepared prepared;
