@@ -18,10 +18,13 @@ bool fontFilesPresent() {
 }
 
 struct Offscreen {
-    std::unique_ptr<SdlDrawing> d = makeOffscreenSdlDrawing(320, 200, kFonts);
+    explicit Offscreen(bool systemFallback = true)
+        : d(makeOffscreenSdlDrawing(320, 200, kFonts, systemFallback)) {
+        std::filesystem::create_directories(dir);
+    }
+    std::unique_ptr<SdlDrawing> d;
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("qv_sdl_drawing_" + std::to_string(::getpid()));
-    Offscreen() { std::filesystem::create_directories(dir); }
     ~Offscreen() { std::filesystem::remove_all(dir); }
     // A square PNG of one colour, `px` pixels a side.
     std::string png(const std::string& name, int px, uint32_t rgb) {
@@ -125,21 +128,24 @@ TEST(SdlDrawing, TextComesFromTheAtlasAndMeasuresInGuiUnits) {
     EXPECT_TRUE(lit);
 }
 
-TEST(SdlDrawing, WithoutFontFilesTheBuiltInFaceStillDrawsAndMeasures) {
-    Offscreen o;
-    SdlDrawing& d = *o.d;
-    EXPECT_EQ(d.loadFont("NoSuchFont.ttf", 16), -1);
-    d.setFont(-1);
-    EXPECT_GT(d.textWidth("Options"), 0);
-    EXPECT_GT(d.textHeight("Options"), 0);
-    d.beginFrame(Rgb{0, 0, 0});
-    d.setColour(Rgb{255, 255, 255});
-    d.setAlign(HAlign::Center, VAlign::Middle);
-    d.drawText(160, 100, "Options\n\xC3\xA9\xFF bad UTF-8 \xE2\x82", 1, 1);
-    bool lit = false;
-    for (int x = 100; x < 220 && !lit; ++x)
-        for (int y = 80; y < 120 && !lit; ++y) lit = d.pixelAt(x, y) != 0;
-    EXPECT_TRUE(lit);
+TEST(SdlDrawing, WithoutFontFilesTheDefaultFaceStillDrawsAndMeasures) {
+    // The system's face where there is one, and the built-in boxes without it.
+    for (bool system : {true, false}) {
+        Offscreen o(system);
+        SdlDrawing& d = *o.d;
+        EXPECT_EQ(d.loadFont("NoSuchFont.ttf", 16), -1);
+        d.setFont(-1);
+        EXPECT_GT(d.textWidth("Options"), 0);
+        EXPECT_GT(d.textHeight("Options"), 0);
+        d.beginFrame(Rgb{0, 0, 0});
+        d.setColour(Rgb{255, 255, 255});
+        d.setAlign(HAlign::Center, VAlign::Middle);
+        d.drawText(160, 100, "Options\n\xC3\xA9\xFF bad UTF-8 \xE2\x82", 1, 1);
+        bool lit = false;
+        for (int x = 100; x < 220 && !lit; ++x)
+            for (int y = 80; y < 120 && !lit; ++y) lit = d.pixelAt(x, y) != 0;
+        EXPECT_TRUE(lit) << "system face " << system;
+    }
 }
 
 }  // namespace

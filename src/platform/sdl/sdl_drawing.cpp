@@ -107,7 +107,7 @@ SDL_BlendMode blendFor(BlendMode m) {
 
 }  // namespace
 
-SdlDrawing::SdlDrawing(SDL_Renderer* renderer, std::string fontFolder)
+SdlDrawing::SdlDrawing(SDL_Renderer* renderer, std::string fontFolder, bool systemFallback)
     : renderer_(renderer), fontFolder_(std::move(fontFolder)) {
     ttfStarted_ = TTF_Init() == 0;
     IMG_Init(IMG_INIT_PNG);
@@ -116,6 +116,18 @@ SdlDrawing::SdlDrawing(SDL_Renderer* renderer, std::string fontFolder)
     fallback_.builtIn = true;
     fallback_.live = true;
     fallback_.size = kFallbackSize;
+    // The default font is the system's sans face where there is one (fixed paths only), else
+    // the built-in boxes.
+    for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                             "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"}) {
+        if (!systemFallback || !ttfStarted_) break;
+        if (TTF_Font* probe = TTF_OpenFont(path, kFallbackSize)) {
+            TTF_CloseFont(probe);
+            fallback_.builtIn = false;
+            fallback_.path = path;
+            break;
+        }
+    }
 }
 
 SdlDrawing::~SdlDrawing() {
@@ -927,7 +939,8 @@ void SdlDrawing::drawText(double x, double y, std::string_view text, double xsca
 
 // ---- Off-screen drawing and PNG files ----
 
-std::unique_ptr<SdlDrawing> makeOffscreenSdlDrawing(int width, int height, std::string fontFolder) {
+std::unique_ptr<SdlDrawing> makeOffscreenSdlDrawing(int width, int height, std::string fontFolder,
+                                                    bool systemFallback) {
     if (width <= 0 || height <= 0) return nullptr;
     SDL_Surface* surface = rgbaSurface(width, height);
     if (!surface) return nullptr;
@@ -936,7 +949,7 @@ std::unique_ptr<SdlDrawing> makeOffscreenSdlDrawing(int width, int height, std::
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    auto d = std::make_unique<SdlDrawing>(r, std::move(fontFolder));
+    auto d = std::make_unique<SdlDrawing>(r, std::move(fontFolder), systemFallback);
     d->ownedRenderer_ = r;
     d->ownedSurface_ = surface;
     return d;

@@ -18,8 +18,9 @@ struct _TTF_Font;
 class SdlDrawing : public Drawing {
   public:
     // Draws with the renderer (not owned, outliving this). Bare font names are opened from
-    // fontFolder ("" for the current folder).
-    SdlDrawing(SDL_Renderer* renderer, std::string fontFolder);
+    // fontFolder ("" for the current folder). The default font is the system's sans face,
+    // or without one (or without systemFallback) a built-in face of boxes.
+    SdlDrawing(SDL_Renderer* renderer, std::string fontFolder, bool systemFallback = true);
     ~SdlDrawing() override;
     SdlDrawing(const SdlDrawing&) = delete;
     SdlDrawing& operator=(const SdlDrawing&) = delete;
@@ -177,12 +178,13 @@ class SdlDrawing : public Drawing {
     // Set only for an off-screen drawing, which owns its renderer and memory surface.
     SDL_Renderer* ownedRenderer_ = nullptr;
     SDL_Surface* ownedSurface_ = nullptr;
-    friend std::unique_ptr<SdlDrawing> makeOffscreenSdlDrawing(int, int, std::string);
+    friend std::unique_ptr<SdlDrawing> makeOffscreenSdlDrawing(int, int, std::string, bool);
 };
 
 // An SDL drawing onto a memory surface of the given pixel size, with SDL's software renderer:
 // no display needed. Null when SDL cannot make one.
-std::unique_ptr<SdlDrawing> makeOffscreenSdlDrawing(int width, int height, std::string fontFolder);
+std::unique_ptr<SdlDrawing> makeOffscreenSdlDrawing(int width, int height, std::string fontFolder,
+                                                    bool systemFallback = true);
 
 // Reads a PNG into tightly packed 8-bit RGBA pixels; false when it cannot be read.
 bool readPngRgba(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba);
