@@ -66,6 +66,24 @@ TEST(SdlDrawing, PrimitivesAndArtArePlacedByTheGuiScale) {
     d.drawSprite(spr, 0, 20, 80, 0.1, 0.1, 0, Rgb{0, 0, 255}, 1);
     EXPECT_EQ(d.pixelAt(40, 160), 0x0000FFu);
 
+    // Half opacity over red and over black; a piece hanging off the window's edges is cut.
+    d.setColour(Rgb{255, 0, 0});
+    d.fillRect(120, 0, 160, 20);
+    d.drawSprite(spr, 0, 140, 20, 1, 1, 0, Rgb{255, 255, 255}, 0.5);
+    auto near = [](uint32_t got, uint32_t want) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>((got >> shift) & 0xFF) -
+                         static_cast<int>((want >> shift) & 0xFF)) > 1)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(near(d.pixelAt(280, 30), 0xFF8080u)) << std::hex << d.pixelAt(280, 30);
+    EXPECT_TRUE(near(d.pixelAt(280, 60), 0x808080u)) << std::hex << d.pixelAt(280, 60);
+    d.drawSprite(spr, 0, -5, -5, 1, 1, 0, Rgb{255, 255, 255}, 0.5);
+    d.drawSprite(spr, 0, 158, 98, 1, 1, 0, Rgb{255, 255, 255}, 1);
+    EXPECT_TRUE(near(d.pixelAt(0, 0), 0x808080u));
+    EXPECT_EQ(d.pixelAt(319, 199), 0xFFFFFFu);
+
     const int missing = d.addSprite({"spr_None", (o.dir / "none.png").string(), 8, 8, 1, 0, 0});
     EXPECT_FALSE(d.spriteExists(missing));
     d.drawSprite(missing, 0, 0, 0, 1, 1, 0, Rgb{}, 1);  // nothing, and no crash

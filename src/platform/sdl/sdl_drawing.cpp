@@ -396,12 +396,101 @@ void SdlDrawing::measureInk(Prepared& p, int w, int h) {
     p.inkY = y0;
     p.inkW = x1 >= x0 ? x1 - x0 + 1 : 0;
     p.inkH = y1 >= y0 ? y1 - y0 + 1 : 0;
+    p.opaque = opaque;
     // A copy without a single transparent pixel is drawn as a plain copy, the fastest blit.
     if (opaque) SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_NONE);
+    p.premultiplied.resize(static_cast<size_t>(p.inkW) * p.inkH);
+    for (int y = 0; y < p.inkH; ++y)
+        for (int x = 0; x < p.inkW; ++x) {
+            const Uint32 v = pixels[static_cast<size_t>(y + y0) * w + (x + x0)];
+            const Uint32 a = v >> 24;
+            auto ch = [&](int shift) { return (((v >> shift) & 0xFF) * a + 127) / 255; };
+            p.premultiplied[static_cast<size_t>(y) * p.inkW + x] =
+                (a << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+        }
 }
+
+SDL_Surface* SdlDrawing::frameSurface() {
+    if (!software_ || target_ != -1) return nullptr;
+    if (ownedSurface_) return ownedSurface_;
+    SDL_Window* w = SDL_RenderGetWindow(renderer_);
+    return w ? SDL_GetWindowSurface(w) : nullptr;
+}
+
+namespace {
+
+// Premultiplied source over the destination: per pixel d = s + d * (255 - a) / 255. Four
+// pixels to a vector; each channel takes a 16-bit lane for the product.
+using Pixels4 = Uint32 __attribute__((vector_size(16)));
+using Lanes8 = uint16_t __attribute__((vector_size(16)));
+
+Pixels4 blendPixels(Pixels4 s, Pixels4 d) {
+    const Pixels4 inv = 255 - (s >> 24);
+    const Lanes8 inv2 = reinterpret_cast<Lanes8>(inv | (inv << 16));
+    auto scale = [&](Pixels4 twoChannels) {
+        Lanes8 t = reinterpret_cast<Lanes8>(twoChannels) * inv2 + 0x80;
+        t = (t + (t >> 8)) >> 8;
+        return reinterpret_cast<Pixels4>(t);
+    };
+    const Pixels4 rb = scale(d & 0x00FF00FFu);
+    const Pixels4 ag = scale((d >> 8) & 0x00FF00FFu) << 8;
+    return s + (rb | ag);
+}
+
+Uint32 blendPixel(Uint32 s, Uint32 d) {
+    const Uint32 inv = 255 - (s >> 24);
+    Uint32 rb = (d & 0x00FF00FFu) * inv + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    Uint32 ag = ((d >> 8) & 0x00FF00FFu) * inv + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return s + (rb | ag);
+}
+
+void blendRow(Uint32* d, const Uint32* s, int n) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Pixels4 sv, dv;
+        std::memcpy(&sv, s + i, sizeof sv);
+        std::memcpy(&dv, d + i, sizeof dv);
+        dv = blendPixels(sv, dv);
+        std::memcpy(d + i, &dv, sizeof dv);
+    }
+    for (; i < n; ++i) d[i] = blendPixel(s[i], d[i]);
+}
+
+}  // namespace
 
 void SdlDrawing::drawPrepared(const Prepared& p, int x, int y) {
     if (p.inkW <= 0 || p.inkH <= 0) return;
+    // SDL's software blitter spends several nanoseconds on a pixel with alpha; blending the
+    // kept premultiplied pixels straight into the window's own takes a fraction of that.
+    SDL_Surface* out = frameSurface();
+    if (out && !p.premultiplied.empty() &&
+        (out->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+         out->format->format == SDL_PIXELFORMAT_RGB888)) {
+        const int dx0 = std::max(0, x + p.inkX), dy0 = std::max(0, y + p.inkY);
+        const int dx1 = std::min(out->w, x + p.inkX + p.inkW);
+        const int dy1 = std::min(out->h, y + p.inkY + p.inkH);
+        if (dx1 <= dx0 || dy1 <= dy0) return;
+        // What the renderer still holds must land first.
+        SDL_RenderFlush(renderer_);
+        if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return;
+        const int n = dx1 - dx0;
+        for (int row = dy0; row < dy1; ++row) {
+            auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
+                                                static_cast<size_t>(row) * out->pitch) +
+                      dx0;
+            const Uint32* sp = p.premultiplied.data() +
+                               static_cast<size_t>(row - (y + p.inkY)) * p.inkW +
+                               (dx0 - (x + p.inkX));
+            if (p.opaque)
+                std::memcpy(d, sp, static_cast<size_t>(n) * 4);
+            else
+                blendRow(d, sp, n);
+        }
+        if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+        return;
+    }
     const SDL_Rect src{p.inkX, p.inkY, p.inkW, p.inkH};
     const SDL_Rect dst{x + p.inkX, y + p.inkY, p.inkW, p.inkH};
     SDL_RenderCopy(renderer_, p.texture, &src, &dst);
@@ -431,7 +520,10 @@ const SdlDrawing::Prepared* SdlDrawing::prepared(SDL_Texture* t, const PreparedK
     SDL_SetTextureAlphaMod(t, static_cast<Uint8>(key.tint));
     SDL_RenderCopy(renderer_, t, &src, nullptr);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    Prepared made{p, frame_, bytes};
+    Prepared made;
+    made.texture = p;
+    made.lastFrame = frame_;
+    made.bytes = bytes;
     measureInk(made, key.dw, key.dh);
     SDL_SetRenderTarget(renderer_, previous);
     preparedBytes_ += bytes;
@@ -897,7 +989,13 @@ void SdlDrawing::cachedLine(Font& f, std::string_view ln, double pen, double lin
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 0);
         SDL_RenderClear(renderer_);
         glyphRun(f, ln, -std::floor(left), 0, sx, sy, c, a, nullptr, nullptr);
-        CachedLine made{{t, frame_, bytes}, std::floor(left), w, h};
+        CachedLine made;
+        made.prepared.texture = t;
+        made.prepared.lastFrame = frame_;
+        made.prepared.bytes = bytes;
+        made.left = std::floor(left);
+        made.width = w;
+        made.height = h;
         measureInk(made.prepared, w, h);
         SDL_SetRenderTarget(renderer_, previous);
         it = lines_.emplace(std::move(key), made).first;

@@ -114,6 +114,9 @@ class SdlDrawing : public Drawing {
         size_t bytes = 0;
         // The box of its visible pixels: only that is copied (empty: nothing is).
         int inkX = 0, inkY = 0, inkW = 0, inkH = 0;
+        bool opaque = false;
+        // The box's pixels, premultiplied, for blending straight into the window's pixels.
+        std::vector<uint32_t> premultiplied;
     };
     struct PreparedKey {
         SDL_Texture* source;
@@ -138,6 +141,8 @@ class SdlDrawing : public Drawing {
     // Reads back the current target (the new copy) for its visible box and opacity.
     void measureInk(Prepared& p, int width, int height);
     void drawPrepared(const Prepared& p, int x, int y);
+    // The pixels the software renderer draws the window into; null when not known.
+    SDL_Surface* frameSurface();
     void dropPrepared(bool all);
     struct CachedLine {
         Prepared prepared;
