@@ -11,7 +11,7 @@ packages=(build-essential cmake ninja-build pkg-config clang libgtest-dev libgmo
   libbenchmark-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libasio-dev
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libsimpleini-dev libavformat-dev
   libavcodec-dev libswscale-dev libswresample-dev fonts-noto-core libcpp-httplib-dev
-  libsqlite3-dev libclang-rt-14-dev npm)
+  libsqlite3-dev libclang-rt-14-dev xvfb npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -41,11 +41,24 @@ int main() {
             scr_ApplicationCreate(g);
             registerPrivateDirectory(g);
             FrameCallbacks cb = callbacksFor(g);
+            // The pointer reaches the input controller in GUI units before the layout reads it.
+            cb.beginStep = [&g, &sdl] {
+                const double k = sdl.drawing()->guiScale();
+                g.InputController.PointerX = sdl.pointerX / k;
+                g.InputController.PointerY = sdl.pointerY / k;
+                g.InputController.PointerHeld = sdl.pointerHeld;
+                scr_ApplicationBeginStep(g);
+            };
             const int rc = runSdlFrameLoop(sdl, cb);
             scr_ApplicationGameEnd(g);
             return rc;
         }
-        probe.log().debug("No display available; running without a window.");
+        // A scripted run exists to show the window: without one it has nothing to do.
+        if (!probe.env().get("QUORVANE_INPUT_SCRIPT").empty()) {
+            probe.log().debug("No window: " + sdl.error());
+            return 1;
+        }
+        probe.log().debug("No window (" + sdl.error() + "); running without one.");
     }
 #endif
     (void)headless;

@@ -8,7 +8,7 @@ namespace {
 std::vector<SpriteSpec> buildCatalogue() {
     std::vector<SpriteSpec> c;
     auto add = [&](std::string name, int w, int h, int frames, double ox, double oy) {
-        std::string file = name.substr(4) + ".png";
+        std::string file = name.substr(name.find('_') + 1) + ".png";
         c.push_back({std::move(name), std::move(file), w, h, frames, ox, oy});
     };
     // Skin pieces are placed by their top-left corner.
@@ -18,6 +18,8 @@ std::vector<SpriteSpec> buildCatalogue() {
     // Plates: a 1440 x 784 region at (48, 108) with 160-unit borders.
     add("spr_UIInventoryPlateCorner", 1536, 1000, 1, 0, 0);
     add("spr_UIInventoryPlate", 1536, 1000, 1, 0, 0);
+    // The title backdrop, fitted to the GUI with its aspect kept.
+    add("back_TitleScreen", 1672, 941, 1, 0, 0);
     // Two emblems per playable race, drawn centred.
     add("spr_RaceMenuEmblems", 256, 256, 42, 128, 128);
     for (const char* code :

@@ -6,6 +6,7 @@
 #include "ui/button_drawing.h"
 #include "ui/plates.h"
 #include "ui/progress_drawing.h"
+#include "ui/ui_art.h"
 #include "ui/ui_fonts.h"
 
 void registerUiSeams(Game& g) {
@@ -21,12 +22,49 @@ void scr_StartupPresentationStep(Game& g) {
     if (g.ServerController.DedicatedRenderDisabled) g.global.StartupPresentationPhase = 2;
 }
 
+double uiGuiScale(double width, double height) {
+    const double w = std::max(1.0, width), h = std::max(1.0, height);
+    return std::min({w / 640, h / 360, std::max(1.0, std::min(w / 1280, h / 720))});
+}
+
+namespace {
+
+// Without the layout pass the GUI layer still follows the window, by the same scale rule.
+void followWindow(Game& g, Drawing& d) {
+    obj_UIController& ui = g.UIController;
+    const int w = std::max(1, d.windowWidth()), h = std::max(1, d.windowHeight());
+    if (w == ui.PixelWidth && h == ui.PixelHeight) return;
+    const double k = uiGuiScale(w, h);
+    d.setGuiScale(k);
+    ui.PixelWidth = w;
+    ui.PixelHeight = h;
+    ui.GUIWidth = w / k;
+    ui.GUIHeight = h / k;
+}
+
+// The first screen until the presentation is built: the title art on black, fitted whole.
+void drawFirstScreen(Game& g, Drawing& d) {
+    const int art = uiArtSprite(g, "back_TitleScreen");
+    if (!d.spriteExists(art)) return;
+    const obj_UIController& ui = g.UIController;
+    const double k = std::min(ui.GUIWidth / 1672, ui.GUIHeight / 941);
+    d.drawSprite(art, 0, (ui.GUIWidth - 1672 * k) / 2, (ui.GUIHeight - 941 * k) / 2, k, k, 0, Rgb{},
+                 1);
+}
+
+}  // namespace
+
 void uiGuiDraw(Game& g) {
     Drawing* d = g.platform.drawing();
     if (d == nullptr) return;
+    if (!g.UIController.Seams.scr_UpdateLayout) followWindow(g, *d);
     if (scr_GalaxyStartupDraw(g)) {
         scr_UIPlateHideAll(g);
         return;
+    }
+    if (g.global.StartupPresentationPhase < 2) {
+        drawFirstScreen(g, *d);
+        scr_UIPlateHideAll(g);
     }
     const obj_UIController& ui = g.UIController;
     for (int i = 0; i < ui.ButtonCount; ++i) {

@@ -64,4 +64,29 @@ TEST(StartUp, DrawShowsTheButtonListAndNothingWithoutAStartUp) {
     EXPECT_EQ(u.lines("text").size(), 1u);
 }
 
+TEST(StartUp, FirstScreenFollowsTheWindowAndFitsTheTitleArt) {
+    UiGame u;
+    u.d.width = 3840;
+    u.d.height = 2160;
+    u.start();
+    u.g.UIController.UIPlateVisibleAR[5] = true;
+    u.d.log.clear();
+    scr_ApplicationDraw(u.g);
+    // Scale 3 at 4K leaves a 1280 x 720 GUI; the art is 1279.3 x 720, centred.
+    EXPECT_EQ(u.d.guiScale(), 3);
+    EXPECT_EQ(u.g.UIController.GUIWidth, 1280);
+    EXPECT_EQ(u.lines("sprite"),
+              (std::vector<std::string>{"sprite back_TitleScreen f0 at 0.34,0 s0.765,0.765 r0 "
+                                        "#FFFFFF a1"}));
+    EXPECT_FALSE(u.g.UIController.UIPlateVisibleAR[5]);
+    EXPECT_DOUBLE_EQ(uiGuiScale(1920, 1080), 1.5);
+    EXPECT_DOUBLE_EQ(uiGuiScale(1000, 300), 300.0 / 360);
+
+    // Past the start-up the title art is not drawn.
+    u.g.global.StartupPresentationPhase = 2;
+    u.d.log.clear();
+    scr_ApplicationDraw(u.g);
+    EXPECT_TRUE(u.lines("sprite").empty());
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <charconv>
 #include <chrono>
 #include <thread>
 
@@ -10,22 +11,66 @@ namespace {
 constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 720;
 constexpr int kMaxFramesPerSecond = 60;
+constexpr int kMaxWindowSide = 16384;
 
 void call(const std::function<void()>& f) {
     if (f) f();
 }
 
+// "WxH" with both sides in 1..16384; false for anything else.
+bool parseSize(const std::string& s, int& w, int& h) {
+    const size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    auto side = [](std::string_view t, int& out) {
+        auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+        return ec == std::errc() && p == t.data() + t.size() && out >= 1 && out <= kMaxWindowSide;
+    };
+    return side(std::string_view(s).substr(0, x), w) && side(std::string_view(s).substr(x + 1), h);
+}
+
 }  // namespace
 
 SdlPlatform::SdlPlatform() {
+    int width = kDefaultWidth, height = kDefaultHeight;
+    const std::string size = env().get("QUORVANE_WINDOW_SIZE");
+    if (!size.empty() && !parseSize(size, width, height)) {
+        error_ = "QUORVANE_WINDOW_SIZE must be WIDTHxHEIGHT";
+        return;
+    }
+    const std::string scriptPath = env().get("QUORVANE_INPUT_SCRIPT");
+    if (!scriptPath.empty()) {
+        // Read directly: the script is the operator's file, not inside the data root.
+        SDL_RWops* rw = SDL_RWFromFile(scriptPath.c_str(), "rb");
+        std::string text;
+        if (rw) {
+            char buf[4096];
+            size_t n = 0;
+            while ((n = SDL_RWread(rw, buf, 1, sizeof buf)) > 0 && text.size() < (1 << 20))
+                text.append(buf, n);
+            SDL_RWclose(rw);
+        }
+        if (!rw) {
+            error_ = "cannot read the input script";
+            return;
+        }
+        std::string why;
+        script_ = parseInputScript(text, why);
+        if (!why.empty()) {
+            error_ = "input script " + why;
+            return;
+        }
+        scripted_ = true;
+    }
+    // The software renderer writes the window's own pixels; routing them through a GL
+    // texture only adds a copy (and, on a headless display, a software GL).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = SDL_GetError();
         return;
     }
     sdlStarted_ = true;
-    window_ =
-        SDL_CreateWindow("Quorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
-                         kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = SDL_CreateWindow("Quorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         error_ = SDL_GetError();
         return;
@@ -45,37 +90,143 @@ SdlPlatform::SdlPlatform() {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
+    drawing_ = std::make_unique<SdlDrawing>(renderer_, env().get("QUORVANE_FONT_DIR"));
 }
 
 SdlPlatform::~SdlPlatform() {
+    drawing_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlStarted_) SDL_Quit();
+}
+
+bool SdlPlatform::scriptFrame() {
+    using K = InputScriptStep::Kind;
+    if (scriptWait_ > 0) {
+        --scriptWait_;
+        return true;
+    }
+    while (scriptAt_ < script_.size()) {
+        const InputScriptStep& s = script_[scriptAt_++];
+        SDL_Event e{};
+        switch (s.kind) {
+            case K::Wait:
+                if (s.frames > 0) {
+                    scriptWait_ = s.frames - 1;
+                    return true;
+                }
+                break;
+            case K::Move:
+                e.type = SDL_MOUSEMOTION;
+                e.motion.windowID = SDL_GetWindowID(window_);
+                e.motion.x = s.x;
+                e.motion.y = s.y;
+                SDL_PushEvent(&e);
+                break;
+            case K::Press:
+            case K::Release:
+                e.type = s.kind == K::Press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+                e.button.windowID = SDL_GetWindowID(window_);
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.state = s.kind == K::Press ? SDL_PRESSED : SDL_RELEASED;
+                e.button.clicks = 1;
+                e.button.x = s.x;
+                e.button.y = s.y;
+                SDL_PushEvent(&e);
+                break;
+            case K::Key: {
+                const SDL_Keycode key = SDL_GetKeyFromName(s.text.c_str());
+                for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+                    e = SDL_Event{};
+                    e.type = type;
+                    e.key.windowID = SDL_GetWindowID(window_);
+                    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+                    e.key.keysym.sym = key;
+                    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+                    SDL_PushEvent(&e);
+                }
+                break;
+            }
+            case K::Text: {
+                e.type = SDL_TEXTINPUT;
+                e.text.windowID = SDL_GetWindowID(window_);
+                SDL_strlcpy(e.text.text, s.text.c_str(), sizeof e.text.text);
+                SDL_PushEvent(&e);
+                break;
+            }
+            case K::Shot:
+                drawing_->requestScreenshot(s.text);
+                break;
+            case K::Quit:
+                scriptAt_ = script_.size();
+                return false;
+        }
+    }
+    return false;
 }
 
 int runSdlFrameLoop(SdlPlatform& platform, FrameCallbacks& cb) {
     if (!platform.ok()) return 1;
     using clock = std::chrono::steady_clock;
     const auto period = std::chrono::nanoseconds(1'000'000'000LL / kMaxFramesPerSecond);
-    SDL_Renderer* r = platform.renderer();
+    SdlDrawing& d = *platform.drawing_;
     auto next = clock::now();
+    int rc = 0;
+    // Events come in window points; drawing is in pixels, more of them on a high-density
+    // display.
+    auto toPixels = [&platform](int& x, int& y) {
+        int ww = 0, wh = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(platform.window_, &ww, &wh);
+        SDL_GetRendererOutputSize(platform.renderer_, &pw, &ph);
+        if (ww > 0 && wh > 0 && pw > 0 && ph > 0) {
+            x = static_cast<int>(static_cast<long long>(x) * pw / ww);
+            y = static_cast<int>(static_cast<long long>(y) * ph / wh);
+        }
+    };
     for (;;) {
+        // The script's last frame is still drawn, so a final screenshot lands.
+        const bool lastFrame = platform.scripted_ && !platform.scriptFrame();
         bool quit = false;
         SDL_Event e;
-        // Input reaches the game through its own interface later; here only the end matters.
         while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) quit = true;
+            switch (e.type) {
+                case SDL_QUIT:
+                    quit = true;
+                    break;
+                case SDL_MOUSEMOTION:
+                    platform.pointerX = e.motion.x;
+                    platform.pointerY = e.motion.y;
+                    toPixels(platform.pointerX, platform.pointerY);
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.button == SDL_BUTTON_LEFT) {
+                        platform.pointerX = e.button.x;
+                        platform.pointerY = e.button.y;
+                        toPixels(platform.pointerX, platform.pointerY);
+                        platform.pointerHeld = e.type == SDL_MOUSEBUTTONDOWN;
+                    }
+                    break;
+                default:
+                    break;
+            }
         }
         if (quit) break;
         call(cb.beginStep);
         call(cb.step);
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
+        d.beginFrame(Rgb{0, 0, 0});
         call(cb.draw);
-        SDL_RenderPresent(r);
+        const bool shot = d.screenshotRequested();
+        d.endFrame();
+        if (shot && !d.lastError().empty()) {
+            platform.log().debug("Screenshot not written: " + d.lastError());
+            rc = 2;
+        }
         call(cb.asyncEvents);
         if (cb.quitRequested && cb.quitRequested()) break;
+        if (lastFrame) break;
         // Also a cap under vsync: a 144 Hz display must not run the game faster.
         next += period;
         const auto now = clock::now();
@@ -85,5 +236,5 @@ int runSdlFrameLoop(SdlPlatform& platform, FrameCallbacks& cb) {
             next = now;
         }
     }
-    return 0;
+    return rc;
 }

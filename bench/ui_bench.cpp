@@ -1,0 +1,122 @@
+// One GUI frame at 1920x1080: 10 plates, 40 skinned buttons and 60 fitted labels, on the
+// recording back end and on the SDL software renderer (only where a display exists, e.g.
+// under Xvfb). The goal is the UI layer of a frame under 2 ms on the software renderer.
+// QV_UI_BENCH_PNG=file.png writes the SDL frame for a look; QV_UI_BENCH_HARDWARE=1 lets SDL
+// pick its renderer (a GPU where there is one) instead of the software one.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "game.h"
+#include "platform/test_platform.h"
+#include "ui/button_drawing.h"
+#include "ui/plates.h"
+#include "ui/ui_controller.h"
+#include "ui/ui_fonts.h"
+#include "ui/ui_startup.h"
+#ifdef QV_HAVE_SDL
+#include "platform/sdl/sdl_platform.h"
+#endif
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080;
+
+void setUp(Game& g) {
+    registerUiSeams(g);
+    scr_UIFontInit(g);
+    scr_UIControllerCreate(g);
+    Drawing& d = *g.platform.drawing();
+    d.setGuiScale(uiGuiScale(kWidth, kHeight));
+}
+
+void drawFrame(Game& g) {
+    static const char* const commands[] = {"", "SubmitTurn", "CancelDraft", "Disabled",
+                                           "ToggleLobbyReady"};
+    static const char* const labels[] = {"Submit turn", "Cancel draft", "Options", "Join a galaxy",
+                                         "Ready#Waiting for players"};
+    Drawing& d = *g.platform.drawing();
+    d.beginFrame(Rgb{8, 12, 20});
+    for (int i = 0; i < 10; ++i) {
+        const double x = 20 + (i % 5) * 252, y = 20 + (i / 5) * 350;
+        scr_DrawMenuPlate(g, x, y, x + 240, y + 330, i % 2, i == 9, kPlateTint);
+    }
+    for (int i = 0; i < 40; ++i) {
+        const double x = 32 + (i % 5) * 252, y = 40 + (i / 5) * 40;
+        scr_DrawButton(g, x, y + (i / 20) * 60, x + 216, y + (i / 20) * 60 + 30, labels[i % 5],
+                       commands[i % 5], i % 2);
+    }
+    d.setColour(Rgb{0xDC, 0xE6, 0xF0});
+    for (int i = 0; i < 60; ++i) {
+        scr_UIFont(g, i % 6);
+        const double x = 32 + (i % 5) * 252, y = 430 + (i / 5) * 22;
+        scr_DrawTextFitLine(g, x, y, "Sector 4-7, Halvex Reach: 12 ships", 200);
+    }
+    scr_UIFont(g, 1);
+}
+
+void BM_UiFrameRecording(benchmark::State& state) {
+    TestPlatform platform;
+    platform.drawing_.width = kWidth;
+    platform.drawing_.height = kHeight;
+    Game g(platform);
+    setUp(g);
+    for (auto _ : state) {
+        drawFrame(g);
+        platform.drawing_.endFrame();
+        benchmark::DoNotOptimize(platform.drawing_.log.size());
+    }
+}
+BENCHMARK(BM_UiFrameRecording)->Unit(benchmark::kMillisecond);
+
+#ifdef QV_HAVE_SDL
+// The desktop platform on a 1920x1080 window with the software renderer; null without a
+// display.
+std::unique_ptr<SdlPlatform> sdlWindow() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') return nullptr;
+    setenv("QUORVANE_WINDOW_SIZE", "1920x1080", 1);
+    setenv("QUORVANE_FONT_DIR", QV_SOURCE_DIR "/assets", 0);
+    setenv("QUORVANE_ART_DIR", QV_BINARY_DIR "/art", 0);
+    const char* hw = std::getenv("QV_UI_BENCH_HARDWARE");
+    if (hw == nullptr || std::string(hw) != "1") setenv("SDL_RENDER_DRIVER", "software", 1);
+    auto p = std::make_unique<SdlPlatform>();
+    if (!p->ok()) return nullptr;
+    return p;
+}
+
+void BM_UiFrameSdlSoftware(benchmark::State& state) {
+    std::unique_ptr<SdlPlatform> p = sdlWindow();
+    if (!p) {
+        state.SkipWithError("no display: run under Xvfb for the SDL case");
+        return;
+    }
+    Game g(*p);
+    setUp(g);
+    auto& d = static_cast<SdlDrawing&>(*p->drawing());
+    // The first frame fills the glyph atlases; afterwards no frame rasterises text again.
+    drawFrame(g);
+    d.flush();
+    d.endFrame();
+    const int glyphs = d.glyphsRasterised();
+    for (auto _ : state) {
+        drawFrame(g);
+        d.flush();  // the UI layer's cost is the drawing, not the presentation
+        state.PauseTiming();
+        d.endFrame();
+        state.ResumeTiming();
+    }
+    state.counters["glyphs_after_first_frame"] = d.glyphsRasterised() - glyphs;
+    state.counters["software"] = p->software() ? 1 : 0;
+    if (const char* png = std::getenv("QV_UI_BENCH_PNG")) {
+        drawFrame(g);
+        d.requestScreenshot(png);
+        d.endFrame();
+    }
+}
+BENCHMARK(BM_UiFrameSdlSoftware)->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace

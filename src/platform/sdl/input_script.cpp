@@ -1,0 +1,79 @@
+#include "platform/sdl/input_script.h"
+
+#include <charconv>
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string_view word(std::string_view& s) {
+    s = trim(s);
+    size_t n = 0;
+    while (n < s.size() && s[n] != ' ' && s[n] != '\t') ++n;
+    std::string_view w = s.substr(0, n);
+    s.remove_prefix(n);
+    return w;
+}
+
+bool number(std::string_view w, int lo, int hi, int& out) {
+    if (w.empty()) return false;
+    auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+    return ec == std::errc() && p == w.data() + w.size() && out >= lo && out <= hi;
+}
+
+}  // namespace
+
+std::vector<InputScriptStep> parseInputScript(std::string_view text, std::string& error) {
+    using K = InputScriptStep::Kind;
+    std::vector<InputScriptStep> steps;
+    int lineNo = 0;
+    while (!text.empty()) {
+        const size_t nl = text.find('\n');
+        std::string_view line = trim(text.substr(0, nl));
+        text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+        ++lineNo;
+        if (line.empty() || line.front() == '#') continue;
+        auto bad = [&](const char* why) {
+            error = "line " + std::to_string(lineNo) + ": " + why;
+            return std::vector<InputScriptStep>{};
+        };
+        std::string_view rest = line;
+        const std::string_view verb = word(rest);
+        InputScriptStep s;
+        if (verb == "wait") {
+            s.kind = K::Wait;
+            if (!number(word(rest), 0, 1000000, s.frames)) return bad("wait takes a frame count");
+        } else if (verb == "move" || verb == "press" || verb == "release") {
+            s.kind = verb == "move" ? K::Move : verb == "press" ? K::Press : K::Release;
+            if (!number(word(rest), 0, 65535, s.x) || !number(word(rest), 0, 65535, s.y))
+                return bad("a pointer step takes x and y in window pixels");
+        } else if (verb == "key") {
+            s.kind = K::Key;
+            s.text = std::string(word(rest));
+            if (s.text.empty()) return bad("key takes a key name");
+        } else if (verb == "text") {
+            s.kind = K::Text;
+            s.text = std::string(trim(rest));
+            rest = {};
+            if (s.text.empty()) return bad("text takes the text to type");
+        } else if (verb == "shot") {
+            s.kind = K::Shot;
+            s.text = std::string(word(rest));
+            if (s.text.size() < 5 || s.text.substr(s.text.size() - 4) != ".png")
+                return bad("shot takes a .png file");
+        } else if (verb == "quit") {
+            s.kind = K::Quit;
+        } else {
+            return bad("unknown step");
+        }
+        if (!trim(rest).empty()) return bad("extra words after the step");
+        steps.push_back(std::move(s));
+    }
+    error.clear();
+    return steps;
+}

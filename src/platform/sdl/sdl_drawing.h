@@ -1,0 +1,197 @@
+// The SDL drawing back end: SDL_Renderer primitives, PNG art with downscaled copies, and
+// TrueType fonts rasterised once per glyph into per-font atlases at the GUI scale.
+// SDL's own headers stay inside the .cpp files, so callers include no SDL.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/drawing.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+struct _TTF_Font;
+
+class SdlDrawing : public Drawing {
+  public:
+    // Draws with the renderer (not owned, outliving this). Bare font names are opened from
+    // fontFolder ("" for the current folder). The default font is the system's sans face,
+    // or without one (or without systemFallback) a built-in face of boxes.
+    SdlDrawing(SDL_Renderer* renderer, std::string fontFolder, bool systemFallback = true);
+    ~SdlDrawing() override;
+    SdlDrawing(const SdlDrawing&) = delete;
+    SdlDrawing& operator=(const SdlDrawing&) = delete;
+
+    int windowWidth() const override;
+    int windowHeight() const override;
+    void beginFrame(Rgb clear) override;
+    // Saves a requested screenshot, then presents.
+    void endFrame() override;
+
+    int addSprite(const SpriteSpec& spec) override;
+    bool spriteExists(int sprite) const override;
+    void drawSprite(int sprite, int frame, double x, double y, double xscale, double yscale,
+                    double rotation, Rgb tint, double alpha) override;
+    void drawSpritePart(int sprite, int frame, double srcX, double srcY, double srcW, double srcH,
+                        double x, double y, double w, double h, Rgb tint, double alpha) override;
+
+    void fillRect(double left, double top, double right, double bottom) override;
+    void outlineRect(double left, double top, double right, double bottom) override;
+    void line(double x1, double y1, double x2, double y2, double width) override;
+    void circleOutline(double x, double y, double radius) override;
+    void drawVertices(const std::vector<Vertex>& triangles, BlendMode mode) override;
+
+    int createSurface(int width, int height) override;
+    void freeSurface(int surface) override;
+    bool setTarget(int surface) override;
+    void drawSurface(int surface, double x, double y, double alpha) override;
+
+    int loadFont(const std::string& file, int size) override;
+    bool fontExists(int font) const override;
+    void freeFont(int font) override;
+    void drawText(double x, double y, std::string_view text, double xscale, double yscale) override;
+    double textWidth(std::string_view text) override;
+    double textHeight(std::string_view text) override;
+
+    // Runs the queued drawing commands now (the renderer batches them until presenting).
+    void flush();
+    // The next endFrame writes what was drawn to this PNG before presenting.
+    void requestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
+    bool screenshotRequested() const { return !screenshotPath_.empty(); }
+    // Writes the current target's pixels to a PNG now; false (with the reason logged by the
+    // caller from lastError()) when reading or writing fails.
+    bool saveScreenshot(const std::string& path);
+    const std::string& lastError() const { return error_; }
+
+    // For tests and benchmarks: textures alive (art, atlas pages, surfaces), glyphs
+    // rasterised so far, and one pixel of the current target as 0xRRGGBB.
+    int textureCount() const;
+    int glyphsRasterised() const { return glyphsRasterised_; }
+    size_t preparedCount() const { return prepared_.size() + lines_.size(); }
+    uint32_t pixelAt(int x, int y);
+
+  private:
+    struct Glyph {
+        int page = -1;  // -1: nothing to draw (a space)
+        int sx = 0, sy = 0, w = 0, h = 0;
+        int offsetX = 0;  // from the pen to the image's left edge, in pixels
+        int advance = 0;
+    };
+    struct Font {
+        std::string path;
+        int size = 0;
+        bool live = false;
+        bool builtIn = false;
+        uint64_t serial = 0;  // never reused, unlike the handle
+        _TTF_Font* ttf = nullptr;
+        double rasterScale = 0;  // GUI scale the atlas was made for
+        int pixelSize = 0;
+        int lineHeight = 0;
+        std::vector<SDL_Texture*> pages;
+        int pageSize = 0, penX = 0, penY = 0, rowHeight = 0;
+        std::unordered_map<uint32_t, Glyph> glyphs;
+    };
+    struct Sprite {
+        SpriteSpec spec;
+        // Level 0 is the file; each further level halves it, for sharp downscaling.
+        std::vector<SDL_Texture*> levels;
+        int pixelWidth = 0, pixelHeight = 0;
+    };
+    struct Surface {
+        SDL_Texture* texture = nullptr;
+        int pixelWidth = 0, pixelHeight = 0;
+    };
+
+    // A software renderer blends an untinted 1:1 copy several times faster than it scales
+    // and tints one, so there each tinted, scaled piece of art is made once and kept while
+    // it is drawn (the interface stays immediate: nothing else changes).
+    struct Prepared {
+        SDL_Texture* texture = nullptr;
+        uint64_t lastFrame = 0;
+        size_t bytes = 0;
+        // The box of its visible pixels: only that is copied (empty: nothing is).
+        int inkX = 0, inkY = 0, inkW = 0, inkH = 0;
+        bool opaque = false;
+        // The box's pixels, premultiplied, for blending straight into the window's pixels.
+        std::vector<uint32_t> premultiplied;
+    };
+    struct PreparedKey {
+        SDL_Texture* source;
+        int sx, sy, sw, sh, dw, dh;
+        uint32_t tint;  // RGB and alpha
+        bool operator==(const PreparedKey&) const = default;
+    };
+    struct PreparedHash {
+        size_t operator()(const PreparedKey& k) const;
+    };
+    struct PixelRect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    // The copy of an existing sprite's art to draw a region of a frame from at the target's
+    // pixel size, and the region in that copy's pixels.
+    SDL_Texture* artSource(int sprite, int frame, double srcX, double srcY, double srcW,
+                           double srcH, double dstW, double dstH, PixelRect& out);
+    // Window pixels; unrotated and unmirrored.
+    void copyArt(SDL_Texture* t, const PixelRect& from, double x, double y, double w, double h,
+                 Rgb tint, double alpha);
+    const Prepared* prepared(SDL_Texture* t, const PreparedKey& key);
+    // Reads back the current target (the new copy) for its visible box and opacity.
+    void measureInk(Prepared& p, int width, int height);
+    void drawPrepared(const Prepared& p, int x, int y);
+    // The pixels the software renderer draws the window into; null when not known.
+    SDL_Surface* frameSurface();
+    void dropPrepared(bool all);
+    struct CachedLine {
+        Prepared prepared;
+        double left = 0;  // image's left edge from the pen, pixels
+        int width = 0, height = 0;
+    };
+    // Draws a line's glyphs from the atlas; with left/right given, only measures their extent.
+    void glyphRun(Font& f, std::string_view line, double pen, double lineTop, double sx, double sy,
+                  Rgb c, uint8_t a, double* left, double* right);
+    void cachedLine(Font& f, std::string_view line, double pen, double lineTop, double sx,
+                    double sy, Rgb c, uint8_t a);
+    Font& currentFont();
+    void prepareFont(Font& f);
+    void dropAtlas(Font& f);
+    const Glyph& glyph(Font& f, uint32_t codepoint);
+    bool packGlyph(Font& f, SDL_Surface* image, Glyph& out);
+    double lineWidthPixels(Font& f, std::string_view line);
+    void applyDrawColour();
+    void quad(double x1, double y1, double x2, double y2, double widthPx);
+
+    SDL_Renderer* renderer_;
+    std::string fontFolder_;
+    std::vector<Font> fonts_;
+    Font fallback_;
+    std::vector<Sprite> sprites_;
+    std::vector<Surface> surfaces_;
+    int target_ = -1;
+    std::string screenshotPath_;
+    std::string error_;
+    int glyphsRasterised_ = 0;
+    bool software_ = false;
+    uint64_t frame_ = 0;
+    std::unordered_map<PreparedKey, Prepared, PreparedHash> prepared_;
+    std::unordered_map<std::string, CachedLine> lines_;
+    size_t preparedBytes_ = 0;
+    uint64_t fontSerial_ = 0;
+    bool ttfStarted_ = false;
+    // Set only for an off-screen drawing, which owns its renderer and memory surface.
+    SDL_Renderer* ownedRenderer_ = nullptr;
+    SDL_Surface* ownedSurface_ = nullptr;
+    friend std::unique_ptr<SdlDrawing> makeOffscreenSdlDrawing(int, int, std::string, bool);
+};
+
+// An SDL drawing onto a memory surface of the given pixel size, with SDL's software renderer:
+// no display needed. Null when SDL cannot make one.
+std::unique_ptr<SdlDrawing> makeOffscreenSdlDrawing(int width, int height, std::string fontFolder,
+                                                    bool systemFallback = true);
+
+// Reads a PNG into tightly packed 8-bit RGBA pixels; false when it cannot be read.
+bool readPngRgba(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba);
+// Writes tightly packed 8-bit RGBA pixels as a PNG through SDL_image; false on failure.
+bool writePngRgba(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);

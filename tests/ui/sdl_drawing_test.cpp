@@ -1,0 +1,170 @@
+// The SDL drawing back end on an off-screen software renderer: placement by the GUI scale,
+// art and its downscaled copies, surfaces, and text drawn from glyph atlases.
+#ifdef QV_HAVE_SDL
+#include "platform/sdl/sdl_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+const std::string kFonts = std::string(QV_SOURCE_DIR) + "/assets";
+
+bool fontFilesPresent() {
+    return std::filesystem::exists(kFonts + "/Rajdhani-SemiBold.ttf");
+}
+
+struct Offscreen {
+    explicit Offscreen(bool systemFallback = true)
+        : d(makeOffscreenSdlDrawing(320, 200, kFonts, systemFallback)) {
+        std::filesystem::create_directories(dir);
+    }
+    std::unique_ptr<SdlDrawing> d;
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qv_sdl_drawing_" + std::to_string(::getpid()));
+    ~Offscreen() { std::filesystem::remove_all(dir); }
+    // A square PNG of one colour, `px` pixels a side.
+    std::string png(const std::string& name, int px, uint32_t rgb) {
+        std::vector<uint8_t> p(static_cast<size_t>(px) * px * 4);
+        for (size_t i = 0; i < p.size(); i += 4) {
+            p[i] = (rgb >> 16) & 0xFF;
+            p[i + 1] = (rgb >> 8) & 0xFF;
+            p[i + 2] = rgb & 0xFF;
+            p[i + 3] = 255;
+        }
+        const std::string path = (dir / name).string();
+        EXPECT_TRUE(writePngRgba(path, px, px, p));
+        return path;
+    }
+};
+
+TEST(SdlDrawing, PrimitivesAndArtArePlacedByTheGuiScale) {
+    Offscreen o;
+    ASSERT_NE(o.d, nullptr);
+    SdlDrawing& d = *o.d;
+    d.setGuiScale(2);
+    d.beginFrame(Rgb{0, 0, 0});
+    d.setColour(Rgb{255, 0, 0});
+    d.fillRect(10, 10, 20, 20);  // pixels 20..40
+    EXPECT_EQ(d.pixelAt(21, 21), 0xFF0000u);
+    EXPECT_EQ(d.pixelAt(39, 39), 0xFF0000u);
+    EXPECT_EQ(d.pixelAt(41, 41), 0u);
+    EXPECT_EQ(d.pixelAt(18, 18), 0u);
+
+    // 64 pixels of art that are 32 art units: drawn by its centre at scale 1 it covers
+    // 32 GUI units, 64 pixels; tinted, the white becomes the tint.
+    const int spr = d.addSprite({"spr_Test", o.png("white.png", 64, 0xFFFFFF), 32, 32, 1, 16, 16});
+    ASSERT_TRUE(d.spriteExists(spr));
+    d.drawSprite(spr, 0, 100, 50, 1, 1, 0, Rgb{0, 255, 0}, 1);
+    EXPECT_EQ(d.pixelAt(200, 100), 0x00FF00u);
+    EXPECT_EQ(d.pixelAt(169, 100), 0x00FF00u);
+    EXPECT_EQ(d.pixelAt(166, 100), 0u);
+    // Drawn at a tenth of its size it comes from a downscaled copy and keeps its colour.
+    d.drawSprite(spr, 0, 20, 80, 0.1, 0.1, 0, Rgb{0, 0, 255}, 1);
+    EXPECT_EQ(d.pixelAt(40, 160), 0x0000FFu);
+
+    // Half opacity over red and over black; a piece hanging off the window's edges is cut.
+    d.setColour(Rgb{255, 0, 0});
+    d.fillRect(120, 0, 160, 20);
+    d.drawSprite(spr, 0, 140, 20, 1, 1, 0, Rgb{255, 255, 255}, 0.5);
+    auto near = [](uint32_t got, uint32_t want) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>((got >> shift) & 0xFF) -
+                         static_cast<int>((want >> shift) & 0xFF)) > 1)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(near(d.pixelAt(280, 30), 0xFF8080u)) << std::hex << d.pixelAt(280, 30);
+    EXPECT_TRUE(near(d.pixelAt(280, 60), 0x808080u)) << std::hex << d.pixelAt(280, 60);
+    d.drawSprite(spr, 0, -5, -5, 1, 1, 0, Rgb{255, 255, 255}, 0.5);
+    d.drawSprite(spr, 0, 158, 98, 1, 1, 0, Rgb{255, 255, 255}, 1);
+    EXPECT_TRUE(near(d.pixelAt(0, 0), 0x808080u));
+    EXPECT_EQ(d.pixelAt(319, 199), 0xFFFFFFu);
+
+    const int missing = d.addSprite({"spr_None", (o.dir / "none.png").string(), 8, 8, 1, 0, 0});
+    EXPECT_FALSE(d.spriteExists(missing));
+    d.drawSprite(missing, 0, 0, 0, 1, 1, 0, Rgb{}, 1);  // nothing, and no crash
+}
+
+TEST(SdlDrawing, SurfacesKeepWhatWasDrawnOnThem) {
+    Offscreen o;
+    SdlDrawing& d = *o.d;
+    d.setGuiScale(1);
+    d.beginFrame(Rgb{0, 0, 0});
+    const int s = d.createSurface(20, 20);
+    ASSERT_GE(s, 0);
+    ASSERT_TRUE(d.setTarget(s));
+    d.setColour(Rgb{255, 255, 0});
+    d.fillRect(0, 0, 10, 10);
+    ASSERT_TRUE(d.setTarget(-1));
+    d.drawSurface(s, 100, 100, 1);
+    EXPECT_EQ(d.pixelAt(105, 105), 0xFFFF00u);
+    EXPECT_EQ(d.pixelAt(115, 115), 0u);  // the rest of the surface is transparent
+    d.freeSurface(s);
+    EXPECT_FALSE(d.setTarget(s));
+}
+
+TEST(SdlDrawing, TextComesFromTheAtlasAndMeasuresInGuiUnits) {
+    if (!fontFilesPresent()) GTEST_SKIP() << "fonts not fetched (scripts/setup.sh)";
+    Offscreen o;
+    SdlDrawing& d = *o.d;
+    const int f = d.loadFont("Rajdhani-SemiBold.ttf", 17);
+    ASSERT_GE(f, 0);
+    d.setFont(f);
+    d.setGuiScale(1);
+    const double w1 = d.textWidth("Submit turn");
+    const double h1 = d.textHeight("Submit turn");
+    EXPECT_GT(w1, 40);
+    EXPECT_LT(w1, 120);
+    EXPECT_NEAR(d.textHeight("a\nb"), 2 * h1, 0.01);
+    // At three times the scale glyphs are rasterised anew, and the width in GUI units stays.
+    d.setGuiScale(3);
+    EXPECT_NEAR(d.textWidth("Submit turn"), w1, w1 * 0.06);
+
+    d.beginFrame(Rgb{0, 0, 0});
+    d.setColour(Rgb{255, 255, 255});
+    d.drawText(2, 2, "Submit turn", 1, 1);
+    const int glyphs = d.glyphsRasterised(), textures = d.textureCount();
+    d.drawText(2, 30, "turn Submit", 0.5, 0.5);
+    // The software renderer keeps each line it composed; a steady screen adds none.
+    const size_t kept = d.preparedCount();
+    for (int frame = 0; frame < 20; ++frame) {
+        d.beginFrame(Rgb{0, 0, 0});
+        d.drawText(2, 2, "Submit turn", 1, 1);
+        d.drawText(2, 30, "turn Submit", 0.5, 0.5);
+    }
+    EXPECT_EQ(d.glyphsRasterised(), glyphs);
+    EXPECT_EQ(d.textureCount(), textures);
+    EXPECT_EQ(d.preparedCount(), kept);
+    // Something white landed inside the first label's box.
+    bool lit = false;
+    for (int x = 6; x < 3 * w1 && !lit; ++x)
+        for (int y = 6; y < 3 * h1 && !lit; ++y) lit = (d.pixelAt(x, y) & 0xFF) > 200;
+    EXPECT_TRUE(lit);
+}
+
+TEST(SdlDrawing, WithoutFontFilesTheDefaultFaceStillDrawsAndMeasures) {
+    // The system's face where there is one, and the built-in boxes without it.
+    for (bool system : {true, false}) {
+        Offscreen o(system);
+        SdlDrawing& d = *o.d;
+        EXPECT_EQ(d.loadFont("NoSuchFont.ttf", 16), -1);
+        d.setFont(-1);
+        EXPECT_GT(d.textWidth("Options"), 0);
+        EXPECT_GT(d.textHeight("Options"), 0);
+        d.beginFrame(Rgb{0, 0, 0});
+        d.setColour(Rgb{255, 255, 255});
+        d.setAlign(HAlign::Center, VAlign::Middle);
+        d.drawText(160, 100, "Options\n\xC3\xA9\xFF bad UTF-8 \xE2\x82", 1, 1);
+        bool lit = false;
+        for (int x = 100; x < 220 && !lit; ++x)
+            for (int y = 80; y < 120 && !lit; ++y) lit = d.pixelAt(x, y) != 0;
+        EXPECT_TRUE(lit) << "system face " << system;
+    }
+}
+
+}  // namespace
+#endif
