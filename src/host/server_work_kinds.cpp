@@ -9,6 +9,7 @@
 #include "host/player_resolution.h"
 #include "host/round_driver.h"
 #include "host/round_publication.h"
+#include "host/seat_release.h"
 #include "host/server_work.h"
 #include "host/snapshot_writer.h"
 #include "host/turn_resolution.h"
@@ -174,6 +175,11 @@ std::vector<KindEntry> kindEntries() {
          serverWorkStarter([](Game& g, const WorkArgs&) { return scr_ShuffleTurnOrder(g); })},
         {"scr_CombatShuffle",
          serverWorkStarter([](Game& g, const WorkArgs&) { return scr_CombatShuffle(g); })},
+        {"scr_ServerReleaseControl", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_ServerReleaseControl(
+                 g, whole(a, 0, 0), uint32_t(num(a, 1, 0)), uint32_t(num(a, 2, 0)), whole(a, 3, -1),
+                 whole(a, 4, 0), uint32_t(num(a, 5, 0)), uint32_t(num(a, 6, 0)));
+         })},
     };
 }
 
