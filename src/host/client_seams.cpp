@@ -3,8 +3,12 @@
 #include "client/combat_groups.h"
 #include "client/control_release.h"
 #include "game.h"
+#include "host/client_messages.h"
+#include "host/client_requests.h"
 #include "host/galaxy_startup.h"
+#include "host/host_messages.h"
 #include "host/server_work.h"
+#include "host/session_commands.h"
 #include "net/message_catalogue.h"
 #include "net/packet_header.h"
 
@@ -12,6 +16,13 @@ void registerClientSeams(Game& g) {
     ClientSeams& seams = g.ClientController.Seams;
     seams.GalaxyStartupActive = [](Game& gg) { return scr_GalaxyStartupActive(gg); };
     seams.ServerWorldBusy = [](Game& gg) { return scr_ServerWorldBusy(gg); };
+    seams.NetworkSubmit = [](Game& gg) { scr_NetworkSubmit(gg); };
+    seams.NetworkUndoSubmission = [](Game& gg) { scr_NetworkUndoSubmission(gg); };
+    seams.NetworkCommand = [](Game& gg, const std::string& command) {
+        scr_NetworkCommand(gg, command);
+    };
+    g.ServerController.NetworkSeamsSet.scr_NetworkSubmitProfile =
+        [](Game& gg, const std::string& name) { return scr_NetworkSubmitProfile(gg, name); };
     seams.BeginLocalRelease = [](Game& gg, int playerId, uint32_t high, uint32_t low, int round,
                                  int kind, uint32_t identityHigh, uint32_t identityLow) {
         const WorkArgs args{double(playerId),   double(high), double(low),
@@ -24,6 +35,8 @@ void registerClientSeams(Game& g) {
                                  [](Game& gg, ServerWorkJob&, bool accepted) {
                                      scr_ClientReleaseControlFinish(gg, accepted);
                                  });
+    registerHostMessages(g);
+    registerClientMessages(g);
     // The client's own messages from its host; each handler checks the socket and mode itself.
     networkHandlerRegister(g, NetworkRole::Client, kMessageSubmittedOrdersReview,
                            [](Game& gg, const NetworkMessage& m) {

@@ -9,14 +9,11 @@
 
 struct Game;
 
-// Steps of a round whose subsystems are not in this build yet: the NPC round driver and the
-// client's taking of its stored orders for review. An unset hook skips
-// its step; nothing is reported as done that did not happen.
+// Steps of a round whose subsystems are not in this build yet: the NPC round driver. An unset
+// hook skips its step; nothing is reported as done that did not happen.
 struct RoundHooks {
     // scr_NPCPrepareRound with its defaults; true when every NPC seat holds its plan.
     std::function<Resumable<bool>(Game&)> npcPrepareRound;
-    // scr_ClientApplySubmittedOrders: the host's own seat takes its review in place.
-    std::function<bool(Game&, const std::vector<uint8_t>&)> applySubmittedOrders;
 };
 
 // Hosting a running game in round 1 or later: when a round is published and passed.

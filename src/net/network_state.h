@@ -171,6 +171,19 @@ struct NetworkDirectoryClient {
     int DirectoryClientVisibility = 0;
     int DirectoryClientRosterCount = 0;
     int DirectoryClientReadyCount = 0;
+    // The resume list of this account's started galaxies, as the directory last sent it.
+    std::vector<uint32_t> DirectoryResumeHighAR, DirectoryResumeLowAR;
+    std::vector<int> DirectoryResumeTurnAR, DirectoryResumePlayersAR, DirectoryResumeRaceIDAR,
+        DirectoryResumeHomeIDAR;
+    std::vector<bool> DirectoryResumeSubmittedAR;
+    std::vector<std::string> DirectoryResumeNameAR;
+    bool DirectoryResumePollInFlight = false;
+    int64_t DirectoryResumeNextPollMS = 0;
+    // The cached round to open offline when a resume fails (0 none).
+    int DirectoryOfflineTarget = 0;
+    // Lobby notices, oldest first, at most 32.
+    std::vector<int> DirectoryNoticeCodeAR;
+    std::vector<uint32_t> DirectoryNoticeHighAR, DirectoryNoticeLowAR;
 };
 
 // The connection trace on the debug log.
