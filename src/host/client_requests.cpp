@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "accounts/local_identity.h"
 #include "game.h"
 #include "host/host_messages.h"
 #include "host/order_acceptance.h"
@@ -237,4 +238,13 @@ void scr_NetworkUndoSubmission(Game& g) {
         c.SubmissionPending = c.UndoSubmissionPending = false;
         status(g, "Undo request failed to send; submission remains active.");
     }
+}
+
+void registerClientRequestSeams(Game& g) {
+    NetworkSeams& n = g.ServerController.NetworkSeamsSet;
+    // A profile names the device's identity: without it no host can seat this player.
+    n.scr_LocalIdentityInit = [](Game& gg) { scr_LocalIdentityInit(gg); };
+    n.scr_NetworkSubmitProfile = [](Game& gg, const std::string& name) {
+        return scr_NetworkSubmitProfile(gg, name);
+    };
 }

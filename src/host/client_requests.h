@@ -32,3 +32,7 @@ bool scr_NetworkColorUpdate(Game& g, double palette, double trim, double highlig
 void scr_NetworkSubmit(Game& g);
 // Asks to withdraw this round's submission.
 void scr_NetworkUndoSubmission(Game& g);
+
+// Sets the networking seams these requests fill (the profile, and the local identity it names);
+// before the network starts up, which reads the identity.
+void registerClientRequestSeams(Game& g);

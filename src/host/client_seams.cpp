@@ -21,16 +21,6 @@ void registerClientSeams(Game& g) {
     seams.NetworkCommand = [](Game& gg, const std::string& command) {
         scr_NetworkCommand(gg, command);
     };
-    g.ServerController.NetworkSeamsSet.scr_NetworkSubmitProfile =
-        [](Game& gg, const std::string& name) { return scr_NetworkSubmitProfile(gg, name); };
-    seams.BeginLocalRelease = [](Game& gg, int playerId, uint32_t high, uint32_t low, int round,
-                                 int kind, uint32_t identityHigh, uint32_t identityLow) {
-        const WorkArgs args{double(playerId),   double(high), double(low),
-                            double(round),      double(kind), double(identityHigh),
-                            double(identityLow)};
-        return scr_ServerWorkBegin(gg, "scr_ServerReleaseControl", args,
-                                   ServerWorkPurpose::ReleaseLocal);
-    };
     scr_ServerWorkRegisterFinish(g, ServerWorkPurpose::ReleaseLocal,
                                  [](Game& gg, ServerWorkJob&, bool accepted) {
                                      scr_ClientReleaseControlFinish(gg, accepted);

@@ -4,6 +4,7 @@
 
 #include "accounts/shared_auth_answers.h"
 #include "game.h"
+#include "host/client_requests.h"
 #include "host/galaxy_startup.h"
 #include "host/network_init.h"
 #include "host/network_lifecycle.h"
@@ -19,6 +20,7 @@ void registerHostNetworking(Game& g) {
     };
     networkDispatcherInstall(g);
     registerSessionCommands(g);
+    registerClientRequestSeams(g);
 }
 
 void serverControllerCreate(Game& g) {
