@@ -414,8 +414,18 @@ void hostOnReleaseControl(Game& g, const NetworkMessage& m) {
         !loadedPair(s, high, low))
         return;
     const size_t k = size_t(m.peer);
-    const bool heldNow = s.ConnectedAR[k] && s.PlayerIdentityKindAR[k] > 0;
-    const bool heldEarlier = !s.PlayerControlReleaseAR[k].empty() && boundTo(s, m.peer, high, low);
+    // Only the connection bound to this very seat (its player id and file names) may ask.
+    const bool boundToSeat = s.PeerCampaignPlayerAR[k] == m.peer + 1 &&
+                             s.PeerOpaqueHighAR[k] == s.PlayerOpaqueHighAR[k] &&
+                             s.PeerOpaqueLowAR[k] == s.PlayerOpaqueLowAR[k];
+    // A seat of a service account is released only by that account's verified connection.
+    const bool accountMatches = s.PlayerIdentityKindAR[k] != 3 ||
+                                (s.PeerAuthStateAR[k] == 4 &&
+                                 s.PeerAuthAccountIDAR[k] == int64_t(s.PlayerIdentityHighAR[k]));
+    const bool heldNow =
+        s.ConnectedAR[k] && s.PlayerIdentityKindAR[k] > 0 && boundToSeat && accountMatches;
+    const bool heldEarlier =
+        !s.PlayerControlReleaseAR[k].empty() && boundToSeat && boundTo(s, m.peer, high, low);
     if (!heldNow && !heldEarlier) return;
     s.PeerCampaignHighAR[k] = high;
     s.PeerCampaignLowAR[k] = low;

@@ -75,6 +75,8 @@ struct PlainHostGame {
         s.PeerCampaignHighAR[k] = s.CampaignIDHigh;
         s.PeerCampaignLowAR[k] = s.CampaignIDLow;
         s.PeerCampaignPlayerAR[k] = seat + 1;
+        s.PeerOpaqueHighAR[k] = s.PlayerOpaqueHighAR[k];
+        s.PeerOpaqueLowAR[k] = s.PlayerOpaqueLowAR[k];
     }
     void receive(int socket, const std::vector<uint8_t>& bytes) {
         SocketEvent e;

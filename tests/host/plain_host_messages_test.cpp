@@ -9,6 +9,7 @@
 #include "host/plain_host_game.h"
 #include "host/round_publication.h"
 #include "net/orders_message.h"
+#include "storage/master_checkpoint_writer.h"
 #include "storage/seat_files.h"
 
 namespace {
@@ -266,4 +267,52 @@ TEST(PlainHostLobby, ColoursAndRaceAreCheckedAgain) {
     h.receive(9, message(16, {6, 0}));
     EXPECT_EQ(h.s.LobbyRaceIDAR[seat], 4);
     EXPECT_FALSE(h.s.LobbyReadyAR[seat]);
+}
+
+TEST(PlainHostProfile, ARoutedResumeOfAStoredCampaign) {
+    Host h;
+    h.w.TurnNumber = 5;
+    ASSERT_TRUE(scr_SavePlayerDeliveries(h.g).run());
+    ASSERT_TRUE(scr_SaveMaster(h.g, kMasterBeginningState).run());
+    const uint32_t high = h.s.CampaignIDHigh, low = h.s.CampaignIDLow;
+    // The host has gone back to a new lobby: the campaign is only on disk.
+    h.newLobby();
+
+    // An older round and a delivery that loads: 10 and the snapshot, no 8.
+    h.connect(9);
+    h.receive(9, profile(1, 46000, 101, 2, high, low, 3, ""));
+    EXPECT_EQ(h.typesTo(9), (std::vector<uint32_t>{10, 1}));
+    EXPECT_EQ(h.lastTo(9, 10)->u32(12), 0u);
+    EXPECT_EQ(h.lastTo(9, 1)->u32(36), 5u);
+    const int slot = h.slotOfSocket(9);
+    EXPECT_FALSE(h.s.ConnectedAR[size_t(slot)]);
+    EXPECT_EQ(h.s.PeerCampaignPlayerAR[size_t(slot)], 2);
+
+    // Its orders for round 5 go to that campaign's inbox; a second copy is kept out.
+    OrdersMessage m;
+    m.header.buildId = h.s.BuildID;
+    m.campaignHigh = high;
+    m.campaignLow = low;
+    m.round = 5;
+    h.clearSent();
+    h.receive(9, ordersMessageBytes(m));
+    EXPECT_EQ(h.typesTo(9), std::vector<uint32_t>{9});
+    EXPECT_EQ(h.lastTo(9, 9)->u32(12), 1u);
+    m.round = 4;
+    h.clearSent();
+    h.receive(9, ordersMessageBytes(m));
+    EXPECT_EQ(h.typesTo(9), (std::vector<uint32_t>{9, 4}));
+    EXPECT_EQ(h.lastTo(9, 9)->u32(12), 0u);
+
+    // The same round with orders stored: 8 with status 2, then the review.
+    h.connect(10);
+    h.receive(10, profile(1, 46000, 101, 2, high, low, 5, ""));
+    EXPECT_EQ(h.typesTo(10), (std::vector<uint32_t>{8, 36}));
+    EXPECT_EQ(h.lastTo(10, 8)->u32(24), 2u);
+
+    // An identity that holds no seat there: the connection ends.
+    h.connect(11);
+    h.receive(11, profile(1, 46000, 999, 2, high, low, 5, ""));
+    EXPECT_TRUE(h.typesTo(11).empty());
+    EXPECT_EQ(h.slotOfSocket(11), -1);
 }

@@ -94,4 +94,11 @@ TEST(SeatRelease, APeerReleasesOnlyItsOwnSeatAndHearsTheAnswer) {
     h.receive(11, message(40, {h.s.CampaignIDHigh, h.s.CampaignIDLow, 1}));
     EXPECT_FALSE(scr_ServerWorkActive(h.g));
     EXPECT_EQ(h.s.PlayerIdentityKindAR[2], 1);
+    // A connection in seat 3's slot that is not bound to seat 3 is ignored too.
+    h.seatPeer(2, 12);
+    h.s.PeerOpaqueLowAR[2] = 99;
+    h.receive(12, message(40, {h.s.CampaignIDHigh, h.s.CampaignIDLow, 1}));
+    EXPECT_FALSE(scr_ServerWorkActive(h.g));
+    EXPECT_EQ(h.s.PlayerIdentityKindAR[2], 1);
+    EXPECT_EQ(h.lastTo(12, 41), nullptr);
 }
