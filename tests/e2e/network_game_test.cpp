@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "client/campaign_cache.h"
+#include "client/client_command.h"
+#include "client/order_draft.h"
 #include "client/order_queue.h"
 #include "game.h"
 #include "host/application.h"
@@ -440,4 +443,33 @@ TEST_F(NetworkGame, BadInputAffectsOnlyItsSenderAndChangesNothing) {
     // The game goes on.
     for (auto& c : clients) submit(*c);
     ASSERT_TRUE(until([&] { return round() == 2 && everyClientAt(2); }));
+}
+
+TEST_F(NetworkGame, OfflinePlanningSurvivesARestartAndIsUploaded) {
+    startGame();
+    // Bruno loses his host, plans offline and saves his draft as quitting does.
+    scr_NetworkDisconnect(host->g, 1);
+    ASSERT_TRUE(until([&] { return clients[1]->s.NetworkMode == 4; }));
+    draftOrders(*clients[1]);
+    const int drafted = clients[1]->c.PendingCount;
+    ASSERT_GT(drafted, 0);
+    ASSERT_TRUE(scr_ClientSaveDraft(clients[1]->g));
+
+    // A fresh program on the same data root reopens the cached campaign with the draft.
+    const std::string root = clients[1]->p.dataRoot();
+    auto old = std::move(clients[1]);  // keeps the data root on disk
+    clients[1] = std::make_unique<Node>();
+    Node& bruno = *clients[1];
+    bruno.p.env_.set("QUORVANE_DATA_ROOT", root);
+    bruno.start();
+    ASSERT_TRUE(scr_ClientLoadLatestCampaignCache(bruno.g, ""));
+    EXPECT_EQ(bruno.s.NetworkMode, 4);
+    EXPECT_EQ(bruno.c.LocalPlayerID, 2);
+    EXPECT_EQ(bruno.c.TurnNumber, 1);
+    EXPECT_EQ(bruno.c.PendingCount, drafted);
+
+    // Submit from offline reconnects and uploads; the host takes the orders.
+    scr_ClientCommand(bruno.g, "SubmitTurn");
+    ASSERT_TRUE(until([&] { return seatSubmitted(2); })) << bruno.c.OrderStatus;
+    EXPECT_EQ(host->s.OrderCountAR[1], drafted);
 }
