@@ -26,6 +26,7 @@
 #include "host/application.h"
 #include "host/client_requests.h"
 #include "host/network_lifecycle.h"
+#include "host/plain_host_game.h"
 #include "host/round_publication.h"
 #include "host/server_loop.h"
 #include "host/session_commands.h"
@@ -370,22 +371,6 @@ TEST_F(NetworkGame, FiveRoundsWithWithdrawalReconnectAndAPassedDeadline) {
     EXPECT_EQ(alice.c.TurnNumber, 6);
 }
 
-namespace {
-
-std::vector<uint8_t> wire(uint32_t type, std::initializer_list<uint32_t> values,
-                          uint32_t build = 2000004) {
-    std::vector<uint8_t> m;
-    packetHeaderWrite(m, build, type);
-    for (uint32_t v : values) {
-        uint8_t b[4];
-        writeU32LE(b, v);
-        m.insert(m.end(), b, b + 4);
-    }
-    return m;
-}
-
-}  // namespace
-
 TEST_F(NetworkGame, BadInputAffectsOnlyItsSenderAndChangesNothing) {
     startGame();
     obj_ServerController& hs = host->s;
@@ -403,24 +388,25 @@ TEST_F(NetworkGame, BadInputAffectsOnlyItsSenderAndChangesNothing) {
 
     // Orders: a count that does not match the size, another round, another campaign,
     // another build.
-    std::vector<uint8_t> shortOrders = wire(2, {high, low, 1, 2});
+    std::vector<uint8_t> shortOrders = message(2, {high, low, 1, 2});
     shortOrders.resize(shortOrders.size() + 92, 0);
     const std::vector<std::vector<uint8_t>> refusedOrders = {
-        shortOrders, wire(2, {high, low, 2, 0}), wire(2, {high, low + 1, 1, 0})};
+        shortOrders, message(2, {high, low, 2, 0}), message(2, {high, low + 1, 1, 0})};
     const std::vector<std::vector<uint8_t>> dropped = {
-        wire(11, {high, low}),                  // a cheat one field short
-        wire(13, {high, low, 1, 0}),            // an undo one field long
-        wire(16, {3}),                          // race and ready, short
-        wire(40, {high, low + 1, 1}),           // a release for another campaign
-        wire(17, {1, 1, 1}),                    // colours while the game runs
-        wire(5, {1, 1, 1, 1, 0, 0, 0, 0, 30}),  // a profile whose name is not there
+        message(11, {high, low}),                  // a cheat one field short
+        message(13, {high, low, 1, 0}),            // an undo one field long
+        message(16, {3}),                          // race and ready, short
+        message(40, {high, low + 1, 1}),           // a release for another campaign
+        message(17, {1, 1, 1}),                    // colours while the game runs
+        message(5, {1, 1, 1, 1, 0, 0, 0, 0, 30}),  // a profile whose name is not there
     };
     for (const auto& m : refusedOrders)
         ASSERT_TRUE(scr_NetworkSend(alice.g, alice.s.ClientSocket, m));
     for (const auto& m : dropped) ASSERT_TRUE(scr_NetworkSend(alice.g, alice.s.ClientSocket, m));
-    ASSERT_TRUE(scr_NetworkSend(alice.g, alice.s.ClientSocket, wire(13, {high, low, 2})));
-    ASSERT_TRUE(scr_NetworkSend(alice.g, alice.s.ClientSocket, wire(11, {high, low, 1})));
-    ASSERT_TRUE(scr_NetworkSend(alice.g, alice.s.ClientSocket, wire(2, {high, low, 1, 0}, 1234)));
+    ASSERT_TRUE(scr_NetworkSend(alice.g, alice.s.ClientSocket, message(13, {high, low, 2})));
+    ASSERT_TRUE(scr_NetworkSend(alice.g, alice.s.ClientSocket, message(11, {high, low, 1})));
+    ASSERT_TRUE(
+        scr_NetworkSend(alice.g, alice.s.ClientSocket, message(2, {high, low, 1, 0}, 1234)));
     ASSERT_TRUE(until([&] {
         return alice.count(kMessageSubmissionRejected) >= 4 &&
                alice.count(kMessageUndoResult) >= 1 && alice.count(12) >= 1;
