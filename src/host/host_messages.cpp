@@ -354,7 +354,10 @@ void hostOnProfile(Game& g, const NetworkMessage& m) {
     } else if (!newLobbyRegistration(g, m, *p)) {
         return;
     }
-    answer(g, s.PeerSocketAR[size_t(seat)], kMessageRegistered, {uint32_t(seat + 1)});
+    const int socket = s.PeerSocketAR[size_t(seat)];
+    // Registered now: it stops counting against its address's limit of waiting connections.
+    g.platform.sockets().admit(socket);
+    answer(g, socket, kMessageRegistered, {uint32_t(seat + 1)});
     broadcast(g);
 }
 
