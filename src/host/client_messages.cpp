@@ -362,7 +362,10 @@ void registerClientMessages(Game& g) {
         {33, onResumeList},
         {35, onResumeUnavailable},
     };
-    for (auto [type, handler] : rows) {
+    for (const auto& row : rows) {
+        // Named copies: a lambda may not capture a structured binding everywhere.
+        const uint32_t type = row.first;
+        const H handler = row.second;
         networkHandlerRegister(g, NetworkRole::Client, type,
                                [type, handler](Game& gg, const NetworkMessage& m) {
                                    if (clientGatesPass(gg, type)) handler(gg, m);
