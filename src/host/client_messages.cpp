@@ -311,16 +311,49 @@ void onLobbyStartFailed(Game& g, const NetworkMessage& m) {
     show(g, "Could not start Galaxy; check readiness and server storage.");
 }
 
+// The host's verdict on this device's seat proof: approval awaited, or refused.
+void onSeatStatus(Game& g, const NetworkMessage& m) {
+    obj_ServerController& s = g.ServerController;
+    obj_ClientController& c = g.ClientController;
+    if (s.ClientKeswynAuthentication || s.ClientRegistrationConfirmed) return;
+    const uint32_t status = field(m, 12);
+    if (status == 1) {
+        if (s.PrivateSeatClientCode.empty()) return;
+        // The handshake time-out waits for the host's approval until then.
+        s.PrivateSeatApprovalUntil = g.platform.clock().runMs() + 65000;
+        c.OrderStatus = scr_TextFormat(g, "Waiting for host approval. Compare device code {0}.",
+                                       s.PrivateSeatClientCode);
+        return;
+    }
+    if (status != 0 && status != 2) return;
+    const bool pairing = !s.PrivatePairCode.empty();
+    s.PrivateSeatApprovalUntil = 0;
+    closeClientSocket(g);
+    s.ClientConnectionReady = false;
+    if (pairing) {
+        s.NetworkMode = 0;
+        s.DirectoryDestinationOpen = true;
+        s.JoinModeSelectOpen = false;
+    } else if (c.CampaignIDHigh != 0 && c.TurnNumber > 0) {
+        s.NetworkMode = 4;
+    } else {
+        s.NetworkMode = 0;
+        s.JoinModeSelectOpen = true;
+    }
+    show(g, status == 2 ? "Disconnect the first device, then use the same code."
+                        : "Private device verification failed or was declined.");
+}
+
 // The gates in front of every handler: a private-directory client takes nothing before its
 // device is accepted, and a pending pairing code lets only the seat status through.
-bool clientGatesPass(Game& g, uint32_t type) {
+}  // namespace
+
+bool clientMessageGatesPass(Game& g, uint32_t type) {
     const obj_ServerController& s = g.ServerController;
     if (s.PrivateDirectoryClient && s.ClientAuthState != 3) return false;
     if (!s.PrivatePairCode.empty() && type != 47) return false;
     return true;
 }
-
-}  // namespace
 
 void clientOnBuildMismatch(Game& g, uint32_t build) {
     obj_ServerController& s = g.ServerController;
@@ -361,6 +394,7 @@ void registerClientMessages(Game& g) {
         {31, onLobbyLeft},
         {33, onResumeList},
         {35, onResumeUnavailable},
+        {47, onSeatStatus},
     };
     for (const auto& row : rows) {
         // Named copies: a lambda may not capture a structured binding everywhere.
@@ -368,7 +402,7 @@ void registerClientMessages(Game& g) {
         const H handler = row.second;
         networkHandlerRegister(g, NetworkRole::Client, type,
                                [type, handler](Game& gg, const NetworkMessage& m) {
-                                   if (clientGatesPass(gg, type)) handler(gg, m);
+                                   if (clientMessageGatesPass(gg, type)) handler(gg, m);
                                });
     }
     g.ServerController.NetworkSeamsSet.clientBuildMismatch = clientOnBuildMismatch;

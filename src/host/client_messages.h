@@ -8,6 +8,10 @@ struct Game;
 
 inline constexpr int kDirectoryNoticeCapacity = 32;
 
+// The gates in front of every client handler: a private-directory client takes nothing before
+// its device is accepted, and while a pairing code waits only the seat status gets through.
+bool clientMessageGatesPass(Game& g, uint32_t type);
+
 // The client's answer to a message of another build from its host.
 void clientOnBuildMismatch(Game& g, uint32_t build);
 

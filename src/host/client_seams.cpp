@@ -30,10 +30,12 @@ void registerClientSeams(Game& g) {
     // The client's own messages from its host; each handler checks the socket and mode itself.
     networkHandlerRegister(g, NetworkRole::Client, kMessageSubmittedOrdersReview,
                            [](Game& gg, const NetworkMessage& m) {
-                               clientOnSubmittedOrdersReview(gg, m.socket, m.data, m.size);
+                               if (clientMessageGatesPass(gg, m.type))
+                                   clientOnSubmittedOrdersReview(gg, m.socket, m.data, m.size);
                            });
     networkHandlerRegister(g, NetworkRole::Client, kMessageReleaseControlResult,
                            [](Game& gg, const NetworkMessage& m) {
-                               clientOnReleaseControlResult(gg, m.socket, m.data, m.size);
+                               if (clientMessageGatesPass(gg, m.type))
+                                   clientOnReleaseControlResult(gg, m.socket, m.data, m.size);
                            });
 }

@@ -147,3 +147,25 @@ TEST(ClientMessages, NameRequiredReopensThePromptAndKeepsTheConnection) {
     EXPECT_EQ(h.s.TextEntryText, "Bob");
     EXPECT_EQ(h.s.TextEntryPrompt, "That name is in use. Enter a unique player name:");
 }
+
+TEST(ClientMessages, SeatStatusAndThePairingGate) {
+    Client h;
+    h.s.ClientRegistrationConfirmed = false;
+    // Approval without a device code shown does nothing.
+    h.fromHost(message(47, {1}));
+    EXPECT_EQ(h.s.PrivateSeatApprovalUntil, 0);
+    h.s.PrivateSeatClientCode = "4821";
+    h.fromHost(message(47, {1}));
+    EXPECT_EQ(h.s.PrivateSeatApprovalUntil, h.platform.clock().runMs() + 65000);
+    EXPECT_EQ(h.c.OrderStatus, "Waiting for host approval. Compare device code 4821.");
+
+    // While a pairing code waits only the seat status gets through.
+    h.s.PrivatePairCode = "ABCDEFGHJKLMNPQRSTUVWXYZ";
+    h.fromHost(message(15, {2}));
+    EXPECT_FALSE(h.s.ClientRegistrationConfirmed);
+    h.fromHost(message(47, {2}));
+    EXPECT_EQ(h.s.ClientSocket, -1);
+    EXPECT_EQ(h.s.NetworkMode, 0);
+    EXPECT_TRUE(h.s.DirectoryDestinationOpen);
+    EXPECT_EQ(h.c.OrderStatus, "Disconnect the first device, then use the same code.");
+}
