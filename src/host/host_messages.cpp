@@ -328,7 +328,8 @@ void hostOnOrders(Game& g, const NetworkMessage& m) {
         return;
     }
     bool accepted = false;
-    if (registered(s, m.peer)) {
+    // A seat release running as a job owns the world until it ends.
+    if (registered(s, m.peer) && !scr_ServerWorldBusy(g)) {
         accepted =
             scr_NetworkAcceptTurn(g, m.peer + 1, std::vector<uint8_t>(m.data, m.data + m.size))
                 .run();
@@ -365,7 +366,8 @@ void hostOnCheatRequest(Game& g, const NetworkMessage& m) {
     obj_ServerController& s = g.ServerController;
     const uint32_t high = field(m, 12), low = field(m, 16), code = field(m, 20);
     const bool allowed = registered(s, m.peer) && loadedPair(s, high, low) &&
-                         boundTo(s, m.peer, high, low) && cheatsServed(g);
+                         boundTo(s, m.peer, high, low) && cheatsServed(g) &&
+                         !scr_ServerWorldBusy(g);
     const bool applied = allowed && scr_ApplyPlayerCheat(g, m.peer + 1, code);
     answer(g, m.socket, kMessageCheatResult, {code, applied ? 1u : 0u});
 }
@@ -373,7 +375,7 @@ void hostOnCheatRequest(Game& g, const NetworkMessage& m) {
 void hostOnUndoSubmission(Game& g, const NetworkMessage& m) {
     obj_ServerController& s = g.ServerController;
     bool accepted = false;
-    if (registered(s, m.peer)) {
+    if (registered(s, m.peer) && !scr_ServerWorldBusy(g)) {
         accepted = scr_NetworkCancelSubmission(g, m.peer + 1, field(m, 12), field(m, 16),
                                                int(std::min<uint32_t>(field(m, 20), 1u << 30)))
                        .run();

@@ -102,3 +102,27 @@ TEST(SeatRelease, APeerReleasesOnlyItsOwnSeatAndHearsTheAnswer) {
     EXPECT_EQ(h.s.PlayerIdentityKindAR[2], 1);
     EXPECT_EQ(h.lastTo(12, 41), nullptr);
 }
+
+TEST(SeatRelease, WhileItRunsOtherSeatsOrdersAndUndoAreRefused) {
+    PlainHostGame h;
+    // The released seat is planned for this round, as the NPC round driver does.
+    h.s.RoundHooksSet.npcPrepareRound = [](Game& g) -> Resumable<bool> {
+        for (int p = 0; p < g.WorldState.PlayerCount; ++p)
+            if (g.ServerController.PlayerIdentityKindAR[size_t(p)] <= 0)
+                g.ServerController.NPCPlanTurnAR[size_t(p)] = g.WorldState.TurnNumber;
+        co_return true;
+    };
+    h.seatPeer(1, 9);
+    h.seatPeer(2, 10);
+    h.receive(9, message(40, {h.s.CampaignIDHigh, h.s.CampaignIDLow, 1}));
+    ASSERT_TRUE(scr_ServerWorkActive(h.g));
+    h.receive(10, message(2, {h.s.CampaignIDHigh, h.s.CampaignIDLow, 1, 0}));
+    h.receive(10, message(13, {h.s.CampaignIDHigh, h.s.CampaignIDLow, 1}));
+    EXPECT_EQ(h.typesTo(10), (std::vector<uint32_t>{4, 14}));
+    EXPECT_EQ(h.lastTo(10, 14)->u32(12), 0u);
+    EXPECT_FALSE(h.s.SubmittedAR[2]);
+    for (int i = 0; i < 100 && scr_ServerWorkActive(h.g); ++i) scr_ServerWorkStep(h.g);
+    // Afterwards the same orders are taken.
+    h.receive(10, message(2, {h.s.CampaignIDHigh, h.s.CampaignIDLow, 1, 0}));
+    EXPECT_TRUE(h.s.SubmittedAR[2]);
+}
