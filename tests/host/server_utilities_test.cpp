@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "host/galaxy_random.h"
 #include "host/plain_host_game.h"
+#include "sim/ship_stats.h"
 
 namespace {
 
@@ -57,5 +59,25 @@ TEST(ServerUtilities, LobbyRandomStaysInRange) {
         const int64_t v = scr_ServerLobbyRandom(h.g, 6.9);
         EXPECT_GE(v, 0);
         EXPECT_LT(v, 6);
+    }
+}
+
+TEST(ServerUtilities, ADirectorysRaceDrawComesFromTheLobbyStream) {
+    PlainHostGame h;
+    int selectable = 0;
+    for (int r = 0; r < h.w.RaceCount; ++r) selectable += h.w.RaceSelectableAR[size_t(r)] ? 1 : 0;
+    ASSERT_GT(selectable, 1);
+    for (int seed = 1; seed < 40; ++seed) {
+        h.g.global.ServerLobbyRNG = GalaxyRandomState{seed};
+        GalaxyRandomState expected{seed};
+        const int64_t choice = scr_GalaxyRandom(expected, selectable);
+        int row = -1;
+        for (int r = 0, n = 0; r < h.w.RaceCount; ++r) {
+            if (!h.w.RaceSelectableAR[size_t(r)]) continue;
+            if (n++ == choice) row = r;
+        }
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(scr_RandomSelectableRaceID(h.g, true), h.w.RaceIDAR[size_t(row)]);
+        EXPECT_EQ(h.g.global.ServerLobbyRNG->rng, expected.rng);
     }
 }
