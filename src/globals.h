@@ -1,5 +1,8 @@
 // The program's globals (the records of running jobs and the text maps), held per Game.
 #pragma once
+#include <functional>
+#include <optional>
+
 #include "accounts/shared_auth_session.h"
 #include "host/directory_deferred.h"
 #include "host/galaxy_startup_state.h"
@@ -8,6 +11,8 @@
 #include "platform/buffer_table.h"
 #include "text/text.h"
 #include "ui/ui_globals.h"
+
+struct Game;
 
 // The account session's restart carry (global.RestartAuthToken ...) crosses a restart.
 // The directory's deferred requests and lobby stream: global.DirectoryDeferred ...
@@ -24,4 +29,8 @@ struct Globals : SharedAuthRestartCarry,
     NetworkTransportPeerList NetworkTransportPeers;
     // The developer test tools; off at start-up.
     bool TestToolsAvailable = false;
+    // The directory's lobby stream, created on its first draw.
+    std::optional<GalaxyRandomState> ServerLobbyRNG;
+    // scr_ServerLobbyRandom for the rule code below the host, set by the host at start-up.
+    std::function<int64_t(Game&, double)> ServerLobbyRandomSeam;
 };

@@ -1,8 +1,10 @@
 #include "client/directory_client.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "client/client_message_gates.h"
 #include "game.h"
 #include "net/message_catalogue.h"
 #include "net/network_transport.h"
@@ -524,12 +526,24 @@ bool clientDirectoryVerb(Game& g, std::string_view verb, double value) {
 }
 
 void registerDirectoryClient(Game& g) {
-    for (uint32_t type : {kLobbyList, kLobbyCreateResult, kLobbyJoinResult, kMessageLobbySnapshot})
-        networkHandlerRegister(g, NetworkRole::Client, type, onDirectoryReply);
-    networkHandlerRegister(g, NetworkRole::Client, kLobbyStartFailed, onStartFailed);
-    networkHandlerRegister(g, NetworkRole::Client, kLobbyNotice, onNotice);
-    networkHandlerRegister(g, NetworkRole::Client, kLobbyLeft, onLeft);
-    networkHandlerRegister(g, NetworkRole::Client, kMembershipList, onMembership);
+    using H = void (*)(Game&, const NetworkMessage&);
+    const std::pair<uint32_t, H> rows[] = {
+        {kLobbyList, onDirectoryReply},
+        {kLobbyCreateResult, onDirectoryReply},
+        {kLobbyJoinResult, onDirectoryReply},
+        {kMessageLobbySnapshot, onDirectoryReply},
+        {kLobbyStartFailed, onStartFailed},
+        {kLobbyNotice, onNotice},
+        {kLobbyLeft, onLeft},
+        {kMembershipList, onMembership},
+    };
+    for (const auto& row : rows) {
+        const H handler = row.second;
+        networkHandlerRegister(g, NetworkRole::Client, row.first,
+                               [handler](Game& gg, const NetworkMessage& m) {
+                                   if (clientMessageGatesPass(gg, m.type)) handler(gg, m);
+                               });
+    }
     sv(g).NetworkSeamsSet.scr_ClientDirectorySend = [](Game& gg, const std::string& action) {
         return scr_ClientDirectorySend(gg, action);
     };

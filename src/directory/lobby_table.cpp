@@ -8,6 +8,7 @@
 #include "game.h"
 #include "host/directory_deferred.h"
 #include "host/network_lifecycle.h"
+#include "host/server_utilities.h"
 #include "net/seat_ids.h"
 
 namespace {

@@ -5,8 +5,12 @@
 #include "client/control_release.h"
 #include "client/directory_client.h"
 #include "game.h"
+#include "host/client_messages.h"
+#include "host/client_requests.h"
 #include "host/galaxy_startup.h"
+#include "host/host_messages.h"
 #include "host/server_work.h"
+#include "host/session_commands.h"
 #include "net/message_catalogue.h"
 #include "net/packet_header.h"
 
@@ -14,13 +18,10 @@ void registerClientSeams(Game& g) {
     ClientSeams& seams = g.ClientController.Seams;
     seams.GalaxyStartupActive = [](Game& gg) { return scr_GalaxyStartupActive(gg); };
     seams.ServerWorldBusy = [](Game& gg) { return scr_ServerWorldBusy(gg); };
-    seams.BeginLocalRelease = [](Game& gg, int playerId, uint32_t high, uint32_t low, int round,
-                                 int kind, uint32_t identityHigh, uint32_t identityLow) {
-        const WorkArgs args{double(playerId),   double(high), double(low),
-                            double(round),      double(kind), double(identityHigh),
-                            double(identityLow)};
-        return scr_ServerWorkBegin(gg, "scr_ServerReleaseControl", args,
-                                   ServerWorkPurpose::ReleaseLocal);
+    seams.NetworkSubmit = [](Game& gg) { scr_NetworkSubmit(gg); };
+    seams.NetworkUndoSubmission = [](Game& gg) { scr_NetworkUndoSubmission(gg); };
+    seams.NetworkCommand = [](Game& gg, const std::string& command) {
+        scr_NetworkCommand(gg, command);
     };
     scr_ServerWorkRegisterFinish(g, ServerWorkPurpose::ReleaseLocal,
                                  [](Game& gg, ServerWorkJob&, bool accepted) {
@@ -34,13 +35,17 @@ void registerClientSeams(Game& g) {
         (void)scr_ClientDirectorySend(g, action);
     };
     registerDirectoryClient(g);
+    registerHostMessages(g);
+    registerClientMessages(g);
     // The client's own messages from its host; each handler checks the socket and mode itself.
     networkHandlerRegister(g, NetworkRole::Client, kMessageSubmittedOrdersReview,
                            [](Game& gg, const NetworkMessage& m) {
-                               clientOnSubmittedOrdersReview(gg, m.socket, m.data, m.size);
+                               if (clientMessageGatesPass(gg, m.type))
+                                   clientOnSubmittedOrdersReview(gg, m.socket, m.data, m.size);
                            });
     networkHandlerRegister(g, NetworkRole::Client, kMessageReleaseControlResult,
                            [](Game& gg, const NetworkMessage& m) {
-                               clientOnReleaseControlResult(gg, m.socket, m.data, m.size);
+                               if (clientMessageGatesPass(gg, m.type))
+                                   clientOnReleaseControlResult(gg, m.socket, m.data, m.size);
                            });
 }

@@ -227,19 +227,6 @@ void scr_DirectoryStartupStep(Game& g) {
         seamRun(g.ServerController.NetworkSeamsSet.scr_DirectoryStartupReset, g);
 }
 
-int64_t scr_ServerLobbyRandom(Game& g, double n) {
-    std::optional<GalaxyRandomState>& rng = g.global.ServerLobbyRNG;
-    if (!rng) {
-        Clock& clock = g.platform.clock();
-        const double ms = std::floor(clock.dateTimeNow() * 86400000.0);
-        const double sum = std::floor(double(clock.timerUs())) + ms;
-        rng = GalaxyRandomState{1 + int64_t(std::fmod(std::fabs(sum), 2147483646.0))};
-    }
-    double m = std::isfinite(n) ? std::floor(n) : 1;
-    m = std::clamp(m, 1.0, 2147483646.0);
-    return scr_GalaxyRandom(*rng, int64_t(m));
-}
-
 void registerDirectoryDeferred(Game& g) {
     NetworkSeams& seams = g.ServerController.NetworkSeamsSet;
     seams.scr_DirectoryDefer = [](Game& gg, int peer, const uint8_t* data, size_t size,

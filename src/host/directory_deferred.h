@@ -61,8 +61,5 @@ void scr_DirectoryStartupReset(Game& g);
 // One step of a directory's galaxy start-up.
 void scr_DirectoryStartupStep(Game& g);
 
-// A whole number 0..n - 1 from the lobby stream (n clamped to 1..2147483646).
-int64_t scr_ServerLobbyRandom(Game& g, double n);
-
 // Sets the networking seams these operations serve.
 void registerDirectoryDeferred(Game& g);

@@ -11,8 +11,6 @@ struct RoundProgress {
     std::vector<bool> PlayerTurnResolvedAR = std::vector<bool>(kMaxHumanPlayers, false);
     // Battles and combat arrivals of the round so far; numbers them in result rows.
     int CombatEventSequence = 0;
-    // A directory's background pass over stored campaigns (no broadcast then), and the hooks
-    // of the round steps whose subsystems are not in this build yet.
+    // A directory's background pass over stored campaigns (no broadcast then).
     bool NPCBackgroundProcessing = false;
-    RoundHooks RoundHooksSet;
 };

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "client/combat_groups.h"
 #include "client/snapshot_apply.h"
 #include "game.h"
 #include "host/server_work.h"
@@ -140,8 +141,7 @@ Resumable<void> scr_NetworkBroadcast(Game& g, bool periodic) {
         const std::vector<uint8_t> review = submittedOrdersReview(g, seat);
         if (review.empty()) continue;
         if (own) {
-            if (sc.RoundHooksSet.applySubmittedOrders)
-                (void)sc.RoundHooksSet.applySubmittedOrders(g, review);
+            (void)scr_ClientApplySubmittedOrders(g, review.data(), review.size());
         } else if (socket >= 0) {
             (void)scr_NetworkSend(g, socket, review);
         }

@@ -10,14 +10,6 @@
 
 struct Game;
 
-// A step of a round whose subsystem is not in this build yet: the client's taking of its
-// stored orders for review. An unset hook skips its step; nothing is reported as done that did
-// not happen.
-struct RoundHooks {
-    // scr_ClientApplySubmittedOrders: the host's own seat takes its review in place.
-    std::function<bool(Game&, const std::vector<uint8_t>&)> applySubmittedOrders;
-};
-
 // Hosting a running game in round 1 or later: when a round is published and passed.
 bool hostingRunningRound(const Game& g);
 

@@ -5,6 +5,7 @@
 #include "accounts/shared_auth_answers.h"
 #include "game.h"
 #include "host/directory_deferred.h"
+#include "host/client_requests.h"
 #include "host/galaxy_startup.h"
 #include "host/network_init.h"
 #include "host/network_lifecycle.h"
@@ -21,6 +22,7 @@ void registerHostNetworking(Game& g) {
     networkDispatcherInstall(g);
     registerSessionCommands(g);
     registerDirectoryDeferred(g);
+    registerClientRequestSeams(g);
 }
 
 void serverControllerCreate(Game& g) {

@@ -9,6 +9,7 @@
 #include "host/player_resolution.h"
 #include "host/round_driver.h"
 #include "host/round_publication.h"
+#include "host/seat_release.h"
 #include "host/server_work.h"
 #include "host/snapshot_writer.h"
 #include "host/turn_resolution.h"
@@ -186,6 +187,11 @@ std::vector<KindEntry> kindEntries() {
          })},
         {"scr_NPCWriteAudit", serverWorkStarter([](Game& g, const WorkArgs& a) {
              return scr_NPCWriteAudit(g, whole(a, 0, -1));
+         })},
+        {"scr_ServerReleaseControl", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_ServerReleaseControl(
+                 g, whole(a, 0, 0), uint32_t(num(a, 1, 0)), uint32_t(num(a, 2, 0)), whole(a, 3, -1),
+                 whole(a, 4, 0), uint32_t(num(a, 5, 0)), uint32_t(num(a, 6, 0)));
          })},
     };
 }

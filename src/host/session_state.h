@@ -15,6 +15,8 @@ struct SessionState {
     int NetworkMode = 0;   // 0 none, 1 hosting, 2 connected client, 4 offline draft
     int SessionPhase = 0;  // 0 lobby, 1 game running
     bool DevelopmentMode = false;
+    // A host setting: players' cheat requests are served outside solo games and development.
+    bool PlayerCheatsAllowed = false;
     int HostPlayerSlot = 0;  // the host's own seat, -1 none
     bool HostParticipates = false;
     int LocalPlayerID = 0;

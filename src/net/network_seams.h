@@ -9,6 +9,12 @@
 
 struct Game;
 
+// A device pairing route saved for the host endpoint: the identity and campaign a profile
+// then names.
+struct PairSavedRoute {
+    uint32_t kind = 0, identityHigh = 0, identityLow = 0, campaignHigh = 0, campaignLow = 0;
+};
+
 // Each member stands for the operation it is named after and is set by the subsystem that
 // owns it. An unset member means that operation is not in this build: a caller skips it and
 // never acts as if it had run (a question it would answer is answered "no": nothing pending,
@@ -72,8 +78,22 @@ struct NetworkSeams {
     std::function<void(Game&)> scr_ServerLobbyTick;
     std::function<bool(Game&, double high, double low)> scr_ProcessOneInboxCampaign;
     std::function<bool(Game&, const std::string& action)> scr_ClientDirectorySend;
+    // The directory client's memberships: a lobby forgotten, and the rows of a new resume list
+    // taken in (each row's new-turn status refreshed, the started galaxies remembered).
+    std::function<void(Game&, uint32_t high, uint32_t low)> scr_ClientDirectoryForgetLobby;
+    std::function<void(Game&)> scr_ClientDirectoryResumeRowsApplied;
     // A pending seat proof or device pairing for this socket (Profile waits, admission waits).
     std::function<bool(Game&, int socket)> privateSeatPending;
+    // The pairing route saved for this host endpoint and campaign (high 0: the latest), recorded
+    // with this device's current key; false when none.
+    std::function<bool(Game&, uint32_t campaignHigh, PairSavedRoute& out)>
+        scr_PrivatePairSavedRoute;
+    // The seat proof gate of a profile: false when it held the message (a proof was asked
+    // for) or refused the peer; true to go on.
+    std::function<bool(Game&, int peer, const uint8_t* data, size_t size, uint32_t high,
+                       uint32_t low, uint32_t opaqueHigh, uint32_t opaqueLow,
+                       const std::string& galaxy, const std::string& label)>
+        scr_PrivateSeatGate;
 
     // The dispatcher.
     std::function<bool(Game&)> scr_ServerWorldBusy;

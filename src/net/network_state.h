@@ -171,6 +171,15 @@ struct NetworkDirectoryClient {
     int DirectoryClientVisibility = 0;
     int DirectoryClientRosterCount = 0;
     int DirectoryClientReadyCount = 0;
+    // The resume list of this account's started galaxies, as the directory last sent it.
+    // (DirectoryResumeHighAR/LowAR and the poll's timing are the directory client's.)
+    std::vector<int> DirectoryResumeTurnAR, DirectoryResumePlayersAR, DirectoryResumeRaceIDAR,
+        DirectoryResumeHomeIDAR;
+    std::vector<bool> DirectoryResumeSubmittedAR;
+    std::vector<std::string> DirectoryResumeNameAR;
+    // The cached round to open offline when a resume fails (0 none).
+    int DirectoryOfflineTarget = 0;
+    // Lobby notices (DirectoryNoticeCodeAR and its neighbours) are the directory client's.
 };
 
 // The connection trace on the debug log.

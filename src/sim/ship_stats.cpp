@@ -220,10 +220,10 @@ int scr_RandomSelectableRaceID(Game& g, bool useLobbyStream) {
     for (int r = 0; r < rows; ++r)
         if (w.RaceSelectableAR[r]) ++count;
     if (count == 0) return 1;
-    // TODO: draw from the directory's lobby stream (scr_ServerLobbyRandom) once the host's lobby
-    // generator exists; until then both draws come from the runtime's generator.
-    (void)useLobbyStream;
-    int64_t choice = g.platform.random.irandom(count - 1);
+    // The lobby stream is the host's; a program without it draws from the runtime's generator.
+    const auto& lobbyStream = g.global.ServerLobbyRandomSeam;
+    int64_t choice = useLobbyStream && lobbyStream ? lobbyStream(g, count)
+                                                   : g.platform.random.irandom(count - 1);
     if (choice < 0 || choice >= count) choice = 0;
     for (int r = 0; r < rows; ++r) {
         if (!w.RaceSelectableAR[r]) continue;

@@ -219,8 +219,11 @@ std::string scr_TurnReplayRoute(const Game& g, int ownerId, int shipTypeId, int 
     return out;
 }
 
-std::string scr_TurnReplayPurchase(const Game& g, int ownerId, int starId, int purchaseCode,
-                                   int quantity) {
+namespace {
+
+// A P record's section; `built` is the structure flag (-1: none, for ships and eras).
+std::string purchaseSection(const Game& g, int ownerId, int starId, int purchaseCode, int quantity,
+                            int built) {
     const obj_WorldState& w = world(g);
     long long x = 0, y = 0;
     if (starId >= 1 && starId <= w.StarCount) {
@@ -240,9 +243,23 @@ std::string scr_TurnReplayPurchase(const Game& g, int ownerId, int starId, int p
     appendField(out, starId);
     appendField(out, x);
     appendField(out, y);
-    if (purchaseCode >= 2001 && purchaseCode <= 2009) out += "|1";
+    if (built >= 0) appendField(out, built);
     out += ";Z;";
     return out;
+}
+
+}  // namespace
+
+std::string scr_TurnReplayPurchase(const Game& g, int ownerId, int starId, int purchaseCode,
+                                   int quantity) {
+    const bool structure = purchaseCode >= 2001 && purchaseCode <= 2009;
+    return purchaseSection(g, ownerId, starId, purchaseCode, quantity, structure ? 1 : -1);
+}
+
+std::string scr_TurnReplayConstruction(const Game& g, int ownerId, int starId, int structureRow,
+                                       bool completed) {
+    if (structureRow < 0 || structureRow > 8) return "";
+    return purchaseSection(g, ownerId, starId, 2001 + structureRow, 1, completed ? 1 : 0);
 }
 
 std::string replayTextCap(const std::string& text, size_t limit) {

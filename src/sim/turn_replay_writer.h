@@ -25,6 +25,13 @@ std::string scr_TurnReplayRoute(const Game& g, int ownerId, int shipTypeId, int 
 std::string scr_TurnReplayPurchase(const Game& g, int ownerId, int starId, int purchaseCode,
                                    int quantity);
 
+// The section of a structure whose construction the rules report: one P record of the
+// structure's code (2001 + row), one unit, ending in the built flag (1 completed, 0 still
+// under construction). Empty for a row outside the structure table. No rule reports one yet:
+// structures stand complete as soon as they are bought.
+std::string scr_TurnReplayConstruction(const Game& g, int ownerId, int starId, int structureRow,
+                                       bool completed);
+
 // Whether the viewer may see a fleet at star index `star` right now: GM intel, the star or
 // its units held, or a scouting ship or structure of the viewer close enough by route hops.
 bool scr_TurnReplayCanSee(const Game& g, int viewerId, int star);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real program as a dedicated host opens its lobby on a loopback port, and a test client
-# joins it over TCP with "Join" and "CompleteJoin". Waits on conditions with deadlines.
+# joins its roster over TCP with "Join" and "CompleteJoin". Waits on conditions with deadlines.
 set -u
 bin=$1 client=$2
 root=$(mktemp -d)
@@ -35,4 +35,4 @@ done
 [ -n "$ok" ] || { echo "the host saw no connection"; cat "$log"; exit 1; }
 kill -TERM "$pid"; wait "$pid"; rc=$?; pid=
 [ "$rc" -eq 0 ] || { echo "host exit code $rc"; cat "$log"; exit 1; }
-echo "dedicated host listened and a client joined it"
+echo "dedicated host listened and a client joined its roster"

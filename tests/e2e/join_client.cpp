@@ -1,6 +1,6 @@
 // A test client for the end-to-end tests: a Game on the test platform, but with real
 // loopback sockets that reach the port given (another process's listener), which joins a
-// host with "Join" and "CompleteJoin" and reports whether the connection was made.
+// host with "Join" and "CompleteJoin" and reports whether it was seated in the host's roster.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +44,20 @@ int main(int argc, char** argv) {
         serverControllerStep(g);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::printf("mode=%d ready=%d status=%s\n", s.NetworkMode, s.ClientConnectionReady ? 1 : 0,
-                g.ClientController.OrderStatus.c_str());
-    return s.ClientConnectionReady ? 0 : 1;
+    // Registered, and the host's roster (its lobby snapshot) holds this player's seat.
+    const obj_ClientController& c = g.ClientController;
+    auto seated = [&] {
+        return s.ClientRegistrationConfirmed && c.LocalPlayerID >= 1 &&
+               c.ConnectedAR[size_t(c.LocalPlayerID - 1)];
+    };
+    while (s.NetworkMode == 2 && !seated() && std::chrono::steady_clock::now() < until) {
+        p.clock_.advanceMs(10);
+        serverControllerNetworkEvents(g);
+        serverControllerStep(g);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::printf("mode=%d ready=%d seat=%d status=%s\n", s.NetworkMode,
+                s.ClientConnectionReady ? 1 : 0, seated() ? c.LocalPlayerID : 0,
+                c.OrderStatus.c_str());
+    return seated() ? 0 : 1;
 }

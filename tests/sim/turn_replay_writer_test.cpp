@@ -151,6 +151,18 @@ TEST(TurnReplayPurchase, ShipsStructuresAndEras) {
     EXPECT_EQ(scr_TurnReplayPurchase(ow.g, 1, 9, 5, 1), "~GV1;T|3;P|5|1|2|7|1|2|9|0|0;Z;");
 }
 
+TEST(TurnReplayConstruction, AStructureRecordEndsInItsBuiltFlag) {
+    OrdersWorld ow(3, 2);
+    ow.w.PlayerEraAR[0] = 2;
+    ow.w.PlayerPaletteAR[0] = 7;
+    ow.g.ServerController.PlayerTurnOrderAR[0] = 3;
+    EXPECT_EQ(scr_TurnReplayConstruction(ow.g, 1, 2, 6, false),
+              "~GV1;T|3;P|2007|1|2|7|0|0|2|200|100|0;Z;");
+    EXPECT_EQ(scr_TurnReplayConstruction(ow.g, 1, 2, 0, true),
+              "~GV1;T|3;P|2001|1|2|7|0|0|2|200|100|1;Z;");
+    EXPECT_EQ(scr_TurnReplayConstruction(ow.g, 1, 2, 9, true), "");
+}
+
 std::string fleetRecords(int fleets) {
     std::string s;
     for (int i = 0; i < fleets; ++i) s += "T|1;F|1|3|1|4|0|3|2|0;N|1|100|50;N|2|200|100;";

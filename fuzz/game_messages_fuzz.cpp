@@ -1,0 +1,107 @@
+// Feeds messages to the real handlers of a plain host and of a client, as the dispatcher hands
+// them over: profiles, lobby colours and races, orders, undo, cheats and releases on the host;
+// registration, refusals, route status, notices, resume lists and snapshots on the client.
+// Nothing may crash or read past a message, and every answer opens with the header.
+//
+// Input: one flags byte (bit 0: the client, else the host; bit 1: the host's game runs; bit 2:
+// the peer is registered), then messages each preceded by a u16 length.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "game.h"
+#include "host/application.h"
+#include "net/network_dispatcher.h"
+#include "net/network_transport.h"
+#include "net/packet_header.h"
+#include "platform/sockets.h"
+#include "platform/test_platform.h"
+
+namespace {
+
+constexpr int kSocket = 9;
+constexpr int kPeer = 1;
+
+class AnsweringSockets : public Sockets {
+  public:
+    int listen(int, int, const SocketLimits&) override { return -1; }
+    int connect(const std::string&, int, int, const SocketLimits&) override { return -1; }
+    int64_t send(int, const uint8_t* data, size_t size) override {
+        PacketHeader h;
+        if (!packetHeaderRead(data, size, h) || h.magic != kPacketMagic) std::abort();
+        return int64_t(size + kSocketFrameHeaderSize);
+    }
+    void close(int) override {}
+    std::vector<SocketEvent> poll() override { return {}; }
+};
+
+struct FuzzPlatform : TestPlatform {
+    Sockets& sockets() override { return net; }
+    AnsweringSockets net;
+};
+
+struct World {
+    FuzzPlatform platform;
+    Game game{platform};
+    World() { scr_ApplicationCreate(game); }
+
+    void reset(uint8_t flags) {
+        obj_ServerController& s = game.ServerController;
+        obj_ClientController& c = game.ClientController;
+        scr_NetworkTransportReset(game);
+        const bool client = flags & 1;
+        s.NetworkMode = client ? 2 : 1;
+        s.SessionPhase = (flags & 2) ? 1 : 0;
+        s.CampaignIDHigh = (flags & 2) ? 20000 : 0;
+        s.CampaignIDLow = (flags & 2) ? 77 : 0;
+        s.LoadedCampaign = false;
+        s.RosterPlayerCount = 2;
+        for (size_t p = 0; p < s.PeerSocketAR.size(); ++p) {
+            s.PeerSocketAR[p] = -1;
+            s.ConnectedAR[p] = false;
+        }
+        s.PeerSocketAR[kPeer] = kSocket;
+        s.ConnectedAR[kPeer] = flags & 4;
+        s.PlayerIdentityKindAR[kPeer] = 1;
+        s.PeerCampaignHighAR[kPeer] = s.CampaignIDHigh;
+        s.PeerCampaignLowAR[kPeer] = s.CampaignIDLow;
+        s.ClientSocket = kSocket;
+        s.ClientConnectionReady = true;
+        s.ClientKeswynAuthentication = false;
+        s.PrivateDirectoryClient = false;
+        s.ClientAuthState = 3;
+        s.DirectoryClientActive = flags & 8;
+        s.DirectoryClientPurpose = 2;
+        s.PrivatePairCode.clear();
+        c.CampaignIDHigh = 20000;
+        c.CampaignIDLow = 77;
+    }
+};
+
+World& world() {
+    static World w;
+    return w;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    World& w = world();
+    w.reset(data[0]);
+    const uint8_t* p = data + 1;
+    size_t left = size - 1;
+    while (left >= 2) {
+        size_t n = size_t(p[0]) | size_t(p[1]) << 8;
+        p += 2;
+        left -= 2;
+        n = std::min(n, left);
+        // A private copy, so a read past the message's end is caught.
+        std::vector<uint8_t> copy(p, p + n);
+        scr_NetworkPacketEvent(w.game, kSocket, copy.data(), copy.size());
+        p += n;
+        left -= n;
+    }
+    return 0;
+}

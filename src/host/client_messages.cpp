@@ -1,0 +1,346 @@
+#include "host/client_messages.h"
+
+#include <functional>
+#include <string>
+
+#include "accounts/text_entry_dialog.h"
+#include "client/snapshot_apply.h"
+#include "game.h"
+#include "host/client_requests.h"
+#include "host/host_messages.h"
+#include "net/host_address.h"
+#include "net/message_catalogue.h"
+#include "net/network_transport.h"
+#include "platform/byte_buffer.h"
+#include "text/text.h"
+
+namespace {
+
+void show(Game& g, std::string_view key) {
+    g.ClientController.OrderStatus = scr_Text(g, key);
+}
+
+uint32_t field(const NetworkMessage& m, size_t at) {
+    uint32_t v = 0;
+    (void)ByteReader(m.data, m.size).peekU32(at, v);
+    return v;
+}
+
+void closeClientSocket(Game& g) {
+    obj_ServerController& s = g.ServerController;
+    if (s.ClientSocket >= 0) {
+        scr_NetworkTransportClear(g, s.ClientSocket);
+        g.platform.sockets().close(s.ClientSocket);
+    }
+    s.ClientSocket = -1;
+}
+
+bool resumeTakesFailure(Game& g) {
+    return seamAsk(g.ServerController.NetworkSeamsSet.scr_ClientResumeConnectionFailed, false, g);
+}
+
+// Without a campaign the client goes back to the menus; with one it keeps it offline.
+void fallBack(Game& g, bool retry) {
+    obj_ServerController& s = g.ServerController;
+    obj_ClientController& c = g.ClientController;
+    if (c.CampaignIDHigh == 0) {
+        s.NetworkMode = 0;
+        c.SessionPhase = 0;
+        s.ConnectionRetryAvailable = retry;
+        s.JoinModeSelectOpen = true;
+    } else {
+        s.NetworkMode = 4;
+        c.SessionPhase = 1;
+    }
+}
+
+void onSnapshot(Game& g, const NetworkMessage& m) {
+    obj_ServerController& s = g.ServerController;
+    obj_ClientController& c = g.ClientController;
+    if (scr_NetworkApplySnapshot(g, m.data, m.size)) {
+        s.DirectoryResumePending = false;
+        s.DirectoryOfflineTarget = 0;
+        if (s.DirectoryClientActive && c.SessionPhase == 1) {
+            s.DirectoryClientActive = s.DirectoryClientInLobby = false;
+            s.DirectoryClientSnapshotReady = false;
+            s.ProfileSent = true;
+        }
+        s.ClientRegistrationConfirmed = true;
+        s.ConnectionRetryAvailable = false;
+        if (!s.ConnectionHostRemembered) {
+            (void)scr_NetworkRememberHost(g, s.HostAddress, s.HostPort, s.GalaxyName, s.JoinIntent);
+            s.ConnectionHostRemembered = true;
+        }
+        if (s.UploadAfterReconnect && c.SessionPhase == 1) {
+            s.UploadAfterReconnect = false;
+            c.SubmissionPending = false;
+            scr_NetworkSubmit(g);
+        }
+        if (s.ReconnectCampaignHigh != 0 && !s.UploadAfterReconnect && !c.SubmissionPending &&
+            !c.SubmittedTurn) {
+            // A check-in only: the draft goes on offline.
+            closeClientSocket(g);
+            s.ClientConnectionReady = s.ProfileSent = false;
+            s.NetworkMode = 4;
+            c.SessionPhase = 1;
+        }
+        return;
+    }
+    if (resumeTakesFailure(g)) return;
+    closeClientSocket(g);
+    s.ClientConnectionReady = s.ClientRegistrationConfirmed = s.ProfileSent = false;
+    const bool held = c.CampaignIDHigh != 0;
+    fallBack(g, true);
+    show(g, held
+                ? "Host game snapshot was rejected; offline state retained. Verify the build."
+                : "Host lobby snapshot was rejected. Verify that every player has the same build.");
+}
+
+void onRegistered(Game& g, const NetworkMessage& m) {
+    const uint32_t id = field(m, 12);
+    if (id < 1 || id > 225) return;
+    g.ServerController.ClientRegistrationConfirmed = true;
+    show(g, "Connected; synchronizing lobby state...");
+}
+
+void onCheatResult(Game& g, const NetworkMessage& m) {
+    const uint32_t code = field(m, 12), applied = field(m, 16);
+    if (applied == 0) {
+        show(g, "Cheat request rejected by host.");
+    } else if (code == 1) {
+        show(g, "Added 5000 resources.");
+    } else if (code == 2) {
+        show(g, "Complete galaxy knowledge and GM intel enabled.");
+    }
+}
+
+void onSubmissionRejected(Game& g, const NetworkMessage&) {
+    g.ClientController.SubmissionPending = false;
+    show(g, "Submission rejected. Check current turn and queue.");
+}
+
+void onUndoResult(Game& g, const NetworkMessage& m) {
+    obj_ClientController& c = g.ClientController;
+    c.SubmissionPending = c.UndoSubmissionPending = false;
+    if (field(m, 12) != 0) {
+        c.SubmittedTurn = false;
+        show(g, "Submission withdrawn. Orders are editable again.");
+    } else {
+        show(g, "Could not undo: round processing has already begun.");
+    }
+}
+
+void onRegistrationRefused(Game& g, const NetworkMessage& m) {
+    obj_ServerController& s = g.ServerController;
+    obj_ClientController& c = g.ClientController;
+    closeClientSocket(g);
+    s.ClientConnectionReady = s.ClientRegistrationConfirmed = false;
+    s.NetworkMode = 0;
+    c.SessionPhase = 0;
+    c.SubmissionPending = false;
+    s.JoinModeSelectOpen = true;
+    const uint32_t reason = field(m, 12);
+    if (reason == 2) show(g, "That host loaded a previous galaxy; choose Join previous galaxy.");
+    if (reason == 3) show(g, "That host is starting a new galaxy; choose Join new galaxy.");
+}
+
+void onNameRequired(Game& g, const NetworkMessage& m) {
+    const std::string prompt = field(m, 12) == 1
+                                   ? "That name is in use. Enter a unique player name:"
+                                   : "Enter a distinct player name (3-24 characters; not NPC):";
+    textEntryOpen(g, "JoinName", prompt, g.ServerController.SavedPlayerName);
+    show(g, "This is a new campaign; a player name is required.");
+}
+
+void onRouteStatus(Game& g, const NetworkMessage& m) {
+    obj_ServerController& s = g.ServerController;
+    obj_ClientController& c = g.ClientController;
+    const uint32_t high = field(m, 12), low = field(m, 16), turn = field(m, 20),
+                   status = field(m, 24);
+    if (high != c.CampaignIDHigh || low != c.CampaignIDLow) return;
+    s.UploadAfterReconnect = false;
+    c.SubmissionPending = false;
+    const bool clientTurn = c.TurnNumber >= 0 && turn == uint32_t(c.TurnNumber);
+    if (status == 1 && clientTurn) {
+        scr_NetworkSubmit(g);
+    } else if (status == 2 && clientTurn) {
+        c.SubmittedTurn = true;
+        show(g, "Orders already received. Between turns.");
+    } else if (status == 3) {
+        show(g, "Host has a different turn; current player update is pending delivery.");
+    }
+}
+
+void onSubmissionResult(Game& g, const NetworkMessage& m) {
+    obj_ClientController& c = g.ClientController;
+    c.SubmissionPending = false;
+    if (field(m, 12) != 0) {
+        c.SubmittedTurn = true;
+        show(g, "Orders received for this campaign. Between turns.");
+    } else {
+        show(g, "Host rejected the routed submission; draft retained.");
+    }
+}
+
+void onReconnectDisposition(Game& g, const NetworkMessage& m) {
+    obj_ServerController& s = g.ServerController;
+    s.ReconnectDispositionKnown = true;
+    s.ReconnectPriorAccepted = field(m, 12) != 0;
+}
+
+struct ResumeRow {
+    uint32_t high = 0, low = 0, turn = 0, players = 0, race = 0, home = 0, submitted = 0;
+    std::string name;
+};
+
+void onResumeList(Game& g, const NetworkMessage& m) {
+    obj_ServerController& s = g.ServerController;
+    if (!s.DirectoryClientActive || s.DirectoryClientPurpose != 2 || s.DirectoryClientInLobby ||
+        s.DirectoryResumePending || m.size < 16)
+        return;
+    ByteReader r(m.data, m.size);
+    uint32_t count = 0;
+    if (!r.seek(kPacketHeaderSize) || !r.readU32(count) ||
+        count > uint32_t(std::max(0, s.DirectoryResumeCapacity)))
+        return;
+    std::vector<ResumeRow> rows;
+    rows.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (r.remaining() < 32) return;
+        ResumeRow row;
+        uint32_t length = 0;
+        for (uint32_t* v : {&row.high, &row.low, &row.turn, &row.players, &row.race, &row.home,
+                            &row.submitted, &length})
+            (void)r.readU32(*v);
+        std::span<const uint8_t> name;
+        if (row.high == 0 || row.low == 0 || row.turn < 1 || row.players < 1 || row.players > 225 ||
+            row.race > 255 || row.home > 10000 || row.submitted > 1 || length < 1 || length > 24 ||
+            !r.readSpan(length, name))
+            return;
+        for (uint8_t ch : name) {
+            if (ch < 32 || ch > 126) return;
+        }
+        row.name.assign(name.begin(), name.end());
+        rows.push_back(std::move(row));
+    }
+    if (r.remaining() != 0) return;
+    s.DirectoryResumePollInFlight = false;
+    s.DirectoryResumeNextPollMS = g.platform.clock().runMs() + 15000;
+    s.DirectoryResumeCount = int(rows.size());
+    s.DirectoryResumeReady = true;
+    s.DirectoryResumeHighAR.clear();
+    s.DirectoryResumeLowAR.clear();
+    s.DirectoryResumeTurnAR.clear();
+    s.DirectoryResumePlayersAR.clear();
+    s.DirectoryResumeRaceIDAR.clear();
+    s.DirectoryResumeHomeIDAR.clear();
+    s.DirectoryResumeSubmittedAR.clear();
+    s.DirectoryResumeNameAR.clear();
+    for (const ResumeRow& row : rows) {
+        s.DirectoryResumeHighAR.push_back(row.high);
+        s.DirectoryResumeLowAR.push_back(row.low);
+        s.DirectoryResumeTurnAR.push_back(int(row.turn));
+        s.DirectoryResumePlayersAR.push_back(int(row.players));
+        s.DirectoryResumeRaceIDAR.push_back(int(row.race));
+        s.DirectoryResumeHomeIDAR.push_back(int(row.home));
+        s.DirectoryResumeSubmittedAR.push_back(row.submitted == 1);
+        s.DirectoryResumeNameAR.push_back(row.name);
+    }
+    seamRun(s.NetworkSeamsSet.scr_ClientDirectoryResumeRowsApplied, g);
+    s.ClientRegistrationConfirmed = true;
+}
+
+void onResumeUnavailable(Game& g, const NetworkMessage&) {
+    obj_ServerController& s = g.ServerController;
+    if (!s.DirectoryClientActive || !s.DirectoryResumePending) return;
+    s.DirectoryOfflineTarget = 0;
+    s.DirectoryResumePending = false;
+    show(g, "This Galaxy is unavailable for this account. Refresh and try again.");
+}
+
+// The host's verdict on this device's seat proof: approval awaited, or refused.
+void onSeatStatus(Game& g, const NetworkMessage& m) {
+    obj_ServerController& s = g.ServerController;
+    obj_ClientController& c = g.ClientController;
+    if (s.ClientKeswynAuthentication || s.ClientRegistrationConfirmed) return;
+    const uint32_t status = field(m, 12);
+    if (status == 1) {
+        if (s.PrivateSeatClientCode.empty()) return;
+        // The handshake time-out waits for the host's approval until then.
+        s.PrivateSeatApprovalUntil = g.platform.clock().runMs() + 65000;
+        c.OrderStatus = scr_TextFormat(g, "Waiting for host approval. Compare device code {0}.",
+                                       s.PrivateSeatClientCode);
+        return;
+    }
+    if (status != 0 && status != 2) return;
+    const bool pairing = !s.PrivatePairCode.empty();
+    s.PrivateSeatApprovalUntil = 0;
+    closeClientSocket(g);
+    s.ClientConnectionReady = false;
+    if (pairing) {
+        s.NetworkMode = 0;
+        s.DirectoryDestinationOpen = true;
+        s.JoinModeSelectOpen = false;
+    } else if (c.CampaignIDHigh != 0 && c.TurnNumber > 0) {
+        s.NetworkMode = 4;
+    } else {
+        s.NetworkMode = 0;
+        s.JoinModeSelectOpen = true;
+    }
+    show(g, status == 2 ? "Disconnect the first device, then use the same code."
+                        : "Private device verification failed or was declined.");
+}
+
+// The gates in front of every handler: a private-directory client takes nothing before its
+// device is accepted, and a pending pairing code lets only the seat status through.
+}  // namespace
+
+void clientOnBuildMismatch(Game& g, uint32_t build) {
+    obj_ServerController& s = g.ServerController;
+    obj_ClientController& c = g.ClientController;
+    if (resumeTakesFailure(g)) return;
+    s.UploadAfterReconnect = false;
+    c.SubmissionPending = false;
+    c.OrderStatus = scr_TextFormat(g, "Received packet build {0}; this game is build {1}.",
+                                   std::to_string(build), std::to_string(s.BuildID));
+    closeClientSocket(g);
+    s.ClientConnectionReady = s.ClientRegistrationConfirmed = s.ProfileSent = false;
+    if (c.CampaignIDHigh == 0) {
+        s.NetworkMode = 0;
+        c.SessionPhase = 0;
+        s.ConnectionRetryAvailable = false;
+        s.JoinModeSelectOpen = true;
+    } else {
+        s.NetworkMode = 4;
+        c.SessionPhase = 1;
+    }
+}
+
+void registerClientMessages(Game& g) {
+    using H = void (*)(Game&, const NetworkMessage&);
+    const std::pair<uint32_t, H> rows[] = {
+        {kMessageSnapshot, onSnapshot},
+        {kMessageSubmissionRejected, onSubmissionRejected},
+        {kMessageRegistrationRefused, onRegistrationRefused},
+        {kMessageNameRequired, onNameRequired},
+        {kMessageRouteStatus, onRouteStatus},
+        {kMessageSubmissionResult, onSubmissionResult},
+        {kMessageReconnectDisposition, onReconnectDisposition},
+        {kMessageCheatResult, onCheatResult},
+        {kMessageUndoResult, onUndoResult},
+        {kMessageRegistered, onRegistered},
+        {33, onResumeList},
+        {35, onResumeUnavailable},
+        {47, onSeatStatus},
+    };
+    for (const auto& row : rows) {
+        // Named copies: a lambda may not capture a structured binding everywhere.
+        const uint32_t type = row.first;
+        const H handler = row.second;
+        networkHandlerRegister(g, NetworkRole::Client, type,
+                               [type, handler](Game& gg, const NetworkMessage& m) {
+                                   if (clientMessageGatesPass(gg, type)) handler(gg, m);
+                               });
+    }
+    g.ServerController.NetworkSeamsSet.clientBuildMismatch = clientOnBuildMismatch;
+}

@@ -1,0 +1,23 @@
+// Handing a human seat to its NPC for the rest of the campaign, as a host job: the release
+// itself with its rollback, and the finish that answers a remote asker (message 41).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "core/resumable.h"
+
+struct Game;
+
+// The release record: turn, identity kind, high and low joined by "|".
+std::string seatReleaseRecord(int turn, int kind, uint32_t identityHigh, uint32_t identityLow);
+
+// Releases seat `playerId` of the loaded campaign (high, low) in `turn` from identity
+// (kind, identityHigh, identityLow). True when released, or already released by this very
+// request; false when refused or when the checkpoint that makes it take effect could not be
+// written (then everything is as it was).
+Resumable<bool> scr_ServerReleaseControl(Game& g, int playerId, uint32_t high, uint32_t low,
+                                         int turn, int kind, uint32_t identityHigh,
+                                         uint32_t identityLow);
+
+// Registers the finish of a peer's release job: the answer goes to the asking connection only.
+void registerSeatReleaseFinish(Game& g);

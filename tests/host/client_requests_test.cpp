@@ -1,0 +1,97 @@
+#include "host/client_requests.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/orders_world.h"
+#include "host/plain_host_game.h"
+
+namespace {
+
+// The host plays seat 1 itself and has applied its own view.
+struct OwnSeat : PlainHostGame {
+    OwnSeat() {
+        s.HostPlayerSlot = 0;
+        s.HostParticipates = true;
+        s.ConnectedAR[0] = true;
+        scr_NetworkBroadcast(g).run();
+    }
+};
+
+}  // namespace
+
+TEST(ClientSubmit, ARowWithoutARouteStopsTheSubmission) {
+    OwnSeat h;
+    ASSERT_EQ(h.c.LocalPlayerID, 1);
+    ASSERT_EQ(h.c.SessionPhase, 1);
+    h.c.PendingOrderAR[0] = moveRow({1, 2}, 1, 1, false);
+    OrderRow broken = moveRow({1, 2, 3}, 1, 1, true);
+    broken[kOrderRouteFirst + 2] = 4;  // ends elsewhere than its destination
+    h.c.PendingOrderAR[1] = broken;
+    h.c.PendingCount = 2;
+    scr_NetworkSubmit(h.g);
+    EXPECT_EQ(h.c.OrderStatus, "Order 2 has no valid route. Remove it or choose another route.");
+    EXPECT_EQ(h.c.PendingCategory, 0);
+    EXPECT_EQ(h.c.PendingSelectedAR[0], 1);
+    EXPECT_FALSE(h.c.SubmissionPending);
+    EXPECT_FALSE(h.s.SubmittedAR[0]);
+
+    // An open drafting dialog stops it too, with its own reason.
+    h.c.PendingCount = 1;
+    h.c.PurchaseMenuOpen = true;
+    scr_NetworkSubmit(h.g);
+    EXPECT_EQ(h.c.OrderStatus, "Add your purchase orders and close Purchase before submitting.");
+    EXPECT_FALSE(h.c.SubmissionPending);
+}
+
+TEST(ClientSubmit, AtTheHostsOwnSeatSubmitAndUndoCompleteInTheCall) {
+    OwnSeat h;
+    h.c.PendingCount = 0;
+    scr_NetworkSubmit(h.g);
+    EXPECT_TRUE(h.s.SubmittedAR[0]);
+    EXPECT_TRUE(h.c.SubmittedTurn);
+    EXPECT_FALSE(h.c.SubmissionPending);
+    EXPECT_TRUE(h.ng->platform.net.sent.empty());
+
+    scr_NetworkUndoSubmission(h.g);
+    EXPECT_FALSE(h.s.SubmittedAR[0]);
+    EXPECT_FALSE(h.c.SubmittedTurn);
+    EXPECT_FALSE(h.c.SubmissionPending || h.c.UndoSubmissionPending);
+    EXPECT_EQ(h.c.OrderStatus, "Submission withdrawn. Orders are editable again.");
+    // Nothing to withdraw now.
+    h.c.OrderStatus.clear();
+    scr_NetworkUndoSubmission(h.g);
+    EXPECT_TRUE(h.c.OrderStatus.empty());
+}
+
+TEST(ClientSubmit, ARemoteUndoNeedsALiveConnection) {
+    PlainHostGame h;
+    h.s.NetworkMode = 4;
+    h.c.SessionPhase = 1;
+    h.c.LocalPlayerID = 2;
+    h.c.SubmittedTurn = true;
+    scr_NetworkUndoSubmission(h.g);
+    EXPECT_EQ(h.c.OrderStatus, "Undo requires a live connection to the host.");
+    EXPECT_TRUE(h.c.SubmittedTurn);
+    EXPECT_FALSE(h.c.SubmissionPending);
+}
+
+TEST(ClientLobbyRequests, ColoursAndRaceAreCheckedBeforeSending) {
+    PlainHostGame h;
+    h.s.SessionPhase = 0;
+    h.s.LoadedCampaign = false;
+    h.s.NetworkMode = 2;
+    h.s.ClientSocket = 50;
+    h.s.ClientRegistrationConfirmed = true;
+    h.c.LocalPlayerID = 2;
+    EXPECT_FALSE(scr_NetworkColorUpdate(h.g, 226, 0, 0));
+    EXPECT_FALSE(scr_NetworkColorUpdate(h.g, 3, 8.5, 0));
+    EXPECT_FALSE(scr_NetworkLobbyUpdate(h.g, 999, 1));
+    EXPECT_TRUE(h.ng->platform.net.sent.empty());
+    EXPECT_TRUE(scr_NetworkColorUpdate(h.g, 0, 8, 8));
+    EXPECT_TRUE(scr_NetworkLobbyUpdate(h.g, 4, 1));
+    EXPECT_EQ(h.typesTo(50), (std::vector<uint32_t>{17, 16}));
+    EXPECT_EQ(h.lastTo(50, 16)->bytes, message(16, {4, 1}));
+}
