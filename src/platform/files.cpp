@@ -1,7 +1,9 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <utility>
 
 const char* fileStepName(FileStep step) {
     switch (step) {
@@ -25,30 +27,95 @@ const char* fileStepName(FileStep step) {
     return "?";
 }
 
-FileStep replaceFileAtomic(FileSystem& fs, const std::string& path, std::string_view data,
-                           std::string& error) {
-    const std::string temp = path + ".tmp";
+AtomicReplace::AtomicReplace(FileSystem& fs, std::string path)
+    : fs_(fs), path_(std::move(path)), temp_(path_ + ".tmp") {}
+
+AtomicReplace::~AtomicReplace() {
+    joinFlush();
+    if (opened_ && !finished_ && !failed())
+        fs_.replaceStep(FileStep::DiscardTemp, temp_, path_, {});
+}
+
+void AtomicReplace::joinFlush() {
+    if (background_.valid()) background_.wait();
+}
+
+void AtomicReplace::fail(FileStep s, int cause) {
+    failedStep_ = s;
+    fs_.replaceStep(FileStep::DiscardTemp, temp_, path_, {});
+    error_ = std::string("Could not replace ") + path_ + " (" + fileStepName(s);
+    if (cause == ELOOP) {
+        error_ += ": refused a link in the path, links are never followed";
+    } else if (cause != 0) {
+        error_ += std::string(": ") + std::strerror(cause);
+    }
+    error_ += ")";
+}
+
+bool AtomicReplace::step(FileStep s, std::string_view data) {
+    if (failed()) return false;
+    errno = 0;
+    if (fs_.replaceStep(s, temp_, path_, data)) return true;
+    fail(s, errno);
+    return false;
+}
+
+bool AtomicReplace::open() {
+    opened_ = true;
+    return step(FileStep::OpenTemp, {});
+}
+
+bool AtomicReplace::write(std::string_view piece) {
+    return step(FileStep::WriteTemp, piece);
+}
+
+bool AtomicReplace::flush() {
+    flushed_ = true;
+    return step(FileStep::FlushTemp, {});
+}
+
+void AtomicReplace::flushInBackground() {
+    if (failed() || flushed_) return;
+    flushed_ = true;
+    background_ = std::async(std::launch::async, [this] {
+        errno = 0;
+        const bool ok = fs_.replaceStep(FileStep::FlushTemp, temp_, path_, {});
+        return FlushResult{ok, ok ? 0 : errno};
+    });
+}
+
+bool AtomicReplace::flushPending() const {
+    return !waitForFlush(0);
+}
+
+bool AtomicReplace::waitForFlush(int64_t us) const {
+    return !background_.valid() ||
+           background_.wait_for(std::chrono::microseconds(us)) == std::future_status::ready;
+}
+
+bool AtomicReplace::finish() {
+    if (background_.valid()) {
+        const FlushResult flushed = background_.get();
+        if (!flushed.ok) fail(FileStep::FlushTemp, flushed.cause);
+    } else if (!flushed_) {
+        flush();
+    }
     // Rename replaces the old file in one step, so the old file never has to be deleted
     // first and a crash leaves either the old or the new contents in place.
-    static constexpr FileStep steps[] = {FileStep::OpenTemp,   FileStep::WriteTemp,
-                                         FileStep::FlushTemp,  FileStep::CloseTemp,
-                                         FileStep::RenameTemp, FileStep::ConfirmFinal};
-    for (FileStep step : steps) {
-        errno = 0;
-        if (!fs.replaceStep(step, temp, path, data)) {
-            int cause = errno;
-            fs.replaceStep(FileStep::DiscardTemp, temp, path, {});
-            error = std::string("Could not replace ") + path + " (" + fileStepName(step);
-            if (cause == ELOOP) {
-                error += ": refused a link in the path, links are never followed";
-            } else if (cause != 0) {
-                error += std::string(": ") + std::strerror(cause);
-            }
-            error += ")";
-            return step;
-        }
-    }
-    return FileStep::None;
+    if (!step(FileStep::CloseTemp, {}) || !step(FileStep::RenameTemp, {}) ||
+        !step(FileStep::ConfirmFinal, {}))
+        return false;
+    finished_ = true;
+    return true;
+}
+
+FileStep replaceFileAtomic(FileSystem& fs, const std::string& path, std::string_view data,
+                           std::string& error) {
+    AtomicReplace replace(fs, path);
+    if (replace.open() && replace.write(data) && replace.flush() && replace.finish())
+        return FileStep::None;
+    error = replace.error();
+    return replace.failedStep();
 }
 
 std::string pathJoin(std::string_view a, std::string_view b) {

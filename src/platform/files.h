@@ -1,6 +1,7 @@
 // Files and folders, the single file-search cursor and the one atomic replace helper.
 #pragma once
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,11 +81,63 @@ class FileSystem {
     virtual bool textIsOpen(int handle) = 0;
 
     // One step of an atomic replace; back ends perform it for real, the test back end can
-    // be told to fail a chosen step. `data` is used by WriteTemp and ConfirmFinal (which
-    // flushes the folder holding the renamed file, then checks the final file's length).
-    // `tempPath` is always `path` + ".tmp". Only one replace is in flight at a time.
+    // be told to fail a chosen step. `data` is what WriteTemp appends; ConfirmFinal flushes the
+    // folder holding the renamed file, then checks the final file's length against all the
+    // replace wrote (or against `data` when it wrote nothing through these steps). `tempPath`
+    // is always `path` + ".tmp". Replaces of different files may be in flight at once, and the
+    // FlushTemp of one may run on a worker thread meanwhile.
     virtual bool replaceStep(FileStep step, const std::string& tempPath, const std::string& path,
                              std::string_view data) = 0;
+};
+
+// One atomic replace taken step by step, for bytes that come in pieces over time: open, any
+// number of writes, the flush (here, or on a worker thread while the caller goes on), then
+// close, rename and confirm, with the guarantees and the error text of replaceFileAtomic.
+// Destroying it unfinished discards the temporary, once a flush in flight has ended.
+class AtomicReplace {
+  public:
+    AtomicReplace(FileSystem& fs, std::string path);
+    ~AtomicReplace();
+    AtomicReplace(const AtomicReplace&) = delete;
+    AtomicReplace& operator=(const AtomicReplace&) = delete;
+
+    // Each step is refused (false) once a step has failed; the temporary is then gone,
+    // failedStep() names the step and error() describes the failure for logs.
+    bool open();
+    bool write(std::string_view piece);
+    bool flush();
+    // Starts the flush on a worker thread; finish() takes its result.
+    void flushInBackground();
+    // A flush started in the background that has not ended yet.
+    bool flushPending() const;
+    // Waits up to `us` microseconds for a background flush; true once none is pending.
+    bool waitForFlush(int64_t us) const;
+    // Takes the flush's result (waiting for a background one), then closes, renames and
+    // confirms; true when the file now holds everything written.
+    bool finish();
+
+    bool failed() const { return failedStep_ != FileStep::None; }
+    FileStep failedStep() const { return failedStep_; }
+    const std::string& error() const { return error_; }
+    const std::string& path() const { return path_; }
+
+  private:
+    bool step(FileStep s, std::string_view data);
+    void fail(FileStep s, int cause);
+    void joinFlush();
+
+    // A background flush's outcome: whether it went through, and the errno when it did not.
+    struct FlushResult {
+        bool ok = false;
+        int cause = 0;
+    };
+
+    FileSystem& fs_;
+    std::string path_, temp_;
+    bool opened_ = false, flushed_ = false, finished_ = false;
+    FileStep failedStep_ = FileStep::None;
+    std::string error_;
+    std::future<FlushResult> background_;
 };
 
 // Replaces `path` whole: writes path + ".tmp", flushes it to disk, closes it, renames the

@@ -1,8 +1,10 @@
 // The real file system on POSIX: below the confined root nothing follows a link at any
 // path component; elsewhere deletes never follow links and writes never go through one.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/files.h"
@@ -82,8 +84,19 @@ class PosixFileSystem : public FileSystem {
     Search search_;
     std::map<int, std::FILE*> texts_;
     int nextText_ = 1;
-    int replaceFd_ = -1;
-    Located replaceAt_;  // the temporary's folder while a replace is in flight
-    std::string replaceFinal_;
-    std::string root_;  // the confined root, "" when none
+    // Replaces in flight by temporary path: the open temporary (-1 once closed), the bytes
+    // written into it, the temporary's folder and the final name in it, kept until the
+    // replace is confirmed or discarded. A step of one may run on a worker thread while the
+    // frame thread steps others, so the table is locked.
+    struct Replace {
+        int fd = -1;
+        uint64_t written = 0;
+        Located at;
+        std::string finalName;
+    };
+    std::map<std::string, Replace> replaces_;
+    std::mutex replaceMutex_;
+    Replace* replaceOf(const std::string& tempPath);  // nullptr when none is in flight
+    void dropReplace(const std::string& tempPath);    // closes and forgets it
+    std::string root_;                                // the confined root, "" when none
 };
