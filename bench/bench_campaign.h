@@ -1,9 +1,17 @@
 // The largest campaign the benchmarks measure: a generated 10 x 10 galaxy (800 stars) set up
-// by the new campaign setup from a lobby of `humans` connected seats.
+// by the new campaign setup from a lobby of `humans` connected seats, grown territories, order
+// rows, and a clock that measures the stretches between budget tests.
 #pragma once
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game.h"
 #include "host/galaxy_generate.h"
@@ -47,4 +55,156 @@ inline bool benchCampaign10x10(Game& g, const std::string& saveRoot, int humans,
     const bool ok = scr_NetworkGenerate(g).run();
     startup = GalaxyStartupState{};
     return ok;
+}
+
+// Era-1 ship type ids (MOV 2, 1, 1) and the structure rows the benchmarks build.
+inline constexpr int kBenchSC1 = 1, kBenchDR1 = 2, kBenchFR1 = 3;
+inline constexpr int kBenchShipyard = 0, kBenchWeaponsPlatform = 1, kBenchDefensePlatform = 2,
+                     kBenchListeningPost = 4;
+
+// The stars a star's routes lead to.
+inline std::vector<int> benchNeighbours(const obj_WorldState& w, int star) {
+    const int n =
+        std::min<int>(w.ConnectionCountAR[size_t(star)], int(w.ConnectionAR[size_t(star)].size()));
+    return {w.ConnectionAR[size_t(star)].begin(), w.ConnectionAR[size_t(star)].begin() + n};
+}
+
+// Each home claims the stars within three routes of it, nearest home first; the rest stay
+// neutral. Every claimed star holds a garrison (90 ships times `scale`), every fourth star a
+// Shipyard and every seventh a Defense Platform; every seat gets 3000 credits and 200 scrap.
+// Returns the number of stars owned.
+inline int benchGrowTerritories(Game& g, int seats, int scale) {
+    obj_WorldState& w = g.WorldState;
+    std::vector<int> depth(size_t(w.StarCount), -1);
+    std::deque<int> queue;
+    for (int p = 0; p < seats; ++p) {
+        const int home = g.ServerController.NPCOriginalHomeStarAR[size_t(p)];
+        if (home < 0) continue;
+        depth[size_t(home)] = 0;
+        queue.push_back(home);
+    }
+    while (!queue.empty()) {
+        const int at = queue.front();
+        queue.pop_front();
+        if (depth[size_t(at)] >= 3) continue;
+        for (const int o : benchNeighbours(w, at)) {
+            if (depth[size_t(o)] >= 0) continue;
+            depth[size_t(o)] = depth[size_t(at)] + 1;
+            w.StarOwnerAR[size_t(o)] = w.StarOwnerAR[size_t(at)];
+            queue.push_back(o);
+        }
+    }
+    int owned = 0;
+    for (int star = 0; star < w.StarCount; ++star) {
+        const int owner = w.StarOwnerAR[size_t(star)];
+        if (owner <= 0) continue;
+        ++owned;
+        w.StarShipCountAR.fillRow(star, 0);
+        w.StarShipCountAR(star, kBenchSC1 - 1) = 20 * scale;
+        w.StarShipCountAR(star, kBenchDR1 - 1) = 10 * scale;
+        w.StarShipCountAR(star, kBenchFR1 - 1) = 60 * scale;
+        w.StarUnitsAR[size_t(star)] = 90 * scale;
+        w.StarUnitOwnerAR[size_t(star)] = owner;
+        w.StarShipTypeIDAR[size_t(star)] = kBenchFR1;
+        if (star % 4 == 0) w.StarStructureAR(star, kBenchShipyard) = true;
+        if (star % 7 == 0) w.StarStructureAR(star, kBenchDefensePlatform) = true;
+    }
+    for (int p = 0; p < seats; ++p) {
+        w.PlayerCreditsAR[size_t(p)] = 3000;
+        w.PlayerScrapAR[size_t(p)] = 200;
+    }
+    return owned;
+}
+
+inline OrderRow benchMoveRow(const std::vector<int>& route, int quantity, int shipTypeId,
+                             bool combat, int group) {
+    OrderRow r{};
+    r[kOrderSource] = uint32_t(route.front());
+    r[kOrderDestination] = uint32_t(route.back());
+    r[kOrderQuantity] = uint32_t(quantity);
+    r[kOrderRouteCount] = uint32_t(route.size());
+    for (size_t i = 0; i < route.size(); ++i) r[size_t(kOrderRouteFirst) + i] = uint32_t(route[i]);
+    r[kOrderCombat] = combat ? 1 : 0;
+    r[kOrderShipType] = uint32_t(shipTypeId);
+    r[kOrderGroup] = uint32_t(group);
+    return r;
+}
+
+inline OrderRow benchPurchaseRow(int starId, int code, int quantity, int payment = 0) {
+    OrderRow r{};
+    r[kOrderSource] = uint32_t(starId);
+    r[kOrderQuantity] = uint32_t(quantity);
+    r[kOrderPurchaseCode] = uint32_t(code);
+    r[kOrderGroup] = uint32_t(payment);
+    return r;
+}
+
+// A real microsecond timer that remembers the longest gap between two consecutive reads
+// within a slice. The budget tests and the slice loop read it, so that gap is the longest
+// stretch of work the job ran without a chance to stop. With `cpuGaps` the gap is taken on this
+// thread's CPU clock, so time the thread spent preempted (a busy machine) does not count; that
+// costs a system call per read, so timed runs leave it off.
+class GapClock : public Clock {
+  public:
+    int64_t runMs() override { return wallNs() / 1000000; }
+    double dateTimeNow() override { return 20517.5; }
+    int64_t timerUs() override {
+        const int64_t wall = wallNs();
+        const int64_t at = cpuGaps ? cpuNs() : wall;
+        if (armed_) maxGapNs = std::max(maxGapNs, at - lastNs_);
+        lastNs_ = at;
+        armed_ = true;
+        ++reads;
+        return wall / 1000;
+    }
+    // The time between two slices is not the job's: the next gap starts at the next read.
+    void sliceBoundary() { armed_ = false; }
+    void reset() {
+        maxGapNs = 0;
+        reads = 0;
+        armed_ = false;
+    }
+
+    bool cpuGaps = false;
+    int64_t maxGapNs = 0;
+    int64_t reads = 0;
+
+    static int64_t wallNs() {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    static int64_t cpuNs() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
+
+  private:
+    int64_t lastNs_ = 0;
+    bool armed_ = false;
+};
+
+class GapPlatform : public TestPlatform {
+  public:
+    Clock& clock() override { return gap; }
+    GapClock gap;
+};
+
+// Steps the active server-work job slice by slice until it ends; the longest slice on the wall
+// clock and the number of slices.
+struct BenchSlices {
+    int64_t count = 0;
+    int64_t longestNs = 0;
+};
+inline BenchSlices benchRunJob(Game& g, GapClock& clock) {
+    BenchSlices out;
+    while (scr_ServerWorkActive(g)) {
+        clock.sliceBoundary();
+        const int64_t start = GapClock::wallNs();
+        scr_ServerWorkStep(g);
+        out.longestNs = std::max(out.longestNs, GapClock::wallNs() - start);
+        ++out.count;
+    }
+    return out;
 }

@@ -12,10 +12,7 @@
 #include "bench_campaign.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <ctime>
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,82 +38,9 @@ namespace {
 
 constexpr int kSeats = 50;
 constexpr int64_t kSeed = 4242;
-constexpr int kSC1 = 1, kDR1 = 2, kFR1 = 3;  // era-1 ship type ids (MOV 2, 1, 1)
-constexpr int kShipyard = 0, kWeaponsPlatform = 1, kDefensePlatform = 2, kListeningPost = 4;
-
-// A real microsecond timer that remembers the longest gap between two consecutive reads
-// within a slice. Every budget test and every turn of the slice loop reads it, so that gap is
-// the longest stretch of work the job ran without a chance to stop. With `cpuGaps` the gap is
-// taken on this thread's CPU clock, so time the thread spent preempted (a busy machine) does
-// not count; that costs a system call per read, so timed runs leave it off.
-class GapClock : public Clock {
-  public:
-    int64_t runMs() override { return wallNs() / 1000000; }
-    double dateTimeNow() override { return 20517.5; }
-    int64_t timerUs() override {
-        const int64_t wall = wallNs();
-        const int64_t at = cpuGaps ? cpuNs() : wall;
-        if (armed_) maxGapNs = std::max(maxGapNs, at - lastNs_);
-        lastNs_ = at;
-        armed_ = true;
-        ++reads;
-        return wall / 1000;
-    }
-    // The time between two slices is not the job's: the next gap starts at the next read.
-    void sliceBoundary() { armed_ = false; }
-    void reset() {
-        maxGapNs = 0;
-        reads = 0;
-        armed_ = false;
-    }
-
-    bool cpuGaps = false;
-    int64_t maxGapNs = 0;
-    int64_t reads = 0;
-
-  private:
-    static int64_t wallNs() {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
-    static int64_t cpuNs() {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-    }
-    int64_t lastNs_ = 0;
-    bool armed_ = false;
-};
-
-class GapPlatform : public TestPlatform {
-  public:
-    Clock& clock() override { return gap; }
-    GapClock gap;
-};
-
-OrderRow moveRow(const std::vector<int>& route, int quantity, int shipTypeId, bool combat,
-                 int group) {
-    OrderRow r{};
-    r[kOrderSource] = uint32_t(route.front());
-    r[kOrderDestination] = uint32_t(route.back());
-    r[kOrderQuantity] = uint32_t(quantity);
-    r[kOrderRouteCount] = uint32_t(route.size());
-    for (size_t i = 0; i < route.size(); ++i) r[size_t(kOrderRouteFirst) + i] = uint32_t(route[i]);
-    r[kOrderCombat] = combat ? 1 : 0;
-    r[kOrderShipType] = uint32_t(shipTypeId);
-    r[kOrderGroup] = uint32_t(group);
-    return r;
-}
-
-OrderRow purchaseRow(int starId, int code, int quantity, int payment = 0) {
-    OrderRow r{};
-    r[kOrderSource] = uint32_t(starId);
-    r[kOrderQuantity] = uint32_t(quantity);
-    r[kOrderPurchaseCode] = uint32_t(code);
-    r[kOrderGroup] = uint32_t(payment);
-    return r;
-}
+constexpr int kSC1 = kBenchSC1, kDR1 = kBenchDR1, kFR1 = kBenchFR1;
+constexpr int kShipyard = kBenchShipyard, kWeaponsPlatform = kBenchWeaponsPlatform,
+              kDefensePlatform = kBenchDefensePlatform, kListeningPost = kBenchListeningPost;
 
 // Live heap bytes as glibc counts them, the large mapped blocks included.
 size_t heapInUse() {
@@ -167,7 +91,7 @@ struct Round {
             s.NPCPlanCreditsAR[size_t(p)] = 200;
         }
         round = g.WorldState.TurnNumber;
-        growTerritories();
+        ownedStars = benchGrowTerritories(g, kSeats, scale);
         scr_UpdatePlayerIntel(g).run();
         for (int p = 0; p < kSeats; ++p) writeOrders(p);
         world0 = g.WorldState;
@@ -183,57 +107,6 @@ struct Round {
         ok = s.TurnOrderCount == kSeats;
     }
 
-    std::vector<int> neighbours(int star) const {
-        const obj_WorldState& w = g.WorldState;
-        const int n = std::min<int>(w.ConnectionCountAR[size_t(star)],
-                                    int(w.ConnectionAR[size_t(star)].size()));
-        return {w.ConnectionAR[size_t(star)].begin(), w.ConnectionAR[size_t(star)].begin() + n};
-    }
-
-    // Each home claims the stars within three routes of it, nearest home first; the rest stay
-    // neutral. Every claimed star holds a garrison, every fourth star a Shipyard and every
-    // seventh a Defense Platform.
-    void growTerritories() {
-        obj_WorldState& w = g.WorldState;
-        std::vector<int> depth(size_t(w.StarCount), -1);
-        std::deque<int> queue;
-        for (int p = 0; p < kSeats; ++p) {
-            const int home = g.ServerController.NPCOriginalHomeStarAR[size_t(p)];
-            if (home < 0) continue;
-            depth[size_t(home)] = 0;
-            queue.push_back(home);
-        }
-        while (!queue.empty()) {
-            const int at = queue.front();
-            queue.pop_front();
-            if (depth[size_t(at)] >= 3) continue;
-            for (const int o : neighbours(at)) {
-                if (depth[size_t(o)] >= 0) continue;
-                depth[size_t(o)] = depth[size_t(at)] + 1;
-                w.StarOwnerAR[size_t(o)] = w.StarOwnerAR[size_t(at)];
-                queue.push_back(o);
-            }
-        }
-        for (int star = 0; star < w.StarCount; ++star) {
-            const int owner = w.StarOwnerAR[size_t(star)];
-            if (owner <= 0) continue;
-            ++ownedStars;
-            w.StarShipCountAR.fillRow(star, 0);
-            w.StarShipCountAR(star, kSC1 - 1) = 20 * scale;
-            w.StarShipCountAR(star, kDR1 - 1) = 10 * scale;
-            w.StarShipCountAR(star, kFR1 - 1) = 60 * scale;
-            w.StarUnitsAR[size_t(star)] = 90 * scale;
-            w.StarUnitOwnerAR[size_t(star)] = owner;
-            w.StarShipTypeIDAR[size_t(star)] = kFR1;
-            if (star % 4 == 0) w.StarStructureAR(star, kShipyard) = true;
-            if (star % 7 == 0) w.StarStructureAR(star, kDefensePlatform) = true;
-        }
-        for (int p = 0; p < kSeats; ++p) {
-            w.PlayerCreditsAR[size_t(p)] = 3000;
-            w.PlayerScrapAR[size_t(p)] = 200;
-        }
-    }
-
     // 256 rows a client could have drafted: 64 attacks, 160 ordinary moves, 32 purchases.
     void writeOrders(int p) {
         const obj_WorldState& w = g.WorldState;
@@ -245,13 +118,13 @@ struct Round {
 
         std::vector<std::vector<int>> attacks, hops, longHops;
         for (const int s : own) {
-            for (const int t : neighbours(s)) {
+            for (const int t : benchNeighbours(w, s)) {
                 if (!owned(t)) {
                     attacks.push_back({s + 1, t + 1});
                     continue;
                 }
                 hops.push_back({s + 1, t + 1});
-                for (const int u : neighbours(t))
+                for (const int u : benchNeighbours(w, t))
                     if (u != s && owned(u)) longHops.push_back({s + 1, t + 1, u + 1});
             }
         }
@@ -259,35 +132,35 @@ struct Round {
         for (size_t i = 0; rows.size() < 64 && !attacks.empty(); ++i) {
             const std::vector<int>& a = attacks[i % attacks.size()];
             // Half the attacks join up by target, the rest fight alone.
-            rows.push_back(moveRow(a, 3 * scale, kFR1, true, i % 2 ? a.back() % 200 + 1 : 0));
+            rows.push_back(benchMoveRow(a, 3 * scale, kFR1, true, i % 2 ? a.back() % 200 + 1 : 0));
         }
         for (size_t i = 0; rows.size() < 224 && !hops.empty(); ++i) {
             if (i % 3 == 2 && !longHops.empty())
-                rows.push_back(moveRow(longHops[i % longHops.size()], 1, kSC1, false, 0));
+                rows.push_back(benchMoveRow(longHops[i % longHops.size()], 1, kSC1, false, 0));
             else
-                rows.push_back(
-                    moveRow(hops[i % hops.size()], 1 + int(i % 2), i % 4 ? kFR1 : kDR1, false, 0));
+                rows.push_back(benchMoveRow(hops[i % hops.size()], 1 + int(i % 2),
+                                            i % 4 ? kFR1 : kDR1, false, 0));
         }
         std::vector<int> yards;
         for (const int s : own)
             if (w.StarStructureAR(s, kShipyard)) yards.push_back(s);
-        rows.push_back(purchaseRow(0, 1002, 1));
+        rows.push_back(benchPurchaseRow(0, 1002, 1));
         if (g.ServerController.PlayerIdentityKindAR[size_t(p)] > 0) {
-            OrderRow design = purchaseRow(0, 3001, 1);
+            OrderRow design = benchPurchaseRow(0, 3001, 1);
             for (int f = 0; f < 5; ++f) design[size_t(kOrderRouteFirst + f)] = uint32_t(1 + f % 2);
             rows.push_back(design);
         }
         for (size_t i = 0; rows.size() < size_t(kMaxOrderRows); ++i) {
             const int star = own[i % own.size()] + 1;
             if (i % 2 == 0 && !yards.empty())
-                rows.push_back(purchaseRow(yards[i % yards.size()] + 1, i % 4 ? kFR1 : kDR1, 3,
-                                           i % 8 == 6 ? 1 : 0));
+                rows.push_back(benchPurchaseRow(yards[i % yards.size()] + 1, i % 4 ? kFR1 : kDR1, 3,
+                                                i % 8 == 6 ? 1 : 0));
             else
-                rows.push_back(purchaseRow(star,
-                                           2001 + (i % 3 == 0   ? kListeningPost
-                                                   : i % 3 == 1 ? kWeaponsPlatform
-                                                                : kDefensePlatform),
-                                           1));
+                rows.push_back(benchPurchaseRow(star,
+                                                2001 + (i % 3 == 0   ? kListeningPost
+                                                        : i % 3 == 1 ? kWeaponsPlatform
+                                                                     : kDefensePlatform),
+                                                1));
         }
         std::mt19937 shuffle(uint32_t(1000 + p));
         std::shuffle(rows.begin(), rows.end(), shuffle);
@@ -433,16 +306,9 @@ void BM_ResolveRound50PlayersSliced(benchmark::State& state) {
     bool same = true;
     auto slicedRound = [&] {
         if (!scr_ServerWorkBegin(g, "scr_NetworkResolveTurn")) return false;
-        while (scr_ServerWorkActive(g)) {
-            clock.sliceBoundary();
-            const auto start = std::chrono::steady_clock::now();
-            scr_ServerWorkStep(g);
-            longestSliceNs = std::max<int64_t>(longestSliceNs,
-                                               std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                   std::chrono::steady_clock::now() - start)
-                                                   .count());
-            ++slices;
-        }
+        const BenchSlices run = benchRunJob(g, clock);
+        slices = run.count;
+        longestSliceNs = run.longestNs;
         return true;
     };
 
@@ -545,12 +411,7 @@ void BM_BattleSlicedEqualFleets(benchmark::State& state) {
         platform->gap.cpuGaps = true;
         state.ResumeTiming();
         scr_ServerWorkBegin(*g, "scr_ResolveFleetCombat", {WorkValue(0.0), WorkValue(1.0)});
-        slices = 0;
-        while (scr_ServerWorkActive(*g)) {
-            platform->gap.sliceBoundary();
-            scr_ServerWorkStep(*g);
-            ++slices;
-        }
+        slices = benchRunJob(*g, platform->gap).count;
         state.PauseTiming();
         stretchNs = std::max(stretchNs, platform->gap.maxGapNs);
         rounds = g->SimulationController.CombatRoundCount;

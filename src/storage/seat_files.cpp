@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "sim/intel.h"
 #include "storage/data_root.h"
+#include "storage/replace_in_pieces.h"
 #include "storage/save_codec.h"
 #include "text/text.h"
 
@@ -218,6 +219,10 @@ Resumable<bool> saveDeliveryFiles(Game& g, SeatSnapshotSource snapshotOf) {
     fs.makeDirs(slot);
     if (round > 1) fs.makeDirs(previousSlot);
 
+    // The seats' files flush side by side and are renamed in seat order, each seat's previous
+    // copy before its main file and its slot copy.
+    ReplaceBatch batch;
+    std::string error;
     const int roster = std::min(s.RosterPlayerCount, kMaxHumanPlayers);
     for (int seat = 0; seat < roster; ++seat) {
         co_await scr_ServerWorkBudget(g);
@@ -225,22 +230,29 @@ Resumable<bool> saveDeliveryFiles(Game& g, SeatSnapshotSource snapshotOf) {
         ByteBuffer snapshot = co_await snapshotOf(g, seat + 1);
         const std::string main = saveDeliveryPath(g, seat);
         const std::string name = main.substr(main.rfind('/') + 1);
-        std::string error;
         // Keep the previous round's delivery reachable before the main file moves on.
         if (round > 1 && !saveDeliveryMatches(g, previousSlot + "/" + name, round - 1) &&
             saveDeliveryMatches(g, main, round - 1)) {
             const std::optional<std::string> old = fs.readAll(main);
-            if (old) replaceFileAtomic(fs, previousSlot + "/" + name, *old, error);
+            if (old) {
+                const bool kept =
+                    co_await batchReplace(g, batch, previousSlot + "/" + name, *old, false, error);
+                if (!kept) co_return false;
+            }
         }
         const std::string_view bytes(reinterpret_cast<const char*>(snapshot.bytes().data()),
                                      snapshot.size());
-        if (replaceFileAtomic(fs, main, bytes, error) != FileStep::None) co_return false;
-        if (replaceFileAtomic(fs, slot + "/" + name, bytes, error) != FileStep::None)
-            co_return false;
+        const bool mainStored = co_await batchReplace(g, batch, main, bytes, true, error);
+        if (!mainStored) co_return false;
+        const bool slotStored =
+            co_await batchReplace(g, batch, slot + "/" + name, bytes, true, error);
+        if (!slotStored) co_return false;
     }
+    const bool allStored = co_await batchFinish(g, batch, error);
+    if (!allStored) co_return false;
     const std::string marker = folder + "/Turn" + std::to_string(round) + ".ready";
-    std::string error;
-    replaceFileAtomic(fs, marker, std::to_string(round), error);
+    const std::string roundText = std::to_string(round);
+    (void)co_await replaceFileInPieces(g, marker, roundText, error);
     co_return true;
 }
 
@@ -358,13 +370,15 @@ Resumable<bool> scr_SavePlayerLogs(Game& g) {
         pathJoin(s.CampaignRoot, "PlayerLogs/Turn" + std::to_string(g.WorldState.TurnNumber));
     fs.makeDirs(folder);
     const int players = std::min(g.WorldState.PlayerCount, kMaxHumanPlayers);
+    // A log that cannot be written is skipped; the other seats still get theirs.
+    ReplaceBatch batch;
+    std::string error;
     for (int seat = 0; seat < players; ++seat) {
         co_await scr_ServerWorkBudget(g);
         if (!humanSeat(s, seat)) continue;
         const std::string text = co_await savePlayerLogText(g, seat + 1);
-        std::string error;
-        // A log that cannot be written is skipped; the other seats still get theirs.
-        replaceFileAtomic(fs, savePlayerLogPath(g, seat), text, error);
+        (void)co_await batchReplace(g, batch, savePlayerLogPath(g, seat), text, false, error);
     }
+    (void)co_await batchFinish(g, batch, error);
     co_return true;
 }

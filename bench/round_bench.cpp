@@ -1,0 +1,392 @@
+// A whole hosted round at the largest size: a generated 10 x 10 galaxy (800 stars) with 50 seats
+// (all human, or 25 humans beside 25 NPC seats whose rows are already planned), 256 rows each,
+// from the first acceptance through the orders checkpoint, the resolution, the deliveries, the
+// broadcasts and the beginning checkpoint to the published round. Measured plainly and with each
+// acceptance as a server-work job on the real disk (the longest stretch between two clock reads
+// and the longest slice at the 8 ms budget), and the checkpoint write alone, plain and sliced.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench_campaign.h"
+#include "game.h"
+#include "host/order_acceptance.h"
+#include "host/server_work.h"
+#include "net/orders_message.h"
+#include "platform/sockets.h"
+#include "sim/intel.h"
+#include "storage/data_root.h"
+#include "storage/master_checkpoint_writer.h"
+
+namespace {
+
+constexpr int kSeats = 50;
+constexpr int kSeed = 4242;
+
+// Every send goes through whole, as to peers that keep up.
+class SinkSockets : public Sockets {
+  public:
+    int listen(int, int, const SocketLimits&) override { return -1; }
+    int connect(const std::string&, int, int, const SocketLimits&) override { return -1; }
+    int64_t send(int, const uint8_t*, size_t size) override {
+        bytes += size;
+        return int64_t(size + kSocketFrameHeaderSize);
+    }
+    void close(int) override {}
+    std::vector<SocketEvent> poll() override { return {}; }
+    size_t bytes = 0;
+};
+
+class RoundPlatform : public GapPlatform {
+  public:
+    Sockets& sockets() override { return sink; }
+    SinkSockets sink;
+};
+
+// 256 rows a client could have drafted that acceptance takes whole: 64 attacks (half of them
+// grouped by target), 160 ordinary moves, an era order, a design (human seats), and purchases
+// of ships at the seat's yards and of structures not yet standing.
+std::vector<OrderRow> acceptableOrders(const Game& g, int p) {
+    const obj_WorldState& w = g.WorldState;
+    const int id = p + 1;
+    std::vector<int> own;
+    for (int star = 0; star < w.StarCount; ++star)
+        if (w.StarOwnerAR[size_t(star)] == id) own.push_back(star);
+    auto owned = [&](int star) { return w.StarOwnerAR[size_t(star)] == id; };
+
+    std::vector<std::vector<int>> attacks, hops, longHops;
+    for (const int s : own) {
+        for (const int t : benchNeighbours(w, s)) {
+            if (!owned(t)) {
+                attacks.push_back({s + 1, t + 1});
+                continue;
+            }
+            hops.push_back({s + 1, t + 1});
+            for (const int u : benchNeighbours(w, t))
+                if (u != s && owned(u)) longHops.push_back({s + 1, t + 1, u + 1});
+        }
+    }
+    std::vector<OrderRow> rows;
+    std::map<int, int> groupOf;
+    for (size_t i = 0; rows.size() < 64 && !attacks.empty(); ++i) {
+        const std::vector<int>& a = attacks[i % attacks.size()];
+        // Group 1 is left out: it would read as the scrap payment of a purchase row.
+        int group = 0;
+        if (i % 2) group = groupOf.emplace(a.back(), int(groupOf.size()) + 2).first->second;
+        rows.push_back(benchMoveRow(a, 3, kBenchFR1, true, group));
+    }
+    for (size_t i = 0; rows.size() < 224 && !hops.empty(); ++i) {
+        if (i % 3 == 2 && !longHops.empty())
+            rows.push_back(benchMoveRow(longHops[i % longHops.size()], 1, kBenchSC1, false, 0));
+        else
+            rows.push_back(benchMoveRow(hops[i % hops.size()], 1 + int(i % 2),
+                                        i % 4 ? kBenchFR1 : kBenchDR1, false, 0));
+    }
+    rows.push_back(benchPurchaseRow(0, 1002, 1));
+    if (g.ServerController.PlayerIdentityKindAR[size_t(p)] > 0 && w.HumanCustomEnabled) {
+        OrderRow design = benchPurchaseRow(0, 3001, 1);
+        for (int f = 0; f < 5; ++f) design[size_t(kOrderRouteFirst + f)] = uint32_t(1 + f % 2);
+        rows.push_back(design);
+    }
+    std::vector<int> yards;
+    std::vector<std::pair<int, int>> structures;
+    for (const int s : own) {
+        if (w.StarStructureAR(s, kBenchShipyard)) yards.push_back(s);
+        for (const int k : {kBenchListeningPost, kBenchWeaponsPlatform})
+            if (!w.StarStructureAR(s, k)) structures.emplace_back(s, k);
+    }
+    size_t nextStructure = 0;
+    for (size_t i = 0; rows.size() < size_t(kMaxOrderRows); ++i) {
+        if ((i % 2 == 0 || nextStructure == structures.size()) && !yards.empty()) {
+            rows.push_back(benchPurchaseRow(yards[i % yards.size()] + 1,
+                                            i % 4 ? kBenchFR1 : kBenchDR1, 3, i % 8 == 6 ? 1 : 0));
+        } else if (nextStructure < structures.size()) {
+            const auto [star, row] = structures[nextStructure++];
+            rows.push_back(benchPurchaseRow(star + 1, 2001 + row, 1));
+        } else {
+            break;
+        }
+    }
+    std::mt19937 shuffle(uint32_t(1000 + p));
+    std::shuffle(rows.begin(), rows.end(), shuffle);
+    return rows;
+}
+
+struct HostedRound {
+    RoundPlatform platform;
+    Game g{platform};
+    bool ok = false;
+    std::string error;
+    int round = 1;
+    std::vector<std::vector<uint8_t>> messages;  // per human seat, in seat order
+    std::vector<int> humanSeats;
+
+    // The state the round starts from, put back before every measured run.
+    obj_WorldState world0;
+    obj_SimulationController sim0;
+    Grid<bool> known0, connections0, current0;
+    std::vector<int> order0, positions0, orderCounts0;
+    int orderCount0 = 0;
+    std::vector<bool> turnPlayers0;
+    std::vector<OrderRow> orders0;
+
+    explicit HostedRound(int humans) {
+        obj_ServerController& s = g.ServerController;
+        if (!benchCampaign10x10(g, platform.root() + "/saves", kSeats, kSeed) ||
+            g.WorldState.PlayerCount != kSeats) {
+            error = "galaxy set-up failed";
+            return;
+        }
+        // NPC seats are every other seat from the second, until `humans` are left.
+        int npcs = kSeats - humans;
+        for (int p = 1; p < kSeats && npcs > 0; p += 2, --npcs) {
+            s.PlayerIdentityKindAR[size_t(p)] = 0;
+            s.TurnPlayerAR[size_t(p)] = false;
+            s.ConnectedAR[size_t(p)] = false;
+            s.NPCPlanTurnAR[size_t(p)] = g.WorldState.TurnNumber;
+            s.NPCPlanEraAR[size_t(p)] = 1;
+            s.NPCPlanCreditsAR[size_t(p)] = 200;
+        }
+        round = g.WorldState.TurnNumber;
+        benchGrowTerritories(g, kSeats, 1);
+        scr_UpdatePlayerIntel(g).run();
+
+        scr_SaveInit(g);
+        s.NetworkMode = 1;
+        s.SessionPhase = 1;
+        s.HostPlayerSlot = 0;
+        if (s.CampaignIDHigh == 0 && !scr_SaveBeginCampaign(g, 0, 0).run()) {
+            error = "no campaign folder: " + s.SaveLastError;
+            return;
+        }
+        for (int p = 0; p < kSeats; ++p) {
+            // Seat files are named by the opaque pair, which a lobby would have handed out.
+            s.PlayerOpaqueHighAR[size_t(p)] = 5000 + uint32_t(p);
+            s.PlayerOpaqueLowAR[size_t(p)] = 77;
+            const std::vector<OrderRow> rows = acceptableOrders(g, p);
+            if (s.PlayerIdentityKindAR[size_t(p)] > 0) {
+                humanSeats.push_back(p);
+                if (p != s.HostPlayerSlot) s.PeerSocketAR[size_t(p)] = 1000 + p;
+                OrdersMessage m;
+                m.campaignHigh = s.CampaignIDHigh;
+                m.campaignLow = s.CampaignIDLow;
+                m.round = uint32_t(round);
+                m.rows = rows;
+                messages.push_back(ordersMessageBytes(m));
+            } else {
+                std::copy(rows.begin(), rows.end(),
+                          s.NetworkOrderAR.begin() + std::ptrdiff_t(size_t(p) * kMaxOrderRows));
+                s.OrderCountAR[size_t(p)] = int(rows.size());
+            }
+        }
+        world0 = g.WorldState;
+        sim0 = g.SimulationController;
+        known0 = s.PlayerKnownStarAR;
+        connections0 = s.PlayerKnownConnectionsAR;
+        current0 = s.PlayerCurrentIntelAR;
+        order0 = s.TurnOrderPlayerAR;
+        positions0 = s.PlayerTurnOrderAR;
+        orderCount0 = s.TurnOrderCount;
+        turnPlayers0 = s.TurnPlayerAR;
+        orders0 = s.NetworkOrderAR;
+        orderCounts0 = s.OrderCountAR;
+
+        // One round as a check that every acceptance goes through and the round is published.
+        reset();
+        platform.log_.lines.clear();
+        if (!acceptAllPlainly() || !published()) {
+            error = "the round was not published (" + g.ServerController.SaveLastError + ")";
+            for (const std::string& line : platform.log_.lines)
+                if (line.find("refused") != std::string::npos) error += ": " + line;
+            return;
+        }
+        ok = true;
+    }
+
+    // What the round's start leaves: the world before any turn, no submissions, no inbox.
+    void reset() {
+        obj_ServerController& s = g.ServerController;
+        g.WorldState = world0;
+        g.SimulationController = sim0;
+        s.PlayerKnownStarAR = known0;
+        s.PlayerKnownConnectionsAR = connections0;
+        s.PlayerCurrentIntelAR = current0;
+        std::fill(s.DefenseResultCountAR.begin(), s.DefenseResultCountAR.end(), 0);
+        std::fill(s.ResultCountAR.begin(), s.ResultCountAR.end(), 0);
+        std::fill(s.PlayerTurnResolvedAR.begin(), s.PlayerTurnResolvedAR.end(), false);
+        std::fill(s.SubmittedAR.begin(), s.SubmittedAR.end(), false);
+        s.CombatEventSequence = 0;
+        s.CurrentResolvingPlayerID = 0;
+        s.TurnOrderPlayerAR = order0;
+        s.PlayerTurnOrderAR = positions0;
+        s.TurnOrderCount = orderCount0;
+        s.TurnPlayerAR = turnPlayers0;
+        s.NetworkOrderAR = orders0;
+        s.OrderCountAR = orderCounts0;
+        s.CampaignTerminal = false;
+        s.CampaignTerminalReason = 0;
+        s.CampaignWinnerPlayerID = 0;
+        s.PostHumanContinuationActive = false;
+        s.TurnDeadlineTurn = 0;
+        s.SaveLastError.clear();
+        for (int p = 0; p < kSeats; ++p)
+            if (s.PlayerIdentityKindAR[size_t(p)] <= 0) s.NPCPlanTurnAR[size_t(p)] = round;
+        platform.files().removeTree(pathJoin(s.CampaignRoot, "Host/Inbox"));
+        platform.random.setSeed(kSeed);
+    }
+
+    bool acceptAllPlainly() {
+        for (size_t k = 0; k < humanSeats.size(); ++k)
+            if (!scr_NetworkAcceptTurn(g, humanSeats[k] + 1, messages[k]).run()) return false;
+        return true;
+    }
+
+    // Each acceptance as a job of its own, stepped slice by slice at the 8 ms budget.
+    bool acceptAllSliced(BenchSlices& slices) {
+        slices = {};
+        for (size_t k = 0; k < humanSeats.size(); ++k) {
+            const std::string bytes(messages[k].begin(), messages[k].end());
+            if (!scr_ServerWorkBegin(g, "scr_NetworkAcceptTurn",
+                                     {WorkValue(double(humanSeats[k] + 1)), WorkValue(bytes)}))
+                return false;
+            const BenchSlices one = benchRunJob(g, platform.gap);
+            slices.count += one.count;
+            slices.longestNs = std::max(slices.longestNs, one.longestNs);
+            const WorkValue& result = g.global.ServerWorkJob.result;
+            if (!std::holds_alternative<bool>(result) || !std::get<bool>(result)) return false;
+        }
+        return true;
+    }
+
+    bool published() {
+        const obj_ServerController& s = g.ServerController;
+        FileSystem& fs = platform.files();
+        return g.WorldState.TurnNumber == round + 1 && s.SaveLastError.empty() &&
+               fs.exists(saveMasterPath(s.CampaignRoot, round, kMasterOrdersAddendum)) &&
+               fs.exists(saveMasterPath(s.CampaignRoot, round + 1, kMasterBeginningState));
+    }
+};
+
+HostedRound& sharedRound(int humans) {
+    static std::map<int, std::unique_ptr<HostedRound>> rounds;
+    std::unique_ptr<HostedRound>& r = rounds[humans];
+    if (!r) r = std::make_unique<HostedRound>(humans);
+    return *r;
+}
+
+// From the first acceptance to the published round, plainly (a plain host's dispatcher).
+void BM_HostedRound(benchmark::State& state) {
+    HostedRound& r = sharedRound(int(state.range(0)));
+    if (!r.ok) {
+        state.SkipWithError(r.error.c_str());
+        return;
+    }
+    bool published = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        r.reset();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(r.acceptAllPlainly());
+        state.PauseTiming();
+        published = published && r.published();
+        state.ResumeTiming();
+    }
+    state.counters["humans"] = double(r.humanSeats.size());
+    state.counters["published"] = published ? 1 : 0;
+}
+BENCHMARK(BM_HostedRound)->Arg(50)->Arg(25)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same round with each acceptance as a server-work job. The longest stretch between two
+// clock reads is taken once on the CPU clock (untimed); the timed runs take the longest slice
+// on the wall clock.
+void BM_HostedRoundSliced(benchmark::State& state) {
+    HostedRound& r = sharedRound(int(state.range(0)));
+    if (!r.ok) {
+        state.SkipWithError(r.error.c_str());
+        return;
+    }
+    GapClock& clock = r.platform.gap;
+    BenchSlices slices;
+    r.reset();
+    clock.reset();
+    clock.cpuGaps = true;
+    bool published = r.acceptAllSliced(slices) && r.published();
+    clock.cpuGaps = false;
+    const int64_t stretchNs = clock.maxGapNs;
+    const int64_t reads = clock.reads;
+
+    int64_t longestSliceNs = 0, wallStretchNs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        r.reset();
+        clock.reset();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(r.acceptAllSliced(slices));
+        state.PauseTiming();
+        published = published && r.published();
+        longestSliceNs = std::max(longestSliceNs, slices.longestNs);
+        wallStretchNs = std::max(wallStretchNs, clock.maxGapNs);
+        state.ResumeTiming();
+    }
+    state.counters["max_stretch_us"] = double(stretchNs) / 1000.0;
+    state.counters["max_stretch_wall_us"] = double(wallStretchNs) / 1000.0;
+    state.counters["longest_slice_us"] = double(longestSliceNs) / 1000.0;
+    state.counters["slices"] = double(slices.count);
+    state.counters["timer_reads"] = double(reads);
+    state.counters["published"] = published ? 1 : 0;
+}
+BENCHMARK(BM_HostedRoundSliced)->Arg(50)->Arg(25)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The beginning checkpoint of the published all-human round (its results and replays
+// included), plainly and as a job.
+void BM_CheckpointWrite(benchmark::State& state) {
+    HostedRound& r = sharedRound(kSeats);
+    if (!r.ok) {
+        state.SkipWithError(r.error.c_str());
+        return;
+    }
+    const bool sliced = state.range(0) != 0;
+    Game& g = r.g;
+    obj_ServerController& s = g.ServerController;
+    GapClock& clock = r.platform.gap;
+    const std::string path =
+        saveMasterPath(s.CampaignRoot, g.WorldState.TurnNumber, kMasterBeginningState);
+    auto save = [&](BenchSlices& slices) {
+        if (!sliced) return scr_SaveMaster(g, kMasterBeginningState).run();
+        if (!scr_ServerWorkBegin(g, "scr_SaveMaster",
+                                 {WorkValue(std::string(kMasterBeginningState))}))
+            return false;
+        slices = benchRunJob(g, clock);
+        const WorkValue& result = g.global.ServerWorkJob.result;
+        return std::holds_alternative<bool>(result) && std::get<bool>(result);
+    };
+    BenchSlices slices;
+    clock.reset();
+    clock.cpuGaps = true;
+    bool saved = save(slices);
+    clock.cpuGaps = false;
+    const int64_t stretchNs = clock.maxGapNs;
+
+    int64_t longestSliceNs = 0;
+    for (auto _ : state) {
+        saved = save(slices) && saved;
+        longestSliceNs = std::max(longestSliceNs, slices.longestNs);
+    }
+    const std::optional<std::string> bytes = r.platform.files().readAll(path);
+    state.counters["mib"] = bytes ? double(bytes->size()) / (1024.0 * 1024.0) : 0;
+    state.counters["saved"] = saved ? 1 : 0;
+    if (sliced) {
+        state.counters["max_stretch_us"] = double(stretchNs) / 1000.0;
+        state.counters["longest_slice_us"] = double(longestSliceNs) / 1000.0;
+        state.counters["slices"] = double(slices.count);
+    }
+}
+BENCHMARK(BM_CheckpointWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
