@@ -191,19 +191,27 @@ class GapPlatform : public TestPlatform {
     GapClock gap;
 };
 
-// Steps the active server-work job slice by slice until it ends; the longest slice on the wall
-// clock and the number of slices.
+// Steps the active server-work job slice by slice until it ends: the number of slices and the
+// longest on the wall clock and on this thread's CPU clock (on a busy machine the wall clock
+// also counts the time the thread waited for a core).
 struct BenchSlices {
     int64_t count = 0;
     int64_t longestNs = 0;
+    int64_t longestCpuNs = 0;
+    void add(const BenchSlices& o) {
+        count += o.count;
+        longestNs = std::max(longestNs, o.longestNs);
+        longestCpuNs = std::max(longestCpuNs, o.longestCpuNs);
+    }
 };
 inline BenchSlices benchRunJob(Game& g, GapClock& clock) {
     BenchSlices out;
     while (scr_ServerWorkActive(g)) {
         clock.sliceBoundary();
-        const int64_t start = GapClock::wallNs();
+        const int64_t start = GapClock::wallNs(), startCpu = GapClock::cpuNs();
         scr_ServerWorkStep(g);
         out.longestNs = std::max(out.longestNs, GapClock::wallNs() - start);
+        out.longestCpuNs = std::max(out.longestCpuNs, GapClock::cpuNs() - startCpu);
         ++out.count;
     }
     return out;

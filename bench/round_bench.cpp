@@ -255,9 +255,7 @@ struct HostedRound {
             if (!scr_ServerWorkBegin(g, "scr_NetworkAcceptTurn",
                                      {WorkValue(double(humanSeats[k] + 1)), WorkValue(bytes)}))
                 return false;
-            const BenchSlices one = benchRunJob(g, platform.gap);
-            slices.count += one.count;
-            slices.longestNs = std::max(slices.longestNs, one.longestNs);
+            slices.add(benchRunJob(g, platform.gap));
             const WorkValue& result = g.global.ServerWorkJob.result;
             if (!std::holds_alternative<bool>(result) || !std::get<bool>(result)) return false;
         }
@@ -321,7 +319,8 @@ void BM_HostedRoundSliced(benchmark::State& state) {
     const int64_t stretchNs = clock.maxGapNs;
     const int64_t reads = clock.reads;
 
-    int64_t longestSliceNs = 0, wallStretchNs = 0;
+    BenchSlices longest;
+    int64_t wallStretchNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         r.reset();
@@ -330,13 +329,14 @@ void BM_HostedRoundSliced(benchmark::State& state) {
         benchmark::DoNotOptimize(r.acceptAllSliced(slices));
         state.PauseTiming();
         published = published && r.published();
-        longestSliceNs = std::max(longestSliceNs, slices.longestNs);
+        longest.add(slices);
         wallStretchNs = std::max(wallStretchNs, clock.maxGapNs);
         state.ResumeTiming();
     }
     state.counters["max_stretch_us"] = double(stretchNs) / 1000.0;
     state.counters["max_stretch_wall_us"] = double(wallStretchNs) / 1000.0;
-    state.counters["longest_slice_us"] = double(longestSliceNs) / 1000.0;
+    state.counters["longest_slice_us"] = double(longest.longestNs) / 1000.0;
+    state.counters["longest_slice_cpu_us"] = double(longest.longestCpuNs) / 1000.0;
     state.counters["slices"] = double(slices.count);
     state.counters["timer_reads"] = double(reads);
     state.counters["published"] = published ? 1 : 0;
@@ -373,17 +373,18 @@ void BM_CheckpointWrite(benchmark::State& state) {
     clock.cpuGaps = false;
     const int64_t stretchNs = clock.maxGapNs;
 
-    int64_t longestSliceNs = 0;
+    BenchSlices longest;
     for (auto _ : state) {
         saved = save(slices) && saved;
-        longestSliceNs = std::max(longestSliceNs, slices.longestNs);
+        longest.add(slices);
     }
     const std::optional<std::string> bytes = r.platform.files().readAll(path);
     state.counters["mib"] = bytes ? double(bytes->size()) / (1024.0 * 1024.0) : 0;
     state.counters["saved"] = saved ? 1 : 0;
     if (sliced) {
         state.counters["max_stretch_us"] = double(stretchNs) / 1000.0;
-        state.counters["longest_slice_us"] = double(longestSliceNs) / 1000.0;
+        state.counters["longest_slice_us"] = double(longest.longestNs) / 1000.0;
+        state.counters["longest_slice_cpu_us"] = double(longest.longestCpuNs) / 1000.0;
         state.counters["slices"] = double(slices.count);
     }
 }

@@ -76,10 +76,13 @@ class WorkSlice {
     // The budget test before a loop iteration. Reading a clock costs more than most iterations,
     // so only every few tests read it (sliceSpent); how many is learnt from the stretches
     // between the reads (see stretchSpent).
+    // Once a read has found the slice spent, every later test of the slice says so too.
     bool budgetSpent() {
+        if (spent_) return true;
         if (--testsBeforeRead_ > 0) return false;
         testsBeforeRead_ = 1;
-        return sliceSpent();
+        spent_ = sliceSpent();
+        return spent_;
     }
     // Reads the clock: whether the slice must stop now.
     virtual bool sliceSpent() = 0;
@@ -100,6 +103,7 @@ class WorkSlice {
     void sliceBegins(int64_t nowUs) {
         lastReadUs_ = nowUs;
         testsBeforeRead_ = 1;
+        spent_ = false;
     }
     // After a clock read at `nowUs` in a slice that ends at `untilUs`: whether to stop. The
     // stride doubles while the stretch since the last read stays under a sixteenth of
@@ -119,6 +123,7 @@ class WorkSlice {
     int readStride() const { return readStride_; }
 
   private:
+    bool spent_ = false;
     int testsBeforeRead_ = 1;
     int readStride_ = 1;
     int64_t lastReadUs_ = 0;
@@ -403,3 +408,39 @@ auto Promise<T>::await_transform(Resumable<U>& child) noexcept {
 }
 
 }  // namespace resumable_detail
+
+class Clock;
+
+// Runs one chain of coroutines in slices of its own, for work that the frame loop spreads over
+// frames outside the server-work job (the periodic broadcast): a frame stack and a budget on
+// the given clock, with the budget tests and the clock-read stride of any slice.
+class SliceRunner final : public WorkSlice {
+  public:
+    SliceRunner() = default;
+    SliceRunner(const SliceRunner&) = delete;
+    SliceRunner& operator=(const SliceRunner&) = delete;
+    ~SliceRunner() { reset(); }
+
+    bool running() const { return bool(root_.handle); }
+    // Takes the chain over; nothing runs before the first step.
+    void start(ErasedResumable root);
+    // Resumes the chain until `budgetUs` of the clock are spent or it ends; true once ended
+    // (and then the runner is free for the next chain).
+    bool step(Clock& clock, int64_t budgetUs);
+    // Drops a chain under way.
+    void reset();
+
+    bool sliceSpent() override;
+    void pushFrame(std::coroutine_handle<> h) override { stack_.push_back(h); }
+    void popFrame(WorkValue) override { stack_.pop_back(); }
+    void endSlice() override { yielded_ = true; }
+    int64_t sliceLeftUs() override;
+
+  private:
+    ErasedResumable root_;
+    std::vector<std::coroutine_handle<>> stack_;
+    Clock* clock_ = nullptr;
+    int64_t until_ = 0;
+    int64_t budgetUs_ = 0;
+    bool yielded_ = false;
+};

@@ -31,13 +31,9 @@ AtomicReplace::AtomicReplace(FileSystem& fs, std::string path)
     : fs_(fs), path_(std::move(path)), temp_(path_ + ".tmp") {}
 
 AtomicReplace::~AtomicReplace() {
-    joinFlush();
+    if (worker_.valid()) worker_.wait();
     if (opened_ && !finished_ && !failed())
         fs_.replaceStep(FileStep::DiscardTemp, temp_, path_, {});
-}
-
-void AtomicReplace::joinFlush() {
-    if (background_.valid()) background_.wait();
 }
 
 void AtomicReplace::fail(FileStep s, int cause) {
@@ -74,32 +70,7 @@ bool AtomicReplace::flush() {
     return step(FileStep::FlushTemp, {});
 }
 
-void AtomicReplace::flushInBackground() {
-    if (failed() || flushed_) return;
-    flushed_ = true;
-    background_ = std::async(std::launch::async, [this] {
-        errno = 0;
-        const bool ok = fs_.replaceStep(FileStep::FlushTemp, temp_, path_, {});
-        return FlushResult{ok, ok ? 0 : errno};
-    });
-}
-
-bool AtomicReplace::flushPending() const {
-    return !waitForFlush(0);
-}
-
-bool AtomicReplace::waitForFlush(int64_t us) const {
-    return !background_.valid() ||
-           background_.wait_for(std::chrono::microseconds(us)) == std::future_status::ready;
-}
-
-bool AtomicReplace::finish() {
-    if (background_.valid()) {
-        const FlushResult flushed = background_.get();
-        if (!flushed.ok) fail(FileStep::FlushTemp, flushed.cause);
-    } else if (!flushed_) {
-        flush();
-    }
+bool AtomicReplace::closeRenameConfirm() {
     // Rename replaces the old file in one step, so the old file never has to be deleted
     // first and a crash leaves either the old or the new contents in place.
     if (!step(FileStep::CloseTemp, {}) || !step(FileStep::RenameTemp, {}) ||
@@ -107,6 +78,35 @@ bool AtomicReplace::finish() {
         return false;
     finished_ = true;
     return true;
+}
+
+void AtomicReplace::inBackground(bool toTheEnd) {
+    if (failed() || finished_ || worker_.valid()) return;
+    // Until the worker has ended only it touches this replace.
+    worker_ = std::async(std::launch::async, [this, toTheEnd] {
+        if (!flushed_) flush();
+        if (toTheEnd) closeRenameConfirm();
+    });
+}
+
+void AtomicReplace::flushInBackground() {
+    inBackground(false);
+}
+
+void AtomicReplace::finishInBackground() {
+    inBackground(true);
+}
+
+bool AtomicReplace::waitFor(int64_t us) const {
+    return !worker_.valid() ||
+           worker_.wait_for(std::chrono::microseconds(us)) == std::future_status::ready;
+}
+
+bool AtomicReplace::finish() {
+    if (worker_.valid()) worker_.get();
+    if (finished_ || failed()) return finished_;
+    if (!flushed_ && !flush()) return false;
+    return closeRenameConfirm();
 }
 
 FileStep replaceFileAtomic(FileSystem& fs, const std::string& path, std::string_view data,

@@ -91,9 +91,11 @@ class FileSystem {
 };
 
 // One atomic replace taken step by step, for bytes that come in pieces over time: open, any
-// number of writes, the flush (here, or on a worker thread while the caller goes on), then
-// close, rename and confirm, with the guarantees and the error text of replaceFileAtomic.
-// Destroying it unfinished discards the temporary, once a flush in flight has ended.
+// number of writes, the flush, then close, rename and confirm, with the guarantees and the
+// error text of replaceFileAtomic. The flush, or everything from the flush on, may run on a
+// worker thread while the caller goes on; the caller then looks at nothing but pending()
+// until it has ended. Destroying a replace unfinished discards its temporary, once the
+// worker has ended.
 class AtomicReplace {
   public:
     AtomicReplace(FileSystem& fs, std::string path);
@@ -106,14 +108,16 @@ class AtomicReplace {
     bool open();
     bool write(std::string_view piece);
     bool flush();
-    // Starts the flush on a worker thread; finish() takes its result.
+    // Starts the flush on a worker thread; finish() takes its result and does the rest.
     void flushInBackground();
-    // A flush started in the background that has not ended yet.
-    bool flushPending() const;
-    // Waits up to `us` microseconds for a background flush; true once none is pending.
-    bool waitForFlush(int64_t us) const;
-    // Takes the flush's result (waiting for a background one), then closes, renames and
-    // confirms; true when the file now holds everything written.
+    // Starts the flush, close, rename and confirm on a worker thread; finish() takes the result.
+    void finishInBackground();
+    // Work started on the worker thread that has not ended yet.
+    bool pending() const { return !waitFor(0); }
+    // Waits up to `us` microseconds for the worker; true once nothing is pending.
+    bool waitFor(int64_t us) const;
+    // Waits for the worker, then does what is left of flush, close, rename and confirm; true
+    // when the file now holds everything written.
     bool finish();
 
     bool failed() const { return failedStep_ != FileStep::None; }
@@ -124,20 +128,15 @@ class AtomicReplace {
   private:
     bool step(FileStep s, std::string_view data);
     void fail(FileStep s, int cause);
-    void joinFlush();
-
-    // A background flush's outcome: whether it went through, and the errno when it did not.
-    struct FlushResult {
-        bool ok = false;
-        int cause = 0;
-    };
+    bool closeRenameConfirm();
+    void inBackground(bool toTheEnd);
 
     FileSystem& fs_;
     std::string path_, temp_;
     bool opened_ = false, flushed_ = false, finished_ = false;
     FileStep failedStep_ = FileStep::None;
     std::string error_;
-    std::future<FlushResult> background_;
+    std::future<void> worker_;
 };
 
 // Replaces `path` whole: writes path + ".tmp", flushes it to disk, closes it, renames the

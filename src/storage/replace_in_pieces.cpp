@@ -7,26 +7,26 @@
 
 namespace {
 
-// Waits for a background flush. Inside a job the frame waits while the slice's clock says
-// there is time left, a millisecond at a time, then gives the slice back and looks again in
-// the next; plainly finish() blocks on it.
-Resumable<void> awaitFlush(Game& g, AtomicReplace& file) {
+// Waits for a replace's worker thread. Inside a job the frame waits while the slice's clock
+// says there is time left, a millisecond at a time, then gives the slice back and looks again
+// in the next; plainly finish() blocks on it.
+Resumable<void> awaitWorker(Game& g, AtomicReplace& file) {
     constexpr int64_t kWaitStepUs = 1000;
-    while (file.flushPending()) {
+    while (file.pending()) {
         const int64_t left = co_await serverWorkTimeLeft(g);
         if (left < 0) break;
         if (left == 0) {
             co_await serverWorkYield(g);
             continue;
         }
-        file.waitForFlush(std::min(left, kWaitStepUs));
+        file.waitFor(std::min(left, kWaitStepUs));
     }
 }
 
 // Finishes pending replaces, oldest first, until at most `keep` are left.
 Resumable<bool> finishOldest(Game& g, ReplaceBatch& batch, size_t keep, std::string& error) {
     while (batch.pending.size() > keep) {
-        co_await awaitFlush(g, *batch.pending.front().file);
+        co_await awaitWorker(g, *batch.pending.front().file);
         ReplaceBatch::Pending oldest = std::move(batch.pending.front());
         batch.pending.pop_front();
         if (!oldest.file->finish() && oldest.required) {
@@ -54,11 +54,13 @@ Resumable<bool> writeInPieces(Game& g, AtomicReplace& file, std::string_view dat
 
 Resumable<bool> finishReplace(Game& g, AtomicReplace& file) {
     if (file.failed()) co_return false;
-    // Plainly there is nothing to do meanwhile, so the flush runs right here.
+    // Plainly there is nothing to do meanwhile, so it all runs right here; in a job the frame
+    // goes on while a worker flushes, closes, renames and confirms (a rename over a large old
+    // file can take the disk many milliseconds).
     const int64_t left = co_await serverWorkTimeLeft(g);
     if (left >= 0) {
-        file.flushInBackground();
-        co_await awaitFlush(g, file);
+        file.finishInBackground();
+        co_await awaitWorker(g, file);
     }
     co_return file.finish();
 }

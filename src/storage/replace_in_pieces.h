@@ -12,15 +12,15 @@
 
 struct Game;
 
-// One piece: writing it into the page cache is a short stretch (about a quarter millisecond).
-inline constexpr size_t kReplacePieceBytes = 256 * 1024;
+// One piece: writing it into the page cache is a short stretch (well under a tenth of a millisecond).
+inline constexpr size_t kReplacePieceBytes = 64 * 1024;
 
 // Writes `data` into the opened replace a piece at a time, testing the budget before each;
 // false once a step has failed. `data` must outlive the call (a local of the awaiting frame).
 Resumable<bool> writeInPieces(Game& g, AtomicReplace& file, std::string_view data);
 
-// Flushes, then closes, renames and confirms. Inside a job the flush runs on a worker thread
-// and the frame gives its slices back until it has ended; plainly it runs here.
+// Flushes, then closes, renames and confirms. Inside a job that runs on a worker thread and
+// the frame gives its slices back until it has ended; plainly it runs here.
 Resumable<bool> finishReplace(Game& g, AtomicReplace& file);
 
 // replaceFileAtomic with the bytes written in pieces and the flush off the frame thread: the
