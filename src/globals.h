@@ -1,8 +1,10 @@
 // The program's globals (the records of running jobs and the text maps), held per Game.
 #pragma once
 #include "accounts/shared_auth_session.h"
+#include "core/state_version.h"
 #include "host/galaxy_startup_state.h"
 #include "host/server_work.h"
+#include "host/snapshot_cache.h"
 #include "net/network_transport.h"
 #include "platform/buffer_table.h"
 #include "text/text.h"
@@ -19,4 +21,10 @@ struct Globals : SharedAuthRestartCarry, UiFontGlobals, StartupPresentationGloba
     NetworkTransportPeerList NetworkTransportPeers;
     // The developer test tools; off at start-up.
     bool TestToolsAvailable = false;
+    // The per-seat snapshots kept for reuse, and the version of their large inputs that every
+    // writer of those bumps (host/snapshot_cache.h).
+    SnapshotCache Snapshots;
+    StateVersion SnapshotInputsVersion;
+    // The periodic broadcast's pass under way, spread over frames (networkBroadcastStep).
+    SliceRunner PeriodicBroadcast;
 };

@@ -227,7 +227,7 @@ Resumable<bool> saveDeliveryFiles(Game& g, SeatSnapshotSource snapshotOf) {
     for (int seat = 0; seat < roster; ++seat) {
         co_await scr_ServerWorkBudget(g);
         if (!humanSeat(s, seat)) continue;
-        ByteBuffer snapshot = co_await snapshotOf(g, seat + 1);
+        const std::shared_ptr<const ByteBuffer> snapshot = co_await snapshotOf(g, seat + 1);
         const std::string main = saveDeliveryPath(g, seat);
         const std::string name = main.substr(main.rfind('/') + 1);
         // Keep the previous round's delivery reachable before the main file moves on.
@@ -240,8 +240,8 @@ Resumable<bool> saveDeliveryFiles(Game& g, SeatSnapshotSource snapshotOf) {
                 if (!kept) co_return false;
             }
         }
-        const std::string_view bytes(reinterpret_cast<const char*>(snapshot.bytes().data()),
-                                     snapshot.size());
+        const std::string_view bytes(reinterpret_cast<const char*>(snapshot->bytes().data()),
+                                     snapshot->size());
         const bool mainStored = co_await batchReplace(g, batch, main, bytes, true, error);
         if (!mainStored) co_return false;
         const bool slotStored =
