@@ -17,7 +17,9 @@
 #include "bench_campaign.h"
 #include "game.h"
 #include "host/order_acceptance.h"
+#include "host/round_publication.h"
 #include "host/server_work.h"
+#include "host/snapshot_cache.h"
 #include "net/orders_message.h"
 #include "platform/sockets.h"
 #include "sim/intel.h"
@@ -389,5 +391,42 @@ void BM_CheckpointWrite(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CheckpointWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The periodic broadcast of a plain host at 50 connected humans, once the round has been
+// published: as one call with every snapshot to build (`cold`, what each pass cost before
+// snapshots were kept), as one call with the kept snapshots, and spread over frames with a
+// budget of 8 ms each (the longest of those slices, on the wall and CPU clocks).
+void BM_PeriodicBroadcast(benchmark::State& state) {
+    HostedRound& r = sharedRound(kSeats);
+    if (!r.ok) {
+        state.SkipWithError(r.error.c_str());
+        return;
+    }
+    Game& g = r.g;
+    const int mode = int(state.range(0));
+    BenchSlices slices;
+    for (auto _ : state) {
+        if (mode != 1) snapshotInputsChanged(g);
+        if (mode != 2) {
+            scr_NetworkBroadcast(g).run();
+            continue;
+        }
+        BenchSlices pass;
+        for (bool done = false; !done; ++pass.count) {
+            const int64_t start = GapClock::wallNs(), startCpu = GapClock::cpuNs();
+            done = networkBroadcastStep(g, ServerWorkBudgetUs);
+            pass.longestNs = std::max(pass.longestNs, GapClock::wallNs() - start);
+            pass.longestCpuNs = std::max(pass.longestCpuNs, GapClock::cpuNs() - startCpu);
+        }
+        slices.add(pass);
+    }
+    state.counters["seats"] = double(r.humanSeats.size());
+    if (mode == 2) {
+        state.counters["longest_slice_us"] = double(slices.longestNs) / 1000.0;
+        state.counters["longest_slice_cpu_us"] = double(slices.longestCpuNs) / 1000.0;
+        state.counters["frames"] = double(slices.count) / double(state.iterations());
+    }
+}
+BENCHMARK(BM_PeriodicBroadcast)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -95,7 +95,7 @@ class WorkSlice {
     virtual int64_t sliceLeftUs() { return 0; }
 
     // The most budget tests between two clock reads.
-    static constexpr int kMaxReadStride = 64;
+    static constexpr int kMaxReadStride = 16;
 
   protected:
     ~WorkSlice() = default;
@@ -104,21 +104,23 @@ class WorkSlice {
         lastReadUs_ = nowUs;
         testsBeforeRead_ = 1;
         spent_ = false;
+        longestStretchUs_ = 0;
     }
     // After a clock read at `nowUs` in a slice that ends at `untilUs`: whether to stop. The
     // stride doubles while the stretch since the last read stays under a sixteenth of
     // `maxStretchUs` and halves once it passes a quarter, so a stretch stays well inside it.
-    // The slice stops one stretch early rather than one late.
+    // The slice stops early rather than late: once less is left than its longest stretch.
     bool stretchSpent(int64_t nowUs, int64_t untilUs, int64_t maxStretchUs) {
         const int64_t stretch = nowUs - lastReadUs_;
         lastReadUs_ = nowUs;
+        if (stretch > longestStretchUs_) longestStretchUs_ = stretch;
         if (stretch * 16 < maxStretchUs) {
             readStride_ = readStride_ * 2 > kMaxReadStride ? kMaxReadStride : readStride_ * 2;
         } else if (stretch * 4 > maxStretchUs) {
             readStride_ = readStride_ > 1 ? readStride_ / 2 : 1;
         }
         testsBeforeRead_ = readStride_;
-        return nowUs + stretch >= untilUs;
+        return nowUs + longestStretchUs_ >= untilUs;
     }
     int readStride() const { return readStride_; }
 
@@ -127,6 +129,7 @@ class WorkSlice {
     int testsBeforeRead_ = 1;
     int readStride_ = 1;
     int64_t lastReadUs_ = 0;
+    int64_t longestStretchUs_ = 0;
 };
 
 namespace resumable_detail {
