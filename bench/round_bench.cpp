@@ -32,16 +32,12 @@ constexpr int kSeats = 50;
 constexpr int kSeed = 4242;
 
 // Every send goes through whole, as to peers that keep up.
-class SinkSockets : public Sockets {
+class SinkSockets : public NoSockets {
   public:
-    int listen(int, int, const SocketLimits&) override { return -1; }
-    int connect(const std::string&, int, int, const SocketLimits&) override { return -1; }
     int64_t send(int, const uint8_t*, size_t size) override {
         bytes += size;
         return int64_t(size + kSocketFrameHeaderSize);
     }
-    void close(int) override {}
-    std::vector<SocketEvent> poll() override { return {}; }
     size_t bytes = 0;
 };
 

@@ -2,6 +2,7 @@
 // plain form (run to the end in one call) and the sliced form inside a time-sliced runner
 // (the host's server-work job), reached only through the small WorkSlice interface.
 #pragma once
+#include <algorithm>
 #include <concepts>
 #include <coroutine>
 #include <cstddef>
@@ -109,7 +110,8 @@ class WorkSlice {
     // After a clock read at `nowUs` in a slice that ends at `untilUs`: whether to stop. The
     // stride doubles while the stretch since the last read stays under a sixteenth of
     // `maxStretchUs` and halves once it passes a quarter, so a stretch stays well inside it.
-    // The slice stops early rather than late: once less is left than its longest stretch.
+    // The slice stops early rather than late: once less is left than its longest stretch, or
+    // than half the allowed stretch while its stretches have all been short.
     bool stretchSpent(int64_t nowUs, int64_t untilUs, int64_t maxStretchUs) {
         const int64_t stretch = nowUs - lastReadUs_;
         lastReadUs_ = nowUs;
@@ -120,7 +122,8 @@ class WorkSlice {
             readStride_ = readStride_ > 1 ? readStride_ / 2 : 1;
         }
         testsBeforeRead_ = readStride_;
-        return nowUs + longestStretchUs_ >= untilUs;
+        const int64_t margin = std::max(longestStretchUs_, maxStretchUs / 2);
+        return nowUs + margin >= untilUs;
     }
     int readStride() const { return readStride_; }
 

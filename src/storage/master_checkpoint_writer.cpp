@@ -16,13 +16,13 @@ class Line {
     explicit Line(std::string_view tag) : text_(tag) {}
     Line& n(double v) {
         text_ += '|';
-        text_ += saveNumberText(v);
+        saveNumberAppend(text_, v);
         return *this;
     }
     Line& b(bool v) { return n(v ? 1 : 0); }
     Line& text(std::string_view free) {
         text_ += '|';
-        text_ += scr_SaveEncode(free);
+        saveEncodeAppend(text_, free);
         return *this;
     }
     Line& raw(std::string_view keyword) {

@@ -68,16 +68,21 @@ std::string rosterLabel(Game& g, int viewer, int playerId) {
     return label;
 }
 
-template <class Row>
-std::string rowLine(std::string_view tag, int row, const Row& values) {
-    std::string line(tag);
-    line += '|';
-    line += std::to_string(row);
-    for (uint32_t v : values) {
-        line += '|';
-        line += std::to_string(v);
+// Appends "|" and each number.
+void addNumbers(std::string& out, std::initializer_list<int64_t> values) {
+    for (int64_t v : values) {
+        out += '|';
+        saveNumberAppend(out, double(v));
     }
-    return line;
+}
+
+// "TAG|row|v0|v1|..." and its line break, written straight into the log.
+template <class Row>
+void addRowLine(std::string& out, std::string_view tag, int row, const Row& values) {
+    out += tag;
+    addNumbers(out, {row});
+    for (uint32_t v : values) addNumbers(out, {v});
+    out += '\n';
 }
 
 // The fleet line of a result or defence row when any of its four counts is not zero.
@@ -88,12 +93,20 @@ void addFleetLines(Game& g, std::string& out, std::string_view tag, int row, int
     for (int k = 0; k < types; ++k) {
         const FleetCell f = fleets.get(slot, k);
         if (f == FleetCell{}) continue;
-        std::string line(tag);
-        addTokens(line, {std::to_string(row), std::to_string(w.ShipTypeIDAR[size_t(k)]),
-                         std::to_string(f[0]), std::to_string(f[1]), std::to_string(f[2]),
-                         std::to_string(f[3])});
-        addLine(out, line);
+        out += tag;
+        addNumbers(out, {row, w.ShipTypeIDAR[size_t(k)], f[0], f[1], f[2], f[3]});
+        out += '\n';
     }
+}
+
+// "TAG|row|" and the replay text, escaped.
+void addReplayLine(std::string& out, std::string_view tag, int row, const std::string& text) {
+    if (text.empty()) return;
+    out += tag;
+    addNumbers(out, {row});
+    out += '|';
+    saveEncodeAppend(out, text);
+    out += '\n';
 }
 
 bool storageOpen(const obj_ServerController& s) {
@@ -336,27 +349,23 @@ Resumable<std::string> savePlayerLogText(Game& g, int playerId) {
     const int orders = roundStoreRows(s, p, s.OrderCountAR[size_t(p)]);
     for (int r = 0; r < orders; ++r) {
         co_await scr_ServerWorkBudget(g);
-        addLine(out, rowLine("ORDER", r, s.NetworkOrderAR[size_t(roundStoreSlot(s, p, r))]));
+        addRowLine(out, "ORDER", r, s.NetworkOrderAR[size_t(roundStoreSlot(s, p, r))]);
     }
     const int results = roundStoreRows(s, p, s.ResultCountAR[size_t(p)]);
     for (int r = 0; r < results; ++r) {
         co_await scr_ServerWorkBudget(g);
         const int slot = roundStoreSlot(s, p, r);
-        addLine(out, rowLine("RESULT", r, s.NetworkResultAR[size_t(slot)]));
+        addRowLine(out, "RESULT", r, s.NetworkResultAR[size_t(slot)]);
         addFleetLines(g, out, "RESULTFLEET", r, slot, s.resultFleets());
-        if (!s.NetworkCombatReplayTextAR[size_t(slot)].empty())
-            addLine(out, "RESULTREPLAY|" + std::to_string(r) + "|" +
-                             scr_SaveEncode(s.NetworkCombatReplayTextAR[size_t(slot)]));
+        addReplayLine(out, "RESULTREPLAY", r, s.NetworkCombatReplayTextAR[size_t(slot)]);
     }
     const int defenses = roundStoreRows(s, p, s.DefenseResultCountAR[size_t(p)]);
     for (int r = 0; r < defenses; ++r) {
         co_await scr_ServerWorkBudget(g);
         const int slot = roundStoreSlot(s, p, r);
-        addLine(out, rowLine("DEFENSERESULT", r, s.NetworkDefenseResultAR[size_t(slot)]));
+        addRowLine(out, "DEFENSERESULT", r, s.NetworkDefenseResultAR[size_t(slot)]);
         addFleetLines(g, out, "DEFENSEFLEET", r, slot, s.defenseFleets());
-        if (!s.NetworkDefenseReplayTextAR[size_t(slot)].empty())
-            addLine(out, "DEFENSEREPLAY|" + std::to_string(r) + "|" +
-                             scr_SaveEncode(s.NetworkDefenseReplayTextAR[size_t(slot)]));
+        addReplayLine(out, "DEFENSEREPLAY", r, s.NetworkDefenseReplayTextAR[size_t(slot)]);
     }
     addLine(out, "END");
     co_return out;

@@ -174,6 +174,32 @@ TEST_F(Fixture, SlicedLoopResumesAtTheIterationWhereTimeRanOut) {
     EXPECT_EQ(trace.size(), 200u);
 }
 
+// Short stretches between budget tests let the slice read its clock only every few tests,
+// and the slice still ends before its budget is spent; a long one brings every test back to
+// reading.
+TEST_F(Fixture, TheClockIsReadEveryFewTestsWhileStretchesAreShort) {
+    auto reads = [&](int64_t usPerRead, int iterations) {
+        SteppedClock& c = platform.clock_;
+        c.perRead = usPerRead;
+        const int64_t start = c.now;
+        registerOp("scr_SaveMaster", serverWorkStarter([&, iterations](Game& gg, const WorkArgs&) {
+                       return slicedLoop(gg, iterations, &trace);
+                   }));
+        trace.clear();
+        EXPECT_TRUE(scr_ServerWorkBegin(g, "scr_SaveMaster"));
+        scr_ServerWorkStep(g);
+        const int64_t n = usPerRead ? (c.now - start) / usPerRead : 0;
+        EXPECT_LE(c.now - start, ServerWorkBudgetUs + usPerRead);
+        while (scr_ServerWorkActive(g)) scr_ServerWorkStep(g);
+        EXPECT_EQ(trace.size(), size_t(iterations));
+        return n;
+    };
+    // 1 us a read: the whole loop in one slice with a sixteenth of the reads, or near it.
+    EXPECT_LT(reads(1, 4000), 4000 / 8);
+    // 500 us a read, over the sixteenth of a tenth of the budget: every test reads.
+    EXPECT_GE(reads(500, 40), 14);
+}
+
 TEST_F(Fixture, PausedCalleeLeavesCallerPausedAndHandsBackItsValue) {
     platform.clock_.perRead = 500;  // a slice allows a handful of iterations
     double seen = -1;

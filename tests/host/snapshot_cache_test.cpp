@@ -50,6 +50,7 @@ struct Round : OrdersWorld {
             s.ConnectedAR[size_t(p)] = true;
             w.PlayerNameAR[size_t(p)] = "Seat " + std::to_string(p + 1);
         }
+        for (int i = 0; i < 8; ++i) w.StarNameAR[size_t(i)] = "Star " + std::to_string(i + 1);
         chain({1, 2, 3, 4, 5, 6, 7, 8});
         // A checkpoint refuses nameless stars, and one is loaded back below.
         for (int star = 0; star < w.StarCount; ++star)

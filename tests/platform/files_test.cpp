@@ -207,6 +207,57 @@ TEST_F(FilesTest, FoldersAreFlushedAfterEveryCreationAndRename) {
     EXPECT_FALSE(fs.makeDirs(pathJoin(platform.root(), "work/new")));  // outside the root too
 }
 
+// A replace taken in pieces, two at once, one finished on a worker thread: each file ends
+// whole, and one dropped unfinished leaves its old file and no temporary.
+TEST_F(FilesTest, AtomicReplacesInPiecesStayApart) {
+    const std::string first = at("first.txt"), second = at("second.txt"), third = at("third.txt");
+    ASSERT_TRUE(fs.writeAll(third, "old third"));
+    AtomicReplace a(fs, first), b(fs, second);
+    ASSERT_TRUE(a.open());
+    ASSERT_TRUE(b.open());
+    for (const char* piece : {"one ", "two ", "three"}) {
+        ASSERT_TRUE(a.write(piece));
+        ASSERT_TRUE(b.write(piece));
+    }
+    b.finishInBackground();
+    // Another replace of its own while both are in flight.
+    std::string error;
+    ASSERT_EQ(replaceFileAtomic(fs, at("other.txt"), "other", error), FileStep::None) << error;
+    ASSERT_TRUE(a.finish()) << a.error();
+    EXPECT_TRUE(b.waitFor(5'000'000));
+    ASSERT_TRUE(b.finish()) << b.error();
+    EXPECT_EQ(contents(first), "one two three");
+    EXPECT_EQ(contents(second), "one two three");
+    EXPECT_EQ(contents(at("other.txt")), "other");
+    {
+        AtomicReplace dropped(fs, third);
+        ASSERT_TRUE(dropped.open());
+        ASSERT_TRUE(dropped.write("half"));
+        dropped.flushInBackground();
+    }
+    EXPECT_EQ(contents(third), "old third");
+    EXPECT_FALSE(fs.exists(third + ".tmp"));
+    EXPECT_FALSE(fs.exists(first + ".tmp"));
+}
+
+// A step that fails on the worker thread is reported as replaceFileAtomic reports it, and the
+// old file stands.
+TEST_F(FilesTest, AFlushFailedOnTheWorkerKeepsTheOldFile) {
+    const std::string path = at("kept.txt");
+    ASSERT_TRUE(fs.writeAll(path, "old"));
+    fs.failReplaceStep(FileStep::FlushTemp);
+    AtomicReplace r(fs, path);
+    ASSERT_TRUE(r.open());
+    ASSERT_TRUE(r.write("new"));
+    r.finishInBackground();
+    EXPECT_FALSE(r.finish());
+    EXPECT_TRUE(r.failed());
+    EXPECT_EQ(r.error(), "Could not replace " + path + " (FlushTemp)");
+    EXPECT_EQ(contents(path), "old");
+    EXPECT_FALSE(fs.exists(path + ".tmp"));
+    EXPECT_FALSE(r.write("more")) << "nothing more after a failed step";
+}
+
 TEST(FilePattern, MatchesStarAndQuestionMark) {
     struct Case {
         const char* pattern;
