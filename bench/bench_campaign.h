@@ -69,6 +69,31 @@ inline std::vector<int> benchNeighbours(const obj_WorldState& w, int star) {
     return {w.ConnectionAR[size_t(star)].begin(), w.ConnectionAR[size_t(star)].begin() + n};
 }
 
+// A seat's stars and the routes its orders can take: attacks into a neighbour it does not
+// own, and one- and two-hop moves between its own stars (star ids, not indices).
+struct BenchRoutes {
+    std::vector<int> own;  // star indices
+    std::vector<std::vector<int>> attacks, hops, longHops;
+};
+inline BenchRoutes benchRoutes(const obj_WorldState& w, int playerId) {
+    BenchRoutes r;
+    for (int star = 0; star < w.StarCount; ++star)
+        if (w.StarOwnerAR[size_t(star)] == playerId) r.own.push_back(star);
+    auto owned = [&](int star) { return w.StarOwnerAR[size_t(star)] == playerId; };
+    for (const int s : r.own) {
+        for (const int t : benchNeighbours(w, s)) {
+            if (!owned(t)) {
+                r.attacks.push_back({s + 1, t + 1});
+                continue;
+            }
+            r.hops.push_back({s + 1, t + 1});
+            for (const int u : benchNeighbours(w, t))
+                if (u != s && owned(u)) r.longHops.push_back({s + 1, t + 1, u + 1});
+        }
+    }
+    return r;
+}
+
 // Each home claims the stars within three routes of it, nearest home first; the rest stay
 // neutral. Every claimed star holds a garrison (90 ships times `scale`), every fourth star a
 // Shipyard and every seventh a Defense Platform; every seat gets 3000 credits and 200 scrap.
@@ -138,6 +163,59 @@ inline OrderRow benchPurchaseRow(int starId, int code, int quantity, int payment
     r[kOrderGroup] = uint32_t(payment);
     return r;
 }
+
+// The state a measured round starts from, taken once and put back before every run: the
+// world, the intel tables, the turn order and turn players, the seats' submissions and rows,
+// and nothing resolved, reported or decided yet.
+struct BenchRoundStart {
+    obj_WorldState world;
+    obj_SimulationController sim;
+    Grid<bool> known, connections, current;
+    std::vector<int> order, positions, orderCounts;
+    int orderCount = 0;
+    std::vector<bool> turnPlayers, submitted;
+    std::vector<OrderRow> orders;
+
+    void take(const Game& g) {
+        const obj_ServerController& s = g.ServerController;
+        world = g.WorldState;
+        sim = g.SimulationController;
+        known = s.PlayerKnownStarAR;
+        connections = s.PlayerKnownConnectionsAR;
+        current = s.PlayerCurrentIntelAR;
+        order = s.TurnOrderPlayerAR;
+        positions = s.PlayerTurnOrderAR;
+        orderCount = s.TurnOrderCount;
+        turnPlayers = s.TurnPlayerAR;
+        submitted = s.SubmittedAR;
+        orders = s.NetworkOrderAR;
+        orderCounts = s.OrderCountAR;
+    }
+    void restore(Game& g) const {
+        obj_ServerController& s = g.ServerController;
+        g.WorldState = world;
+        g.SimulationController = sim;
+        s.PlayerKnownStarAR = known;
+        s.PlayerKnownConnectionsAR = connections;
+        s.PlayerCurrentIntelAR = current;
+        std::fill(s.DefenseResultCountAR.begin(), s.DefenseResultCountAR.end(), 0);
+        std::fill(s.PlayerTurnResolvedAR.begin(), s.PlayerTurnResolvedAR.end(), false);
+        s.CombatEventSequence = 0;
+        s.CurrentResolvingPlayerID = 0;
+        s.TurnOrderPlayerAR = order;
+        s.PlayerTurnOrderAR = positions;
+        s.TurnOrderCount = orderCount;
+        s.TurnPlayerAR = turnPlayers;
+        s.SubmittedAR = submitted;
+        s.NetworkOrderAR = orders;
+        s.OrderCountAR = orderCounts;
+        s.CampaignTerminal = false;
+        s.CampaignTerminalReason = 0;
+        s.CampaignWinnerPlayerID = 0;
+        s.PostHumanContinuationActive = false;
+        s.TurnDeadlineTurn = 0;
+    }
+};
 
 // A real microsecond timer that remembers the longest gap between two consecutive reads
 // within a slice. The budget tests and the slice loop read it, so that gap is the longest

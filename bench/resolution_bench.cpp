@@ -65,13 +65,7 @@ struct Round {
     int ownedStars = 0;
 
     // The state the round starts from, put back before every measured run.
-    obj_WorldState world0;
-    obj_SimulationController sim0;
-    Grid<bool> known0, connections0, current0;
-    // What the round's end redraws: the turn order, the turn players, the campaign outcome.
-    std::vector<int> order0, positions0;
-    int orderCount0 = 0;
-    std::vector<bool> turnPlayers0, submitted0;
+    BenchRoundStart start;
 
     // Ships per garrison and per attack row grow with `scale` (1: 90 a star, 3 an attack).
     int scale = 1;
@@ -94,16 +88,7 @@ struct Round {
         ownedStars = benchGrowTerritories(g, kSeats, scale);
         scr_UpdatePlayerIntel(g).run();
         for (int p = 0; p < kSeats; ++p) writeOrders(p);
-        world0 = g.WorldState;
-        sim0 = g.SimulationController;
-        known0 = s.PlayerKnownStarAR;
-        connections0 = s.PlayerKnownConnectionsAR;
-        current0 = s.PlayerCurrentIntelAR;
-        order0 = s.TurnOrderPlayerAR;
-        positions0 = s.PlayerTurnOrderAR;
-        orderCount0 = s.TurnOrderCount;
-        turnPlayers0 = s.TurnPlayerAR;
-        submitted0 = s.SubmittedAR;
+        start.take(g);
         ok = s.TurnOrderCount == kSeats;
     }
 
@@ -111,23 +96,11 @@ struct Round {
     void writeOrders(int p) {
         const obj_WorldState& w = g.WorldState;
         const int id = p + 1;
-        std::vector<int> own;
-        for (int star = 0; star < w.StarCount; ++star)
-            if (w.StarOwnerAR[size_t(star)] == id) own.push_back(star);
-        auto owned = [&](int star) { return w.StarOwnerAR[size_t(star)] == id; };
-
-        std::vector<std::vector<int>> attacks, hops, longHops;
-        for (const int s : own) {
-            for (const int t : benchNeighbours(w, s)) {
-                if (!owned(t)) {
-                    attacks.push_back({s + 1, t + 1});
-                    continue;
-                }
-                hops.push_back({s + 1, t + 1});
-                for (const int u : benchNeighbours(w, t))
-                    if (u != s && owned(u)) longHops.push_back({s + 1, t + 1, u + 1});
-            }
-        }
+        const BenchRoutes routes = benchRoutes(w, id);
+        const std::vector<int>& own = routes.own;
+        const auto& attacks = routes.attacks;
+        const auto& hops = routes.hops;
+        const auto& longHops = routes.longHops;
         std::vector<OrderRow> rows;
         for (size_t i = 0; rows.size() < 64 && !attacks.empty(); ++i) {
             const std::vector<int>& a = attacks[i % attacks.size()];
@@ -173,26 +146,7 @@ struct Round {
 
     // What the round's start leaves: the world before any turn, nobody resolved, no reports.
     void reset() {
-        obj_ServerController& s = g.ServerController;
-        g.WorldState = world0;
-        g.SimulationController = sim0;
-        s.PlayerKnownStarAR = known0;
-        s.PlayerKnownConnectionsAR = connections0;
-        s.PlayerCurrentIntelAR = current0;
-        std::fill(s.DefenseResultCountAR.begin(), s.DefenseResultCountAR.end(), 0);
-        std::fill(s.PlayerTurnResolvedAR.begin(), s.PlayerTurnResolvedAR.end(), false);
-        s.CombatEventSequence = 0;
-        s.CurrentResolvingPlayerID = 0;
-        s.TurnOrderPlayerAR = order0;
-        s.PlayerTurnOrderAR = positions0;
-        s.TurnOrderCount = orderCount0;
-        s.TurnPlayerAR = turnPlayers0;
-        s.SubmittedAR = submitted0;
-        s.CampaignTerminal = false;
-        s.CampaignTerminalReason = 0;
-        s.CampaignWinnerPlayerID = 0;
-        s.PostHumanContinuationActive = false;
-        s.TurnDeadlineTurn = 0;
+        start.restore(g);
         platform.random.setSeed(kSeed);
     }
 

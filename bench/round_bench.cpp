@@ -53,23 +53,11 @@ class RoundPlatform : public GapPlatform {
 std::vector<OrderRow> acceptableOrders(const Game& g, int p) {
     const obj_WorldState& w = g.WorldState;
     const int id = p + 1;
-    std::vector<int> own;
-    for (int star = 0; star < w.StarCount; ++star)
-        if (w.StarOwnerAR[size_t(star)] == id) own.push_back(star);
-    auto owned = [&](int star) { return w.StarOwnerAR[size_t(star)] == id; };
-
-    std::vector<std::vector<int>> attacks, hops, longHops;
-    for (const int s : own) {
-        for (const int t : benchNeighbours(w, s)) {
-            if (!owned(t)) {
-                attacks.push_back({s + 1, t + 1});
-                continue;
-            }
-            hops.push_back({s + 1, t + 1});
-            for (const int u : benchNeighbours(w, t))
-                if (u != s && owned(u)) longHops.push_back({s + 1, t + 1, u + 1});
-        }
-    }
+    const BenchRoutes routes = benchRoutes(w, id);
+    const std::vector<int>& own = routes.own;
+    const auto& attacks = routes.attacks;
+    const auto& hops = routes.hops;
+    const auto& longHops = routes.longHops;
     std::vector<OrderRow> rows;
     std::map<int, int> groupOf;
     for (size_t i = 0; rows.size() < 64 && !attacks.empty(); ++i) {
@@ -126,13 +114,7 @@ struct HostedRound {
     std::vector<int> humanSeats;
 
     // The state the round starts from, put back before every measured run.
-    obj_WorldState world0;
-    obj_SimulationController sim0;
-    Grid<bool> known0, connections0, current0;
-    std::vector<int> order0, positions0, orderCounts0;
-    int orderCount0 = 0;
-    std::vector<bool> turnPlayers0;
-    std::vector<OrderRow> orders0;
+    BenchRoundStart start;
 
     explicit HostedRound(int humans) {
         obj_ServerController& s = g.ServerController;
@@ -183,17 +165,7 @@ struct HostedRound {
                 s.OrderCountAR[size_t(p)] = int(rows.size());
             }
         }
-        world0 = g.WorldState;
-        sim0 = g.SimulationController;
-        known0 = s.PlayerKnownStarAR;
-        connections0 = s.PlayerKnownConnectionsAR;
-        current0 = s.PlayerCurrentIntelAR;
-        order0 = s.TurnOrderPlayerAR;
-        positions0 = s.PlayerTurnOrderAR;
-        orderCount0 = s.TurnOrderCount;
-        turnPlayers0 = s.TurnPlayerAR;
-        orders0 = s.NetworkOrderAR;
-        orderCounts0 = s.OrderCountAR;
+        start.take(g);
 
         // One round as a check that every acceptance goes through and the round is published.
         reset();
@@ -210,28 +182,8 @@ struct HostedRound {
     // What the round's start leaves: the world before any turn, no submissions, no inbox.
     void reset() {
         obj_ServerController& s = g.ServerController;
-        g.WorldState = world0;
-        g.SimulationController = sim0;
-        s.PlayerKnownStarAR = known0;
-        s.PlayerKnownConnectionsAR = connections0;
-        s.PlayerCurrentIntelAR = current0;
-        std::fill(s.DefenseResultCountAR.begin(), s.DefenseResultCountAR.end(), 0);
+        start.restore(g);
         std::fill(s.ResultCountAR.begin(), s.ResultCountAR.end(), 0);
-        std::fill(s.PlayerTurnResolvedAR.begin(), s.PlayerTurnResolvedAR.end(), false);
-        std::fill(s.SubmittedAR.begin(), s.SubmittedAR.end(), false);
-        s.CombatEventSequence = 0;
-        s.CurrentResolvingPlayerID = 0;
-        s.TurnOrderPlayerAR = order0;
-        s.PlayerTurnOrderAR = positions0;
-        s.TurnOrderCount = orderCount0;
-        s.TurnPlayerAR = turnPlayers0;
-        s.NetworkOrderAR = orders0;
-        s.OrderCountAR = orderCounts0;
-        s.CampaignTerminal = false;
-        s.CampaignTerminalReason = 0;
-        s.CampaignWinnerPlayerID = 0;
-        s.PostHumanContinuationActive = false;
-        s.TurnDeadlineTurn = 0;
         s.SaveLastError.clear();
         for (int p = 0; p < kSeats; ++p)
             if (s.PlayerIdentityKindAR[size_t(p)] <= 0) s.NPCPlanTurnAR[size_t(p)] = round;
@@ -276,13 +228,19 @@ HostedRound& sharedRound(int humans) {
     return *r;
 }
 
+// The shared round of `humans` seats, or nothing (and the benchmark skipped) when it failed.
+HostedRound* roundOrSkip(benchmark::State& state, int humans) {
+    HostedRound& r = sharedRound(humans);
+    if (r.ok) return &r;
+    state.SkipWithError(r.error.c_str());
+    return nullptr;
+}
+
 // From the first acceptance to the published round, plainly (a plain host's dispatcher).
 void BM_HostedRound(benchmark::State& state) {
-    HostedRound& r = sharedRound(int(state.range(0)));
-    if (!r.ok) {
-        state.SkipWithError(r.error.c_str());
-        return;
-    }
+    HostedRound* round = roundOrSkip(state, int(state.range(0)));
+    if (!round) return;
+    HostedRound& r = *round;
     bool published = true;
     for (auto _ : state) {
         state.PauseTiming();
@@ -302,11 +260,9 @@ BENCHMARK(BM_HostedRound)->Arg(50)->Arg(25)->Unit(benchmark::kMillisecond)->UseR
 // clock reads is taken once on the CPU clock (untimed); the timed runs take the longest slice
 // on the wall clock.
 void BM_HostedRoundSliced(benchmark::State& state) {
-    HostedRound& r = sharedRound(int(state.range(0)));
-    if (!r.ok) {
-        state.SkipWithError(r.error.c_str());
-        return;
-    }
+    HostedRound* round = roundOrSkip(state, int(state.range(0)));
+    if (!round) return;
+    HostedRound& r = *round;
     GapClock& clock = r.platform.gap;
     BenchSlices slices;
     r.reset();
@@ -344,11 +300,9 @@ BENCHMARK(BM_HostedRoundSliced)->Arg(50)->Arg(25)->Unit(benchmark::kMillisecond)
 // The beginning checkpoint of the published all-human round (its results and replays
 // included), plainly and as a job.
 void BM_CheckpointWrite(benchmark::State& state) {
-    HostedRound& r = sharedRound(kSeats);
-    if (!r.ok) {
-        state.SkipWithError(r.error.c_str());
-        return;
-    }
+    HostedRound* round = roundOrSkip(state, kSeats);
+    if (!round) return;
+    HostedRound& r = *round;
     const bool sliced = state.range(0) != 0;
     Game& g = r.g;
     obj_ServerController& s = g.ServerController;
@@ -393,11 +347,9 @@ BENCHMARK(BM_CheckpointWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Us
 // snapshots were kept), as one call with the kept snapshots, and spread over frames with a
 // budget of 8 ms each (the longest of those slices, on the wall and CPU clocks).
 void BM_PeriodicBroadcast(benchmark::State& state) {
-    HostedRound& r = sharedRound(kSeats);
-    if (!r.ok) {
-        state.SkipWithError(r.error.c_str());
-        return;
-    }
+    HostedRound* round = roundOrSkip(state, kSeats);
+    if (!round) return;
+    HostedRound& r = *round;
     Game& g = r.g;
     const int mode = int(state.range(0));
     BenchSlices slices;
