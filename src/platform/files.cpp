@@ -32,7 +32,7 @@ AtomicReplace::AtomicReplace(FileSystem& fs, std::string path)
 
 AtomicReplace::~AtomicReplace() {
     if (worker_.valid()) worker_.wait();
-    if (opened_ && !finished_ && !failed())
+    if (stage_ != Stage::New && stage_ < Stage::Renamed && !failed())
         fs_.replaceStep(FileStep::DiscardTemp, temp_, path_, {});
 }
 
@@ -57,7 +57,7 @@ bool AtomicReplace::step(FileStep s, std::string_view data) {
 }
 
 bool AtomicReplace::open() {
-    opened_ = true;
+    stage_ = Stage::Open;
     return step(FileStep::OpenTemp, {});
 }
 
@@ -66,35 +66,38 @@ bool AtomicReplace::write(std::string_view piece) {
 }
 
 bool AtomicReplace::flush() {
-    flushed_ = true;
-    return step(FileStep::FlushTemp, {});
+    return advanceTo(Stage::Flushed);
 }
 
-bool AtomicReplace::closeRenameConfirm() {
+bool AtomicReplace::advanceTo(Stage target) {
     // Rename replaces the old file in one step, so the old file never has to be deleted
     // first and a crash leaves either the old or the new contents in place.
-    if (!step(FileStep::CloseTemp, {}) || !step(FileStep::RenameTemp, {}) ||
-        !step(FileStep::ConfirmFinal, {}))
-        return false;
-    finished_ = true;
-    return true;
+    static constexpr FileStep kStepAfter[] = {FileStep::OpenTemp,     FileStep::FlushTemp,
+                                              FileStep::CloseTemp,    FileStep::RenameTemp,
+                                              FileStep::ConfirmFinal, FileStep::None};
+    while (stage_ < target) {
+        if (!step(kStepAfter[int(stage_)], {})) return false;
+        stage_ = Stage(int(stage_) + 1);
+    }
+    return !failed();
 }
 
-void AtomicReplace::inBackground(bool toTheEnd) {
-    if (failed() || finished_ || worker_.valid()) return;
+void AtomicReplace::inBackground(Stage target) {
+    if (failed() || stage_ >= target || worker_.valid()) return;
     // Until the worker has ended only it touches this replace.
-    worker_ = std::async(std::launch::async, [this, toTheEnd] {
-        if (!flushed_) flush();
-        if (toTheEnd) closeRenameConfirm();
-    });
+    worker_ = std::async(std::launch::async, [this, target] { advanceTo(target); });
 }
 
 void AtomicReplace::flushInBackground() {
-    inBackground(false);
+    inBackground(Stage::Flushed);
 }
 
 void AtomicReplace::finishInBackground() {
-    inBackground(true);
+    inBackground(Stage::Confirmed);
+}
+
+void AtomicReplace::confirmInBackground() {
+    if (stage_ == Stage::Renamed) inBackground(Stage::Confirmed);
 }
 
 bool AtomicReplace::waitFor(int64_t us) const {
@@ -102,11 +105,14 @@ bool AtomicReplace::waitFor(int64_t us) const {
            worker_.wait_for(std::chrono::microseconds(us)) == std::future_status::ready;
 }
 
+bool AtomicReplace::renameNow() {
+    if (worker_.valid()) worker_.get();
+    return advanceTo(Stage::Renamed);
+}
+
 bool AtomicReplace::finish() {
     if (worker_.valid()) worker_.get();
-    if (finished_ || failed()) return finished_;
-    if (!flushed_ && !flush()) return false;
-    return closeRenameConfirm();
+    return advanceTo(Stage::Confirmed);
 }
 
 FileStep replaceFileAtomic(FileSystem& fs, const std::string& path, std::string_view data,

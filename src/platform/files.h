@@ -85,17 +85,17 @@ class FileSystem {
     // folder holding the renamed file, then checks the final file's length against all the
     // replace wrote (or against `data` when it wrote nothing through these steps). `tempPath`
     // is always `path` + ".tmp". Replaces of different files may be in flight at once, and the
-    // FlushTemp of one may run on a worker thread meanwhile.
+    // steps of one may run on a worker thread meanwhile.
     virtual bool replaceStep(FileStep step, const std::string& tempPath, const std::string& path,
                              std::string_view data) = 0;
 };
 
 // One atomic replace taken step by step, for bytes that come in pieces over time: open, any
 // number of writes, the flush, then close, rename and confirm, with the guarantees and the
-// error text of replaceFileAtomic. The flush, or everything from the flush on, may run on a
-// worker thread while the caller goes on; the caller then looks at nothing but pending()
-// until it has ended. Destroying a replace unfinished discards its temporary, once the
-// worker has ended.
+// error text of replaceFileAtomic. The steps from the flush on may run on a worker thread
+// while the caller goes on; the caller then looks at nothing but pending() until it has
+// ended. Destroying a replace unfinished discards its temporary (a renamed one stays), once
+// the worker has ended.
 class AtomicReplace {
   public:
     AtomicReplace(FileSystem& fs, std::string path);
@@ -108,16 +108,19 @@ class AtomicReplace {
     bool open();
     bool write(std::string_view piece);
     bool flush();
-    // Starts the flush on a worker thread; finish() takes its result and does the rest.
+    // On a worker thread: the flush; or everything from the flush to the confirmation; or,
+    // once renamed, the confirmation.
     void flushInBackground();
-    // Starts the flush, close, rename and confirm on a worker thread; finish() takes the result.
     void finishInBackground();
+    void confirmInBackground();
+    // Waits for the worker, then flushes (when not yet done), closes and renames.
+    bool renameNow();
     // Work started on the worker thread that has not ended yet.
     bool pending() const { return !waitFor(0); }
     // Waits up to `us` microseconds for the worker; true once nothing is pending.
     bool waitFor(int64_t us) const;
-    // Waits for the worker, then does what is left of flush, close, rename and confirm; true
-    // when the file now holds everything written.
+    // Waits for the worker, then takes every step left; true when the file now holds
+    // everything written.
     bool finish();
 
     bool failed() const { return failedStep_ != FileStep::None; }
@@ -126,14 +129,17 @@ class AtomicReplace {
     const std::string& path() const { return path_; }
 
   private:
+    // How far the replace has come.
+    enum class Stage { New, Open, Flushed, Closed, Renamed, Confirmed };
     bool step(FileStep s, std::string_view data);
     void fail(FileStep s, int cause);
-    bool closeRenameConfirm();
-    void inBackground(bool toTheEnd);
+    // Takes the steps up to `target`; false once one fails.
+    bool advanceTo(Stage target);
+    void inBackground(Stage target);
 
     FileSystem& fs_;
     std::string path_, temp_;
-    bool opened_ = false, flushed_ = false, finished_ = false;
+    Stage stage_ = Stage::New;
     FileStep failedStep_ = FileStep::None;
     std::string error_;
     std::future<void> worker_;

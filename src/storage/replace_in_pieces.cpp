@@ -23,17 +23,40 @@ Resumable<void> awaitWorker(Game& g, AtomicReplace& file) {
     }
 }
 
-// Finishes pending replaces, oldest first, until at most `keep` are left.
+// Takes the confirmations that have been started, oldest first, until at most `keep` are
+// left; false at a required one that failed.
+Resumable<bool> takeConfirmations(Game& g, ReplaceBatch& batch, size_t keep, std::string& error) {
+    while (batch.confirming.size() > keep) {
+        co_await awaitWorker(g, *batch.confirming.front().file);
+        ReplaceBatch::Pending oldest = std::move(batch.confirming.front());
+        batch.confirming.pop_front();
+        if (!oldest.file->finish() && oldest.required) {
+            error = oldest.file->error();
+            batch.pending.clear();
+            batch.confirming.clear();
+            co_return false;
+        }
+    }
+    co_return true;
+}
+
+// Renames pending replaces, oldest first, until at most `keep` are left, and starts each
+// one's confirmation (a flush of its folder) on a worker thread.
 Resumable<bool> finishOldest(Game& g, ReplaceBatch& batch, size_t keep, std::string& error) {
     while (batch.pending.size() > keep) {
         co_await awaitWorker(g, *batch.pending.front().file);
         ReplaceBatch::Pending oldest = std::move(batch.pending.front());
         batch.pending.pop_front();
-        if (!oldest.file->finish() && oldest.required) {
+        if (!oldest.file->renameNow()) {
+            if (!oldest.required) continue;
             error = oldest.file->error();
             batch.pending.clear();
             co_return false;
         }
+        oldest.file->confirmInBackground();
+        batch.confirming.push_back(std::move(oldest));
+        const bool confirmed = co_await takeConfirmations(g, batch, ReplaceBatch::kInFlight, error);
+        if (!confirmed) co_return false;
     }
     co_return true;
 }
@@ -78,12 +101,19 @@ Resumable<bool> replaceFileInPieces(Game& g, std::string path, std::string_view 
 Resumable<bool> batchReplace(Game& g, ReplaceBatch& batch, std::string path, std::string_view data,
                              bool required, std::string& error) {
     // A file named twice is replaced twice, one after the other: the earlier replace and all
-    // begun before it finish first.
-    for (size_t k = batch.pending.size(); k-- > 0;) {
-        if (batch.pending[k].file->path() != path) continue;
-        const bool earlier = co_await finishOldest(g, batch, batch.pending.size() - k - 1, error);
-        if (!earlier) co_return false;
-        break;
+    // begun before it are renamed and confirmed first.
+    auto named = [&path](const std::deque<ReplaceBatch::Pending>& list) {
+        for (size_t k = list.size(); k-- > 0;)
+            if (list[k].file->path() == path) return k + 1;
+        return size_t(0);
+    };
+    if (const size_t k = named(batch.pending)) {
+        const bool renamed = co_await finishOldest(g, batch, batch.pending.size() - k, error);
+        if (!renamed) co_return false;
+    }
+    if (named(batch.confirming)) {
+        const bool confirmed = co_await takeConfirmations(g, batch, 0, error);
+        if (!confirmed) co_return false;
     }
     auto file = std::make_unique<AtomicReplace>(g.platform.files(), std::move(path));
     bool ok = file->open();
@@ -101,5 +131,7 @@ Resumable<bool> batchReplace(Game& g, ReplaceBatch& batch, std::string path, std
 }
 
 Resumable<bool> batchFinish(Game& g, ReplaceBatch& batch, std::string& error) {
-    co_return co_await finishOldest(g, batch, 0, error);
+    const bool renamed = co_await finishOldest(g, batch, 0, error);
+    if (!renamed) co_return false;
+    co_return co_await takeConfirmations(g, batch, 0, error);
 }

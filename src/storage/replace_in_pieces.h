@@ -12,7 +12,8 @@
 
 struct Game;
 
-// One piece: writing it into the page cache is a short stretch (well under a tenth of a millisecond).
+// One piece: writing it into the page cache is a short stretch (well under a tenth of a
+// millisecond).
 inline constexpr size_t kReplacePieceBytes = 64 * 1024;
 
 // Writes `data` into the opened replace a piece at a time, testing the budget before each;
@@ -28,18 +29,20 @@ Resumable<bool> finishReplace(Game& g, AtomicReplace& file);
 Resumable<bool> replaceFileInPieces(Game& g, std::string path, std::string_view data,
                                     std::string& error);
 
-// Replaces of many files (one per seat) with their flushes running side by side on worker
-// threads: each is written at once, and they are renamed in the order they were begun, so a
-// failure leaves every file begun after it as it was. Files still pending when the batch is
-// destroyed are discarded.
+// Replaces of many files (one per seat) with their flushes, and the flushes of their folders
+// after the renames, running side by side on worker threads: each is written at once, and
+// they are renamed in the order they were begun, so a failure up to a rename leaves every file
+// begun after it as it was (a failed confirmation, coming after the rename, may find later
+// files renamed too). Files not yet renamed when the batch is destroyed are discarded.
 struct ReplaceBatch {
-    // How many replaces may wait for their flush at once.
+    // How many replaces may wait for their flush, and how many for their confirmation, at once.
     static constexpr size_t kInFlight = 16;
     struct Pending {
         std::unique_ptr<AtomicReplace> file;
         bool required = true;
     };
-    std::deque<Pending> pending;
+    std::deque<Pending> pending;     // written, flushing
+    std::deque<Pending> confirming;  // renamed, confirming
 };
 
 // Begins the replace of `path` with `data` (written in pieces) and starts its flush; with too
