@@ -77,10 +77,13 @@ class WorkSlice {
     // The budget test before a loop iteration. Reading a clock costs more than most iterations,
     // so only every few tests read it (sliceSpent); how many is learnt from the stretches
     // between the reads (see stretchSpent).
-    // Once a read has found the slice spent, every later test of the slice says so too.
-    bool budgetSpent() {
+    // Once a read has found the slice spent, every later test of the slice says so too. A
+    // test `eachTime` reads the clock whatever the stride, for loops whose every iteration
+    // takes real time (a file, a whole snapshot): a run of those after cheap ones must not
+    // wait for the stride to shrink.
+    bool budgetSpent(bool eachTime = false) {
         if (spent_) return true;
-        if (--testsBeforeRead_ > 0) return false;
+        if (--testsBeforeRead_ > 0 && !eachTime) return false;
         testsBeforeRead_ = 1;
         spent_ = sliceSpent();
         return spent_;
@@ -197,7 +200,8 @@ struct FinalAwaiter {
 // The budget test before a loop iteration: pauses only inside a job whose slice is spent.
 struct BudgetAwaiter {
     const ChainContext* ctx;
-    bool await_ready() const noexcept { return !ctx->slice || !ctx->slice->budgetSpent(); }
+    bool eachTime = false;
+    bool await_ready() const noexcept { return !ctx->slice || !ctx->slice->budgetSpent(eachTime); }
     void await_suspend(std::coroutine_handle<>) const noexcept {}
     void await_resume() const noexcept {}
 };
@@ -225,10 +229,18 @@ struct SliceLeftAwaiter {
 }  // namespace resumable_detail
 
 // Awaited by long loops before each iteration: `co_await scr_ServerWorkBudget(g);`
-struct ServerWorkBudgetCheck {};
+struct ServerWorkBudgetCheck {
+    bool eachTime = false;
+};
 template <class Context>
 ServerWorkBudgetCheck scr_ServerWorkBudget(Context&) {
     return {};
+}
+// The same before an iteration that takes real time of its own (a file written or read, a
+// whole snapshot built or sent): the clock is read at every one.
+template <class Context>
+ServerWorkBudgetCheck serverWorkBudgetEach(Context&) {
+    return {true};
 }
 
 // Awaited by a frame that waits for work outside the chain and has nothing else to do: the
@@ -280,7 +292,9 @@ struct Promise : PromiseBase, ValueHolder<T> {
     Resumable<T> get_return_object();
     FinalAwaiter<Promise> final_suspend() noexcept { return {}; }
 
-    BudgetAwaiter await_transform(ServerWorkBudgetCheck) const noexcept { return {&ctx}; }
+    BudgetAwaiter await_transform(ServerWorkBudgetCheck c) const noexcept {
+        return {&ctx, c.eachTime};
+    }
     YieldAwaiter await_transform(ServerWorkYieldCheck) const noexcept { return {&ctx}; }
     SliceLeftAwaiter await_transform(ServerWorkTimeLeftCheck) const noexcept { return {&ctx}; }
     template <class U>

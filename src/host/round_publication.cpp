@@ -125,7 +125,7 @@ Resumable<void> scr_NetworkBroadcast(Game& g, bool periodic) {
 
     const bool running = sc.SessionPhase == 1;
     for (int seat = 0; seat < kMaxHumanPlayers; ++seat) {
-        co_await scr_ServerWorkBudget(g);
+        co_await serverWorkBudgetEach(g);
         if (!sc.ConnectedAR[size_t(seat)]) continue;
         const bool own = seat == sc.HostPlayerSlot;
         const int socket = sc.PeerSocketAR[size_t(seat)];

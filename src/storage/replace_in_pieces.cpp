@@ -67,7 +67,7 @@ Resumable<bool> writeInPieces(Game& g, AtomicReplace& file, std::string_view dat
     // One write even of nothing, so that an empty file takes the same steps as any other.
     size_t at = 0;
     do {
-        co_await scr_ServerWorkBudget(g);
+        co_await serverWorkBudgetEach(g);
         const size_t n = std::min(kReplacePieceBytes, data.size() - at);
         if (!file.write(data.substr(at, n))) co_return false;
         at += n;

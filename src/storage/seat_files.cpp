@@ -238,7 +238,7 @@ Resumable<bool> saveDeliveryFiles(Game& g, SeatSnapshotSource snapshotOf) {
     std::string error;
     const int roster = std::min(s.RosterPlayerCount, kMaxHumanPlayers);
     for (int seat = 0; seat < roster; ++seat) {
-        co_await scr_ServerWorkBudget(g);
+        co_await serverWorkBudgetEach(g);
         if (!humanSeat(s, seat)) continue;
         const std::shared_ptr<const ByteBuffer> snapshot = co_await snapshotOf(g, seat + 1);
         const std::string main = saveDeliveryPath(g, seat);
@@ -383,7 +383,7 @@ Resumable<bool> scr_SavePlayerLogs(Game& g) {
     ReplaceBatch batch;
     std::string error;
     for (int seat = 0; seat < players; ++seat) {
-        co_await scr_ServerWorkBudget(g);
+        co_await serverWorkBudgetEach(g);
         if (!humanSeat(s, seat)) continue;
         const std::string text = co_await savePlayerLogText(g, seat + 1);
         (void)co_await batchReplace(g, batch, savePlayerLogPath(g, seat), text, false, error);
