@@ -19,11 +19,16 @@
 #include "host/order_acceptance.h"
 #include "host/round_publication.h"
 #include "host/server_work.h"
+#if __has_include("host/snapshot_cache.h")
+// Built also against a tree from before the kept snapshots, for figures from before and after.
 #include "host/snapshot_cache.h"
+#define QV_KEPT_SNAPSHOTS 1
+#endif
 #include "net/orders_message.h"
 #include "platform/sockets.h"
 #include "sim/intel.h"
 #include "storage/data_root.h"
+#include "storage/master_checkpoint_loader.h"
 #include "storage/master_checkpoint_writer.h"
 
 namespace {
@@ -354,11 +359,16 @@ void BM_PeriodicBroadcast(benchmark::State& state) {
     const int mode = int(state.range(0));
     BenchSlices slices;
     for (auto _ : state) {
+#ifdef QV_KEPT_SNAPSHOTS
         if (mode != 1) snapshotInputsChanged(g);
+#else
+        if (mode == 2) break;
+#endif
         if (mode != 2) {
             scr_NetworkBroadcast(g).run();
             continue;
         }
+#ifdef QV_KEPT_SNAPSHOTS
         BenchSlices pass;
         for (bool done = false; !done; ++pass.count) {
             const int64_t start = GapClock::wallNs(), startCpu = GapClock::cpuNs();
@@ -367,6 +377,7 @@ void BM_PeriodicBroadcast(benchmark::State& state) {
             pass.longestCpuNs = std::max(pass.longestCpuNs, GapClock::cpuNs() - startCpu);
         }
         slices.add(pass);
+#endif
     }
     state.counters["seats"] = double(r.humanSeats.size());
     if (mode == 2) {
@@ -376,5 +387,49 @@ void BM_PeriodicBroadcast(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PeriodicBroadcast)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The published round's beginning checkpoint loaded back, plainly and as a job (the load
+// refuses nothing of it). Last: a load leaves the campaign in its lobby.
+void BM_CheckpointLoad(benchmark::State& state) {
+    HostedRound* round = roundOrSkip(state, kSeats);
+    if (!round) return;
+    HostedRound& r = *round;
+    const bool sliced = state.range(0) != 0;
+    Game& g = r.g;
+    obj_ServerController& s = g.ServerController;
+    GapClock& clock = r.platform.gap;
+    const std::string path =
+        saveMasterPath(s.CampaignRoot, g.WorldState.TurnNumber, kMasterBeginningState);
+    if (!scr_SaveMaster(g, kMasterBeginningState).run()) {
+        state.SkipWithError("the checkpoint could not be written");
+        return;
+    }
+    auto load = [&](BenchSlices& slices) {
+        if (!sliced) return scr_SaveLoadMaster(g, path).run();
+        if (!scr_ServerWorkBegin(g, "scr_SaveLoadMaster", {WorkValue(path)})) return false;
+        slices = benchRunJob(g, clock);
+        const WorkValue& result = g.global.ServerWorkJob.result;
+        return std::holds_alternative<bool>(result) && std::get<bool>(result);
+    };
+    BenchSlices slices;
+    clock.reset();
+    clock.cpuGaps = true;
+    bool loaded = load(slices);
+    clock.cpuGaps = false;
+    const int64_t stretchNs = clock.maxGapNs;
+    BenchSlices longest;
+    for (auto _ : state) {
+        loaded = load(slices) && loaded;
+        longest.add(slices);
+    }
+    state.counters["loaded"] = loaded ? 1 : 0;
+    if (sliced) {
+        state.counters["max_stretch_us"] = double(stretchNs) / 1000.0;
+        state.counters["longest_slice_us"] = double(longest.longestNs) / 1000.0;
+        state.counters["longest_slice_cpu_us"] = double(longest.longestCpuNs) / 1000.0;
+        state.counters["slices"] = double(slices.count);
+    }
+}
+BENCHMARK(BM_CheckpointLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -6,12 +6,15 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "game.h"
 #include "net/packet_header.h"
 #include "npc/npc_combat_intel.h"
+#include "sim/grid.h"
 #include "sim/intel.h"
+#include "sim/round_stores.h"
 #include "sim/ship_stats.h"
 #include "sim/turn_replay_writer.h"
 #include "storage/data_root.h"
@@ -577,6 +580,24 @@ Resumable<bool> customDesignsEligible(Game& g, const Stage& st) {
     co_return true;
 }
 
+// Trades every per-seat row store (not the counts) of `a` for those of `b`.
+void swapRoundRows(RoundStores& a, RoundStores& b) {
+    std::swap(a.StoreSeatCount, b.StoreSeatCount);
+    a.NetworkOrderAR.swap(b.NetworkOrderAR);
+    a.NetworkResultAR.swap(b.NetworkResultAR);
+    a.NetworkCombatReplayTextAR.swap(b.NetworkCombatReplayTextAR);
+    a.NetworkDefenseResultAR.swap(b.NetworkDefenseResultAR);
+    a.NetworkDefenseReplayTextAR.swap(b.NetworkDefenseReplayTextAR);
+    std::swap(a.NetworkResultAttackerStartAR, b.NetworkResultAttackerStartAR);
+    std::swap(a.NetworkResultAttackerLeftAR, b.NetworkResultAttackerLeftAR);
+    std::swap(a.NetworkResultDefenderStartAR, b.NetworkResultDefenderStartAR);
+    std::swap(a.NetworkResultDefenderLeftAR, b.NetworkResultDefenderLeftAR);
+    std::swap(a.NetworkDefenseAttackerStartAR, b.NetworkDefenseAttackerStartAR);
+    std::swap(a.NetworkDefenseAttackerLeftAR, b.NetworkDefenseAttackerLeftAR);
+    std::swap(a.NetworkDefenseDefenderStartAR, b.NetworkDefenseDefenderStartAR);
+    std::swap(a.NetworkDefenseDefenderLeftAR, b.NetworkDefenseDefenderLeftAR);
+}
+
 bool namesEqualIgnoringCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -797,8 +818,50 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         }
     }
 
-    // Everything checked: apply, within one slice, so that a cancelled job never leaves a
-    // campaign half applied. Only the intel recount at the end may pause.
+    // The per-seat rows and the seats' knowledge, laid out as the stores hold them: the
+    // longest part of the apply, done here where a pause or a cancelled job changes nothing.
+    // The staged texts move, never copy.
+    RoundStores rows;
+    roundStoresSize(rows, PC);
+    for (int i = 0; i < PC; ++i) {
+        Seat& seat = st.seats[size_t(i)];
+        for (int r = 0; r < kMaxOrderRows; ++r) {
+            co_await scr_ServerWorkBudget(g);
+            const int slot = roundStoreSlot(rows, i, r);
+            if (slot < 0) break;
+            if (r < seat.orderCount) {
+                auto order = seat.orders.find(r);
+                if (order != seat.orders.end()) rows.NetworkOrderAR[size_t(slot)] = order->second;
+            }
+            for (int pass = 0; pass < 2; ++pass) {
+                const bool own = pass == 0;
+                if (r >= int(own ? seat.resultCount : seat.defenceCount)) continue;
+                auto& staged = own ? st.results : st.defences;
+                auto it = staged.find(slot);
+                if (it == staged.end()) continue;
+                Report& rep = it->second;
+                (own ? rows.NetworkResultAR : rows.NetworkDefenseResultAR)[size_t(slot)] = rep.row;
+                (own ? rows.NetworkCombatReplayTextAR
+                     : rows.NetworkDefenseReplayTextAR)[size_t(slot)] = std::move(rep.replay);
+                const FleetGrids fleets = own ? rows.resultFleets() : rows.defenseFleets();
+                const int types = std::min(fleets.attackerStart.cols(), int(rep.fleet.size()));
+                for (int t = 0; t < types; ++t) fleets.set(slot, t, rep.fleet[size_t(t)]);
+            }
+        }
+    }
+    Grid<bool> known(PC, SC, false), knownRoutes(PC, SC, false), current(PC, SC, false);
+    for (int i = 0; i < PC; ++i) {
+        co_await scr_ServerWorkBudget(g);
+        for (int k = 0; k < SC; ++k) {
+            const auto& f = st.knowledge[size_t(i) * size_t(SC) + size_t(k)];
+            known(i, k) = f[0];
+            knownRoutes(i, k) = f[1];
+            current(i, k) = f[2];
+        }
+    }
+
+    // Everything checked and laid out: apply, within one slice, so that a cancelled job never
+    // leaves a campaign half applied. Only the intel recount at the end may pause.
     s.CampaignIDHigh = st.high;
     s.CampaignIDLow = st.low;
     s.CampaignFolderName = saveCampaignFolderName(st.high, st.low);
@@ -859,8 +922,8 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         s.TurnDeadlineDateTime = g.platform.clock().dateTimeNow() + 1;
     }
 
-    // The per-seat stores hold the loaded campaign's seats, each of its rows set below.
-    roundStoresSize(s, PC);
+    // The per-seat stores hold the loaded campaign's seats, their rows as laid out above.
+    swapRoundRows(s, rows);
     for (int i = 0; i < kSeats; ++i) {
         const Seat& seat = st.seats[size_t(i)];
         const size_t u = size_t(i);
@@ -914,29 +977,6 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         s.PlayerTrimAR[u] = w.PlayerTrimAR[u] = seat.trim;
         s.PlayerHighlightAR[u] = w.PlayerHighlightAR[u] = seat.highlight;
         if (seat.kind > 0) ++s.HumanPlayerCount;
-        for (int r = 0; r < kMaxOrderRows; ++r) {
-            const int slot = roundStoreSlot(s, i, r);
-            if (slot < 0) break;
-            auto order = seat.orders.find(r);
-            s.NetworkOrderAR[size_t(slot)] =
-                r < seat.orderCount && order != seat.orders.end() ? order->second : OrderRow{};
-            for (int pass = 0; pass < 2; ++pass) {
-                const bool own = pass == 0;
-                const auto& staged = own ? st.results : st.defences;
-                const int count = own ? s.ResultCountAR[u] : s.DefenseResultCountAR[u];
-                auto it = r < count ? staged.find(slot) : staged.end();
-                const Report* rep = it != staged.end() ? &it->second : nullptr;
-                (own ? s.NetworkResultAR : s.NetworkDefenseResultAR)[size_t(slot)] =
-                    rep ? rep->row : ResultRow{};
-                (own ? s.NetworkCombatReplayTextAR : s.NetworkDefenseReplayTextAR)[size_t(slot)] =
-                    rep ? rep->replay : std::string();
-                const FleetGrids fleets = own ? s.resultFleets() : s.defenseFleets();
-                for (int t = 0; t < fleets.attackerStart.cols(); ++t)
-                    fleets.set(
-                        int(slot), t,
-                        rep && size_t(t) < rep->fleet.size() ? rep->fleet[size_t(t)] : FleetCell{});
-            }
-        }
     }
 
     for (int i = 0; i < SC; ++i) {
@@ -971,17 +1011,9 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
             }
         }
     }
-    s.PlayerKnownStarAR.resize(PC, SC, false);
-    s.PlayerKnownConnectionsAR.resize(PC, SC, false);
-    s.PlayerCurrentIntelAR.resize(PC, SC, false);
-    for (int i = 0; i < PC; ++i) {
-        for (int k = 0; k < SC; ++k) {
-            const auto& f = st.knowledge[size_t(i) * size_t(SC) + size_t(k)];
-            s.PlayerKnownStarAR(i, k) = f[0];
-            s.PlayerKnownConnectionsAR(i, k) = f[1];
-            s.PlayerCurrentIntelAR(i, k) = f[2];
-        }
-    }
+    s.PlayerKnownStarAR = std::move(known);
+    s.PlayerKnownConnectionsAR = std::move(knownRoutes);
+    s.PlayerCurrentIntelAR = std::move(current);
 
     g.SimulationController.CombatDeckPosition = st.deckPosition;
     if (st.deckPosition < kCombatDeckSize) g.SimulationController.CombatDeckAR = st.cards;
