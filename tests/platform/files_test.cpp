@@ -56,6 +56,35 @@ TEST_P(AtomicReplaceFailure, KeepsOldFileRemovesTempAndNamesStep) {
     EXPECT_EQ(contents(path), "third");
 }
 
+// The same taken in pieces with the steps from the flush on left to a worker thread, while
+// another replace is in flight: the failed one leaves its old file and no temporary, and the
+// other is not disturbed.
+TEST_P(AtomicReplaceFailure, InPiecesOnAWorkerBesideAnother) {
+    const ReplaceCase c = GetParam();
+    const std::string path = at("Master_BeginningState.hxl"), other = at("Master_Other.hxl");
+    ASSERT_TRUE(fs.writeAll(path, "old contents"));
+    AtomicReplace beside(fs, other);
+    ASSERT_TRUE(beside.open());
+    ASSERT_TRUE(beside.write("beside, "));
+    fs.failReplaceStep(c.failAt);
+
+    AtomicReplace r(fs, path);
+    bool ok = r.open();
+    for (const char* piece : {"new ", "contents, ", "longer"}) ok = ok && r.write(piece);
+    r.finishInBackground();
+    ok = r.finish() && ok;
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(r.failedStep(), c.failAt);
+    EXPECT_NE(r.error().find(fileStepName(c.failAt)), std::string::npos) << r.error();
+    EXPECT_FALSE(fs.exists(path + ".tmp"));
+    EXPECT_EQ(contents(path), c.oldSurvives ? "old contents" : "new contents, longer");
+
+    ASSERT_TRUE(beside.write("whole"));
+    ASSERT_TRUE(beside.finish()) << beside.error();
+    EXPECT_EQ(contents(other), "beside, whole");
+    EXPECT_FALSE(fs.exists(other + ".tmp"));
+}
+
 INSTANTIATE_TEST_SUITE_P(EachStep, AtomicReplaceFailure,
                          ::testing::Values(ReplaceCase{FileStep::OpenTemp, true},
                                            ReplaceCase{FileStep::WriteTemp, true},
