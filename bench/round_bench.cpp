@@ -357,12 +357,16 @@ void BM_PeriodicBroadcast(benchmark::State& state) {
     HostedRound& r = *round;
     Game& g = r.g;
     const int mode = int(state.range(0));
+#ifndef QV_KEPT_SNAPSHOTS
+    if (mode == 2) {
+        state.SkipWithError("this tree has no broadcast spread over frames");
+        return;
+    }
+#endif
     BenchSlices slices;
     for (auto _ : state) {
 #ifdef QV_KEPT_SNAPSHOTS
         if (mode != 1) snapshotInputsChanged(g);
-#else
-        if (mode == 2) break;
 #endif
         if (mode != 2) {
             scr_NetworkBroadcast(g).run();

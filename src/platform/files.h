@@ -45,6 +45,21 @@ class FileSystem {
     // read: nullopt with `tooLarge` set.
     virtual std::optional<std::string> readAllAtMost(const std::string& path, size_t maxBytes,
                                                      bool& tooLarge) = 0;
+    // A whole file read in pieces, for one too large to read in one stretch. Opened as
+    // readAllAtMost opens it (a regular file longer than `maxBytes` is refused before any of
+    // it is read, with `tooLarge` set): a handle, or -1; `size` is its length when opened.
+    virtual int pieceOpenRead(const std::string& path, size_t maxBytes, bool& tooLarge,
+                              size_t& size) = 0;
+    // Appends up to `most` bytes to `out`: how many, 0 at the end, -1 on a failure.
+    virtual int64_t pieceRead(int handle, std::string& out, size_t most) = 0;
+    virtual void pieceClose(int handle) = 0;
+    // Past the length a file had when opened, pieces of this size find out whether it grew.
+    static constexpr size_t kPieceProbe = 4096;
+    // The size of the next piece of a file `size` long of which `read` bytes are in: the rest,
+    // at most `most`, and a probe once it is all in.
+    static size_t pieceReadNext(size_t size, size_t read, size_t most = size_t(1) << 20) {
+        return read < size ? (size - read < most ? size - read : most) : kPieceProbe;
+    }
     // Writes in place (small pointer files only; files that matter use replaceFileAtomic).
     // Never writes through a link.
     virtual bool writeAll(const std::string& path, std::string_view data) = 0;

@@ -182,6 +182,7 @@ bool PosixFileSystem::flushFolderOf(const Located& at) {
 PosixFileSystem::~PosixFileSystem() {
     findClose();
     for (auto& [h, f] : texts_) std::fclose(f);
+    for (auto& [h, fd] : pieces_) ::close(fd);
     for (auto& [temp, r] : replaces_)
         if (r.fd >= 0) ::close(r.fd);
 }
@@ -327,24 +328,60 @@ std::optional<std::string> PosixFileSystem::readAll(const std::string& path) {
 
 std::optional<std::string> PosixFileSystem::readAllAtMost(const std::string& path, size_t maxBytes,
                                                           bool& tooLarge) {
-    tooLarge = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st;
+    size_t size = 0;
+    const int h = pieceOpenRead(path, maxBytes, tooLarge, size);
+    if (h < 0) return std::nullopt;
     std::string out;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok && uint64_t(st.st_size) > maxBytes) {
-        tooLarge = true;
-        ok = false;
+    out.reserve(size + kPieceProbe);
+    int64_t n = 0;
+    while ((n = pieceRead(h, out, pieceReadNext(size, out.size()))) > 0 && out.size() <= maxBytes) {
     }
-    if (ok) {
-        out.reserve(size_t(st.st_size));
-        ok = readFully(fd, out) && out.size() <= maxBytes;
-        tooLarge = out.size() > maxBytes;  // grew while it was read
-    }
-    ::close(fd);
-    if (!ok) return std::nullopt;
+    pieceClose(h);
+    tooLarge = out.size() > maxBytes;  // grew while it was read
+    if (n < 0 || tooLarge) return std::nullopt;
     return out;
+}
+
+int PosixFileSystem::pieceOpenRead(const std::string& path, size_t maxBytes, bool& tooLarge,
+                                   size_t& size) {
+    tooLarge = false;
+    size = 0;
+    const int fd = regularOnly(openLocated(locate(path), kReadFlags));
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    if (uint64_t(st.st_size) > maxBytes) {
+        tooLarge = true;
+        ::close(fd);
+        return -1;
+    }
+    size = size_t(st.st_size);
+    const int h = nextText_++;
+    pieces_[h] = fd;
+    return h;
+}
+
+int64_t PosixFileSystem::pieceRead(int handle, std::string& out, size_t most) {
+    auto it = pieces_.find(handle);
+    if (it == pieces_.end()) return -1;
+    const size_t at = out.size();
+    out.resize(at + most);
+    for (;;) {
+        const ssize_t n = ::read(it->second, out.data() + at, most);
+        if (n < 0 && errno == EINTR) continue;
+        out.resize(at + (n > 0 ? size_t(n) : 0));
+        return n;
+    }
+}
+
+void PosixFileSystem::pieceClose(int handle) {
+    auto it = pieces_.find(handle);
+    if (it == pieces_.end()) return;
+    ::close(it->second);
+    pieces_.erase(it);
 }
 
 bool PosixFileSystem::writeAll(const std::string& path, std::string_view data) {

@@ -24,6 +24,10 @@ class PosixFileSystem : public FileSystem {
     std::optional<std::string> readAll(const std::string& path) override;
     std::optional<std::string> readAllAtMost(const std::string& path, size_t maxBytes,
                                              bool& tooLarge) override;
+    int pieceOpenRead(const std::string& path, size_t maxBytes, bool& tooLarge,
+                      size_t& size) override;
+    int64_t pieceRead(int handle, std::string& out, size_t most) override;
+    void pieceClose(int handle) override;
     bool writeAll(const std::string& path, std::string_view data) override;
     bool removeFile(const std::string& path) override;
     bool removeTree(const std::string& path) override;
@@ -83,6 +87,7 @@ class PosixFileSystem : public FileSystem {
     };
     Search search_;
     std::map<int, std::FILE*> texts_;
+    std::map<int, int> pieces_;  // piece-read handles to their descriptors
     int nextText_ = 1;
     // Replaces in flight by temporary path: the open temporary (-1 once closed), the bytes
     // written into it, the temporary's folder and the final name in it, kept until the

@@ -580,6 +580,18 @@ Resumable<bool> customDesignsEligible(Game& g, const Stage& st) {
     co_return true;
 }
 
+// A piece of the file read between two budget tests: well inside a tenth of a slice.
+constexpr size_t kLoadPiece = 256 * 1024;
+
+// Closes a piece read however the load ends (a cancelled job destroys the frame).
+struct PieceReadGuard {
+    FileSystem& fs;
+    int handle;
+    ~PieceReadGuard() {
+        if (handle >= 0) fs.pieceClose(handle);
+    }
+};
+
 // Trades every per-seat row store (not the counts) of `a` for those of `b`.
 void swapRoundRows(RoundStores& a, RoundStores& b) {
     std::swap(a.StoreSeatCount, b.StoreSeatCount);
@@ -648,9 +660,29 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
 
     // A file that exists but cannot be read counts as empty: the checks below refuse it.
     // Larger than the largest campaign can write: refused before a byte of it is read.
+    // Read in pieces: the whole file at once is one stretch of many milliseconds.
+    const size_t cap = masterCheckpointSizeCap(w);
     bool tooLarge = false;
-    const std::string text =
-        fs.readAllAtMost(path, masterCheckpointSizeCap(w), tooLarge).value_or("");
+    size_t size = 0;
+    std::string text;
+    {
+        const int h = fs.pieceOpenRead(path, cap, tooLarge, size);
+        const PieceReadGuard guard{fs, h};
+        if (h >= 0) {
+            text.reserve(size + FileSystem::kPieceProbe);
+            for (;;) {
+                co_await serverWorkBudgetEach(g);
+                const int64_t n =
+                    fs.pieceRead(h, text, FileSystem::pieceReadNext(size, text.size(), kLoadPiece));
+                if (n < 0) text.clear();
+                if (n <= 0) break;
+                if (text.size() > cap) {
+                    tooLarge = true;  // grew while it was read
+                    break;
+                }
+            }
+        }
+    }
     if (tooLarge) {
         s.SaveLastError = std::string(scr_Text(g, "Checkpoint file is too large."));
         co_return false;

@@ -135,6 +135,10 @@ TEST_F(FilesTest, NothingBelowTheRootFollowsALinkAtAnyComponent) {
         EXPECT_FALSE(fs.dirExists(f));
         EXPECT_TRUE(fs.entryExists(f + "/file.txt"));
         EXPECT_EQ(fs.readAll(f + "/file.txt"), std::nullopt);
+        bool tooLarge = false;
+        EXPECT_EQ(fs.readAllAtMost(f + "/file.txt", 1000, tooLarge), std::nullopt);
+        size_t size = 0;
+        EXPECT_EQ(fs.pieceOpenRead(f + "/file.txt", 1000, tooLarge, size), -1);
         EXPECT_EQ(fs.textOpenRead(f + "/file.txt"), -1);
         EXPECT_FALSE(fs.copyFile(f + "/file.txt", at("copy.txt")));
         EXPECT_EQ(fs.findFirst(f + "/*", true), "");
@@ -204,6 +208,10 @@ TEST_F(FilesTest, AFifoIsRefusedWithoutBlocking) {
         SCOPED_TRACE(fifo);
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
         EXPECT_TRUE(finishesPromptly(fifo, [&] { EXPECT_EQ(fs.readAll(fifo), std::nullopt); }));
+        EXPECT_TRUE(finishesPromptly(fifo, [&] {
+            bool tooLarge = false;
+            EXPECT_EQ(fs.readAllAtMost(fifo, 100, tooLarge), std::nullopt);
+        }));
         EXPECT_TRUE(finishesPromptly(fifo, [&] { EXPECT_EQ(fs.textOpenRead(fifo), -1); }));
         EXPECT_TRUE(finishesPromptly(fifo, [&] { EXPECT_FALSE(fs.writeAll(fifo, "x")); }));
         EXPECT_TRUE(finishesPromptly(fifo, [&] { EXPECT_EQ(fs.textOpenWrite(fifo), -1); }));
