@@ -302,23 +302,17 @@ void BM_HostedRoundSliced(benchmark::State& state) {
 }
 BENCHMARK(BM_HostedRoundSliced)->Arg(50)->Arg(25)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The beginning checkpoint of the published all-human round (its results and replays
-// included), plainly and as a job.
-void BM_CheckpointWrite(benchmark::State& state) {
-    HostedRound* round = roundOrSkip(state, kSeats);
-    if (!round) return;
-    HostedRound& r = *round;
-    const bool sliced = state.range(0) != 0;
+// Runs `op` plainly or as the server-work job `kind` with `args`, once with the stretches
+// measured and then for every iteration, and reports whether every run went through and, for
+// the job, its longest stretch and slice.
+template <class Plain>
+bool benchPlainOrJob(benchmark::State& state, HostedRound& r, bool sliced, Plain plain,
+                     const char* kind, const WorkArgs& args) {
     Game& g = r.g;
-    obj_ServerController& s = g.ServerController;
     GapClock& clock = r.platform.gap;
-    const std::string path =
-        saveMasterPath(s.CampaignRoot, g.WorldState.TurnNumber, kMasterBeginningState);
-    auto save = [&](BenchSlices& slices) {
-        if (!sliced) return scr_SaveMaster(g, kMasterBeginningState).run();
-        if (!scr_ServerWorkBegin(g, "scr_SaveMaster",
-                                 {WorkValue(std::string(kMasterBeginningState))}))
-            return false;
+    auto once = [&](BenchSlices& slices) {
+        if (!sliced) return plain();
+        if (!scr_ServerWorkBegin(g, kind, args)) return false;
         slices = benchRunJob(g, clock);
         const WorkValue& result = g.global.ServerWorkJob.result;
         return std::holds_alternative<bool>(result) && std::get<bool>(result);
@@ -326,24 +320,39 @@ void BM_CheckpointWrite(benchmark::State& state) {
     BenchSlices slices;
     clock.reset();
     clock.cpuGaps = true;
-    bool saved = save(slices);
+    bool ok = once(slices);
     clock.cpuGaps = false;
     const int64_t stretchNs = clock.maxGapNs;
-
     BenchSlices longest;
     for (auto _ : state) {
-        saved = save(slices) && saved;
+        ok = once(slices) && ok;
         longest.add(slices);
     }
-    const std::optional<std::string> bytes = r.platform.files().readAll(path);
-    state.counters["mib"] = bytes ? double(bytes->size()) / (1024.0 * 1024.0) : 0;
-    state.counters["saved"] = saved ? 1 : 0;
     if (sliced) {
         state.counters["max_stretch_us"] = double(stretchNs) / 1000.0;
         state.counters["longest_slice_us"] = double(longest.longestNs) / 1000.0;
         state.counters["longest_slice_cpu_us"] = double(longest.longestCpuNs) / 1000.0;
         state.counters["slices"] = double(slices.count);
     }
+    return ok;
+}
+
+// The beginning checkpoint of the published all-human round (its results and replays
+// included), plainly and as a job.
+void BM_CheckpointWrite(benchmark::State& state) {
+    HostedRound* round = roundOrSkip(state, kSeats);
+    if (!round) return;
+    HostedRound& r = *round;
+    Game& g = r.g;
+    const std::string path = saveMasterPath(g.ServerController.CampaignRoot,
+                                            g.WorldState.TurnNumber, kMasterBeginningState);
+    const bool saved =
+        benchPlainOrJob(state, r, state.range(0) != 0,
+                        [&] { return scr_SaveMaster(g, kMasterBeginningState).run(); },
+                        "scr_SaveMaster", {WorkValue(std::string(kMasterBeginningState))});
+    const std::optional<std::string> bytes = r.platform.files().readAll(path);
+    state.counters["mib"] = bytes ? double(bytes->size()) / (1024.0 * 1024.0) : 0;
+    state.counters["saved"] = saved ? 1 : 0;
 }
 BENCHMARK(BM_CheckpointWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -398,41 +407,17 @@ void BM_CheckpointLoad(benchmark::State& state) {
     HostedRound* round = roundOrSkip(state, kSeats);
     if (!round) return;
     HostedRound& r = *round;
-    const bool sliced = state.range(0) != 0;
     Game& g = r.g;
-    obj_ServerController& s = g.ServerController;
-    GapClock& clock = r.platform.gap;
-    const std::string path =
-        saveMasterPath(s.CampaignRoot, g.WorldState.TurnNumber, kMasterBeginningState);
+    const std::string path = saveMasterPath(g.ServerController.CampaignRoot,
+                                            g.WorldState.TurnNumber, kMasterBeginningState);
     if (!scr_SaveMaster(g, kMasterBeginningState).run()) {
         state.SkipWithError("the checkpoint could not be written");
         return;
     }
-    auto load = [&](BenchSlices& slices) {
-        if (!sliced) return scr_SaveLoadMaster(g, path).run();
-        if (!scr_ServerWorkBegin(g, "scr_SaveLoadMaster", {WorkValue(path)})) return false;
-        slices = benchRunJob(g, clock);
-        const WorkValue& result = g.global.ServerWorkJob.result;
-        return std::holds_alternative<bool>(result) && std::get<bool>(result);
-    };
-    BenchSlices slices;
-    clock.reset();
-    clock.cpuGaps = true;
-    bool loaded = load(slices);
-    clock.cpuGaps = false;
-    const int64_t stretchNs = clock.maxGapNs;
-    BenchSlices longest;
-    for (auto _ : state) {
-        loaded = load(slices) && loaded;
-        longest.add(slices);
-    }
+    const bool loaded = benchPlainOrJob(state, r, state.range(0) != 0,
+                                        [&] { return scr_SaveLoadMaster(g, path).run(); },
+                                        "scr_SaveLoadMaster", {WorkValue(path)});
     state.counters["loaded"] = loaded ? 1 : 0;
-    if (sliced) {
-        state.counters["max_stretch_us"] = double(stretchNs) / 1000.0;
-        state.counters["longest_slice_us"] = double(longest.longestNs) / 1000.0;
-        state.counters["longest_slice_cpu_us"] = double(longest.longestCpuNs) / 1000.0;
-        state.counters["slices"] = double(slices.count);
-    }
 }
 BENCHMARK(BM_CheckpointLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -583,6 +583,16 @@ Resumable<bool> customDesignsEligible(Game& g, const Stage& st) {
 // A piece of the file read between two budget tests: well inside a tenth of a slice.
 constexpr size_t kLoadPiece = 256 * 1024;
 
+// What is left of a slice for the apply to start in it rather than in the next.
+constexpr int64_t kApplySliceUs = 4000;
+
+// Erases a staged report once its slot is laid out, whichever way the iteration goes on.
+struct ReportRelease {
+    std::map<int, Report>& staged;
+    std::map<int, Report>::iterator it;
+    ~ReportRelease() { staged.erase(it); }
+};
+
 // Closes a piece read however the load ends (a cancelled job destroys the frame).
 struct PieceReadGuard {
     FileSystem& fs;
@@ -861,16 +871,19 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
             co_await scr_ServerWorkBudget(g);
             const int slot = roundStoreSlot(rows, i, r);
             if (slot < 0) break;
-            if (r < seat.orderCount) {
-                auto order = seat.orders.find(r);
-                if (order != seat.orders.end()) rows.NetworkOrderAR[size_t(slot)] = order->second;
+            // Each staged record is let go once laid out, so that freeing them all is no
+            // stretch of its own at the end.
+            if (auto order = seat.orders.find(r); order != seat.orders.end()) {
+                if (r < seat.orderCount) rows.NetworkOrderAR[size_t(slot)] = order->second;
+                seat.orders.erase(order);
             }
             for (int pass = 0; pass < 2; ++pass) {
                 const bool own = pass == 0;
-                if (r >= int(own ? seat.resultCount : seat.defenceCount)) continue;
                 auto& staged = own ? st.results : st.defences;
                 auto it = staged.find(slot);
                 if (it == staged.end()) continue;
+                const ReportRelease release{staged, it};
+                if (r >= int(own ? seat.resultCount : seat.defenceCount)) continue;
                 Report& rep = it->second;
                 (own ? rows.NetworkResultAR : rows.NetworkDefenseResultAR)[size_t(slot)] = rep.row;
                 (own ? rows.NetworkCombatReplayTextAR
@@ -893,7 +906,11 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     }
 
     // Everything checked and laid out: apply, within one slice, so that a cancelled job never
-    // leaves a campaign half applied. Only the intel recount at the end may pause.
+    // leaves a campaign half applied. Only the intel recount at the end may pause. The apply
+    // is the longest stretch of the load (a few milliseconds at the largest size), so it
+    // begins a slice of its own unless half of the current one is left.
+    const int64_t left = co_await serverWorkTimeLeft(g);
+    if (left >= 0 && left < kApplySliceUs) co_await serverWorkYield(g);
     s.CampaignIDHigh = st.high;
     s.CampaignIDLow = st.low;
     s.CampaignFolderName = saveCampaignFolderName(st.high, st.low);
@@ -1069,5 +1086,12 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     s.NextPlayerID = s.RosterPlayerCount + 1;
     s.SaveLastMasterPath = path;
     co_await scr_UpdatePlayerIntel(g);
+    // The rows the stores held before, a text per slot: let go a seat at a time.
+    for (int slot = 0; slot < int(rows.NetworkCombatReplayTextAR.size()); ++slot) {
+        if (slot % kMaxOrderRows == 0) co_await scr_ServerWorkBudget(g);
+        std::string().swap(rows.NetworkCombatReplayTextAR[size_t(slot)]);
+        if (size_t(slot) < rows.NetworkDefenseReplayTextAR.size())
+            std::string().swap(rows.NetworkDefenseReplayTextAR[size_t(slot)]);
+    }
     co_return true;
 }
