@@ -159,7 +159,7 @@ Resumable<void> scr_NetworkBroadcast(Game& g, bool periodic) {
 
 bool networkBroadcastStep(Game& g, int64_t budgetUs) {
     SliceRunner& pass = g.global.PeriodicBroadcast;
-    if (!pass.running()) pass.start(scr_NetworkBroadcast(g).erase());
+    if (!pass.running()) pass.start(scr_NetworkBroadcast(g, true).erase());
     return pass.step(g.platform.clock(), budgetUs);
 }
 
