@@ -1,10 +1,19 @@
 // The largest campaign the benchmarks measure: a generated 10 x 10 galaxy (800 stars) set up
-// by the new campaign setup from a lobby of `humans` connected seats.
+// by the new campaign setup from a lobby of `humans` connected seats, grown territories, order
+// rows, and a clock that measures the stretches between budget tests.
 #pragma once
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "bench_gap_clock.h"
 #include "game.h"
 #include "host/galaxy_generate.h"
 #include "host/new_campaign.h"
@@ -47,4 +56,190 @@ inline bool benchCampaign10x10(Game& g, const std::string& saveRoot, int humans,
     const bool ok = scr_NetworkGenerate(g).run();
     startup = GalaxyStartupState{};
     return ok;
+}
+
+// Era-1 ship type ids (MOV 2, 1, 1) and the structure rows the benchmarks build.
+inline constexpr int kBenchSC1 = 1, kBenchDR1 = 2, kBenchFR1 = 3;
+inline constexpr int kBenchShipyard = 0, kBenchWeaponsPlatform = 1, kBenchDefensePlatform = 2,
+                     kBenchListeningPost = 4;
+
+// The stars a star's routes lead to.
+inline std::vector<int> benchNeighbours(const obj_WorldState& w, int star) {
+    const int n =
+        std::min<int>(w.ConnectionCountAR[size_t(star)], int(w.ConnectionAR[size_t(star)].size()));
+    return {w.ConnectionAR[size_t(star)].begin(), w.ConnectionAR[size_t(star)].begin() + n};
+}
+
+// A seat's stars and the routes its orders can take: attacks into a neighbour it does not
+// own, and one- and two-hop moves between its own stars (star ids, not indices).
+struct BenchRoutes {
+    std::vector<int> own;  // star indices
+    std::vector<std::vector<int>> attacks, hops, longHops;
+};
+inline BenchRoutes benchRoutes(const obj_WorldState& w, int playerId) {
+    BenchRoutes r;
+    for (int star = 0; star < w.StarCount; ++star)
+        if (w.StarOwnerAR[size_t(star)] == playerId) r.own.push_back(star);
+    auto owned = [&](int star) { return w.StarOwnerAR[size_t(star)] == playerId; };
+    for (const int s : r.own) {
+        for (const int t : benchNeighbours(w, s)) {
+            if (!owned(t)) {
+                r.attacks.push_back({s + 1, t + 1});
+                continue;
+            }
+            r.hops.push_back({s + 1, t + 1});
+            for (const int u : benchNeighbours(w, t))
+                if (u != s && owned(u)) r.longHops.push_back({s + 1, t + 1, u + 1});
+        }
+    }
+    return r;
+}
+
+// Each home claims the stars within three routes of it, nearest home first; the rest stay
+// neutral. Every claimed star holds a garrison (90 ships times `scale`), every fourth star a
+// Shipyard and every seventh a Defense Platform; every seat gets 3000 credits and 200 scrap.
+// Returns the number of stars owned.
+inline int benchGrowTerritories(Game& g, int seats, int scale) {
+    obj_WorldState& w = g.WorldState;
+    std::vector<int> depth(size_t(w.StarCount), -1);
+    std::deque<int> queue;
+    for (int p = 0; p < seats; ++p) {
+        const int home = g.ServerController.NPCOriginalHomeStarAR[size_t(p)];
+        if (home < 0) continue;
+        depth[size_t(home)] = 0;
+        queue.push_back(home);
+    }
+    while (!queue.empty()) {
+        const int at = queue.front();
+        queue.pop_front();
+        if (depth[size_t(at)] >= 3) continue;
+        for (const int o : benchNeighbours(w, at)) {
+            if (depth[size_t(o)] >= 0) continue;
+            depth[size_t(o)] = depth[size_t(at)] + 1;
+            w.StarOwnerAR[size_t(o)] = w.StarOwnerAR[size_t(at)];
+            queue.push_back(o);
+        }
+    }
+    int owned = 0;
+    for (int star = 0; star < w.StarCount; ++star) {
+        const int owner = w.StarOwnerAR[size_t(star)];
+        if (owner <= 0) continue;
+        ++owned;
+        w.StarShipCountAR.fillRow(star, 0);
+        w.StarShipCountAR(star, kBenchSC1 - 1) = 20 * scale;
+        w.StarShipCountAR(star, kBenchDR1 - 1) = 10 * scale;
+        w.StarShipCountAR(star, kBenchFR1 - 1) = 60 * scale;
+        w.StarUnitsAR[size_t(star)] = 90 * scale;
+        w.StarUnitOwnerAR[size_t(star)] = owner;
+        w.StarShipTypeIDAR[size_t(star)] = kBenchFR1;
+        if (star % 4 == 0) w.StarStructureAR(star, kBenchShipyard) = true;
+        if (star % 7 == 0) w.StarStructureAR(star, kBenchDefensePlatform) = true;
+    }
+    for (int p = 0; p < seats; ++p) {
+        w.PlayerCreditsAR[size_t(p)] = 3000;
+        w.PlayerScrapAR[size_t(p)] = 200;
+    }
+    return owned;
+}
+
+inline OrderRow benchMoveRow(const std::vector<int>& route, int quantity, int shipTypeId,
+                             bool combat, int group) {
+    OrderRow r{};
+    r[kOrderSource] = uint32_t(route.front());
+    r[kOrderDestination] = uint32_t(route.back());
+    r[kOrderQuantity] = uint32_t(quantity);
+    r[kOrderRouteCount] = uint32_t(route.size());
+    for (size_t i = 0; i < route.size(); ++i) r[size_t(kOrderRouteFirst) + i] = uint32_t(route[i]);
+    r[kOrderCombat] = combat ? 1 : 0;
+    r[kOrderShipType] = uint32_t(shipTypeId);
+    r[kOrderGroup] = uint32_t(group);
+    return r;
+}
+
+inline OrderRow benchPurchaseRow(int starId, int code, int quantity, int payment = 0) {
+    OrderRow r{};
+    r[kOrderSource] = uint32_t(starId);
+    r[kOrderQuantity] = uint32_t(quantity);
+    r[kOrderPurchaseCode] = uint32_t(code);
+    r[kOrderGroup] = uint32_t(payment);
+    return r;
+}
+
+// The state a measured round starts from, taken once and put back before every run: the
+// world, the intel tables, the turn order and turn players, the seats' submissions and rows,
+// and nothing resolved, reported or decided yet.
+struct BenchRoundStart {
+    obj_WorldState world;
+    obj_SimulationController sim;
+    Grid<bool> known, connections, current;
+    std::vector<int> order, positions, orderCounts;
+    int orderCount = 0;
+    std::vector<bool> turnPlayers, submitted;
+    std::vector<OrderRow> orders;
+
+    void take(const Game& g) {
+        const obj_ServerController& s = g.ServerController;
+        world = g.WorldState;
+        sim = g.SimulationController;
+        known = s.PlayerKnownStarAR;
+        connections = s.PlayerKnownConnectionsAR;
+        current = s.PlayerCurrentIntelAR;
+        order = s.TurnOrderPlayerAR;
+        positions = s.PlayerTurnOrderAR;
+        orderCount = s.TurnOrderCount;
+        turnPlayers = s.TurnPlayerAR;
+        submitted = s.SubmittedAR;
+        orders = s.NetworkOrderAR;
+        orderCounts = s.OrderCountAR;
+    }
+    void restore(Game& g) const {
+        obj_ServerController& s = g.ServerController;
+        g.WorldState = world;
+        g.SimulationController = sim;
+        s.PlayerKnownStarAR = known;
+        s.PlayerKnownConnectionsAR = connections;
+        s.PlayerCurrentIntelAR = current;
+        std::fill(s.DefenseResultCountAR.begin(), s.DefenseResultCountAR.end(), 0);
+        std::fill(s.PlayerTurnResolvedAR.begin(), s.PlayerTurnResolvedAR.end(), false);
+        s.CombatEventSequence = 0;
+        s.CurrentResolvingPlayerID = 0;
+        s.TurnOrderPlayerAR = order;
+        s.PlayerTurnOrderAR = positions;
+        s.TurnOrderCount = orderCount;
+        s.TurnPlayerAR = turnPlayers;
+        s.SubmittedAR = submitted;
+        s.NetworkOrderAR = orders;
+        s.OrderCountAR = orderCounts;
+        s.CampaignTerminal = false;
+        s.CampaignTerminalReason = 0;
+        s.CampaignWinnerPlayerID = 0;
+        s.PostHumanContinuationActive = false;
+        s.TurnDeadlineTurn = 0;
+    }
+};
+
+// Steps the active server-work job slice by slice until it ends: the number of slices and the
+// longest on the wall clock and on this thread's CPU clock (on a busy machine the wall clock
+// also counts the time the thread waited for a core).
+struct BenchSlices {
+    int64_t count = 0;
+    int64_t longestNs = 0;
+    int64_t longestCpuNs = 0;
+    void add(const BenchSlices& o) {
+        count += o.count;
+        longestNs = std::max(longestNs, o.longestNs);
+        longestCpuNs = std::max(longestCpuNs, o.longestCpuNs);
+    }
+};
+inline BenchSlices benchRunJob(Game& g, GapClock& clock) {
+    BenchSlices out;
+    while (scr_ServerWorkActive(g)) {
+        clock.sliceBoundary();
+        const int64_t start = GapClock::wallNs(), startCpu = GapClock::cpuNs();
+        scr_ServerWorkStep(g);
+        out.longestNs = std::max(out.longestNs, GapClock::wallNs() - start);
+        out.longestCpuNs = std::max(out.longestCpuNs, GapClock::cpuNs() - startCpu);
+        ++out.count;
+    }
+    return out;
 }

@@ -39,7 +39,6 @@ class GapClock : public Clock {
     int64_t maxGapNs = 0;
     int64_t reads = 0;
 
-  private:
     static int64_t wallNs() {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(
                    std::chrono::steady_clock::now().time_since_epoch())
@@ -50,6 +49,8 @@ class GapClock : public Clock {
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
         return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
     }
+
+  private:
     int64_t lastNs_ = 0;
     bool armed_ = false;
 };

@@ -13,10 +13,7 @@
 #include "bench_gap_clock.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <ctime>
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,31 +39,9 @@ namespace {
 
 constexpr int kSeats = 50;
 constexpr int64_t kSeed = 4242;
-constexpr int kSC1 = 1, kDR1 = 2, kFR1 = 3;  // era-1 ship type ids (MOV 2, 1, 1)
-constexpr int kShipyard = 0, kWeaponsPlatform = 1, kDefensePlatform = 2, kListeningPost = 4;
-
-OrderRow moveRow(const std::vector<int>& route, int quantity, int shipTypeId, bool combat,
-                 int group) {
-    OrderRow r{};
-    r[kOrderSource] = uint32_t(route.front());
-    r[kOrderDestination] = uint32_t(route.back());
-    r[kOrderQuantity] = uint32_t(quantity);
-    r[kOrderRouteCount] = uint32_t(route.size());
-    for (size_t i = 0; i < route.size(); ++i) r[size_t(kOrderRouteFirst) + i] = uint32_t(route[i]);
-    r[kOrderCombat] = combat ? 1 : 0;
-    r[kOrderShipType] = uint32_t(shipTypeId);
-    r[kOrderGroup] = uint32_t(group);
-    return r;
-}
-
-OrderRow purchaseRow(int starId, int code, int quantity, int payment = 0) {
-    OrderRow r{};
-    r[kOrderSource] = uint32_t(starId);
-    r[kOrderQuantity] = uint32_t(quantity);
-    r[kOrderPurchaseCode] = uint32_t(code);
-    r[kOrderGroup] = uint32_t(payment);
-    return r;
-}
+constexpr int kSC1 = kBenchSC1, kDR1 = kBenchDR1, kFR1 = kBenchFR1;
+constexpr int kShipyard = kBenchShipyard, kWeaponsPlatform = kBenchWeaponsPlatform,
+              kDefensePlatform = kBenchDefensePlatform, kListeningPost = kBenchListeningPost;
 
 // Live heap bytes as glibc counts them, the large mapped blocks included.
 size_t heapInUse() {
@@ -91,13 +66,7 @@ struct Round {
     int ownedStars = 0;
 
     // The state the round starts from, put back before every measured run.
-    obj_WorldState world0;
-    obj_SimulationController sim0;
-    Grid<bool> known0, connections0, current0;
-    // What the round's end redraws: the turn order, the turn players, the campaign outcome.
-    std::vector<int> order0, positions0;
-    int orderCount0 = 0;
-    std::vector<bool> turnPlayers0, submitted0;
+    BenchRoundStart start;
 
     // Ships per garrison and per attack row grow with `scale` (1: 90 a star, 3 an attack).
     int scale = 1;
@@ -117,127 +86,55 @@ struct Round {
             s.NPCPlanCreditsAR[size_t(p)] = 200;
         }
         round = g.WorldState.TurnNumber;
-        growTerritories();
+        ownedStars = benchGrowTerritories(g, kSeats, scale);
         scr_UpdatePlayerIntel(g).run();
         for (int p = 0; p < kSeats; ++p) writeOrders(p);
-        world0 = g.WorldState;
-        sim0 = g.SimulationController;
-        known0 = s.PlayerKnownStarAR;
-        connections0 = s.PlayerKnownConnectionsAR;
-        current0 = s.PlayerCurrentIntelAR;
-        order0 = s.TurnOrderPlayerAR;
-        positions0 = s.PlayerTurnOrderAR;
-        orderCount0 = s.TurnOrderCount;
-        turnPlayers0 = s.TurnPlayerAR;
-        submitted0 = s.SubmittedAR;
+        start.take(g);
         ok = s.TurnOrderCount == kSeats;
-    }
-
-    std::vector<int> neighbours(int star) const {
-        const obj_WorldState& w = g.WorldState;
-        const int n = std::min<int>(w.ConnectionCountAR[size_t(star)],
-                                    int(w.ConnectionAR[size_t(star)].size()));
-        return {w.ConnectionAR[size_t(star)].begin(), w.ConnectionAR[size_t(star)].begin() + n};
-    }
-
-    // Each home claims the stars within three routes of it, nearest home first; the rest stay
-    // neutral. Every claimed star holds a garrison, every fourth star a Shipyard and every
-    // seventh a Defense Platform.
-    void growTerritories() {
-        obj_WorldState& w = g.WorldState;
-        std::vector<int> depth(size_t(w.StarCount), -1);
-        std::deque<int> queue;
-        for (int p = 0; p < kSeats; ++p) {
-            const int home = g.ServerController.NPCOriginalHomeStarAR[size_t(p)];
-            if (home < 0) continue;
-            depth[size_t(home)] = 0;
-            queue.push_back(home);
-        }
-        while (!queue.empty()) {
-            const int at = queue.front();
-            queue.pop_front();
-            if (depth[size_t(at)] >= 3) continue;
-            for (const int o : neighbours(at)) {
-                if (depth[size_t(o)] >= 0) continue;
-                depth[size_t(o)] = depth[size_t(at)] + 1;
-                w.StarOwnerAR[size_t(o)] = w.StarOwnerAR[size_t(at)];
-                queue.push_back(o);
-            }
-        }
-        for (int star = 0; star < w.StarCount; ++star) {
-            const int owner = w.StarOwnerAR[size_t(star)];
-            if (owner <= 0) continue;
-            ++ownedStars;
-            w.StarShipCountAR.fillRow(star, 0);
-            w.StarShipCountAR(star, kSC1 - 1) = 20 * scale;
-            w.StarShipCountAR(star, kDR1 - 1) = 10 * scale;
-            w.StarShipCountAR(star, kFR1 - 1) = 60 * scale;
-            w.StarUnitsAR[size_t(star)] = 90 * scale;
-            w.StarUnitOwnerAR[size_t(star)] = owner;
-            w.StarShipTypeIDAR[size_t(star)] = kFR1;
-            if (star % 4 == 0) w.StarStructureAR(star, kShipyard) = true;
-            if (star % 7 == 0) w.StarStructureAR(star, kDefensePlatform) = true;
-        }
-        for (int p = 0; p < kSeats; ++p) {
-            w.PlayerCreditsAR[size_t(p)] = 3000;
-            w.PlayerScrapAR[size_t(p)] = 200;
-        }
     }
 
     // 256 rows a client could have drafted: 64 attacks, 160 ordinary moves, 32 purchases.
     void writeOrders(int p) {
         const obj_WorldState& w = g.WorldState;
         const int id = p + 1;
-        std::vector<int> own;
-        for (int star = 0; star < w.StarCount; ++star)
-            if (w.StarOwnerAR[size_t(star)] == id) own.push_back(star);
-        auto owned = [&](int star) { return w.StarOwnerAR[size_t(star)] == id; };
-
-        std::vector<std::vector<int>> attacks, hops, longHops;
-        for (const int s : own) {
-            for (const int t : neighbours(s)) {
-                if (!owned(t)) {
-                    attacks.push_back({s + 1, t + 1});
-                    continue;
-                }
-                hops.push_back({s + 1, t + 1});
-                for (const int u : neighbours(t))
-                    if (u != s && owned(u)) longHops.push_back({s + 1, t + 1, u + 1});
-            }
-        }
+        const BenchRoutes routes = benchRoutes(w, id);
+        const std::vector<int>& own = routes.own;
+        const auto& attacks = routes.attacks;
+        const auto& hops = routes.hops;
+        const auto& longHops = routes.longHops;
         std::vector<OrderRow> rows;
         for (size_t i = 0; rows.size() < 64 && !attacks.empty(); ++i) {
             const std::vector<int>& a = attacks[i % attacks.size()];
             // Half the attacks join up by target, the rest fight alone.
-            rows.push_back(moveRow(a, 3 * scale, kFR1, true, i % 2 ? a.back() % 200 + 1 : 0));
+            rows.push_back(benchMoveRow(a, 3 * scale, kFR1, true, i % 2 ? a.back() % 200 + 1 : 0));
         }
         for (size_t i = 0; rows.size() < 224 && !hops.empty(); ++i) {
             if (i % 3 == 2 && !longHops.empty())
-                rows.push_back(moveRow(longHops[i % longHops.size()], 1, kSC1, false, 0));
+                rows.push_back(benchMoveRow(longHops[i % longHops.size()], 1, kSC1, false, 0));
             else
-                rows.push_back(
-                    moveRow(hops[i % hops.size()], 1 + int(i % 2), i % 4 ? kFR1 : kDR1, false, 0));
+                rows.push_back(benchMoveRow(hops[i % hops.size()], 1 + int(i % 2),
+                                            i % 4 ? kFR1 : kDR1, false, 0));
         }
         std::vector<int> yards;
         for (const int s : own)
             if (w.StarStructureAR(s, kShipyard)) yards.push_back(s);
-        rows.push_back(purchaseRow(0, 1002, 1));
+        rows.push_back(benchPurchaseRow(0, 1002, 1));
         if (g.ServerController.PlayerIdentityKindAR[size_t(p)] > 0) {
-            OrderRow design = purchaseRow(0, 3001, 1);
+            OrderRow design = benchPurchaseRow(0, 3001, 1);
             for (int f = 0; f < 5; ++f) design[size_t(kOrderRouteFirst + f)] = uint32_t(1 + f % 2);
             rows.push_back(design);
         }
         for (size_t i = 0; rows.size() < size_t(kMaxOrderRows); ++i) {
             const int star = own[i % own.size()] + 1;
             if (i % 2 == 0 && !yards.empty())
-                rows.push_back(purchaseRow(yards[i % yards.size()] + 1, i % 4 ? kFR1 : kDR1, 3,
-                                           i % 8 == 6 ? 1 : 0));
+                rows.push_back(benchPurchaseRow(yards[i % yards.size()] + 1, i % 4 ? kFR1 : kDR1, 3,
+                                                i % 8 == 6 ? 1 : 0));
             else
-                rows.push_back(purchaseRow(star,
-                                           2001 + (i % 3 == 0   ? kListeningPost
-                                                   : i % 3 == 1 ? kWeaponsPlatform
-                                                                : kDefensePlatform),
-                                           1));
+                rows.push_back(benchPurchaseRow(star,
+                                                2001 + (i % 3 == 0   ? kListeningPost
+                                                        : i % 3 == 1 ? kWeaponsPlatform
+                                                                     : kDefensePlatform),
+                                                1));
         }
         std::mt19937 shuffle(uint32_t(1000 + p));
         std::shuffle(rows.begin(), rows.end(), shuffle);
@@ -250,26 +147,7 @@ struct Round {
 
     // What the round's start leaves: the world before any turn, nobody resolved, no reports.
     void reset() {
-        obj_ServerController& s = g.ServerController;
-        g.WorldState = world0;
-        g.SimulationController = sim0;
-        s.PlayerKnownStarAR = known0;
-        s.PlayerKnownConnectionsAR = connections0;
-        s.PlayerCurrentIntelAR = current0;
-        std::fill(s.DefenseResultCountAR.begin(), s.DefenseResultCountAR.end(), 0);
-        std::fill(s.PlayerTurnResolvedAR.begin(), s.PlayerTurnResolvedAR.end(), false);
-        s.CombatEventSequence = 0;
-        s.CurrentResolvingPlayerID = 0;
-        s.TurnOrderPlayerAR = order0;
-        s.PlayerTurnOrderAR = positions0;
-        s.TurnOrderCount = orderCount0;
-        s.TurnPlayerAR = turnPlayers0;
-        s.SubmittedAR = submitted0;
-        s.CampaignTerminal = false;
-        s.CampaignTerminalReason = 0;
-        s.CampaignWinnerPlayerID = 0;
-        s.PostHumanContinuationActive = false;
-        s.TurnDeadlineTurn = 0;
+        start.restore(g);
         platform.random.setSeed(kSeed);
     }
 
@@ -383,16 +261,9 @@ void BM_ResolveRound50PlayersSliced(benchmark::State& state) {
     bool same = true;
     auto slicedRound = [&] {
         if (!scr_ServerWorkBegin(g, "scr_NetworkResolveTurn")) return false;
-        while (scr_ServerWorkActive(g)) {
-            clock.sliceBoundary();
-            const auto start = std::chrono::steady_clock::now();
-            scr_ServerWorkStep(g);
-            longestSliceNs = std::max<int64_t>(longestSliceNs,
-                                               std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                   std::chrono::steady_clock::now() - start)
-                                                   .count());
-            ++slices;
-        }
+        const BenchSlices run = benchRunJob(g, clock);
+        slices = run.count;
+        longestSliceNs = run.longestNs;
         return true;
     };
 
@@ -495,12 +366,7 @@ void BM_BattleSlicedEqualFleets(benchmark::State& state) {
         platform->gap.cpuGaps = true;
         state.ResumeTiming();
         scr_ServerWorkBegin(*g, "scr_ResolveFleetCombat", {WorkValue(0.0), WorkValue(1.0)});
-        slices = 0;
-        while (scr_ServerWorkActive(*g)) {
-            platform->gap.sliceBoundary();
-            scr_ServerWorkStep(*g);
-            ++slices;
-        }
+        slices = benchRunJob(*g, platform->gap).count;
         state.PauseTiming();
         stretchNs = std::max(stretchNs, platform->gap.maxGapNs);
         rounds = g->SimulationController.CombatRoundCount;

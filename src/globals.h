@@ -5,8 +5,10 @@
 
 #include "accounts/shared_auth_session.h"
 #include "host/directory_deferred.h"
+#include "core/state_version.h"
 #include "host/galaxy_startup_state.h"
 #include "host/server_work.h"
+#include "host/snapshot_cache.h"
 #include "net/network_transport.h"
 #include "platform/buffer_table.h"
 #include "text/text.h"
@@ -33,4 +35,10 @@ struct Globals : SharedAuthRestartCarry,
     std::optional<GalaxyRandomState> ServerLobbyRNG;
     // scr_ServerLobbyRandom for the rule code below the host, set by the host at start-up.
     std::function<int64_t(Game&, double)> ServerLobbyRandomSeam;
+    // The per-seat snapshots kept for reuse, and the version of their large inputs that every
+    // writer of those bumps (host/snapshot_cache.h).
+    SnapshotCache Snapshots;
+    StateVersion SnapshotInputsVersion;
+    // The periodic broadcast's pass under way, spread over frames (networkBroadcastStep).
+    SliceRunner PeriodicBroadcast;
 };

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/clock.h"
+
 namespace {
 
 void abortOnFault(ResumableFault fault) {
@@ -110,3 +112,46 @@ void freeFrame(void* p, std::size_t size) noexcept {
 }
 
 }  // namespace resumable_detail
+
+void SliceRunner::start(ErasedResumable root) {
+    reset();
+    root_ = root;
+    if (!root_.handle) return;
+    root_.promise->ctx = {this};
+    stack_.push_back(root_.handle);
+}
+
+bool SliceRunner::step(Clock& clock, int64_t budgetUs) {
+    if (!running()) return true;
+    clock_ = &clock;
+    budgetUs_ = budgetUs;
+    const int64_t now = clock.timerUs();
+    until_ = now + budgetUs;
+    yielded_ = false;
+    sliceBegins(now);
+    {
+        WorkSliceScope slice;
+        while (!stack_.empty() && !yielded_ && !budgetSpent()) stack_.back().resume();
+    }
+    if (!stack_.empty()) return false;
+    reset();
+    return true;
+}
+
+void SliceRunner::reset() {
+    // Destroying the root destroys every callee it still holds.
+    if (root_.handle) root_.handle.destroy();
+    root_ = {};
+    stack_.clear();
+}
+
+bool SliceRunner::sliceSpent() {
+    if (yielded_) return true;
+    return stretchSpent(clock_->timerUs(), until_, budgetUs_ / 10);
+}
+
+int64_t SliceRunner::sliceLeftUs() {
+    if (yielded_) return 0;
+    const int64_t left = until_ - clock_->timerUs();
+    return left > 0 ? left : 0;
+}

@@ -2,6 +2,7 @@
 // plain form (run to the end in one call) and the sliced form inside a time-sliced runner
 // (the host's server-work job), reached only through the small WorkSlice interface.
 #pragma once
+#include <algorithm>
 #include <concepts>
 #include <coroutine>
 #include <cstddef>
@@ -76,10 +77,16 @@ class WorkSlice {
     // The budget test before a loop iteration. Reading a clock costs more than most iterations,
     // so only every few tests read it (sliceSpent); how many is learnt from the stretches
     // between the reads (see stretchSpent).
-    bool budgetSpent() {
-        if (--testsBeforeRead_ > 0) return false;
+    // Once a read has found the slice spent, every later test of the slice says so too. A
+    // test `eachTime` reads the clock whatever the stride, for loops whose every iteration
+    // takes real time (a file, a whole snapshot): a run of those after cheap ones must not
+    // wait for the stride to shrink.
+    bool budgetSpent(bool eachTime = false) {
+        if (spent_) return true;
+        if (--testsBeforeRead_ > 0 && !eachTime) return false;
         testsBeforeRead_ = 1;
-        return sliceSpent();
+        spent_ = sliceSpent();
+        return spent_;
     }
     // Reads the clock: whether the slice must stop now.
     virtual bool sliceSpent() = 0;
@@ -92,7 +99,7 @@ class WorkSlice {
     virtual int64_t sliceLeftUs() { return 0; }
 
     // The most budget tests between two clock reads.
-    static constexpr int kMaxReadStride = 64;
+    static constexpr int kMaxReadStride = 16;
 
   protected:
     ~WorkSlice() = default;
@@ -100,28 +107,35 @@ class WorkSlice {
     void sliceBegins(int64_t nowUs) {
         lastReadUs_ = nowUs;
         testsBeforeRead_ = 1;
+        spent_ = false;
+        longestStretchUs_ = 0;
     }
     // After a clock read at `nowUs` in a slice that ends at `untilUs`: whether to stop. The
     // stride doubles while the stretch since the last read stays under a sixteenth of
     // `maxStretchUs` and halves once it passes a quarter, so a stretch stays well inside it.
-    // The slice stops one stretch early rather than one late.
+    // The slice stops early rather than late: once less is left than its longest stretch, or
+    // than half the allowed stretch while its stretches have all been short.
     bool stretchSpent(int64_t nowUs, int64_t untilUs, int64_t maxStretchUs) {
         const int64_t stretch = nowUs - lastReadUs_;
         lastReadUs_ = nowUs;
+        if (stretch > longestStretchUs_) longestStretchUs_ = stretch;
         if (stretch * 16 < maxStretchUs) {
             readStride_ = readStride_ * 2 > kMaxReadStride ? kMaxReadStride : readStride_ * 2;
         } else if (stretch * 4 > maxStretchUs) {
             readStride_ = readStride_ > 1 ? readStride_ / 2 : 1;
         }
         testsBeforeRead_ = readStride_;
-        return nowUs + stretch >= untilUs;
+        const int64_t margin = std::max(longestStretchUs_, maxStretchUs / 2);
+        return nowUs + margin >= untilUs;
     }
     int readStride() const { return readStride_; }
 
   private:
+    bool spent_ = false;
     int testsBeforeRead_ = 1;
     int readStride_ = 1;
     int64_t lastReadUs_ = 0;
+    int64_t longestStretchUs_ = 0;
 };
 
 namespace resumable_detail {
@@ -186,7 +200,8 @@ struct FinalAwaiter {
 // The budget test before a loop iteration: pauses only inside a job whose slice is spent.
 struct BudgetAwaiter {
     const ChainContext* ctx;
-    bool await_ready() const noexcept { return !ctx->slice || !ctx->slice->budgetSpent(); }
+    bool eachTime = false;
+    bool await_ready() const noexcept { return !ctx->slice || !ctx->slice->budgetSpent(eachTime); }
     void await_suspend(std::coroutine_handle<>) const noexcept {}
     void await_resume() const noexcept {}
 };
@@ -214,10 +229,18 @@ struct SliceLeftAwaiter {
 }  // namespace resumable_detail
 
 // Awaited by long loops before each iteration: `co_await scr_ServerWorkBudget(g);`
-struct ServerWorkBudgetCheck {};
+struct ServerWorkBudgetCheck {
+    bool eachTime = false;
+};
 template <class Context>
 ServerWorkBudgetCheck scr_ServerWorkBudget(Context&) {
     return {};
+}
+// The same before an iteration that takes real time of its own (a file written or read, a
+// whole snapshot built or sent): the clock is read at every one.
+template <class Context>
+ServerWorkBudgetCheck serverWorkBudgetEach(Context&) {
+    return {true};
 }
 
 // Awaited by a frame that waits for work outside the chain and has nothing else to do: the
@@ -269,7 +292,9 @@ struct Promise : PromiseBase, ValueHolder<T> {
     Resumable<T> get_return_object();
     FinalAwaiter<Promise> final_suspend() noexcept { return {}; }
 
-    BudgetAwaiter await_transform(ServerWorkBudgetCheck) const noexcept { return {&ctx}; }
+    BudgetAwaiter await_transform(ServerWorkBudgetCheck c) const noexcept {
+        return {&ctx, c.eachTime};
+    }
     YieldAwaiter await_transform(ServerWorkYieldCheck) const noexcept { return {&ctx}; }
     SliceLeftAwaiter await_transform(ServerWorkTimeLeftCheck) const noexcept { return {&ctx}; }
     template <class U>
@@ -403,3 +428,39 @@ auto Promise<T>::await_transform(Resumable<U>& child) noexcept {
 }
 
 }  // namespace resumable_detail
+
+class Clock;
+
+// Runs one chain of coroutines in slices of its own, for work that the frame loop spreads over
+// frames outside the server-work job (the periodic broadcast): a frame stack and a budget on
+// the given clock, with the budget tests and the clock-read stride of any slice.
+class SliceRunner final : public WorkSlice {
+  public:
+    SliceRunner() = default;
+    SliceRunner(const SliceRunner&) = delete;
+    SliceRunner& operator=(const SliceRunner&) = delete;
+    ~SliceRunner() { reset(); }
+
+    bool running() const { return bool(root_.handle); }
+    // Takes the chain over; nothing runs before the first step.
+    void start(ErasedResumable root);
+    // Resumes the chain until `budgetUs` of the clock are spent or it ends; true once ended
+    // (and then the runner is free for the next chain).
+    bool step(Clock& clock, int64_t budgetUs);
+    // Drops a chain under way.
+    void reset();
+
+    bool sliceSpent() override;
+    void pushFrame(std::coroutine_handle<> h) override { stack_.push_back(h); }
+    void popFrame(WorkValue) override { stack_.pop_back(); }
+    void endSlice() override { yielded_ = true; }
+    int64_t sliceLeftUs() override;
+
+  private:
+    ErasedResumable root_;
+    std::vector<std::coroutine_handle<>> stack_;
+    Clock* clock_ = nullptr;
+    int64_t until_ = 0;
+    int64_t budgetUs_ = 0;
+    bool yielded_ = false;
+};

@@ -9,7 +9,7 @@
 #include "client/snapshot_apply.h"
 #include "game.h"
 #include "host/server_work.h"
-#include "host/snapshot_writer.h"
+#include "host/snapshot_cache.h"
 #include "net/network_transport.h"
 #include "net/orders_message.h"
 #include "sim/campaign_end.h"
@@ -43,7 +43,7 @@ std::vector<uint8_t> submittedOrdersReview(Game& g, int seat) {
 }
 
 Resumable<bool> scr_SavePlayerDeliveries(Game& g) {
-    co_return co_await saveDeliveryFiles(g, scr_NetworkSnapshot);
+    co_return co_await saveDeliveryFiles(g, seatSnapshot);
 }
 
 double autoPassTime(double deadline) {
@@ -63,6 +63,8 @@ Resumable<bool> scr_NetworkPublishRound(Game& g, bool sendSnapshots) {
     if (!hostingRunningRound(g)) co_return false;
     const int round = g.WorldState.TurnNumber;
 
+    // The round now published is what the snapshots are to show.
+    snapshotInputsChanged(g);
     sc.TurnTimeLimitDays = std::clamp(sc.TurnTimeLimitDays, 1, 7);
     // A campaign reloaded in the middle of its round keeps the deadline it had.
     if (sc.TurnDeadlineTurn != round || sc.TurnDeadlineDateTime <= 0) {
@@ -88,6 +90,14 @@ Resumable<bool> scr_NetworkPublishRound(Game& g, bool sendSnapshots) {
     }
 
     (void)co_await scr_NPCPrepareRound(g);
+    // Planning may have captured intel; what it wrote is not the snapshots' to guess. With no
+    // NPC seat nothing was planned, and the snapshots just sent stay good.
+    for (int p = 0; p < g.WorldState.PlayerCount; ++p) {
+        if (sc.PlayerIdentityKindAR[size_t(p)] <= 0) {
+            snapshotInputsChanged(g);
+            break;
+        }
+    }
     (void)co_await scr_SaveMaster(g, kMasterBeginningState);
     npcReportAuditError(g);
     co_return scr_NPCPlansReady(g);
@@ -111,13 +121,13 @@ Resumable<void> scr_NetworkBroadcast(Game& g, bool periodic) {
     if (sc.DirectoryHostActive) co_return;
 
     if (sc.HostPlayerSlot < 0) {
-        ByteBuffer full = co_await scr_NetworkSnapshot(g, 0);
-        (void)scr_NetworkApplySnapshot(g, full.bytes().data(), full.size());
+        const std::shared_ptr<const ByteBuffer> full = co_await seatSnapshot(g, 0);
+        (void)scr_NetworkApplySnapshot(g, full->bytes().data(), full->size());
     }
 
     const bool running = sc.SessionPhase == 1;
     for (int seat = 0; seat < kMaxHumanPlayers; ++seat) {
-        co_await scr_ServerWorkBudget(g);
+        co_await serverWorkBudgetEach(g);
         if (!sc.ConnectedAR[size_t(seat)]) continue;
         const bool own = seat == sc.HostPlayerSlot;
         const int socket = sc.PeerSocketAR[size_t(seat)];
@@ -126,15 +136,15 @@ Resumable<void> scr_NetworkBroadcast(Game& g, bool periodic) {
             if (r && !r->tx.empty()) continue;
         }
         if (own || socket >= 0) {
-            ByteBuffer view = co_await scr_NetworkSnapshot(g, seat + 1);
+            const std::shared_ptr<const ByteBuffer> view = co_await seatSnapshot(g, seat + 1);
             if (own) {
-                if (!scr_NetworkApplySnapshot(g, view.bytes().data(), view.size())) {
+                if (!scr_NetworkApplySnapshot(g, view->bytes().data(), view->size())) {
                     g.ClientController.SubmissionPending = false;
                     g.ClientController.OrderStatus =
                         scr_Text(g, "Host resolved the turn, but the local snapshot was rejected.");
                 }
             } else {
-                (void)scr_NetworkSend(g, socket, view);
+                (void)scr_NetworkSend(g, socket, *view);
             }
         }
         if (!running || !sc.SubmittedAR[size_t(seat)]) continue;
@@ -146,4 +156,14 @@ Resumable<void> scr_NetworkBroadcast(Game& g, bool periodic) {
             (void)scr_NetworkSend(g, socket, review);
         }
     }
+}
+
+bool networkBroadcastStep(Game& g, int64_t budgetUs) {
+    SliceRunner& pass = g.global.PeriodicBroadcast;
+    if (!pass.running()) pass.start(scr_NetworkBroadcast(g, true).erase());
+    return pass.step(g.platform.clock(), budgetUs);
+}
+
+void networkBroadcastCancel(Game& g) {
+    g.global.PeriodicBroadcast.reset();
 }

@@ -31,6 +31,14 @@ Resumable<bool> scr_NetworkPublishRound(Game& g, bool sendSnapshots);
 // is not empty, so a slow peer is not buried under copies.
 Resumable<void> scr_NetworkBroadcast(Game& g, bool periodic = false);
 
+// The periodic broadcast (a plain host's, every ConnectionHeartbeatMS) spread over frames:
+// each call runs the pass under way, or begins one, for at most `budgetUs` of the platform's
+// timer, and is true once that pass has reached every seat. Seats whose snapshots are kept
+// cost a send each; the rest are built in slices.
+bool networkBroadcastStep(Game& g, int64_t budgetUs);
+// Drops a periodic pass under way (networking closes).
+void networkBroadcastCancel(Game& g);
+
 // Stores every human seat's delivery of the current round (see saveDeliveryFiles), each
 // seat's snapshot written as soon as it is made.
 Resumable<bool> scr_SavePlayerDeliveries(Game& g);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game.h"
+#include "host/snapshot_cache.h"
 
 const std::array<const char*, ServerWorkKindCount> ServerWorkKindNames = {
     "scr_SaveLoadMaster",
@@ -224,6 +225,21 @@ void scr_ServerWorkDispatch(Game&, ServerWorkJob&, ServerWorkFrame& frame) {
 
 namespace {
 
+// Jobs of these kinds write nothing a snapshot reads beyond what the kept snapshots compare
+// or what their own steps announce (an acceptance that completes the round publishes it).
+// After any other job, or a job cut short, the kept snapshots no longer count.
+bool keepsSnapshots(int kind) {
+    static constexpr std::string_view kKinds[] = {
+        "scr_NetworkAcceptTurn", "scr_NetworkCancelSubmission", "scr_NetworkAutoPassExpired",
+        "scr_SaveMaster",        "scr_SavePlayerDeliveries",    "scr_SavePlayerLogs",
+        "scr_NetworkSnapshot",   "scr_NetworkPublishRound",
+    };
+    if (kind < 0 || !ServerWorkKindNames[size_t(kind)]) return false;
+    for (std::string_view name : kKinds)
+        if (name == ServerWorkKindNames[size_t(kind)]) return true;
+    return false;
+}
+
 void logOverrun(Game& g, int64_t overUs, int kind) {
     std::string line = "ServerWork slice overran its budget by " + std::to_string(overUs) + " us";
     if (kind >= 0 && ServerWorkKindNames[size_t(kind)]) {
@@ -247,11 +263,13 @@ void scr_ServerWorkStep(Game& g) {
     scr_ServerWorkRoute(g, job, true);
     {
         WorkSliceScope slice;
+        job.slicing = true;
         // Between frames the loop tests the budget like any loop: a callee that returns and
         // its caller that goes on are one more iteration.
         while (!job.stack.empty() && !job.yielded && (job.findOpen || !job.budgetSpent())) {
             scr_ServerWorkDispatch(g, job, job.stack.back());
         }
+        job.slicing = false;
     }
     const int64_t over = clock.timerUs() - job.until;
     if (over > ServerWorkOverrunLogUs) logOverrun(g, over, kind);
@@ -262,6 +280,7 @@ void scr_ServerWorkStep(Game& g) {
     if (job.stack.empty()) {
         job.active = false;
         scr_ServerWorkCleanup(g, job);
+        if (!keepsSnapshots(kind)) snapshotInputsChanged(g);
         scr_ServerWorkFinish(g, job);
     }
 }
@@ -309,6 +328,7 @@ void scr_ServerWorkCancel(Game& g) {
     job.active = false;
     if (job.findOpen) scr_ServerWorkFindClose(g);
     scr_ServerWorkCleanup(g, job);
+    snapshotInputsChanged(g);
     if (auto* req = std::get_if<ServerWorkDeferredRequest>(&job.request)) req->message.reset();
     job.request = std::monostate{};
 }

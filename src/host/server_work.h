@@ -91,6 +91,8 @@ struct ServerWorkJob final : WorkSlice {
     Clock* clock = nullptr;
     int64_t budgetUs = 0;
     bool yielded = false;
+    // A slice is running the job's frames right now.
+    bool slicing = false;
     // Opens a slice of `budget` microseconds at the timer's current reading.
     void beginSlice(int64_t budget);
     bool sliceSpent() override;

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "game.h"
 #include "host/server_work.h"
@@ -73,7 +77,51 @@ std::string wireName(const std::string& name) {
     return out;
 }
 
-void writeRow(ByteBuffer& b, const ResultRow& row, const ConstFleetGrids& fleets,
+// The snapshot's bytes, written into one buffer of the size worked out before the first byte.
+// A size that came out short only costs speed: the buffer grows, and no byte changes.
+class SnapshotBytes {
+  public:
+    explicit SnapshotBytes(size_t size) { data_.resize(size); }
+    void header(uint32_t buildId) {
+        std::vector<uint8_t> h;
+        packetHeaderWrite(h, buildId, kMessageSnapshot);
+        room(h.size());
+        std::memcpy(data_.data() + at_, h.data(), h.size());
+        at_ += h.size();
+    }
+    void writeU32(uint32_t v) {
+        room(4);
+        writeU32LE(data_.data() + at_, v);
+        at_ += 4;
+    }
+    void writeText(std::string_view text) {
+        writeU32(uint32_t(text.size()));
+        room(text.size());
+        if (!text.empty()) std::memcpy(data_.data() + at_, text.data(), text.size());
+        at_ += text.size();
+    }
+    void patchU32(size_t pos, uint32_t v) { writeU32LE(data_.data() + pos, v); }
+    size_t size() const { return at_; }
+    ByteBuffer take() {
+        data_.resize(at_);
+        return ByteBuffer(std::move(data_));
+    }
+
+  private:
+    void room(size_t n) {
+        if (data_.size() - at_ < n) data_.resize(std::max(data_.size() * 2, at_ + n));
+    }
+    std::vector<uint8_t> data_;
+    size_t at_ = 0;
+};
+
+// One player record before it is written: its eight numbers and its name.
+struct PlayerRecord {
+    uint32_t numbers[8] = {};
+    std::string name;
+};
+
+void writeRow(SnapshotBytes& b, const ResultRow& row, const ConstFleetGrids& fleets,
               const std::string& text, int slot, int shipTypes) {
     for (uint32_t v : row) b.writeU32(v);
     // Bound once: through the view the loop would reload the grids after every opaque write.
@@ -99,10 +147,11 @@ void writeRow(ByteBuffer& b, const ResultRow& row, const ConstFleetGrids& fleets
 Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer) {
     const obj_WorldState& w = g.WorldState;
     const obj_ServerController& s = g.ServerController;
-    ByteBuffer b;
-    b.bytes().reserve(2048);
-    packetHeaderWrite(b, s.BuildID, kMessageSnapshot);
-    if (viewer < 0 || viewer > int(kSnapMaxViewer)) co_return b;
+    if (viewer < 0 || viewer > int(kSnapMaxViewer)) {
+        SnapshotBytes bare(kPacketHeaderSize);
+        bare.header(s.BuildID);
+        co_return bare.take();
+    }
 
     const bool running = s.SessionPhase == 1;
     const bool seated = viewer > 0;
@@ -126,26 +175,12 @@ Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer) {
     const int defenceRows =
         running && seated ? roundStoreRows(s, vs, s.DefenseResultCountAR[size_t(vs)]) : 0;
 
-    b.writeU32(u32Of(viewer));
-    b.writeU32(s.CampaignIDHigh);
-    b.writeU32(s.CampaignIDLow);
-    b.writeU32(u32Of(s.SessionPhase));
-    b.writeU32(kSnapshotNameTag);
-    b.writeU32(outcome);
-    b.writeU32(u32Of(w.TurnNumber));
-    b.writeU32(u32Of(starCount));
-    b.writeU32(u32Of(w.UnitMovementRange));
-    b.writeU32(uint32_t(w.ScenarioSeed));
-    b.writeU32(u32Of(playerCount));
-    b.writeU32(seated ? u32Of(s.ResultTurnAR[size_t(vs)]) : 0u);
-    b.writeU32(u32Of(ownRows + defenceRows));
-    b.writeU32(running && seated ? u32Of(s.PlayerTurnOrderAR[size_t(vs)]) : 0u);
-    b.writeU32(running ? u32Of(s.TurnOrderCount) : 0u);
+    const std::string galaxyName = snapshotGalaxyNameValid(s.GalaxyName)
+                                       ? s.GalaxyName
+                                       : snapshotCreationDayStamp(s.CampaignIDHigh);
 
-    b.writeText(snapshotGalaxyNameValid(s.GalaxyName) ? s.GalaxyName
-                                                      : snapshotCreationDayStamp(s.CampaignIDHigh));
-
-    // Player records.
+    // Player records, made before the first byte so that their names count in the size.
+    std::vector<PlayerRecord> players(static_cast<size_t>(playerCount));
     for (int slot = 0; slot < playerCount; ++slot) {
         co_await scr_ServerWorkBudget(g);
         const size_t i = size_t(slot);
@@ -180,17 +215,79 @@ Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer) {
             high = low = 0;
             name = opponentName(g, pid);
         }
-        for (uint32_t v : {credits, scrap, race, era, connected, ready, high, low}) b.writeU32(v);
-        b.writeText(wireName(name));
+        PlayerRecord& record = players[i];
+        const uint32_t numbers[8] = {credits, scrap, race, era, connected, ready, high, low};
+        std::copy(std::begin(numbers), std::end(numbers), std::begin(record.numbers));
+        record.name = wireName(name);
+    }
+
+    // A route shows from both ends when either end's routes are known, so the client's route
+    // list stays symmetric.
+    auto routesKnownAt = [&](int star) {
+        return gm || s.PlayerKnownConnectionsAR.get(vs, star, false);
+    };
+    auto routeShown = [&](int star, bool routesKnown, int n) {
+        return n >= 0 && n < starCount && n != star &&
+               (routesKnown || (seated && s.PlayerKnownConnectionsAR.get(vs, n, false)));
+    };
+
+    // The exact size, so that the whole message goes into one buffer.
+    const int shipTypes = w.ShipTypeCount;
+    const int structureTypes = w.StructureTypeCount;
+    size_t size = kSnapshotFixedSize + 4 + galaxyName.size();
+    for (const PlayerRecord& record : players) size += snapshotPlayerRecordSize(record.name.size());
+    for (int star = 0; star < starCount; ++star) {
+        co_await scr_ServerWorkBudget(g);
+        const bool routesKnown = routesKnownAt(star);
+        size_t listed = 0;
+        for (int n : w.ConnectionAR[size_t(star)]) listed += routeShown(star, routesKnown, n);
+        size += snapshotStarRecordSize(size_t(std::max(0, shipTypes)),
+                                       size_t(std::max(0, structureTypes)), listed);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool own = pass == 0;
+        const auto& texts = own ? s.NetworkCombatReplayTextAR : s.NetworkDefenseReplayTextAR;
+        for (int r = 0; r < (own ? ownRows : defenceRows); ++r)
+            size += snapshotRowRecordSize(size_t(std::max(0, shipTypes)),
+                                          std::min(texts[size_t(roundStoreSlot(s, vs, r))].size(),
+                                                   size_t(kSnapMaxReplayText)));
+    }
+    size += snapshotColourSize(size_t(playerCount)) + kSnapHomeSize + kSnapOptionsSize +
+            kSnapDesignSize;
+
+    SnapshotBytes b(size);
+    b.header(s.BuildID);
+    b.writeU32(u32Of(viewer));
+    b.writeU32(s.CampaignIDHigh);
+    b.writeU32(s.CampaignIDLow);
+    b.writeU32(u32Of(s.SessionPhase));
+    b.writeU32(kSnapshotNameTag);
+    b.writeU32(outcome);
+    b.writeU32(u32Of(w.TurnNumber));
+    b.writeU32(u32Of(starCount));
+    b.writeU32(u32Of(w.UnitMovementRange));
+    b.writeU32(uint32_t(w.ScenarioSeed));
+    b.writeU32(u32Of(playerCount));
+    b.writeU32(seated ? u32Of(s.ResultTurnAR[size_t(vs)]) : 0u);
+    b.writeU32(u32Of(ownRows + defenceRows));
+    b.writeU32(running && seated ? u32Of(s.PlayerTurnOrderAR[size_t(vs)]) : 0u);
+    b.writeU32(running ? u32Of(s.TurnOrderCount) : 0u);
+
+    b.writeText(galaxyName);
+
+    // Player records.
+    for (const PlayerRecord& record : players) {
+        co_await scr_ServerWorkBudget(g);
+        const std::string& name = record.name;
+        for (uint32_t v : record.numbers) b.writeU32(v);
+        b.writeText(name);
     }
 
     // Star records.
-    const int shipTypes = w.ShipTypeCount;
-    const int structureTypes = w.StructureTypeCount;
     for (int star = 0; star < starCount; ++star) {
         co_await scr_ServerWorkBudget(g);
         const size_t i = size_t(star);
-        const bool routesKnown = gm || s.PlayerKnownConnectionsAR.get(vs, star, false);
+        const bool routesKnown = routesKnownAt(star);
         const bool intel = gm || scr_PlayerStarVisibility(g, viewer, star) == kStarSeenNow;
         // A star in view is known, even before the intel pass has recorded it (an owned star
         // right after a capture): every reader refuses a star seen but not known.
@@ -234,15 +331,12 @@ Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer) {
                 shows = false;
             b.writeU32(intel && shows && w.StarStructureAR.get(star, t, false) ? 1u : 0u);
         }
-        // A route shows from both ends when either end's routes are known, so the client's
-        // route list stays symmetric.
         const std::vector<int>& links = w.ConnectionAR[i];
         const size_t countPos = b.size();
         b.writeU32(0);
         uint32_t listed = 0;
         for (int n : links) {
-            if (n < 0 || n >= starCount || n == star) continue;
-            if (routesKnown || (seated && s.PlayerKnownConnectionsAR.get(vs, n, false))) {
+            if (routeShown(star, routesKnown, n)) {
                 b.writeU32(u32Of(n));
                 ++listed;
             }
@@ -310,5 +404,78 @@ Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer) {
         b.writeU32(cost);
         for (int k = 0; k < 5; ++k) b.writeU32(u32Of(w.HumanCustomStatAR.get(slot, k, 0)));
     }
-    co_return b;
+    co_return b.take();
+}
+
+void snapshotSmallInputs(Game& g, int viewer, std::vector<uint64_t>& out) {
+    const obj_WorldState& w = g.WorldState;
+    const obj_ServerController& s = g.ServerController;
+    const obj_SimulationController& sim = g.SimulationController;
+    out.clear();
+    auto text = [](std::string_view t) { return uint64_t(std::hash<std::string_view>{}(t)); };
+    auto at = [](const auto& v, int i) -> uint64_t {
+        return i >= 0 && size_t(i) < v.size() ? uint64_t(int64_t(v[size_t(i)])) : ~uint64_t(0);
+    };
+    const bool seated = viewer > 0;
+    const int vs = viewer - 1;
+    out.insert(out.end(), {uint64_t(viewer),
+                           s.BuildID,
+                           uint64_t(s.SessionPhase),
+                           s.LoadedCampaign,
+                           s.CampaignTerminal,
+                           uint64_t(s.CampaignTerminalReason),
+                           uint64_t(s.CampaignWinnerPlayerID),
+                           uint64_t(s.RosterPlayerCount),
+                           uint64_t(s.NextPlayerID),
+                           s.CampaignIDHigh,
+                           s.CampaignIDLow,
+                           uint64_t(s.TurnOrderCount),
+                           text(s.GalaxyName),
+                           uint64_t(s.OpponentVisibilityMode),
+                           uint64_t(s.TurnTimeLimitDays),
+                           s.NPCsEnabled,
+                           uint64_t(s.GameSectorWidth),
+                           uint64_t(s.StoreSeatCount),
+                           uint64_t(w.StarCount),
+                           uint64_t(w.StarIDAR.size()),
+                           uint64_t(w.PlayerCount),
+                           uint64_t(w.TurnNumber),
+                           uint64_t(w.UnitMovementRange),
+                           uint64_t(w.ScenarioSeed),
+                           uint64_t(w.ShipTypeCount),
+                           uint64_t(w.StructureTypeCount),
+                           w.HumanCustomEnabled,
+                           uint64_t(w.NPCCustomShipCatalogVersion),
+                           sim.CombatInterdimensionalAttack,
+                           uint64_t(sim.CombatInterdimensionalOwner),
+                           text(scr_Text(g, "Unknown race")),
+                           text(scr_Text(g, " (Human)")),
+                           text(scr_Text(g, " (NPC)"))});
+    // Every seat's numbers that a snapshot may show; a seat's connection, submission and opaque
+    // pair only to itself and the full view.
+    const int players =
+        std::clamp(std::max(w.PlayerCount, s.RosterPlayerCount), 0, kMaxHumanPlayers);
+    for (int i = 0; i < players; ++i) {
+        out.insert(
+            out.end(),
+            {at(w.PlayerCreditsAR, i), at(w.PlayerScrapAR, i), at(w.PlayerRaceIDAR, i),
+             at(w.PlayerEraAR, i), text(w.PlayerNameAR[size_t(i)]), at(s.PlayerIdentityKindAR, i),
+             at(w.PlayerPaletteAR, i), at(w.PlayerTrimAR, i), at(w.PlayerHighlightAR, i)});
+        if (!seated || i == vs)
+            out.insert(out.end(), {at(s.ConnectedAR, i), at(s.SubmittedAR, i),
+                                   at(s.PlayerOpaqueHighAR, i), at(s.PlayerOpaqueLowAR, i)});
+    }
+    if (!seated) return;
+    out.insert(out.end(), {at(s.PlayerGMIntelAR, vs), at(s.ResultCountAR, vs),
+                           at(s.DefenseResultCountAR, vs), at(s.ResultTurnAR, vs),
+                           at(s.PlayerTurnOrderAR, vs), at(s.NPCOriginalHomeStarAR, vs),
+                           at(w.PlayerPeakKnownAR, vs), at(w.PlayerPeakStarsAR, vs)});
+    for (int era = 1; era <= kEraCount; ++era) {
+        const int slot = humanCustomDesignSlot(viewer, era);
+        if (slot < 0) continue;
+        out.insert(out.end(),
+                   {at(w.HumanCustomDefinedAR, slot), at(w.HumanCustomLockedAR, slot),
+                    at(w.HumanCustomLegacyAR, slot), at(w.HumanCustomSubmittedTurnAR, slot)});
+        for (int k = 0; k < 5; ++k) out.push_back(uint64_t(w.HumanCustomStatAR.get(slot, k, 0)));
+    }
 }

@@ -1,6 +1,9 @@
 // The host's writer of the per-viewer snapshot: what one viewer may see of the world, its
 // own result rows and designs, under fog of war, concealment and opponent anonymity.
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "core/resumable.h"
 #include "platform/byte_buffer.h"
 
@@ -10,3 +13,10 @@ struct Game;
 // 225, header included; the message size is the buffer's size. A viewer outside that range
 // gets the bare header, which every reader refuses.
 Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer);
+
+// The small inputs of a running game's snapshot for the viewer, as numbers (texts hashed):
+// every session number it reads, every seat's numbers it shows that viewer, and the viewer's
+// own records. What is left out (stars, fleets, routes, intel, result rows, rule tables) is
+// covered by the version of SnapshotCache. Whoever changes scr_NetworkSnapshot to read more
+// adds it to one of the two.
+void snapshotSmallInputs(Game& g, int viewer, std::vector<uint64_t>& out);

@@ -1,7 +1,9 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <utility>
 
 const char* fileStepName(FileStep step) {
     switch (step) {
@@ -25,30 +27,101 @@ const char* fileStepName(FileStep step) {
     return "?";
 }
 
-FileStep replaceFileAtomic(FileSystem& fs, const std::string& path, std::string_view data,
-                           std::string& error) {
-    const std::string temp = path + ".tmp";
+AtomicReplace::AtomicReplace(FileSystem& fs, std::string path)
+    : fs_(fs), path_(std::move(path)), temp_(path_ + ".tmp") {}
+
+AtomicReplace::~AtomicReplace() {
+    if (worker_.valid()) worker_.wait();
+    if (stage_ != Stage::New && stage_ < Stage::Renamed && !failed())
+        fs_.replaceStep(FileStep::DiscardTemp, temp_, path_, {});
+}
+
+void AtomicReplace::fail(FileStep s, int cause) {
+    failedStep_ = s;
+    fs_.replaceStep(FileStep::DiscardTemp, temp_, path_, {});
+    error_ = std::string("Could not replace ") + path_ + " (" + fileStepName(s);
+    if (cause == ELOOP) {
+        error_ += ": refused a link in the path, links are never followed";
+    } else if (cause != 0) {
+        error_ += std::string(": ") + std::strerror(cause);
+    }
+    error_ += ")";
+}
+
+bool AtomicReplace::step(FileStep s, std::string_view data) {
+    if (failed()) return false;
+    errno = 0;
+    if (fs_.replaceStep(s, temp_, path_, data)) return true;
+    fail(s, errno);
+    return false;
+}
+
+bool AtomicReplace::open() {
+    stage_ = Stage::Open;
+    return step(FileStep::OpenTemp, {});
+}
+
+bool AtomicReplace::write(std::string_view piece) {
+    return step(FileStep::WriteTemp, piece);
+}
+
+bool AtomicReplace::flush() {
+    return advanceTo(Stage::Flushed);
+}
+
+bool AtomicReplace::advanceTo(Stage target) {
     // Rename replaces the old file in one step, so the old file never has to be deleted
     // first and a crash leaves either the old or the new contents in place.
-    static constexpr FileStep steps[] = {FileStep::OpenTemp,   FileStep::WriteTemp,
-                                         FileStep::FlushTemp,  FileStep::CloseTemp,
-                                         FileStep::RenameTemp, FileStep::ConfirmFinal};
-    for (FileStep step : steps) {
-        errno = 0;
-        if (!fs.replaceStep(step, temp, path, data)) {
-            int cause = errno;
-            fs.replaceStep(FileStep::DiscardTemp, temp, path, {});
-            error = std::string("Could not replace ") + path + " (" + fileStepName(step);
-            if (cause == ELOOP) {
-                error += ": refused a link in the path, links are never followed";
-            } else if (cause != 0) {
-                error += std::string(": ") + std::strerror(cause);
-            }
-            error += ")";
-            return step;
-        }
+    static constexpr FileStep kStepAfter[] = {FileStep::OpenTemp,     FileStep::FlushTemp,
+                                              FileStep::CloseTemp,    FileStep::RenameTemp,
+                                              FileStep::ConfirmFinal, FileStep::None};
+    while (stage_ < target) {
+        if (!step(kStepAfter[int(stage_)], {})) return false;
+        stage_ = Stage(int(stage_) + 1);
     }
-    return FileStep::None;
+    return !failed();
+}
+
+void AtomicReplace::inBackground(Stage target) {
+    if (failed() || stage_ >= target || worker_.valid()) return;
+    // Until the worker has ended only it touches this replace.
+    worker_ = std::async(std::launch::async, [this, target] { advanceTo(target); });
+}
+
+void AtomicReplace::flushInBackground() {
+    inBackground(Stage::Flushed);
+}
+
+void AtomicReplace::finishInBackground() {
+    inBackground(Stage::Confirmed);
+}
+
+void AtomicReplace::confirmInBackground() {
+    if (stage_ == Stage::Renamed) inBackground(Stage::Confirmed);
+}
+
+bool AtomicReplace::waitFor(int64_t us) const {
+    return !worker_.valid() ||
+           worker_.wait_for(std::chrono::microseconds(us)) == std::future_status::ready;
+}
+
+bool AtomicReplace::renameNow() {
+    if (worker_.valid()) worker_.get();
+    return advanceTo(Stage::Renamed);
+}
+
+bool AtomicReplace::finish() {
+    if (worker_.valid()) worker_.get();
+    return advanceTo(Stage::Confirmed);
+}
+
+FileStep replaceFileAtomic(FileSystem& fs, const std::string& path, std::string_view data,
+                           std::string& error) {
+    AtomicReplace replace(fs, path);
+    if (replace.open() && replace.write(data) && replace.flush() && replace.finish())
+        return FileStep::None;
+    error = replace.error();
+    return replace.failedStep();
 }
 
 std::string pathJoin(std::string_view a, std::string_view b) {

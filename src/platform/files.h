@@ -1,6 +1,7 @@
 // Files and folders, the single file-search cursor and the one atomic replace helper.
 #pragma once
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,21 @@ class FileSystem {
     // read: nullopt with `tooLarge` set.
     virtual std::optional<std::string> readAllAtMost(const std::string& path, size_t maxBytes,
                                                      bool& tooLarge) = 0;
+    // A whole file read in pieces, for one too large to read in one stretch. Opened as
+    // readAllAtMost opens it (a regular file longer than `maxBytes` is refused before any of
+    // it is read, with `tooLarge` set): a handle, or -1; `size` is its length when opened.
+    virtual int pieceOpenRead(const std::string& path, size_t maxBytes, bool& tooLarge,
+                              size_t& size) = 0;
+    // Appends up to `most` bytes to `out`: how many, 0 at the end, -1 on a failure.
+    virtual int64_t pieceRead(int handle, std::string& out, size_t most) = 0;
+    virtual void pieceClose(int handle) = 0;
+    // Past the length a file had when opened, pieces of this size find out whether it grew.
+    static constexpr size_t kPieceProbe = 4096;
+    // The size of the next piece of a file `size` long of which `read` bytes are in: the rest,
+    // at most `most`, and a probe once it is all in.
+    static size_t pieceReadNext(size_t size, size_t read, size_t most = size_t(1) << 20) {
+        return read < size ? (size - read < most ? size - read : most) : kPieceProbe;
+    }
     // Writes in place (small pointer files only; files that matter use replaceFileAtomic).
     // Never writes through a link.
     virtual bool writeAll(const std::string& path, std::string_view data) = 0;
@@ -80,15 +96,72 @@ class FileSystem {
     virtual bool textIsOpen(int handle) = 0;
 
     // One step of an atomic replace; back ends perform it for real, the test back end can
-    // be told to fail a chosen step. `data` is used by WriteTemp and ConfirmFinal (which
-    // flushes the folder holding the renamed file, then checks the final file's length).
-    // `tempPath` is always `path` + ".tmp". Only one replace is in flight at a time.
+    // be told to fail a chosen step. `data` is what WriteTemp appends; ConfirmFinal flushes the
+    // folder holding the renamed file, then checks the final file's length against all the
+    // replace wrote (or against `data` when it wrote nothing through these steps). `tempPath`
+    // is always `path` + ".tmp". Replaces of different files may be in flight at once, and the
+    // steps of one may run on a worker thread meanwhile.
     virtual bool replaceStep(FileStep step, const std::string& tempPath, const std::string& path,
                              std::string_view data) = 0;
 
     // While set, every file created (a replace's temporary included) is readable and writable
     // by its owner only from its first instant. Set it through OwnerOnlyFiles.
     bool ownerOnlyCreation = false;
+};
+
+// One atomic replace taken step by step, for bytes that come in pieces over time: open, any
+// number of writes, the flush, then close, rename and confirm, with the guarantees and the
+// error text of replaceFileAtomic. The steps from the flush on may run on a worker thread
+// while the caller goes on; the caller then looks at nothing but pending() until it has
+// ended. Destroying a replace unfinished discards its temporary (a renamed one stays), once
+// the worker has ended.
+class AtomicReplace {
+  public:
+    AtomicReplace(FileSystem& fs, std::string path);
+    ~AtomicReplace();
+    AtomicReplace(const AtomicReplace&) = delete;
+    AtomicReplace& operator=(const AtomicReplace&) = delete;
+
+    // Each step is refused (false) once a step has failed; the temporary is then gone,
+    // failedStep() names the step and error() describes the failure for logs.
+    bool open();
+    bool write(std::string_view piece);
+    bool flush();
+    // On a worker thread: the flush; or everything from the flush to the confirmation; or,
+    // once renamed, the confirmation.
+    void flushInBackground();
+    void finishInBackground();
+    void confirmInBackground();
+    // Waits for the worker, then flushes (when not yet done), closes and renames.
+    bool renameNow();
+    // Work started on the worker thread that has not ended yet.
+    bool pending() const { return !waitFor(0); }
+    // Waits up to `us` microseconds for the worker; true once nothing is pending.
+    bool waitFor(int64_t us) const;
+    // Waits for the worker, then takes every step left; true when the file now holds
+    // everything written.
+    bool finish();
+
+    bool failed() const { return failedStep_ != FileStep::None; }
+    FileStep failedStep() const { return failedStep_; }
+    const std::string& error() const { return error_; }
+    const std::string& path() const { return path_; }
+
+  private:
+    // How far the replace has come.
+    enum class Stage { New, Open, Flushed, Closed, Renamed, Confirmed };
+    bool step(FileStep s, std::string_view data);
+    void fail(FileStep s, int cause);
+    // Takes the steps up to `target`; false once one fails.
+    bool advanceTo(Stage target);
+    void inBackground(Stage target);
+
+    FileSystem& fs_;
+    std::string path_, temp_;
+    Stage stage_ = Stage::New;
+    FileStep failedStep_ = FileStep::None;
+    std::string error_;
+    std::future<void> worker_;
 };
 
 // Replaces `path` whole: writes path + ".tmp", flushes it to disk, closes it, renames the

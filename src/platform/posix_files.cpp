@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -181,7 +182,9 @@ bool PosixFileSystem::flushFolderOf(const Located& at) {
 PosixFileSystem::~PosixFileSystem() {
     findClose();
     for (auto& [h, f] : texts_) std::fclose(f);
-    if (replaceFd_ >= 0) ::close(replaceFd_);
+    for (auto& [h, fd] : pieces_) ::close(fd);
+    for (auto& [temp, r] : replaces_)
+        if (r.fd >= 0) ::close(r.fd);
 }
 
 void PosixFileSystem::confineTo(const std::string& root) {
@@ -326,24 +329,60 @@ std::optional<std::string> PosixFileSystem::readAll(const std::string& path) {
 
 std::optional<std::string> PosixFileSystem::readAllAtMost(const std::string& path, size_t maxBytes,
                                                           bool& tooLarge) {
-    tooLarge = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st;
+    size_t size = 0;
+    const int h = pieceOpenRead(path, maxBytes, tooLarge, size);
+    if (h < 0) return std::nullopt;
     std::string out;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok && uint64_t(st.st_size) > maxBytes) {
-        tooLarge = true;
-        ok = false;
+    out.reserve(size + kPieceProbe);
+    int64_t n = 0;
+    while ((n = pieceRead(h, out, pieceReadNext(size, out.size()))) > 0 && out.size() <= maxBytes) {
     }
-    if (ok) {
-        out.reserve(size_t(st.st_size));
-        ok = readFully(fd, out) && out.size() <= maxBytes;
-        tooLarge = out.size() > maxBytes;  // grew while it was read
-    }
-    ::close(fd);
-    if (!ok) return std::nullopt;
+    pieceClose(h);
+    tooLarge = out.size() > maxBytes;  // grew while it was read
+    if (n < 0 || tooLarge) return std::nullopt;
     return out;
+}
+
+int PosixFileSystem::pieceOpenRead(const std::string& path, size_t maxBytes, bool& tooLarge,
+                                   size_t& size) {
+    tooLarge = false;
+    size = 0;
+    const int fd = regularOnly(openLocated(locate(path), kReadFlags));
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    if (uint64_t(st.st_size) > maxBytes) {
+        tooLarge = true;
+        ::close(fd);
+        return -1;
+    }
+    size = size_t(st.st_size);
+    const int h = nextText_++;
+    pieces_[h] = fd;
+    return h;
+}
+
+int64_t PosixFileSystem::pieceRead(int handle, std::string& out, size_t most) {
+    auto it = pieces_.find(handle);
+    if (it == pieces_.end()) return -1;
+    const size_t at = out.size();
+    out.resize(at + most);
+    for (;;) {
+        const ssize_t n = ::read(it->second, out.data() + at, most);
+        if (n < 0 && errno == EINTR) continue;
+        out.resize(at + (n > 0 ? size_t(n) : 0));
+        return n;
+    }
+}
+
+void PosixFileSystem::pieceClose(int handle) {
+    auto it = pieces_.find(handle);
+    if (it == pieces_.end()) return;
+    ::close(it->second);
+    pieces_.erase(it);
 }
 
 bool PosixFileSystem::writeAll(const std::string& path, std::string_view data) {
@@ -496,59 +535,94 @@ bool PosixFileSystem::textIsOpen(int handle) {
     return texts_.count(handle) != 0;
 }
 
+PosixFileSystem::Replace* PosixFileSystem::replaceOf(const std::string& tempPath) {
+    std::lock_guard<std::mutex> lock(replaceMutex_);
+    auto it = replaces_.find(tempPath);
+    return it == replaces_.end() ? nullptr : &it->second;
+}
+
+void PosixFileSystem::dropReplace(const std::string& tempPath) {
+    std::lock_guard<std::mutex> lock(replaceMutex_);
+    auto it = replaces_.find(tempPath);
+    if (it == replaces_.end()) return;
+    if (it->second.fd >= 0) ::close(it->second.fd);
+    replaces_.erase(it);
+}
+
 bool PosixFileSystem::replaceStep(FileStep step, const std::string& tempPath,
                                   const std::string& path, std::string_view data) {
+    // Only the replace's own caller (or the one worker it hands a step to) touches its entry,
+    // so the entry is used unlocked once found; the lock guards the table itself.
     switch (step) {
         case FileStep::None:
             return true;
-        case FileStep::OpenTemp:
-            if (replaceFd_ >= 0) ::close(replaceFd_);
-            replaceFd_ = -1;
+        case FileStep::OpenTemp: {
+            // A replace of the same file still open is dropped first.
+            dropReplace(tempPath);
             if (tempPath != path + ".tmp") return false;
-            replaceAt_ = locate(tempPath);
-            if (!replaceAt_.ok) return false;
+            Replace r;
+            r.at = locate(tempPath);
+            if (!r.at.ok) return false;
             // Both names share the temporary's folder: the final one is its last component
             // (the whole path when not confined).
-            replaceFinal_ = replaceAt_.confined ? lastComponent(path) : path;
+            r.finalName = r.at.confined ? lastComponent(path) : path;
             // A stale temporary (even a link) is removed, then created afresh and exclusively.
-            ::unlinkat(replaceAt_.fd(), replaceAt_.name.c_str(), 0);
-            replaceFd_ = regularOnly(openLocated(replaceAt_, kWriteFlags | O_EXCL));
-            return replaceFd_ >= 0;
-        case FileStep::WriteTemp:
-            return replaceFd_ >= 0 && writeFully(replaceFd_, data);
-        case FileStep::FlushTemp:
-            return replaceFd_ >= 0 && ::fsync(replaceFd_) == 0;
-        case FileStep::CloseTemp: {
-            if (replaceFd_ < 0) return false;
-            int rc = ::close(replaceFd_);
-            replaceFd_ = -1;
-            return rc == 0;
+            ::unlinkat(r.at.fd(), r.at.name.c_str(), 0);
+            r.fd = regularOnly(openLocated(r.at, kWriteFlags | O_EXCL));
+            if (r.fd < 0) return false;
+            std::lock_guard<std::mutex> lock(replaceMutex_);
+            replaces_.insert_or_assign(tempPath, std::move(r));
+            return true;
         }
-        case FileStep::RenameTemp:
-            return replaceAt_.ok && ::renameat(replaceAt_.fd(), replaceAt_.name.c_str(),
-                                               replaceAt_.fd(), replaceFinal_.c_str()) == 0;
+        case FileStep::WriteTemp: {
+            Replace* r = replaceOf(tempPath);
+            if (!r || r->fd < 0 || !writeFully(r->fd, data)) return false;
+            r->written += data.size();
+            return true;
+        }
+        case FileStep::FlushTemp: {
+            Replace* r = replaceOf(tempPath);
+            return r && r->fd >= 0 && ::fsync(r->fd) == 0;
+        }
+        case FileStep::CloseTemp: {
+            Replace* r = replaceOf(tempPath);
+            if (!r || r->fd < 0) return false;
+            return ::close(std::exchange(r->fd, -1)) == 0;
+        }
+        case FileStep::RenameTemp: {
+            Replace* r = replaceOf(tempPath);
+            return r && ::renameat(r->at.fd(), r->at.name.c_str(), r->at.fd(),
+                                   r->finalName.c_str()) == 0;
+        }
         case FileStep::ConfirmFinal: {
+            Replace* r = replaceOf(tempPath);
+            if (!r) return false;
+            // The length to confirm is what the replace wrote; `data` stands in for a caller
+            // that wrote nothing through these steps.
+            const uint64_t expected = r->written != 0 ? r->written : data.size();
             // The rename lives in the folder's entries: until they are on disk a power loss
             // can bring the old file back.
             struct stat st;
             const bool ok =
-                replaceAt_.ok && flushFolderOf(replaceAt_) &&
-                ::fstatat(replaceAt_.fd(), replaceFinal_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                S_ISREG(st.st_mode) && uint64_t(st.st_size) == data.size();
-            replaceAt_ = Located{};
+                flushFolderOf(r->at) &&
+                ::fstatat(r->at.fd(), r->finalName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(st.st_mode) && uint64_t(st.st_size) == expected;
+            const int cause = errno;
+            dropReplace(tempPath);
+            errno = cause;
             return ok;
         }
-        case FileStep::DiscardTemp:
-            if (replaceFd_ >= 0) ::close(replaceFd_);
-            replaceFd_ = -1;
-            if (replaceAt_.ok) {
-                ::unlinkat(replaceAt_.fd(), replaceAt_.name.c_str(), 0);
+        case FileStep::DiscardTemp: {
+            if (Replace* r = replaceOf(tempPath)) {
+                if (r->fd >= 0) ::close(std::exchange(r->fd, -1));
+                ::unlinkat(r->at.fd(), r->at.name.c_str(), 0);
+                dropReplace(tempPath);
             } else {
                 Located at = locate(tempPath);
                 if (at.ok) ::unlinkat(at.fd(), at.name.c_str(), 0);
             }
-            replaceAt_ = Located{};
             return true;
+        }
     }
     return false;
 }

@@ -1,8 +1,10 @@
 // The real file system on POSIX: below the confined root nothing follows a link at any
 // path component; elsewhere deletes never follow links and writes never go through one.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/files.h"
@@ -22,6 +24,10 @@ class PosixFileSystem : public FileSystem {
     std::optional<std::string> readAll(const std::string& path) override;
     std::optional<std::string> readAllAtMost(const std::string& path, size_t maxBytes,
                                              bool& tooLarge) override;
+    int pieceOpenRead(const std::string& path, size_t maxBytes, bool& tooLarge,
+                      size_t& size) override;
+    int64_t pieceRead(int handle, std::string& out, size_t most) override;
+    void pieceClose(int handle) override;
     bool writeAll(const std::string& path, std::string_view data) override;
     bool removeFile(const std::string& path) override;
     bool removeTree(const std::string& path) override;
@@ -81,9 +87,21 @@ class PosixFileSystem : public FileSystem {
     };
     Search search_;
     std::map<int, std::FILE*> texts_;
+    std::map<int, int> pieces_;  // piece-read handles to their descriptors
     int nextText_ = 1;
-    int replaceFd_ = -1;
-    Located replaceAt_;  // the temporary's folder while a replace is in flight
-    std::string replaceFinal_;
-    std::string root_;  // the confined root, "" when none
+    // Replaces in flight by temporary path: the open temporary (-1 once closed), the bytes
+    // written into it, the temporary's folder and the final name in it, kept until the
+    // replace is confirmed or discarded. A step of one may run on a worker thread while the
+    // frame thread steps others, so the table is locked.
+    struct Replace {
+        int fd = -1;
+        uint64_t written = 0;
+        Located at;
+        std::string finalName;
+    };
+    std::map<std::string, Replace> replaces_;
+    std::mutex replaceMutex_;
+    Replace* replaceOf(const std::string& tempPath);  // nullptr when none is in flight
+    void dropReplace(const std::string& tempPath);    // closes and forgets it
+    std::string root_;                                // the confined root, "" when none
 };

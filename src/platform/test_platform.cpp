@@ -77,12 +77,15 @@ std::string MapEnvironment::get(const std::string& name) {
 
 bool FaultyFileSystem::replaceStep(FileStep step, const std::string& tempPath,
                                    const std::string& path, std::string_view data) {
-    if (step == FileStep::OpenTemp) ++replacesStarted_;
-    if (step != FileStep::None && step == failStep_ && failTimes_ != 0) {
-        if (failTimes_ > 0 && --failTimes_ == 0) failStep_ = FileStep::None;
-        ++failuresInjected_;
-        errno = failCause_;
-        return false;
+    {
+        std::lock_guard<std::mutex> lock(faultMutex_);
+        if (step == FileStep::OpenTemp) ++replacesStarted_;
+        if (step != FileStep::None && step == failStep_ && failTimes_ != 0) {
+            if (failTimes_ > 0 && --failTimes_ == 0) failStep_ = FileStep::None;
+            ++failuresInjected_;
+            errno = failCause_;
+            return false;
+        }
     }
     return PosixFileSystem::replaceStep(step, tempPath, path, data);
 }

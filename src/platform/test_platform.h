@@ -2,8 +2,10 @@
 // a fresh temporary data root per instance and the real file system with injectable
 // failures of the atomic replace.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,18 +69,29 @@ class MapEnvironment : public Environment {
 // The real file system, except that a chosen step of the atomic replace can be made to
 // fail (without being performed) for the next `times` replaces, or for every one, leaving
 // `cause` in errno (ENOSPC stands for a full disk); and chosen files can be made unreadable
-// (for tests running as root, whom mode 000 does not stop).
+// (for tests running as root, whom mode 000 does not stop). A flush may run on a worker
+// thread, so the record of failures is locked.
 class FaultyFileSystem : public PosixFileSystem {
   public:
     void failReplaceStep(FileStep step, int times = 1, int cause = 0) {
+        std::lock_guard<std::mutex> lock(faultMutex_);
         failStep_ = step;
         failTimes_ = times;
         failCause_ = cause;
     }
     void failReplaceStepAlways(FileStep step) { failReplaceStep(step, -1); }
-    void clearFailures() { failStep_ = FileStep::None; }
-    int failuresInjected() const { return failuresInjected_; }
-    int replacesStarted() const { return replacesStarted_; }
+    void clearFailures() {
+        std::lock_guard<std::mutex> lock(faultMutex_);
+        failStep_ = FileStep::None;
+    }
+    int failuresInjected() {
+        std::lock_guard<std::mutex> lock(faultMutex_);
+        return failuresInjected_;
+    }
+    int replacesStarted() {
+        std::lock_guard<std::mutex> lock(faultMutex_);
+        return replacesStarted_;
+    }
 
     void makeUnreadable(const std::string& path) { unreadable_.insert(path); }
     // Every folder flush fails from now on (or succeeds again); flushes are counted.
@@ -95,8 +108,9 @@ class FaultyFileSystem : public PosixFileSystem {
 
   private:
     std::set<std::string> unreadable_;
-    bool failFolderFlushes_ = false;
-    int folderFlushes_ = 0;
+    std::atomic<bool> failFolderFlushes_ = false;
+    std::atomic<int> folderFlushes_ = 0;
+    std::mutex faultMutex_;
     FileStep failStep_ = FileStep::None;
     int failTimes_ = 0;
     int failCause_ = 0;

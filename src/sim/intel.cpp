@@ -96,6 +96,7 @@ Resumable<bool> scr_DiscoverStar(Game& g, int playerId, int star) {
     if (!validPlayer(g, playerId) || !validStar(g, star)) co_return false;
     playerIntelEnsureSize(g);
     discover(g, playerId - 1, star);
+    g.global.SnapshotInputsVersion.bump();
     co_return true;
 }
 
@@ -146,6 +147,8 @@ Resumable<bool> scr_UpdatePlayerIntel(Game& g) {
             }
         }
     }
+    // What the seats' snapshots show has changed.
+    g.global.SnapshotInputsVersion.bump();
     co_return true;
 }
 
@@ -175,6 +178,7 @@ bool scr_GrantGMIntel(Game& g, int playerId, IntelGrantOrigin origin) {
         s.PlayerKnownConnectionsAR(p, star) = true;
         s.PlayerCurrentIntelAR(p, star) = true;
     }
+    g.global.SnapshotInputsVersion.bump();
     return true;
 }
 

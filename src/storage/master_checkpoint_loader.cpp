@@ -6,12 +6,15 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "game.h"
 #include "net/packet_header.h"
 #include "npc/npc_combat_intel.h"
+#include "sim/grid.h"
 #include "sim/intel.h"
+#include "sim/round_stores.h"
 #include "sim/ship_stats.h"
 #include "sim/turn_replay_writer.h"
 #include "storage/data_root.h"
@@ -577,6 +580,46 @@ Resumable<bool> customDesignsEligible(Game& g, const Stage& st) {
     co_return true;
 }
 
+// A piece of the file read between two budget tests: well inside a tenth of a slice.
+constexpr size_t kLoadPiece = 256 * 1024;
+
+// What is left of a slice for the apply to start in it rather than in the next.
+constexpr int64_t kApplySliceUs = 4000;
+
+// Erases a staged report once its slot is laid out, whichever way the iteration goes on.
+struct ReportRelease {
+    std::map<int, Report>& staged;
+    std::map<int, Report>::iterator it;
+    ~ReportRelease() { staged.erase(it); }
+};
+
+// Closes a piece read however the load ends (a cancelled job destroys the frame).
+struct PieceReadGuard {
+    FileSystem& fs;
+    int handle;
+    ~PieceReadGuard() {
+        if (handle >= 0) fs.pieceClose(handle);
+    }
+};
+
+// Trades every per-seat row store (not the counts) of `a` for those of `b`.
+void swapRoundRows(RoundStores& a, RoundStores& b) {
+    std::swap(a.StoreSeatCount, b.StoreSeatCount);
+    a.NetworkOrderAR.swap(b.NetworkOrderAR);
+    a.NetworkResultAR.swap(b.NetworkResultAR);
+    a.NetworkCombatReplayTextAR.swap(b.NetworkCombatReplayTextAR);
+    a.NetworkDefenseResultAR.swap(b.NetworkDefenseResultAR);
+    a.NetworkDefenseReplayTextAR.swap(b.NetworkDefenseReplayTextAR);
+    std::swap(a.NetworkResultAttackerStartAR, b.NetworkResultAttackerStartAR);
+    std::swap(a.NetworkResultAttackerLeftAR, b.NetworkResultAttackerLeftAR);
+    std::swap(a.NetworkResultDefenderStartAR, b.NetworkResultDefenderStartAR);
+    std::swap(a.NetworkResultDefenderLeftAR, b.NetworkResultDefenderLeftAR);
+    std::swap(a.NetworkDefenseAttackerStartAR, b.NetworkDefenseAttackerStartAR);
+    std::swap(a.NetworkDefenseAttackerLeftAR, b.NetworkDefenseAttackerLeftAR);
+    std::swap(a.NetworkDefenseDefenderStartAR, b.NetworkDefenseDefenderStartAR);
+    std::swap(a.NetworkDefenseDefenderLeftAR, b.NetworkDefenseDefenderLeftAR);
+}
+
 bool namesEqualIgnoringCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -627,9 +670,29 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
 
     // A file that exists but cannot be read counts as empty: the checks below refuse it.
     // Larger than the largest campaign can write: refused before a byte of it is read.
+    // Read in pieces: the whole file at once is one stretch of many milliseconds.
+    const size_t cap = masterCheckpointSizeCap(w);
     bool tooLarge = false;
-    const std::string text =
-        fs.readAllAtMost(path, masterCheckpointSizeCap(w), tooLarge).value_or("");
+    size_t size = 0;
+    std::string text;
+    {
+        const int h = fs.pieceOpenRead(path, cap, tooLarge, size);
+        const PieceReadGuard guard{fs, h};
+        if (h >= 0) {
+            text.reserve(size + FileSystem::kPieceProbe);
+            for (;;) {
+                co_await serverWorkBudgetEach(g);
+                const int64_t n =
+                    fs.pieceRead(h, text, FileSystem::pieceReadNext(size, text.size(), kLoadPiece));
+                if (n < 0) text.clear();
+                if (n <= 0) break;
+                if (text.size() > cap) {
+                    tooLarge = true;  // grew while it was read
+                    break;
+                }
+            }
+        }
+    }
     if (tooLarge) {
         s.SaveLastError = std::string(scr_Text(g, "Checkpoint file is too large."));
         co_return false;
@@ -797,8 +860,57 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         }
     }
 
-    // Everything checked: apply, within one slice, so that a cancelled job never leaves a
-    // campaign half applied. Only the intel recount at the end may pause.
+    // The per-seat rows and the seats' knowledge, laid out as the stores hold them: the
+    // longest part of the apply, done here where a pause or a cancelled job changes nothing.
+    // The staged texts move, never copy.
+    RoundStores rows;
+    roundStoresSize(rows, PC);
+    for (int i = 0; i < PC; ++i) {
+        Seat& seat = st.seats[size_t(i)];
+        for (int r = 0; r < kMaxOrderRows; ++r) {
+            co_await scr_ServerWorkBudget(g);
+            const int slot = roundStoreSlot(rows, i, r);
+            if (slot < 0) break;
+            // Each staged record is let go once laid out, so that freeing them all is no
+            // stretch of its own at the end.
+            if (auto order = seat.orders.find(r); order != seat.orders.end()) {
+                if (r < seat.orderCount) rows.NetworkOrderAR[size_t(slot)] = order->second;
+                seat.orders.erase(order);
+            }
+            for (int pass = 0; pass < 2; ++pass) {
+                const bool own = pass == 0;
+                auto& staged = own ? st.results : st.defences;
+                auto it = staged.find(slot);
+                if (it == staged.end()) continue;
+                const ReportRelease release{staged, it};
+                if (r >= int(own ? seat.resultCount : seat.defenceCount)) continue;
+                Report& rep = it->second;
+                (own ? rows.NetworkResultAR : rows.NetworkDefenseResultAR)[size_t(slot)] = rep.row;
+                (own ? rows.NetworkCombatReplayTextAR
+                     : rows.NetworkDefenseReplayTextAR)[size_t(slot)] = std::move(rep.replay);
+                const FleetGrids fleets = own ? rows.resultFleets() : rows.defenseFleets();
+                const int types = std::min(fleets.attackerStart.cols(), int(rep.fleet.size()));
+                for (int t = 0; t < types; ++t) fleets.set(slot, t, rep.fleet[size_t(t)]);
+            }
+        }
+    }
+    Grid<bool> known(PC, SC, false), knownRoutes(PC, SC, false), current(PC, SC, false);
+    for (int i = 0; i < PC; ++i) {
+        co_await scr_ServerWorkBudget(g);
+        for (int k = 0; k < SC; ++k) {
+            const auto& f = st.knowledge[size_t(i) * size_t(SC) + size_t(k)];
+            known(i, k) = f[0];
+            knownRoutes(i, k) = f[1];
+            current(i, k) = f[2];
+        }
+    }
+
+    // Everything checked and laid out: apply, within one slice, so that a cancelled job never
+    // leaves a campaign half applied. Only the intel recount at the end may pause. The apply
+    // is the longest stretch of the load (a few milliseconds at the largest size), so it
+    // begins a slice of its own unless half of the current one is left.
+    const int64_t left = co_await serverWorkTimeLeft(g);
+    if (left >= 0 && left < kApplySliceUs) co_await serverWorkYield(g);
     s.CampaignIDHigh = st.high;
     s.CampaignIDLow = st.low;
     s.CampaignFolderName = saveCampaignFolderName(st.high, st.low);
@@ -859,8 +971,8 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         s.TurnDeadlineDateTime = g.platform.clock().dateTimeNow() + 1;
     }
 
-    // The per-seat stores hold the loaded campaign's seats, each of its rows set below.
-    roundStoresSize(s, PC);
+    // The per-seat stores hold the loaded campaign's seats, their rows as laid out above.
+    swapRoundRows(s, rows);
     for (int i = 0; i < kSeats; ++i) {
         const Seat& seat = st.seats[size_t(i)];
         const size_t u = size_t(i);
@@ -914,29 +1026,6 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         s.PlayerTrimAR[u] = w.PlayerTrimAR[u] = seat.trim;
         s.PlayerHighlightAR[u] = w.PlayerHighlightAR[u] = seat.highlight;
         if (seat.kind > 0) ++s.HumanPlayerCount;
-        for (int r = 0; r < kMaxOrderRows; ++r) {
-            const int slot = roundStoreSlot(s, i, r);
-            if (slot < 0) break;
-            auto order = seat.orders.find(r);
-            s.NetworkOrderAR[size_t(slot)] =
-                r < seat.orderCount && order != seat.orders.end() ? order->second : OrderRow{};
-            for (int pass = 0; pass < 2; ++pass) {
-                const bool own = pass == 0;
-                const auto& staged = own ? st.results : st.defences;
-                const int count = own ? s.ResultCountAR[u] : s.DefenseResultCountAR[u];
-                auto it = r < count ? staged.find(slot) : staged.end();
-                const Report* rep = it != staged.end() ? &it->second : nullptr;
-                (own ? s.NetworkResultAR : s.NetworkDefenseResultAR)[size_t(slot)] =
-                    rep ? rep->row : ResultRow{};
-                (own ? s.NetworkCombatReplayTextAR : s.NetworkDefenseReplayTextAR)[size_t(slot)] =
-                    rep ? rep->replay : std::string();
-                const FleetGrids fleets = own ? s.resultFleets() : s.defenseFleets();
-                for (int t = 0; t < fleets.attackerStart.cols(); ++t)
-                    fleets.set(
-                        int(slot), t,
-                        rep && size_t(t) < rep->fleet.size() ? rep->fleet[size_t(t)] : FleetCell{});
-            }
-        }
     }
 
     for (int i = 0; i < SC; ++i) {
@@ -971,17 +1060,9 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
             }
         }
     }
-    s.PlayerKnownStarAR.resize(PC, SC, false);
-    s.PlayerKnownConnectionsAR.resize(PC, SC, false);
-    s.PlayerCurrentIntelAR.resize(PC, SC, false);
-    for (int i = 0; i < PC; ++i) {
-        for (int k = 0; k < SC; ++k) {
-            const auto& f = st.knowledge[size_t(i) * size_t(SC) + size_t(k)];
-            s.PlayerKnownStarAR(i, k) = f[0];
-            s.PlayerKnownConnectionsAR(i, k) = f[1];
-            s.PlayerCurrentIntelAR(i, k) = f[2];
-        }
-    }
+    s.PlayerKnownStarAR = std::move(known);
+    s.PlayerKnownConnectionsAR = std::move(knownRoutes);
+    s.PlayerCurrentIntelAR = std::move(current);
 
     g.SimulationController.CombatDeckPosition = st.deckPosition;
     if (st.deckPosition < kCombatDeckSize) g.SimulationController.CombatDeckAR = st.cards;
@@ -1005,5 +1086,12 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     s.NextPlayerID = s.RosterPlayerCount + 1;
     s.SaveLastMasterPath = path;
     co_await scr_UpdatePlayerIntel(g);
+    // The rows the stores held before, a text per slot: let go a seat at a time.
+    for (int slot = 0; slot < int(rows.NetworkCombatReplayTextAR.size()); ++slot) {
+        if (slot % kMaxOrderRows == 0) co_await scr_ServerWorkBudget(g);
+        std::string().swap(rows.NetworkCombatReplayTextAR[size_t(slot)]);
+        if (size_t(slot) < rows.NetworkDefenseReplayTextAR.size())
+            std::string().swap(rows.NetworkDefenseReplayTextAR[size_t(slot)]);
+    }
     co_return true;
 }

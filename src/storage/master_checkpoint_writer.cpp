@@ -5,6 +5,7 @@
 #include "game.h"
 #include "npc/npc_combat_intel.h"
 #include "storage/data_root.h"
+#include "storage/replace_in_pieces.h"
 #include "storage/save_codec.h"
 
 namespace {
@@ -15,13 +16,13 @@ class Line {
     explicit Line(std::string_view tag) : text_(tag) {}
     Line& n(double v) {
         text_ += '|';
-        text_ += saveNumberText(v);
+        saveNumberAppend(text_, v);
         return *this;
     }
     Line& b(bool v) { return n(v ? 1 : 0); }
     Line& text(std::string_view free) {
         text_ += '|';
-        text_ += scr_SaveEncode(free);
+        saveEncodeAppend(text_, free);
         return *this;
     }
     Line& raw(std::string_view keyword) {
@@ -36,12 +37,14 @@ class Line {
 };
 
 // Holds SaveFile for the writer's lines and gives it up however the writer ends (a job that
-// is cancelled destroys the coroutine frame, and with it this guard).
+// is cancelled destroys the coroutine frame, and with it this guard). The lines gather in
+// SaveFileText only until a piece is full; the piece then goes to the temporary file.
 struct SaveFileCollect {
     obj_ServerController& s;
     explicit SaveFileCollect(obj_ServerController& sc) : s(sc) {
         s.SaveFile = kSaveFileCollect;
         s.SaveFileText.clear();
+        s.SaveFileText.reserve(kReplacePieceBytes + 4096);
     }
     ~SaveFileCollect() {
         s.SaveFile = -1;
@@ -50,8 +53,21 @@ struct SaveFileCollect {
     }
 };
 
-void put(Game& g, const Line& line) {
-    scr_SaveWriteLine(g, line.str());
+// Where the lines go: the collected text, and the file each full piece is written to.
+struct Out {
+    Game& g;
+    AtomicReplace& file;
+    // Writes what has gathered (a failed replace takes nothing, and the text is dropped).
+    void spill() {
+        std::string& text = g.ServerController.SaveFileText;
+        file.write(text);
+        text.clear();
+    }
+};
+
+void put(Out& o, const Line& line) {
+    scr_SaveWriteLine(o.g, line.str());
+    if (o.g.ServerController.SaveFileText.size() >= kReplacePieceBytes) o.spill();
 }
 
 template <class V>
@@ -59,13 +75,13 @@ auto at(const V& v, int i, typename V::value_type fallback) {
     return i >= 0 && size_t(i) < v.size() ? v[size_t(i)] : fallback;
 }
 
-void writeReportFleet(Game& g, const char* tag, int p, int r, int slot,
+void writeReportFleet(Out& o, const char* tag, int p, int r, int slot,
                       const ConstFleetGrids& fleets) {
-    const obj_WorldState& w = g.WorldState;
+    const obj_WorldState& w = o.g.WorldState;
     for (int t = 0; t < w.ShipTypeCount; ++t) {
         const FleetCell f = fleets.get(slot, t);
         if (f == FleetCell{}) continue;
-        put(g, Line(tag).n(p).n(r).n(at(w.ShipTypeIDAR, t, t + 1)).n(f[0]).n(f[1]).n(f[2]).n(f[3]));
+        put(o, Line(tag).n(p).n(r).n(at(w.ShipTypeIDAR, t, t + 1)).n(f[0]).n(f[1]).n(f[2]).n(f[3]));
     }
 }
 
@@ -101,48 +117,54 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
     std::string replaceError;
     FileStep replaceFailed = FileStep::None;
     {
+        // The temporary fills as the lines are made; only a complete file is renamed over the
+        // old one. A failure to open or write is reported after the lines are all made, as a
+        // failed combat-intel section is reported first.
+        AtomicReplace file(fs, finalPath);
+        file.open();
         SaveFileCollect collect(s);
+        Out o{g, file};
 
-        put(g, Line("HALVEX_MASTER").n(s.SaveFormatVersion).raw(kind));
-        put(g, Line("SAVEDATETIME").n(stamp));
-        put(g, Line("CAMPAIGN").n(s.CampaignIDHigh).n(s.CampaignIDLow));
-        put(g, Line("GALAXYNAME").text(s.GalaxyName));
-        put(g, Line("STATE")
+        put(o, Line("HALVEX_MASTER").n(s.SaveFormatVersion).raw(kind));
+        put(o, Line("SAVEDATETIME").n(stamp));
+        put(o, Line("CAMPAIGN").n(s.CampaignIDHigh).n(s.CampaignIDLow));
+        put(o, Line("GALAXYNAME").text(s.GalaxyName));
+        put(o, Line("STATE")
                    .n(round)
                    .n(double(w.ScenarioSeed))
                    .n(w.UnitMovementRange)
                    .n(w.PlayerCount)
                    .n(w.StarCount)
                    .b(w.BlockadeActive));
-        put(g, Line("NPCCUSTOMCATALOG").n(w.NPCCustomShipCatalogVersion));
-        put(g, Line("HUMANCUSTOMENABLED").b(w.HumanCustomEnabled));
-        if (!w.GalaxyGenerationInfo.empty()) put(g, Line("MAPGEN").text(w.GalaxyGenerationInfo));
-        put(g, Line("RANDOMSEED").n(double(g.platform.random.seed())));
-        put(g, Line("SERVER")
+        put(o, Line("NPCCUSTOMCATALOG").n(w.NPCCustomShipCatalogVersion));
+        put(o, Line("HUMANCUSTOMENABLED").b(w.HumanCustomEnabled));
+        if (!w.GalaxyGenerationInfo.empty()) put(o, Line("MAPGEN").text(w.GalaxyGenerationInfo));
+        put(o, Line("RANDOMSEED").n(double(g.platform.random.seed())));
+        put(o, Line("SERVER")
                    .n(s.SessionPhase)
                    .n(s.BuildID)
                    .n(s.HumanPlayerCount)
                    .n(s.RosterPlayerCount)
                    .b(s.SoloNPCMode)
                    .b(s.NPCsEnabled));
-        put(g, Line("TURNTIMER")
+        put(o, Line("TURNTIMER")
                    .n(s.TurnTimeLimitDays)
                    .n(s.TurnDeadlineTurn)
                    .n(s.TurnDeadlineDateTime));
-        put(g, Line("OPPONENTVISIBILITY").n(s.OpponentVisibilityMode));
+        put(o, Line("OPPONENTVISIBILITY").n(s.OpponentVisibilityMode));
         {
             const int count = std::clamp(s.TurnOrderCount, 0, kMaxHumanPlayers);
             Line order("TURNORDER");
             order.n(count);
             for (int k = 0; k < count; ++k) order.n(at(s.TurnOrderPlayerAR, k, -1) + 1);
-            put(g, order);
+            put(o, order);
         }
-        put(g, Line("HOST")
+        put(o, Line("HOST")
                    .b(s.HostParticipates)
                    .n(s.LocalIdentityKind)
                    .n(s.LocalIdentityHigh)
                    .n(s.LocalIdentityLow));
-        put(g, Line("POSTHUMAN")
+        put(o, Line("POSTHUMAN")
                    .b(s.PostHumanContinuationActive)
                    .n(s.PostHumanStartTurn)
                    .n(s.PostHumanRoundsResolved)
@@ -153,18 +175,18 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
         for (int i = 0; i < players; ++i) {
             co_await scr_ServerWorkBudget(g);
             const int p = i + 1;
-            if (at(s.PlayerGMIntelAR, i, false)) put(g, Line("GMINTEL").n(p));
-            put(g, Line("PEAKSTARS")
+            if (at(s.PlayerGMIntelAR, i, false)) put(o, Line("GMINTEL").n(p));
+            put(o, Line("PEAKSTARS")
                        .n(p)
                        .b(at(w.PlayerPeakKnownAR, i, false))
                        .n(at(w.PlayerPeakStarsAR, i, 0))
                        .n(at(w.PlayerPeakRoundAR, i, 0)));
-            put(g, Line("PLAYERCOLOR")
+            put(o, Line("PLAYERCOLOR")
                        .n(p)
                        .n(at(w.PlayerPaletteAR, i, p))
                        .n(at(w.PlayerTrimAR, i, 0))
                        .n(at(w.PlayerHighlightAR, i, 0)));
-            put(g, Line("PLAYER")
+            put(o, Line("PLAYER")
                        .n(p)
                        .text(at(w.PlayerNameAR, i, std::string()))
                        .n(at(w.PlayerRaceIDAR, i, 0))
@@ -190,16 +212,16 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
                     .b(at(w.HumanCustomLegacyAR, slot, false))
                     .n(at(w.HumanCustomSubmittedTurnAR, slot, 0));
                 for (int k = 0; k < 5; ++k) design.n(w.HumanCustomStatAR.get(slot, k));
-                put(g, design);
+                put(o, design);
             }
             const std::string release = at(s.PlayerControlReleaseAR, i, std::string());
             // The record is four numbers joined by "|"; a free-text break would split the file.
             if (!release.empty() && release.find_first_of("\r\n") == std::string::npos) {
-                put(g, Line("CONTROLRELEASE").n(p).raw(release));
+                put(o, Line("CONTROLRELEASE").n(p).raw(release));
             }
-            put(g, Line("NPCHOME").n(p).n(at(s.NPCOriginalHomeStarAR, i, -1) + 1));
+            put(o, Line("NPCHOME").n(p).n(at(s.NPCOriginalHomeStarAR, i, -1) + 1));
             if (at(s.PlayerIdentityKindAR, i, 0) <= 0 && at(s.NPCPlanTurnAR, i, 0) == round) {
-                put(g, Line("NPCPLAN")
+                put(o, Line("NPCPLAN")
                            .n(p)
                            .n(at(s.NPCPlanTurnAR, i, 0))
                            .n(at(s.NPCPlanCreditsAR, i, 0))
@@ -209,19 +231,19 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
             }
             for (int st = 0; st < stars; ++st) {
                 co_await scr_ServerWorkBudget(g);
-                if (s.PlayerKnownStarAR.get(i, st, false)) put(g, Line("KNOWNSTAR").n(p).n(st + 1));
+                if (s.PlayerKnownStarAR.get(i, st, false)) put(o, Line("KNOWNSTAR").n(p).n(st + 1));
                 if (s.PlayerKnownConnectionsAR.get(i, st, false)) {
-                    put(g, Line("KNOWNCONNECTIONS").n(p).n(st + 1));
+                    put(o, Line("KNOWNCONNECTIONS").n(p).n(st + 1));
                 }
                 if (s.PlayerCurrentIntelAR.get(i, st, false)) {
-                    put(g, Line("CURRENTINTEL").n(p).n(st + 1));
+                    put(o, Line("CURRENTINTEL").n(p).n(st + 1));
                 }
             }
         }
 
         for (int t = 0; t < w.ShipTypeCount; ++t) {
             co_await scr_ServerWorkBudget(g);
-            put(g, Line("SHIP")
+            put(o, Line("SHIP")
                        .n(at(w.ShipTypeIDAR, t, t + 1))
                        .text(at(w.ShipCodeAR, t, std::string()))
                        .text(at(w.ShipNameAR, t, std::string()))
@@ -238,7 +260,7 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
         }
         for (int r = 0; r < w.RaceCount; ++r) {
             co_await scr_ServerWorkBudget(g);
-            put(g, Line("RACE")
+            put(o, Line("RACE")
                        .n(at(w.RaceIDAR, r, r + 1))
                        .text(at(w.RaceCodeAR, r, std::string()))
                        .text(at(w.RaceNameAR, r, std::string()))
@@ -255,7 +277,7 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
         for (int st = 0; st < stars; ++st) {
             co_await scr_ServerWorkBudget(g);
             const int id = st + 1;
-            put(g, Line("STAR")
+            put(o, Line("STAR")
                        .n(at(w.StarIDAR, st, id))
                        .text(at(w.StarNameAR, st, std::string()))
                        .n(at(w.StarXAR, st, 0.0))
@@ -268,17 +290,17 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
             for (int t = 0; t < w.ShipTypeCount; ++t) {
                 const int count = w.StarShipCountAR.get(st, t);
                 if (count != 0)
-                    put(g, Line("STARSHIP").n(id).n(at(w.ShipTypeIDAR, t, t + 1)).n(count));
+                    put(o, Line("STARSHIP").n(id).n(at(w.ShipTypeIDAR, t, t + 1)).n(count));
             }
             for (int k = 0; k < w.StructureTypeCount; ++k) {
                 if (w.StarStructureAR.get(st, k, false))
-                    put(g, Line("STARSTRUCTURE").n(id).n(k + 1));
+                    put(o, Line("STARSTRUCTURE").n(id).n(k + 1));
             }
             if (size_t(st) < w.ConnectionAR.size()) {
                 const std::vector<int>& links = w.ConnectionAR[size_t(st)];
                 const size_t n =
                     std::min(links.size(), size_t(std::max(0, at(w.ConnectionCountAR, st, 0))));
-                for (size_t k = 0; k < n; ++k) put(g, Line("LINK").n(id).n(links[k] + 1));
+                for (size_t k = 0; k < n; ++k) put(o, Line("LINK").n(id).n(links[k] + 1));
             }
         }
 
@@ -287,7 +309,7 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
             const int p = i + 1;
             const int results = roundStoreRows(s, i, at(s.ResultCountAR, i, 0));
             const int defences = roundStoreRows(s, i, at(s.DefenseResultCountAR, i, 0));
-            put(g, Line("PLAYERLOGMETA").n(p).n(at(s.ResultTurnAR, i, 0)).n(results).n(defences));
+            put(o, Line("PLAYERLOGMETA").n(p).n(at(s.ResultTurnAR, i, 0)).n(results).n(defences));
             const int orders = roundStoreRows(s, i, at(s.OrderCountAR, i, 0));
             for (int r = 0; r < orders; ++r) {
                 co_await scr_ServerWorkBudget(g);
@@ -295,7 +317,7 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
                 Line row("ORDER");
                 row.n(p).n(r);
                 for (uint32_t v : s.NetworkOrderAR[size_t(slot)]) row.n(v);
-                put(g, row);
+                put(o, row);
             }
             for (int pass = 0; pass < 2; ++pass) {
                 const bool own = pass == 0;
@@ -308,29 +330,32 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
                     Line row(own ? "RESULT" : "DEFENSERESULT");
                     row.n(p).n(r);
                     for (uint32_t v : rows[size_t(slot)]) row.n(v);
-                    put(g, row);
-                    writeReportFleet(g, own ? "RESULTFLEET" : "DEFENSEFLEET", p, r, slot,
+                    put(o, row);
+                    writeReportFleet(o, own ? "RESULTFLEET" : "DEFENSEFLEET", p, r, slot,
                                      own ? s.resultFleets() : s.defenseFleets());
                     const std::string& replay = texts[size_t(slot)];
                     if (!replay.empty()) {
-                        put(g, Line(own ? "RESULTREPLAY" : "DEFENSEREPLAY").n(p).n(r).text(replay));
+                        put(o, Line(own ? "RESULTREPLAY" : "DEFENSEREPLAY").n(p).n(r).text(replay));
                     }
                 }
             }
         }
 
         const int position = std::clamp(sim.CombatDeckPosition, 0, kCombatDeckSize);
-        put(g, Line("COMBATSTATE").n(position));
+        put(o, Line("COMBATSTATE").n(position));
         if (position < kCombatDeckSize) {
             for (int k = 0; k < kCombatDeckSize; ++k) {
-                put(g, Line("COMBATCARD").n(k).n(sim.CombatDeckAR[size_t(k)]));
+                put(o, Line("COMBATCARD").n(k).n(sim.CombatDeckAR[size_t(k)]));
             }
         }
 
         intelOk = co_await scr_NPCCombatIntelSave(g);
         if (intelOk) {
-            put(g, Line("END"));
-            replaceFailed = replaceFileAtomic(fs, finalPath, s.SaveFileText, replaceError);
+            put(o, Line("END"));
+            o.spill();
+            (void)co_await finishReplace(g, file);
+            replaceFailed = file.failedStep();
+            replaceError = file.error();
         }
     }
     // The combat-intel saver has left its reason in SaveLastError; the old file stands.

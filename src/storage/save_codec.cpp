@@ -1,5 +1,7 @@
 #include "storage/save_codec.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -15,27 +17,33 @@ void twoDigits(std::string& out, int v) {
 
 }  // namespace
 
+void saveEncodeAppend(std::string& out, std::string_view value) {
+    // Replay texts escape a character every few: the exact size first, then one pass of
+    // plain stores.
+    size_t escapes = 0;
+    for (char c : value) escapes += c == '%' || c == '|' || c == '\r' || c == '\n';
+    const size_t at = out.size();
+    out.resize(at + value.size() + 2 * escapes);
+    char* d = out.data() + at;
+    for (char c : value) {
+        const char* escape = c == '%'    ? "%25"
+                             : c == '|'  ? "%7C"
+                             : c == '\r' ? "%0D"
+                             : c == '\n' ? "%0A"
+                                         : nullptr;
+        if (!escape) {
+            *d++ = c;
+            continue;
+        }
+        *d++ = escape[0];
+        *d++ = escape[1];
+        *d++ = escape[2];
+    }
+}
+
 std::string scr_SaveEncode(std::string_view value) {
     std::string out;
-    out.reserve(value.size());
-    for (char c : value) {
-        switch (c) {
-            case '%':
-                out += "%25";
-                break;
-            case '|':
-                out += "%7C";
-                break;
-            case '\r':
-                out += "%0D";
-                break;
-            case '\n':
-                out += "%0A";
-                break;
-            default:
-                out += c;
-        }
-    }
+    saveEncodeAppend(out, value);
     return out;
 }
 
@@ -143,15 +151,25 @@ std::string scr_FormatSaveTimestamp(double dateTime) {
     return out;
 }
 
-std::string saveNumberText(double value) {
-    if (!std::isfinite(value)) return "0";
-    if (value == std::floor(value) && std::fabs(value) < 9.0e15) {
-        return std::to_string(static_cast<long long>(value));
+void saveNumberAppend(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += '0';
+        return;
     }
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.9f", value);
-    std::string s(buf);
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
+    if (value == std::floor(value) && std::fabs(value) < 9.0e15) {
+        const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value)).ptr;
+        out.append(buf, size_t(end - buf));
+        return;
+    }
+    int n = std::snprintf(buf, sizeof buf, "%.9f", value);
+    while (n > 0 && buf[n - 1] == '0') --n;
+    if (n > 0 && buf[n - 1] == '.') --n;
+    out.append(buf, size_t(std::max(n, 0)));
+}
+
+std::string saveNumberText(double value) {
+    std::string out;
+    saveNumberAppend(out, value);
+    return out;
 }

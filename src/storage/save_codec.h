@@ -12,6 +12,8 @@ inline constexpr int kSaveFileCollect = -2;
 
 // "%" "|" CR LF as "%25" "%7C" "%0D" "%0A"; nothing else changes.
 std::string scr_SaveEncode(std::string_view value);
+// The same, appended to `out`.
+void saveEncodeAppend(std::string& out, std::string_view value);
 std::string scr_SaveEncode(double value);
 // The four escapes back; any other percent sequence stays as it is.
 std::string scr_SaveDecode(std::string_view text);
@@ -32,3 +34,5 @@ bool saveParseNumber(std::string_view token, double& out);
 // A number in the save number form: whole values as plain digits, others with up to
 // nine decimals and no trailing zeros.
 std::string saveNumberText(double value);
+// The same, appended to `out`.
+void saveNumberAppend(std::string& out, double value);

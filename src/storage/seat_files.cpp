@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "sim/intel.h"
 #include "storage/data_root.h"
+#include "storage/replace_in_pieces.h"
 #include "storage/save_codec.h"
 #include "text/text.h"
 
@@ -67,16 +68,21 @@ std::string rosterLabel(Game& g, int viewer, int playerId) {
     return label;
 }
 
-template <class Row>
-std::string rowLine(std::string_view tag, int row, const Row& values) {
-    std::string line(tag);
-    line += '|';
-    line += std::to_string(row);
-    for (uint32_t v : values) {
-        line += '|';
-        line += std::to_string(v);
+// Appends "|" and each number.
+void addNumbers(std::string& out, std::initializer_list<int64_t> values) {
+    for (int64_t v : values) {
+        out += '|';
+        saveNumberAppend(out, double(v));
     }
-    return line;
+}
+
+// "TAG|row|v0|v1|..." and its line break, written straight into the log.
+template <class Row>
+void addRowLine(std::string& out, std::string_view tag, int row, const Row& values) {
+    out += tag;
+    addNumbers(out, {row});
+    for (uint32_t v : values) addNumbers(out, {v});
+    out += '\n';
 }
 
 // The fleet line of a result or defence row when any of its four counts is not zero.
@@ -87,12 +93,20 @@ void addFleetLines(Game& g, std::string& out, std::string_view tag, int row, int
     for (int k = 0; k < types; ++k) {
         const FleetCell f = fleets.get(slot, k);
         if (f == FleetCell{}) continue;
-        std::string line(tag);
-        addTokens(line, {std::to_string(row), std::to_string(w.ShipTypeIDAR[size_t(k)]),
-                         std::to_string(f[0]), std::to_string(f[1]), std::to_string(f[2]),
-                         std::to_string(f[3])});
-        addLine(out, line);
+        out += tag;
+        addNumbers(out, {row, w.ShipTypeIDAR[size_t(k)], f[0], f[1], f[2], f[3]});
+        out += '\n';
     }
+}
+
+// "TAG|row|" and the replay text, escaped.
+void addReplayLine(std::string& out, std::string_view tag, int row, const std::string& text) {
+    if (text.empty()) return;
+    out += tag;
+    addNumbers(out, {row});
+    out += '|';
+    saveEncodeAppend(out, text);
+    out += '\n';
 }
 
 bool storageOpen(const obj_ServerController& s) {
@@ -218,29 +232,40 @@ Resumable<bool> saveDeliveryFiles(Game& g, SeatSnapshotSource snapshotOf) {
     fs.makeDirs(slot);
     if (round > 1) fs.makeDirs(previousSlot);
 
+    // The seats' files flush side by side and are renamed in seat order, each seat's previous
+    // copy before its main file and its slot copy.
+    ReplaceBatch batch;
+    std::string error;
     const int roster = std::min(s.RosterPlayerCount, kMaxHumanPlayers);
     for (int seat = 0; seat < roster; ++seat) {
-        co_await scr_ServerWorkBudget(g);
+        co_await serverWorkBudgetEach(g);
         if (!humanSeat(s, seat)) continue;
-        ByteBuffer snapshot = co_await snapshotOf(g, seat + 1);
+        const std::shared_ptr<const ByteBuffer> snapshot = co_await snapshotOf(g, seat + 1);
         const std::string main = saveDeliveryPath(g, seat);
         const std::string name = main.substr(main.rfind('/') + 1);
-        std::string error;
         // Keep the previous round's delivery reachable before the main file moves on.
         if (round > 1 && !saveDeliveryMatches(g, previousSlot + "/" + name, round - 1) &&
             saveDeliveryMatches(g, main, round - 1)) {
             const std::optional<std::string> old = fs.readAll(main);
-            if (old) replaceFileAtomic(fs, previousSlot + "/" + name, *old, error);
+            if (old) {
+                const bool kept =
+                    co_await batchReplace(g, batch, previousSlot + "/" + name, *old, false, error);
+                if (!kept) co_return false;
+            }
         }
-        const std::string_view bytes(reinterpret_cast<const char*>(snapshot.bytes().data()),
-                                     snapshot.size());
-        if (replaceFileAtomic(fs, main, bytes, error) != FileStep::None) co_return false;
-        if (replaceFileAtomic(fs, slot + "/" + name, bytes, error) != FileStep::None)
-            co_return false;
+        const std::string_view bytes(reinterpret_cast<const char*>(snapshot->bytes().data()),
+                                     snapshot->size());
+        const bool mainStored = co_await batchReplace(g, batch, main, bytes, true, error);
+        if (!mainStored) co_return false;
+        const bool slotStored =
+            co_await batchReplace(g, batch, slot + "/" + name, bytes, true, error);
+        if (!slotStored) co_return false;
     }
+    const bool allStored = co_await batchFinish(g, batch, error);
+    if (!allStored) co_return false;
     const std::string marker = folder + "/Turn" + std::to_string(round) + ".ready";
-    std::string error;
-    replaceFileAtomic(fs, marker, std::to_string(round), error);
+    const std::string roundText = std::to_string(round);
+    (void)co_await replaceFileInPieces(g, marker, roundText, error);
     co_return true;
 }
 
@@ -324,27 +349,23 @@ Resumable<std::string> savePlayerLogText(Game& g, int playerId) {
     const int orders = roundStoreRows(s, p, s.OrderCountAR[size_t(p)]);
     for (int r = 0; r < orders; ++r) {
         co_await scr_ServerWorkBudget(g);
-        addLine(out, rowLine("ORDER", r, s.NetworkOrderAR[size_t(roundStoreSlot(s, p, r))]));
+        addRowLine(out, "ORDER", r, s.NetworkOrderAR[size_t(roundStoreSlot(s, p, r))]);
     }
     const int results = roundStoreRows(s, p, s.ResultCountAR[size_t(p)]);
     for (int r = 0; r < results; ++r) {
         co_await scr_ServerWorkBudget(g);
         const int slot = roundStoreSlot(s, p, r);
-        addLine(out, rowLine("RESULT", r, s.NetworkResultAR[size_t(slot)]));
+        addRowLine(out, "RESULT", r, s.NetworkResultAR[size_t(slot)]);
         addFleetLines(g, out, "RESULTFLEET", r, slot, s.resultFleets());
-        if (!s.NetworkCombatReplayTextAR[size_t(slot)].empty())
-            addLine(out, "RESULTREPLAY|" + std::to_string(r) + "|" +
-                             scr_SaveEncode(s.NetworkCombatReplayTextAR[size_t(slot)]));
+        addReplayLine(out, "RESULTREPLAY", r, s.NetworkCombatReplayTextAR[size_t(slot)]);
     }
     const int defenses = roundStoreRows(s, p, s.DefenseResultCountAR[size_t(p)]);
     for (int r = 0; r < defenses; ++r) {
         co_await scr_ServerWorkBudget(g);
         const int slot = roundStoreSlot(s, p, r);
-        addLine(out, rowLine("DEFENSERESULT", r, s.NetworkDefenseResultAR[size_t(slot)]));
+        addRowLine(out, "DEFENSERESULT", r, s.NetworkDefenseResultAR[size_t(slot)]);
         addFleetLines(g, out, "DEFENSEFLEET", r, slot, s.defenseFleets());
-        if (!s.NetworkDefenseReplayTextAR[size_t(slot)].empty())
-            addLine(out, "DEFENSEREPLAY|" + std::to_string(r) + "|" +
-                             scr_SaveEncode(s.NetworkDefenseReplayTextAR[size_t(slot)]));
+        addReplayLine(out, "DEFENSEREPLAY", r, s.NetworkDefenseReplayTextAR[size_t(slot)]);
     }
     addLine(out, "END");
     co_return out;
@@ -358,13 +379,15 @@ Resumable<bool> scr_SavePlayerLogs(Game& g) {
         pathJoin(s.CampaignRoot, "PlayerLogs/Turn" + std::to_string(g.WorldState.TurnNumber));
     fs.makeDirs(folder);
     const int players = std::min(g.WorldState.PlayerCount, kMaxHumanPlayers);
+    // A log that cannot be written is skipped; the other seats still get theirs.
+    ReplaceBatch batch;
+    std::string error;
     for (int seat = 0; seat < players; ++seat) {
-        co_await scr_ServerWorkBudget(g);
+        co_await serverWorkBudgetEach(g);
         if (!humanSeat(s, seat)) continue;
         const std::string text = co_await savePlayerLogText(g, seat + 1);
-        std::string error;
-        // A log that cannot be written is skipped; the other seats still get theirs.
-        replaceFileAtomic(fs, savePlayerLogPath(g, seat), text, error);
+        (void)co_await batchReplace(g, batch, savePlayerLogPath(g, seat), text, false, error);
     }
+    (void)co_await batchFinish(g, batch, error);
     co_return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/resumable.h"
@@ -36,8 +37,8 @@ bool scr_SaveSubmissionInbox(Game& g, int playerId, const uint8_t* data, size_t 
 bool scr_SaveRoutedSubmission(Game& g, int peer, const uint8_t* data, size_t size);
 
 // Produces one seat's snapshot message (player id), for the deliveries writer to store; the
-// host passes its snapshot writer in, so that only one snapshot is held at a time.
-using SeatSnapshotSource = Resumable<ByteBuffer> (*)(Game& g, int playerId);
+// host passes its snapshots in (the ones it keeps for its broadcasts, when it has them).
+using SeatSnapshotSource = Resumable<std::shared_ptr<const ByteBuffer>> (*)(Game& g, int playerId);
 
 // Stores every human seat's delivery of the current round, the previous round's slot copy
 // when it is missing, and the ready marker. False when a seat's file could not be stored

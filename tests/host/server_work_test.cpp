@@ -174,6 +174,93 @@ TEST_F(Fixture, SlicedLoopResumesAtTheIterationWhereTimeRanOut) {
     EXPECT_EQ(trace.size(), 200u);
 }
 
+// Short stretches between budget tests let the slice read its clock only every few tests,
+// and the slice still ends before its budget is spent; a long one brings every test back to
+// reading.
+TEST_F(Fixture, TheClockIsReadEveryFewTestsWhileStretchesAreShort) {
+    auto reads = [&](int64_t usPerRead, int iterations) {
+        SteppedClock& c = platform.clock_;
+        c.perRead = usPerRead;
+        const int64_t start = c.now;
+        registerOp("scr_SaveMaster", serverWorkStarter([&, iterations](Game& gg, const WorkArgs&) {
+                       return slicedLoop(gg, iterations, &trace);
+                   }));
+        trace.clear();
+        EXPECT_TRUE(scr_ServerWorkBegin(g, "scr_SaveMaster"));
+        scr_ServerWorkStep(g);
+        const int64_t n = usPerRead ? (c.now - start) / usPerRead : 0;
+        EXPECT_LE(c.now - start, ServerWorkBudgetUs + usPerRead);
+        while (scr_ServerWorkActive(g)) scr_ServerWorkStep(g);
+        EXPECT_EQ(trace.size(), size_t(iterations));
+        return n;
+    };
+    // 1 us a read: the whole loop in one slice with a sixteenth of the reads, or near it.
+    EXPECT_LT(reads(1, 4000), 4000 / 8);
+    // 500 us a read, over the sixteenth of a tenth of the budget: every test reads.
+    EXPECT_GE(reads(500, 40), 14);
+}
+
+// A loop whose iterations cost `usAt(i)` microseconds each, as the clock the job reads sees it;
+// it records each stretch between two clock reads.
+Resumable<bool> costedLoop(Game& g, SteppedClock* clock, int n, int64_t (*usAt)(int)) {
+    for (int i = 0; i < n; ++i) {
+        co_await scr_ServerWorkBudget(g);
+        clock->now += usAt(i);
+    }
+    co_return true;
+}
+
+// A run of cheap iterations lets the slice read its clock rarely; when the loop turns slow
+// (each iteration up to a sixteenth of the tenth of the budget) no stretch between two reads
+// passes that tenth, and no slice its budget, whether the costs rise at once or in a ramp.
+TEST_F(Fixture, AStretchStaysWithinATenthOfTheBudgetWhenTheLoopTurnsSlow) {
+    struct Case {
+        const char* what;
+        int64_t (*usAt)(int);
+    };
+    const Case cases[] = {
+        {"cheap, then slow at once", [](int i) -> int64_t { return i < 3000 ? 0 : 50; }},
+        {"slow, cheap, slow again", [](int i) -> int64_t { return (i / 1000) % 2 == 0 ? 50 : 0; }},
+        {"a ramp", [](int i) -> int64_t { return std::min<int64_t>(50, i / 40); }},
+    };
+    // Each read of the clock is where a stretch ends.
+    struct GapClock : SteppedClock {
+        int64_t last = -1, longest = 0;
+        int64_t timerUs() override {
+            if (last >= 0) longest = std::max(longest, now - last);
+            last = now;
+            return SteppedClock::timerUs();
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestPlatform base2;
+        GapClock clock;
+        struct P : ClockedPlatform {
+            using ClockedPlatform::ClockedPlatform;
+            Clock* use = nullptr;
+            Clock& clock() override { return *use; }
+        } platform2{base2};
+        platform2.use = &clock;
+        Game g2{platform2};
+        int64_t (*usAt)(int) = c.usAt;
+        ASSERT_TRUE(scr_ServerWorkRegister(
+            g2, "scr_SaveMaster", serverWorkStarter([&clock, usAt](Game& gg, const WorkArgs&) {
+                return costedLoop(gg, &clock, 6000, usAt);
+            })));
+        ASSERT_TRUE(scr_ServerWorkBegin(g2, "scr_SaveMaster"));
+        int64_t longestSlice = 0;
+        while (scr_ServerWorkActive(g2)) {
+            const int64_t start = clock.now;
+            clock.last = -1;  // the gap between slices is the frame's, not the job's
+            scr_ServerWorkStep(g2);
+            longestSlice = std::max(longestSlice, clock.now - start);
+        }
+        EXPECT_LE(clock.longest, ServerWorkBudgetUs / 10);
+        EXPECT_LE(longestSlice, ServerWorkBudgetUs);
+    }
+}
+
 TEST_F(Fixture, PausedCalleeLeavesCallerPausedAndHandsBackItsValue) {
     platform.clock_.perRead = 500;  // a slice allows a handful of iterations
     double seen = -1;

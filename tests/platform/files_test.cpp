@@ -56,6 +56,35 @@ TEST_P(AtomicReplaceFailure, KeepsOldFileRemovesTempAndNamesStep) {
     EXPECT_EQ(contents(path), "third");
 }
 
+// The same taken in pieces with the steps from the flush on left to a worker thread, while
+// another replace is in flight: the failed one leaves its old file and no temporary, and the
+// other is not disturbed.
+TEST_P(AtomicReplaceFailure, InPiecesOnAWorkerBesideAnother) {
+    const ReplaceCase c = GetParam();
+    const std::string path = at("Master_BeginningState.hxl"), other = at("Master_Other.hxl");
+    ASSERT_TRUE(fs.writeAll(path, "old contents"));
+    AtomicReplace beside(fs, other);
+    ASSERT_TRUE(beside.open());
+    ASSERT_TRUE(beside.write("beside, "));
+    fs.failReplaceStep(c.failAt);
+
+    AtomicReplace r(fs, path);
+    bool ok = r.open();
+    for (const char* piece : {"new ", "contents, ", "longer"}) ok = ok && r.write(piece);
+    r.finishInBackground();
+    ok = r.finish() && ok;
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(r.failedStep(), c.failAt);
+    EXPECT_NE(r.error().find(fileStepName(c.failAt)), std::string::npos) << r.error();
+    EXPECT_FALSE(fs.exists(path + ".tmp"));
+    EXPECT_EQ(contents(path), c.oldSurvives ? "old contents" : "new contents, longer");
+
+    ASSERT_TRUE(beside.write("whole"));
+    ASSERT_TRUE(beside.finish()) << beside.error();
+    EXPECT_EQ(contents(other), "beside, whole");
+    EXPECT_FALSE(fs.exists(other + ".tmp"));
+}
+
 INSTANTIATE_TEST_SUITE_P(EachStep, AtomicReplaceFailure,
                          ::testing::Values(ReplaceCase{FileStep::OpenTemp, true},
                                            ReplaceCase{FileStep::WriteTemp, true},
@@ -106,6 +135,10 @@ TEST_F(FilesTest, NothingBelowTheRootFollowsALinkAtAnyComponent) {
         EXPECT_FALSE(fs.dirExists(f));
         EXPECT_TRUE(fs.entryExists(f + "/file.txt"));
         EXPECT_EQ(fs.readAll(f + "/file.txt"), std::nullopt);
+        bool tooLarge = false;
+        EXPECT_EQ(fs.readAllAtMost(f + "/file.txt", 1000, tooLarge), std::nullopt);
+        size_t size = 0;
+        EXPECT_EQ(fs.pieceOpenRead(f + "/file.txt", 1000, tooLarge, size), -1);
         EXPECT_EQ(fs.textOpenRead(f + "/file.txt"), -1);
         EXPECT_FALSE(fs.copyFile(f + "/file.txt", at("copy.txt")));
         EXPECT_EQ(fs.findFirst(f + "/*", true), "");
@@ -175,6 +208,10 @@ TEST_F(FilesTest, AFifoIsRefusedWithoutBlocking) {
         SCOPED_TRACE(fifo);
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
         EXPECT_TRUE(finishesPromptly(fifo, [&] { EXPECT_EQ(fs.readAll(fifo), std::nullopt); }));
+        EXPECT_TRUE(finishesPromptly(fifo, [&] {
+            bool tooLarge = false;
+            EXPECT_EQ(fs.readAllAtMost(fifo, 100, tooLarge), std::nullopt);
+        }));
         EXPECT_TRUE(finishesPromptly(fifo, [&] { EXPECT_EQ(fs.textOpenRead(fifo), -1); }));
         EXPECT_TRUE(finishesPromptly(fifo, [&] { EXPECT_FALSE(fs.writeAll(fifo, "x")); }));
         EXPECT_TRUE(finishesPromptly(fifo, [&] { EXPECT_EQ(fs.textOpenWrite(fifo), -1); }));
@@ -205,6 +242,57 @@ TEST_F(FilesTest, FoldersAreFlushedAfterEveryCreationAndRename) {
     EXPECT_EQ(replaceFileAtomic(fs, at("Campaign_1-2/LatestCampaign.txt"), "x", error),
               FileStep::ConfirmFinal);
     EXPECT_FALSE(fs.makeDirs(pathJoin(platform.root(), "work/new")));  // outside the root too
+}
+
+// A replace taken in pieces, two at once, one finished on a worker thread: each file ends
+// whole, and one dropped unfinished leaves its old file and no temporary.
+TEST_F(FilesTest, AtomicReplacesInPiecesStayApart) {
+    const std::string first = at("first.txt"), second = at("second.txt"), third = at("third.txt");
+    ASSERT_TRUE(fs.writeAll(third, "old third"));
+    AtomicReplace a(fs, first), b(fs, second);
+    ASSERT_TRUE(a.open());
+    ASSERT_TRUE(b.open());
+    for (const char* piece : {"one ", "two ", "three"}) {
+        ASSERT_TRUE(a.write(piece));
+        ASSERT_TRUE(b.write(piece));
+    }
+    b.finishInBackground();
+    // Another replace of its own while both are in flight.
+    std::string error;
+    ASSERT_EQ(replaceFileAtomic(fs, at("other.txt"), "other", error), FileStep::None) << error;
+    ASSERT_TRUE(a.finish()) << a.error();
+    EXPECT_TRUE(b.waitFor(5'000'000));
+    ASSERT_TRUE(b.finish()) << b.error();
+    EXPECT_EQ(contents(first), "one two three");
+    EXPECT_EQ(contents(second), "one two three");
+    EXPECT_EQ(contents(at("other.txt")), "other");
+    {
+        AtomicReplace dropped(fs, third);
+        ASSERT_TRUE(dropped.open());
+        ASSERT_TRUE(dropped.write("half"));
+        dropped.flushInBackground();
+    }
+    EXPECT_EQ(contents(third), "old third");
+    EXPECT_FALSE(fs.exists(third + ".tmp"));
+    EXPECT_FALSE(fs.exists(first + ".tmp"));
+}
+
+// A step that fails on the worker thread is reported as replaceFileAtomic reports it, and the
+// old file stands.
+TEST_F(FilesTest, AFlushFailedOnTheWorkerKeepsTheOldFile) {
+    const std::string path = at("kept.txt");
+    ASSERT_TRUE(fs.writeAll(path, "old"));
+    fs.failReplaceStep(FileStep::FlushTemp);
+    AtomicReplace r(fs, path);
+    ASSERT_TRUE(r.open());
+    ASSERT_TRUE(r.write("new"));
+    r.finishInBackground();
+    EXPECT_FALSE(r.finish());
+    EXPECT_TRUE(r.failed());
+    EXPECT_EQ(r.error(), "Could not replace " + path + " (FlushTemp)");
+    EXPECT_EQ(contents(path), "old");
+    EXPECT_FALSE(fs.exists(path + ".tmp"));
+    EXPECT_FALSE(r.write("more")) << "nothing more after a failed step";
 }
 
 TEST(FilePattern, MatchesStarAndQuestionMark) {

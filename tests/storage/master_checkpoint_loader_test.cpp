@@ -122,6 +122,32 @@ TEST(MasterCheckpointLoader, SlicedJobLoadsTheSameCampaign) {
     EXPECT_EQ(sliced.state(), plain.state());
 }
 
+// A load job cut short at any slice up to the apply (the staging of the seats' rows
+// included) leaves the host as it was.
+TEST(MasterCheckpointLoader, ALoadCancelledBeforeItsApplyChangesNothing) {
+    int cuts = 0;
+    for (int cutAfter = 1; cutAfter < 10000; ++cutAfter) {
+        SCOPED_TRACE(cutAfter);
+        Loaded l;
+        Game& g = l.target.g;
+        scr_ServerWorkRegisterAll(g);
+        l.target.t->platform.clock_.setTimerStepUs(3000);
+        const int stores = l.target.s.StoreSeatCount;
+        ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_SaveLoadMaster", {l.path}));
+        for (int k = 0; k < cutAfter && g.global.ServerWorkJob.active; ++k) scr_ServerWorkStep(g);
+        // Past the apply (the intel recount after it may still pause): every earlier cut tried.
+        if (!g.global.ServerWorkJob.active || l.target.w.TurnNumber != 7) break;
+        scr_ServerWorkCancel(g);
+        ++cuts;
+        EXPECT_EQ(l.target.w.PlayerCreditsAR[0], 999);
+        EXPECT_EQ(l.target.w.StarNameAR[0], "Elsewhere");
+        EXPECT_EQ(l.target.s.GalaxyName, "Other");
+        EXPECT_EQ(l.target.s.StoreSeatCount, stores);
+        EXPECT_FALSE(l.target.s.LoadedCampaign);
+    }
+    EXPECT_GT(cuts, 3);
+}
+
 TEST(MasterCheckpointLoader, RefusedFilesChangeNothing) {
     const std::string golden = fixture("checkpoint_small.hxl");
     const std::string dims = "Invalid checkpoint dimensions.";

@@ -35,6 +35,30 @@ TEST(MasterCheckpointWriter, SlicedJobWritesTheSameFile) {
     EXPECT_EQ(sliced.file(), plain.file());
 }
 
+// A checkpoint job cancelled while its temporary fills, or while a worker finishes it,
+// leaves the old checkpoint and no temporary.
+TEST(MasterCheckpointWriter, ACancelledJobKeepsTheOldCheckpoint) {
+    int cancelled = 0;
+    for (int slicesBeforeCancel : {1, 2, 3}) {
+        Host h;
+        scr_ServerWorkRegisterAll(h.g);
+        ASSERT_TRUE(scr_SaveMaster(h.g, "BeginningState").run());
+        const std::string before = h.file();
+        h.w.PlayerCreditsAR[0] = 41;
+        h.t->platform.clock_.setTimerStepUs(3000);
+        ASSERT_TRUE(scr_ServerWorkBegin(h.g, "scr_SaveMaster", {std::string("BeginningState")}));
+        for (int k = 0; k < slicesBeforeCancel && h.g.global.ServerWorkJob.active; ++k)
+            scr_ServerWorkStep(h.g);
+        if (!h.g.global.ServerWorkJob.active) continue;  // finished before the cancel
+        ++cancelled;
+        scr_ServerWorkCancel(h.g);
+        EXPECT_EQ(h.file(), before) << slicesBeforeCancel;
+        EXPECT_FALSE(h.fs.exists(h.finalPath() + ".tmp")) << slicesBeforeCancel;
+        EXPECT_EQ(h.s.SaveFile, -1);
+    }
+    EXPECT_GE(cancelled, 2);
+}
+
 TEST(MasterCheckpointWriter, DeckCardsAndOrdersAddendum) {
     Host h;
     auto& deck = h.g.SimulationController;

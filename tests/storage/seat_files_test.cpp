@@ -46,13 +46,13 @@ int deliveryRound(Host& h, const std::string& path) {
 // A stand-in for the host's snapshot writer: a snapshot header of the round, then the player
 // id, so each seat's file shows whose bytes it holds.
 int snapshotsMade = 0;
-Resumable<ByteBuffer> stubSnapshot(Game& g, int playerId) {
+Resumable<std::shared_ptr<const ByteBuffer>> stubSnapshot(Game& g, int playerId) {
     ++snapshotsMade;
-    ByteBuffer b;
-    packetHeaderWrite(b, 0, kMessageSnapshot);
-    for (int k = 0; k < 6; ++k) b.writeU32(0);
-    b.writeU32(uint32_t(g.WorldState.TurnNumber));
-    b.writeU32(uint32_t(playerId));
+    auto b = std::make_shared<ByteBuffer>();
+    packetHeaderWrite(*b, 0, kMessageSnapshot);
+    for (int k = 0; k < 6; ++k) b->writeU32(0);
+    b->writeU32(uint32_t(g.WorldState.TurnNumber));
+    b->writeU32(uint32_t(playerId));
     co_return b;
 }
 

@@ -1,0 +1,137 @@
+#include "storage/replace_in_pieces.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "game.h"
+
+namespace {
+
+// Waits for a replace's worker thread. Inside a job the frame waits while the slice's clock
+// says there is time left, a millisecond at a time, then gives the slice back and looks again
+// in the next; plainly finish() blocks on it.
+Resumable<void> awaitWorker(Game& g, AtomicReplace& file) {
+    constexpr int64_t kWaitStepUs = 1000;
+    while (file.pending()) {
+        const int64_t left = co_await serverWorkTimeLeft(g);
+        if (left < 0) break;
+        if (left == 0) {
+            co_await serverWorkYield(g);
+            continue;
+        }
+        file.waitFor(std::min(left, kWaitStepUs));
+    }
+}
+
+// Takes the confirmations that have been started, oldest first, until at most `keep` are
+// left; false at a required one that failed.
+Resumable<bool> takeConfirmations(Game& g, ReplaceBatch& batch, size_t keep, std::string& error) {
+    while (batch.confirming.size() > keep) {
+        co_await awaitWorker(g, *batch.confirming.front().file);
+        ReplaceBatch::Pending oldest = std::move(batch.confirming.front());
+        batch.confirming.pop_front();
+        if (!oldest.file->finish() && oldest.required) {
+            error = oldest.file->error();
+            batch.pending.clear();
+            batch.confirming.clear();
+            co_return false;
+        }
+    }
+    co_return true;
+}
+
+// Renames pending replaces, oldest first, until at most `keep` are left, and starts each
+// one's confirmation (a flush of its folder) on a worker thread.
+Resumable<bool> finishOldest(Game& g, ReplaceBatch& batch, size_t keep, std::string& error) {
+    while (batch.pending.size() > keep) {
+        co_await awaitWorker(g, *batch.pending.front().file);
+        ReplaceBatch::Pending oldest = std::move(batch.pending.front());
+        batch.pending.pop_front();
+        if (!oldest.file->renameNow()) {
+            if (!oldest.required) continue;
+            error = oldest.file->error();
+            batch.pending.clear();
+            co_return false;
+        }
+        oldest.file->confirmInBackground();
+        batch.confirming.push_back(std::move(oldest));
+        const bool confirmed = co_await takeConfirmations(g, batch, ReplaceBatch::kInFlight, error);
+        if (!confirmed) co_return false;
+    }
+    co_return true;
+}
+
+}  // namespace
+
+Resumable<bool> writeInPieces(Game& g, AtomicReplace& file, std::string_view data) {
+    // One write even of nothing, so that an empty file takes the same steps as any other.
+    size_t at = 0;
+    do {
+        co_await serverWorkBudgetEach(g);
+        const size_t n = std::min(kReplacePieceBytes, data.size() - at);
+        if (!file.write(data.substr(at, n))) co_return false;
+        at += n;
+    } while (at < data.size());
+    co_return true;
+}
+
+Resumable<bool> finishReplace(Game& g, AtomicReplace& file) {
+    if (file.failed()) co_return false;
+    // Plainly there is nothing to do meanwhile, so it all runs right here; in a job the frame
+    // goes on while a worker flushes, closes, renames and confirms (a rename over a large old
+    // file can take the disk many milliseconds).
+    const int64_t left = co_await serverWorkTimeLeft(g);
+    if (left >= 0) {
+        file.finishInBackground();
+        co_await awaitWorker(g, file);
+    }
+    co_return file.finish();
+}
+
+Resumable<bool> replaceFileInPieces(Game& g, std::string path, std::string_view data,
+                                    std::string& error) {
+    AtomicReplace file(g.platform.files(), std::move(path));
+    bool ok = file.open();
+    if (ok) ok = co_await writeInPieces(g, file, data);
+    if (ok) ok = co_await finishReplace(g, file);
+    if (!ok) error = file.error();
+    co_return ok;
+}
+
+Resumable<bool> batchReplace(Game& g, ReplaceBatch& batch, std::string path, std::string_view data,
+                             bool required, std::string& error) {
+    // A file named twice is replaced twice, one after the other: the earlier replace and all
+    // begun before it are renamed and confirmed first.
+    auto named = [&path](const std::deque<ReplaceBatch::Pending>& list) {
+        for (size_t k = list.size(); k-- > 0;)
+            if (list[k].file->path() == path) return k + 1;
+        return size_t(0);
+    };
+    if (const size_t k = named(batch.pending)) {
+        const bool renamed = co_await finishOldest(g, batch, batch.pending.size() - k, error);
+        if (!renamed) co_return false;
+    }
+    if (named(batch.confirming)) {
+        const bool confirmed = co_await takeConfirmations(g, batch, 0, error);
+        if (!confirmed) co_return false;
+    }
+    auto file = std::make_unique<AtomicReplace>(g.platform.files(), std::move(path));
+    bool ok = file->open();
+    if (ok) ok = co_await writeInPieces(g, *file, data);
+    if (!ok) {
+        if (!required) co_return true;
+        // The replaces begun before this one still go through, as one after another would.
+        const bool earlier = co_await finishOldest(g, batch, 0, error);
+        if (earlier) error = file->error();
+        co_return false;
+    }
+    file->flushInBackground();
+    batch.pending.push_back({std::move(file), required});
+    co_return co_await finishOldest(g, batch, ReplaceBatch::kInFlight, error);
+}
+
+Resumable<bool> batchFinish(Game& g, ReplaceBatch& batch, std::string& error) {
+    const bool renamed = co_await finishOldest(g, batch, 0, error);
+    if (!renamed) co_return false;
+    co_return co_await takeConfirmations(g, batch, 0, error);
+}

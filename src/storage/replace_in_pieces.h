@@ -1,0 +1,55 @@
+// Large files replaced whole in pieces across a job's slices: the bytes written a piece at a
+// time between budget tests, and the flushes left to worker threads while the frame goes on.
+#pragma once
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/resumable.h"
+#include "platform/files.h"
+
+struct Game;
+
+// One piece: writing it into the page cache is a short stretch (well under a tenth of a
+// millisecond).
+inline constexpr size_t kReplacePieceBytes = 64 * 1024;
+
+// Writes `data` into the opened replace a piece at a time, testing the budget before each;
+// false once a step has failed. `data` must outlive the call (a local of the awaiting frame).
+Resumable<bool> writeInPieces(Game& g, AtomicReplace& file, std::string_view data);
+
+// Flushes, then closes, renames and confirms. Inside a job that runs on a worker thread and
+// the frame gives its slices back until it has ended; plainly it runs here.
+Resumable<bool> finishReplace(Game& g, AtomicReplace& file);
+
+// replaceFileAtomic with the bytes written in pieces and the flush off the frame thread: the
+// same outcome, the same file and the same error text. `data` must outlive the call.
+Resumable<bool> replaceFileInPieces(Game& g, std::string path, std::string_view data,
+                                    std::string& error);
+
+// Replaces of many files (one per seat) with their flushes, and the flushes of their folders
+// after the renames, running side by side on worker threads: each is written at once, and
+// they are renamed in the order they were begun, so a failure up to a rename leaves every file
+// begun after it as it was (a failed confirmation, coming after the rename, may find later
+// files renamed too). Files not yet renamed when the batch is destroyed are discarded.
+struct ReplaceBatch {
+    // How many replaces may wait for their flush, and how many for their confirmation, at once.
+    static constexpr size_t kInFlight = 16;
+    struct Pending {
+        std::unique_ptr<AtomicReplace> file;
+        bool required = true;
+    };
+    std::deque<Pending> pending;     // written, flushing
+    std::deque<Pending> confirming;  // renamed, confirming
+};
+
+// Begins the replace of `path` with `data` (written in pieces) and starts its flush; with too
+// many pending, the oldest are finished first. False when a required replace failed, here or
+// among those finished, with its error in `error`; every replace pending is then discarded.
+// A replace that is not required may fail without that. `data` must outlive the call.
+Resumable<bool> batchReplace(Game& g, ReplaceBatch& batch, std::string path, std::string_view data,
+                             bool required, std::string& error);
+// Finishes every pending replace in order; false as above.
+Resumable<bool> batchFinish(Game& g, ReplaceBatch& batch, std::string& error);

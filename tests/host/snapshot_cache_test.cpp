@@ -1,0 +1,258 @@
+// Kept snapshots against new builds after every kind of change a round brings, how many are
+// built again, the exact size of a build, and the periodic broadcast spread over frames.
+#include "host/snapshot_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/order_acceptance.h"
+#include "host/round_publication.h"
+#include "host/server_work.h"
+#include "host/snapshot_writer.h"
+#include "host/turn_resolution.h"
+#include "net/orders_message.h"
+#include "orders_world.h"
+#include "sim/intel.h"
+#include "sim/ship_stats.h"
+#include "storage/data_root.h"
+#include "storage/master_checkpoint_loader.h"
+#include "storage/master_checkpoint_writer.h"
+
+namespace {
+
+constexpr int kScout = 1, kFighter = 3;  // era 1
+
+// Three human seats of round 1 in an open campaign on a chain of eight stars. Seat 1 holds
+// stars 1-2 with fighters and a replayed battle row, seat 2 star 4, seat 3 star 7; every seat
+// is connected, the host plays none.
+struct Round : OrdersWorld {
+    obj_ServerController& s = g.ServerController;
+
+    Round() : OrdersWorld(8, 3) {
+        scr_InitShipLibrary(g, g.ClientController);
+        scr_InitStructureLibrary(g, g.ClientController);
+        s.NetworkMode = 1;
+        scr_SaveInit(g);
+        EXPECT_TRUE(scr_SaveBeginCampaign(g, 20000, 77).run());
+        s.SessionPhase = 1;
+        s.RosterPlayerCount = 3;
+        s.HostPlayerSlot = -1;
+        s.GalaxyName = "Rim";
+        s.OpponentVisibilityMode = 2;
+        // One sector of eight stars, as the host's own screen reads it back from its view.
+        s.GameSectorWidth = s.GameSectorHeight = 1;
+        for (int p = 0; p < 3; ++p) {
+            s.PlayerOpaqueHighAR[size_t(p)] = 10 + uint32_t(p);
+            s.PlayerOpaqueLowAR[size_t(p)] = 5;
+            s.ConnectedAR[size_t(p)] = true;
+            w.PlayerNameAR[size_t(p)] = "Seat " + std::to_string(p + 1);
+        }
+        for (int i = 0; i < 8; ++i) w.StarNameAR[size_t(i)] = "Star " + std::to_string(i + 1);
+        chain({1, 2, 3, 4, 5, 6, 7, 8});
+        // A checkpoint refuses nameless stars, and one is loaded back below.
+        for (int star = 0; star < w.StarCount; ++star)
+            w.StarNameAR[size_t(star)] = "Star " + std::to_string(star + 1);
+        own(1, 1);
+        own(2, 1);
+        own(4, 2);
+        own(7, 3);
+        ships(1, 1, kFighter, 12);
+        ships(2, 1, kScout, 3);
+        ships(4, 2, kFighter, 4);
+        ships(7, 3, kScout, 2);
+        EXPECT_TRUE(scr_UpdatePlayerIntel(g).run());
+        // A report row of the last round with its replay, as resolution leaves them.
+        s.ResultCountAR[0] = 1;
+        s.ResultTurnAR[0] = 1;
+        s.NetworkResultAR[0][kResultCode] = 4;
+        s.NetworkCombatReplayTextAR[0] = "~HX2;a%b;";
+    }
+
+    std::vector<uint8_t> message(const std::vector<OrderRow>& rows) const {
+        OrdersMessage m;
+        m.campaignHigh = s.CampaignIDHigh;
+        m.campaignLow = s.CampaignIDLow;
+        m.round = uint32_t(w.TurnNumber);
+        m.rows = rows;
+        return ordersMessageBytes(m);
+    }
+    bool accept(int player, const std::vector<OrderRow>& rows) {
+        return scr_NetworkAcceptTurn(g, player, message(rows)).run();
+    }
+
+    // Every viewer's snapshot as the host hands it out, against a new build.
+    void expectKeptAsBuilt(const std::string& change) {
+        for (int viewer = 0; viewer <= 3; ++viewer) {
+            const std::shared_ptr<const ByteBuffer> kept = seatSnapshot(g, viewer).run();
+            const ByteBuffer built = scr_NetworkSnapshot(g, viewer).run();
+            EXPECT_EQ(kept->bytes(), built.bytes()) << change << ", viewer " << viewer;
+        }
+    }
+    // How many snapshots one more pass over the viewers builds anew.
+    uint64_t rebuiltByAPass() {
+        const uint64_t before = g.global.Snapshots.builds;
+        for (int viewer = 0; viewer <= 3; ++viewer) (void)seatSnapshot(g, viewer).run();
+        return g.global.Snapshots.builds - before;
+    }
+};
+
+}  // namespace
+
+// After each change, a snapshot handed out again is the one a new build makes; a change that
+// only one seat's view shows rebuilds only that view and the full one.
+TEST(SnapshotCache, EveryChangeOfARoundShowsInTheKeptSnapshots) {
+    Round r;
+    ASSERT_TRUE(scr_NetworkPublishRound(r.g, false).run());
+    r.expectKeptAsBuilt("published");
+    EXPECT_EQ(r.rebuiltByAPass(), 0u) << "nothing changed";
+
+    struct Change {
+        const char* what;
+        std::function<void(Round&)> make;
+        int rebuilt;  // views built anew by the next pass, -1 when not counted
+    };
+    const Change changes[] = {
+        // An acceptance broadcasts, and the full view is the host's own: that pass built it.
+        {"seat 1 submits", [](Round& x) { EXPECT_TRUE(x.accept(1, {purchaseRow(1, kScout, 1)})); },
+         1},
+        {"seat 1 withdraws",
+         [](Round& x) {
+             EXPECT_TRUE(
+                 scr_NetworkCancelSubmission(x.g, 1, x.s.CampaignIDHigh, x.s.CampaignIDLow, 1)
+                     .run());
+         },
+         2},
+        {"seat 2 disconnects", [](Round& x) { x.s.ConnectedAR[1] = false; }, 2},
+        {"seat 2 reconnects", [](Round& x) { x.s.ConnectedAR[1] = true; }, 2},
+        {"seat 3 renamed", [](Round& x) { x.w.PlayerNameAR[2] = "Vega"; }, 4},
+        {"seat 2 gets the GM view",
+         [](Round& x) {
+             x.s.DevelopmentMode = true;
+             EXPECT_TRUE(scr_GrantGMIntel(x.g, 2, IntelGrantOrigin::HostLocal));
+         },
+         -1},
+        {"seat 3 handed to its NPC",
+         [](Round& x) {
+             x.s.PlayerIdentityKindAR[2] = 0;
+             x.s.TurnPlayerAR[2] = false;
+             x.s.NPCPlanTurnAR[2] = 1;
+         },
+         4},
+        {"seat 1 submits again",
+         [](Round& x) {
+             EXPECT_TRUE(x.accept(1, {moveRow({1, 2, 3, 4}, 8, kFighter, true)}));
+         },
+         1},
+        {"seat 2 submits last: the round resolves and the next is published",
+         [](Round& x) {
+             EXPECT_TRUE(x.accept(2, {purchaseRow(4, kScout, 1)}));
+             EXPECT_EQ(x.w.TurnNumber, 2);
+         },
+         -1},
+        {"a resolution cut short after its first player",
+         [](Round& x) {
+             scr_ServerWorkRegisterAll(x.g);
+             const int round = x.w.TurnNumber;
+             x.s.NPCPlanTurnAR[2] = round;
+             for (int p = 0; p < 3; ++p) {
+                 x.s.PlayerTurnResolvedAR[size_t(p)] = false;
+                 x.s.OrderCountAR[size_t(p)] = 0;
+                 x.s.TurnOrderPlayerAR[size_t(p)] = p;
+             }
+             x.s.TurnOrderCount = 3;
+             // Two of seat 1's fighters move back home: only the fleets change.
+             x.s.NetworkOrderAR[0] = moveRow({2, 1}, 2, kFighter, false);
+             const int before = x.w.StarUnitsAR[0];
+             x.s.OrderCountAR[0] = 1;
+             x.tg->platform.clock_.setTimerStepUs(3000);
+             ASSERT_TRUE(scr_ServerWorkBegin(x.g, "scr_NetworkResolveTurn"));
+             while (scr_ServerWorkActive(x.g) && !x.s.PlayerTurnResolvedAR[0])
+                 scr_ServerWorkStep(x.g);
+             ASSERT_TRUE(scr_ServerWorkActive(x.g));
+             EXPECT_EQ(x.w.TurnNumber, round);
+             EXPECT_EQ(x.w.StarUnitsAR[0], before + 2);
+             scr_ServerWorkCancel(x.g);
+             x.tg->platform.clock_.setTimerStepUs(0);
+         },
+         -1},
+        {"the round's checkpoint loaded back",
+         [](Round& x) {
+             const std::string path = saveMasterPath(x.s.CampaignRoot, 2, kMasterBeginningState);
+             EXPECT_TRUE(scr_SaveLoadMaster(x.g, path).run()) << x.s.SaveLastError;
+         },
+         -1},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.make(r);
+        if (c.rebuilt >= 0) {
+            // Primed before the change by the last comparison; counted before comparing again.
+            EXPECT_EQ(r.rebuiltByAPass(), uint64_t(c.rebuilt));
+        }
+        r.expectKeptAsBuilt(c.what);
+    }
+}
+
+// The broadcast after an acceptance builds only the views the acceptance changed; the others
+// go out as they were kept.
+TEST(SnapshotCache, TheBroadcastAfterAnAcceptanceRebuildsOnlyWhatItChanged) {
+    Round r;
+    for (int p = 0; p < 3; ++p) r.s.PeerSocketAR[size_t(p)] = 40 + p;
+    ASSERT_TRUE(scr_NetworkPublishRound(r.g, true).run());
+    const SnapshotCache& cache = r.g.global.Snapshots;
+    const uint64_t built = cache.builds;
+    EXPECT_EQ(built, 4u) << "each view once, for the deliveries and the broadcast alike";
+    ASSERT_TRUE(r.accept(3, {}));
+    EXPECT_EQ(cache.builds - built, 2u) << "seat 3's view and the full one";
+}
+
+// A snapshot is built into one buffer of its exact size.
+TEST(SnapshotCache, ABuildFillsOneBufferOfItsExactSize) {
+    Round r;
+    r.s.PlayerGMIntelAR[1] = true;
+    for (int viewer = 0; viewer <= 3; ++viewer) {
+        const ByteBuffer b = scr_NetworkSnapshot(r.g, viewer).run();
+        EXPECT_EQ(b.bytes().capacity(), b.size()) << viewer;
+    }
+}
+
+// Outside a running game nothing is kept; a build between the slices of a job is not kept
+// either, since it sees the world half changed.
+TEST(SnapshotCache, LobbiesAndBuildsBetweenSlicesAreNotKept) {
+    Round r;
+    r.s.SessionPhase = 0;
+    (void)seatSnapshot(r.g, 1).run();
+    EXPECT_TRUE(r.g.global.Snapshots.entries.empty());
+
+    r.s.SessionPhase = 1;
+    scr_ServerWorkRegisterAll(r.g);
+    r.tg->platform.clock_.setTimerStepUs(3000);
+    r.s.SubmittedAR[0] = r.s.SubmittedAR[1] = r.s.SubmittedAR[2] = true;
+    ASSERT_TRUE(scr_ServerWorkBegin(r.g, "scr_NetworkResolveTurn"));
+    scr_ServerWorkStep(r.g);
+    ASSERT_TRUE(scr_ServerWorkActive(r.g));
+    (void)seatSnapshot(r.g, 1).run();
+    EXPECT_TRUE(r.g.global.Snapshots.entries.empty());
+    scr_ServerWorkCancel(r.g);
+}
+
+// The periodic broadcast runs in slices over frames and reaches every seat as one call does.
+TEST(SnapshotCache, ThePeriodicBroadcastIsSpreadOverFrames) {
+    Round plain;
+    scr_NetworkBroadcast(plain.g).run();
+    Round sliced;
+    sliced.tg->platform.clock_.setTimerStepUs(400);  // a few budget tests per 2 ms
+    int frames = 0;
+    while (!networkBroadcastStep(sliced.g, 2000) && frames < 10000) ++frames;
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(sliced.g.ClientController.TurnNumber, plain.g.ClientController.TurnNumber);
+    EXPECT_EQ(sliced.g.ClientController.StarOwnerAR, plain.g.ClientController.StarOwnerAR);
+    // The next call begins a new pass; a pass under way can be dropped.
+    EXPECT_FALSE(networkBroadcastStep(sliced.g, 1));
+    EXPECT_TRUE(sliced.g.global.PeriodicBroadcast.running());
+    networkBroadcastCancel(sliced.g);
+    EXPECT_FALSE(sliced.g.global.PeriodicBroadcast.running());
+}
