@@ -211,8 +211,8 @@ TEST_F(DirectoryLobbiesE2E, TwoLobbiesOneStartsTheOtherSurvivesARestart) {
     ASSERT_TRUE(ask(*cid, all, kCreated, [&] { cid->send(kCreate, {4, 3}, "BetaCid"); }));
     const uint32_t bh = cid->s.DirectoryClientLobbyHigh, bl = cid->s.DirectoryClientLobbyLow;
     ASSERT_TRUE(bh != ah || bl != al);
-    // Beta's settings: 4 x 4 sectors, three days a turn.
-    for (auto [action, value] : {std::pair{11u, 4u}, {1u, 3u}})
+    // Beta's settings: 4 x 4 sectors, three days a turn; the creator's ready publishes it.
+    for (auto [action, value] : {std::pair{11u, 4u}, {1u, 3u}, {4u, 1u}})
         ASSERT_TRUE(ask(*cid, all, kSnapshotOfLobby, [&] {
             cid->send(kControl, {bh, bl, action, value});
         }));
@@ -274,6 +274,7 @@ TEST_F(DirectoryLobbiesE2E, TwoLobbiesOneStartsTheOtherSurvivesARestart) {
     ASSERT_EQ(back->s.DirectoryClientRosterCount, 1);
     EXPECT_EQ(back->s.DirectoryClientPlayerNameAR[0], "Cid");
     EXPECT_TRUE(back->s.DirectoryClientCreator);
+    EXPECT_TRUE(back->s.DirectoryClientPublished);
     // Alpha became a campaign: it is no lobby any more.
     EXPECT_EQ(back->s.DirectoryClientLobbyHigh, bh);
     EXPECT_TRUE(directory.stop());
