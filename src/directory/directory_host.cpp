@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "directory/deadline_table.h"
 #include "directory/lobby_commands.h"
 #include "directory/lobby_messages.h"
 #include "directory/lobby_store.h"
 #include "directory/lobby_table.h"
+#include "directory/private_directory_admission.h"
 #include "game.h"
 #include "host/directory_deferred.h"
 #include "host/server_work.h"
@@ -145,6 +147,16 @@ void registerDirectoryHost(Game& g) {
         scr_DirectoryStartupReset(gg);
     };
     s.SessionSeamsSet.scr_ServerLobbyRestore = [](Game& gg) { return scr_ServerLobbyRestore(gg); };
+    s.SessionSeamsSet.scr_ServerDeadlineRebuild = [](Game& gg) {
+        return scr_ServerDeadlineRebuild(gg);
+    };
+    s.SessionSeamsSet.scr_PrivateDirectoryArchiveWithCampaign = [](Game& gg, double h, double l) {
+        return scr_PrivateDirectoryArchiveWithCampaign(gg, uint32_t(h), uint32_t(l));
+    };
+    seams.scr_ServerDeadlineRunDue = [](Game& gg) { (void)scr_ServerDeadlineRunDue(gg); };
+    s.scr_ServerDeadlineUpsert = [](Game& gg, double h, double l, double turn, double at) {
+        return scr_ServerDeadlineUpsert(gg, h, l, turn, at);
+    };
     scr_ServerWorkRegister(g, "scr_ServerLobbyStart",
                            serverWorkStarter([](Game& gg, const WorkArgs& a) {
                                return scr_ServerLobbyStart(gg, whole(a, 0, -1), whole(a, 1, -1));

@@ -1,7 +1,10 @@
 // CampaignStorage: this build's save formats, the data root's save roots, the open campaign's
 // folder, and the state of the save writer.
 #pragma once
+#include <functional>
 #include <string>
+
+struct Game;
 
 struct CampaignStorage {
     // This host's campaign folder root; generation failure dumps go to its GenerationFailures.
@@ -28,4 +31,7 @@ struct CampaignStorage {
     // True only while stored submissions are taken in for a campaign on disk: acceptance then
     // takes an existing inbox file as the seat's own and neither saves, resolves nor broadcasts.
     bool InboxImportMode = false;
+    // The directory's deadline table, told of each beginning checkpoint a directory host
+    // writes (high, low, turn, deadline; turn 0 removes the row); set by the directory.
+    std::function<bool(Game&, double, double, double, double)> scr_ServerDeadlineUpsert;
 };

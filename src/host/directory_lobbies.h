@@ -71,6 +71,15 @@ struct DirectoryLobbies {
     int DirectoryDeadlineCapacity = kDirectoryDeadlineCapacity;
     bool DirectoryDeadlineOverflow = false;
     int64_t DirectoryDeadlineLastRunMS = -1000;
+    // The deadline rows 0 to DirectoryDeadlineCount - 1; the vectors grow with the rows and
+    // are never read past the count, so the reset only needs to clear the count.
+    std::vector<uint32_t> DirectoryDeadlineHighAR;
+    std::vector<uint32_t> DirectoryDeadlineLowAR;
+    std::vector<int> DirectoryDeadlineTurnAR;
+    // Calendar date-times counted in days.
+    std::vector<double> DirectoryDeadlineAtAR;
+    std::vector<double> DirectoryDeadlinePassAR;
+    std::vector<int64_t> DirectoryDeadlineRetryMSAR;
 };
 
 // The private directory's operations that the lobby code asks; set by that subsystem. On a

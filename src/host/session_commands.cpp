@@ -496,6 +496,12 @@ void cmdStartDirectory(Game& g, Cmd command) {
         return;
     }
     if (privateDirectory) {
+        // A campaign whose bindings cannot be moved keeps them pending; the others still move.
+        for (int i = 0; i < s.DirectoryDeadlineCount; ++i) {
+            (void)seamAsk(ss.scr_PrivateDirectoryArchiveWithCampaign, false, g,
+                          double(s.DirectoryDeadlineHighAR[size_t(i)]),
+                          double(s.DirectoryDeadlineLowAR[size_t(i)]));
+        }
         s.HostConnectionSetupOpen = false;
         s.StartupDirectCreate = false;
         s.HostPort = s.GameListenPort;

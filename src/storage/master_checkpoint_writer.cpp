@@ -380,6 +380,13 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
     }
 
     s.SaveLastMasterPath = finalPath;
+    if (s.DirectoryHostActive && kind == kMasterBeginningState && s.scr_ServerDeadlineUpsert) {
+        // A refused row only keeps the campaign off the table; the background scan still
+        // reaches it.
+        const bool ended = s.CampaignTerminal || s.PostHumanContinuationActive;
+        (void)s.scr_ServerDeadlineUpsert(g, s.CampaignIDHigh, s.CampaignIDLow, ended ? 0 : round,
+                                         ended ? 0 : s.TurnDeadlineDateTime);
+    }
     // A pointer file: a failure only loses the name in lists.
     savePointerFileWrite(g, pathJoin(s.CampaignRoot, "DisplayName.txt"),
                          saveDisplayName(s.GalaxyName, stamp));

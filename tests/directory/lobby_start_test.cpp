@@ -2,6 +2,7 @@
 // and the restore's reconciliation of a lobby whose campaign already stands.
 #include <gtest/gtest.h>
 
+#include "directory/deadline_table.h"
 #include "directory/lobby_commands.h"
 #include "directory/lobby_messages.h"
 #include "directory/lobby_store.h"
@@ -108,6 +109,20 @@ TEST_F(LobbyStart, AStartThatFailsPartWayLeavesNoCampaignFolder) {
     EXPECT_EQ(s.SessionPhase, 0);
     // It can be started again.
     EXPECT_TRUE(scr_ServerLobbyCanStart(d.g, creator, slot));
+}
+
+TEST_F(LobbyStart, AFullDeadlineTableRefusesTheStartUntilARebuild) {
+    for (int i = 1; i <= 4096; ++i) ASSERT_TRUE(scr_ServerDeadlineUpsert(d.g, 7, i, 1, 10));
+    EXPECT_FALSE(scr_ServerDeadlineUpsert(d.g, 8, 1, 1, 10));
+    d.deliver(10, lobbyControl(high, low, 6, 0));
+    EXPECT_FALSE(scr_GalaxyStartupActive(d.g));
+    EXPECT_EQ(d.sentTo(10, 29).size(), 1u);
+    EXPECT_TRUE(s.ServerLobbyUsedAR[size_t(slot)]);
+    // The rows only live in memory: a rebuild over the real folders has room again.
+    ASSERT_TRUE(scr_ServerDeadlineRebuild(d.g));
+    d.deliver(10, lobbyControl(high, low, 6, 0));
+    EXPECT_TRUE(scr_GalaxyStartupActive(d.g));
+    runStartup();
 }
 
 }  // namespace

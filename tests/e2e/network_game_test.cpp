@@ -38,6 +38,7 @@
 #include "platform/test_platform.h"
 #include "sim/ship_stats.h"
 #include "sim/world_state.h"
+#include "support/raw_socket.h"
 
 namespace {
 
@@ -83,25 +84,10 @@ struct Node {
     }
 };
 
-int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    socklen_t n = sizeof a;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
-}
-
 struct NetworkGame : ::testing::Test {
     std::unique_ptr<Node> host = std::make_unique<Node>();
     std::vector<std::unique_ptr<Node>> clients;
-    int port = freePort();
+    int port = freeLoopbackPort();
 
     // A dedicated host; with a data root to continue, it opens no lobby of its own.
     void startHost(Node& h, const std::string& dataRoot = "") {

@@ -2,8 +2,7 @@
 # The real program as a private directory on a loopback port, and test devices over TCP: two
 # devices are admitted under guest ids 1 and 2, a bare-nonce signature is refused, and after
 # a restart of the directory the first device is admitted under guest id 1 again.
-# Waits on conditions with deadlines. Exits 77 (skipped) when this build's directory cannot
-# open at all, which needs its lobby restore and deadline table.
+# Waits on conditions with deadlines.
 set -u
 bin=$1 device=$2
 root=$(mktemp -d)
@@ -27,10 +26,6 @@ start_host() {
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  if kill -0 "$pid" 2>/dev/null && ! grep -q "QVNet state=1," "$log"; then
-    echo "the private directory did not open: its lobby restore and deadline table are not in this build"
-    exit 77
-  fi
   echo "the private directory does not listen on $port"; cat "$log"; exit 1
 }
 stop_host() {

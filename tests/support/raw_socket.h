@@ -10,6 +10,23 @@
 #include <cstdint>
 #include <vector>
 
+// A loopback port that was free a moment ago (bound to port 0 and let go), or 0.
+inline int freeLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    socklen_t n = sizeof a;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+        port = ntohs(a.sin_port);
+    ::close(fd);
+    return port;
+}
+
 // Connects to 127.0.0.1:port, from another loopback address (127.0.0.2 ...) when `from` is
 // given; the descriptor, or -1.
 inline int rawConnect(int port, const char* from = nullptr) {

@@ -1,0 +1,290 @@
+// The real program as a server directory with the local account service: signed-in test
+// clients over TCP create and join two lobbies, one starts by command while the other's
+// player keeps getting answers, and after a restart the remaining lobby is back.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "accounts/service_process.h"
+#include "accounts/shared_auth_requests.h"
+#include "accounts/shared_auth_session.h"
+#include "game.h"
+#include "host/application.h"
+#include "net/message_catalogue.h"
+#include "net/network_dispatcher.h"
+#include "net/network_transport.h"
+#include "platform/asio_sockets.h"
+#include "platform/test_platform.h"
+#include "support/raw_socket.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+const std::string kPassword = "correct horse battery";
+
+struct ClientPlatform : TestPlatform {
+    Sockets& sockets() override { return net; }
+    AsioSockets net{true};
+};
+
+// A player's program on the test platform with real sockets; its run clock follows real
+// time so heartbeats go out as they would. Every message it receives is counted by type.
+struct Player {
+    explicit Player(const std::string& url) {
+        p.env_.set("QUORVANE_LOCAL_ACCOUNT_SERVICE", url);
+        scr_ApplicationCreate(g);
+        for (uint32_t type = 1; type <= 54; ++type) {
+            const NetworkHandler* found = networkHandlerFind(g, NetworkRole::Client, type);
+            NetworkHandler inner = found ? *found : NetworkHandler{};
+            networkHandlerRegister(g, NetworkRole::Client, type,
+                                   [this, inner](Game& gg, const NetworkMessage& m) {
+                                       ++received[m.type];
+                                       lastAt[m.type] = SteadyClock::now();
+                                       if (inner) inner(gg, m);
+                                   });
+        }
+    }
+    void frame() {
+        p.clock_.setRunMs(
+            std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - born)
+                .count() +
+            1000);
+        scr_ApplicationStep(g);
+        scr_ApplicationAsync(g);
+    }
+    void send(uint32_t type, std::initializer_list<uint32_t> fields, const std::string& tail = {}) {
+        ByteBuffer b = scr_NetworkPacket(g, type);
+        for (uint32_t f : fields) b.writeU32(f);
+        if (!tail.empty()) b.writeBytes(tail.data(), tail.size());
+        ASSERT_TRUE(scr_NetworkSend(g, s.ClientSocket, b));
+    }
+    ClientPlatform p;
+    Game g{p};
+    obj_ServerController& s = g.ServerController;
+    std::map<uint32_t, int> received;
+    std::map<uint32_t, SteadyClock::time_point> lastAt;
+    SteadyClock::time_point born = SteadyClock::now();
+};
+
+class DirectoryProcess {
+  public:
+    ~DirectoryProcess() { stop(); }
+    bool start(const std::string& root, int port, const std::string& service) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int log =
+                open((root + "/directory.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            dup2(log, 1);
+            dup2(log, 2);
+            unsetenv("QUORVANE_PRIVATE_DIRECTORY_HOST");
+            unsetenv("QUORVANE_GALAXY_NAME");
+            setenv("HOME", (root + "/home").c_str(), 1);
+            setenv("QUORVANE_DEDICATED_HOST", "1", 1);
+            setenv("QUORVANE_DIRECTORY_HOST", "1", 1);
+            setenv("QUORVANE_LISTEN_PORT", std::to_string(port).c_str(), 1);
+            setenv("QUORVANE_DATA_ROOT", (root + "/data").c_str(), 1);
+            setenv("QUORVANE_LOCAL_ACCOUNT_SERVICE", service.c_str(), 1);
+            execl(QV_PROGRAM, QV_PROGRAM, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid_ > 0;
+    }
+    // A clean stop: SIGTERM and the exit status 0 within the deadline.
+    bool stop() {
+        if (pid_ <= 0) return true;
+        kill(pid_, SIGTERM);
+        const auto deadline = SteadyClock::now() + std::chrono::seconds(10);
+        int status = 0;
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (SteadyClock::now() > deadline) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                pid_ = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        pid_ = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+class DirectoryLobbiesE2E : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root = files.root();
+        const std::string db = root + "/accounts.db";
+        for (const char* user : {"Ann_Pilot", "Ben_Pilot", "Cid_Pilot"}) {
+            ASSERT_EQ(ServiceProcess::run({QV_ACCOUNT_SERVICE, "create-account", "--db", db,
+                                           "--username", user, "--iterations", "1000"},
+                                          kPassword + "\n"),
+                      0);
+        }
+        ASSERT_TRUE(service.start(QV_ACCOUNT_SERVICE, db, {"--challenge-seconds", "600"}));
+        port = freeLoopbackPort();
+        ASSERT_GT(port, 0);
+    }
+    // Frames of the given players until `done`, for at most `seconds` of real time.
+    bool until(const std::function<bool()>& done, const std::vector<Player*>& players,
+               int seconds = 20, const std::function<void()>& each = {}) {
+        const auto deadline = SteadyClock::now() + std::chrono::seconds(seconds);
+        while (SteadyClock::now() < deadline) {
+            for (Player* c : players) c->frame();
+            if (each) each();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return false;
+    }
+    void startDirectory() {
+        ASSERT_TRUE(directory.start(root, port, service.url()));
+        // Open once the program logs its listening state.
+        const std::string log = root + "/directory.log";
+        ASSERT_TRUE(until(
+            [&] {
+                const auto text = files.files().readAll(log);
+                return text && text->find("QVNet state=1,", logSeen) != std::string::npos;
+            },
+            {}, 30))
+            << "the directory did not open on " << port;
+        logSeen = files.files().readAll(log)->size();
+    }
+    std::unique_ptr<Player> signedIn(const std::string& user) {
+        auto c = std::make_unique<Player>(service.url());
+        EXPECT_GE(scr_SharedAuthBeginLogin(c->g, user, kPassword, false), 0);
+        EXPECT_TRUE(until([&] { return c->s.SharedAuthRequestID < 0; }, {c.get()}));
+        EXPECT_EQ(c->s.SharedAuthLastResult, 2);
+        return c;
+    }
+    void connect(Player& c) {
+        c.s.NetworkMode = 2;
+        c.s.DirectoryClientActive = true;
+        c.s.ClientKeswynAuthentication = true;
+        c.s.HostAddress = "127.0.0.1";
+        c.s.ClientSocket =
+            c.p.net.connect("127.0.0.1", port, 2000, SocketLimits{kClientIncomingMessageCap});
+        ASSERT_GE(c.s.ClientSocket, 0);
+        ASSERT_TRUE(until([&] { return c.s.ClientAuthState == 3; }, {&c}))
+            << "not verified: " << c.s.ClientAuthState;
+    }
+    // Sends and waits for one more message of `answer`.
+    bool ask(Player& c, const std::vector<Player*>& all, uint32_t answer,
+             const std::function<void()>& sendIt) {
+        const int before = c.received[answer];
+        sendIt();
+        return until([&] { return c.received[answer] > before; }, all);
+    }
+    TestPlatform files;
+    std::string root;
+    int port = 0;
+    size_t logSeen = 0;
+    ServiceProcess service;
+    DirectoryProcess directory;
+};
+
+constexpr uint32_t kList = 21, kListAnswer = 22, kCreate = 23, kCreated = 24, kJoin = 25,
+                   kJoined = 26, kControl = 27, kSnapshotOfLobby = 28, kRejoin = 44,
+                   kFirstSnapshot = 1;
+
+TEST_F(DirectoryLobbiesE2E, TwoLobbiesOneStartsTheOtherSurvivesARestart) {
+    startDirectory();
+    auto ann = signedIn("Ann_Pilot");
+    auto ben = signedIn("Ben_Pilot");
+    auto cid = signedIn("Cid_Pilot");
+    std::vector<Player*> all{ann.get(), ben.get(), cid.get()};
+    for (Player* c : all) connect(*c);
+
+    ASSERT_TRUE(ask(*ann, all, kCreated, [&] { ann->send(kCreate, {5, 3}, "AlphaAnn"); }));
+    ASSERT_TRUE(ann->s.DirectoryClientInLobby);
+    const uint32_t ah = ann->s.DirectoryClientLobbyHigh, al = ann->s.DirectoryClientLobbyLow;
+    ASSERT_TRUE(ask(*cid, all, kCreated, [&] { cid->send(kCreate, {4, 3}, "BetaCid"); }));
+    const uint32_t bh = cid->s.DirectoryClientLobbyHigh, bl = cid->s.DirectoryClientLobbyLow;
+    ASSERT_TRUE(bh != ah || bl != al);
+    // Beta's settings: 4 x 4 sectors, three days a turn; the creator's ready publishes it.
+    for (auto [action, value] : {std::pair{11u, 4u}, {1u, 3u}, {4u, 1u}})
+        ASSERT_TRUE(ask(*cid, all, kSnapshotOfLobby, [&] {
+            cid->send(kControl, {bh, bl, action, value});
+        }));
+
+    // Alpha: 3 x 3, no NPCs, short of capacity allowed; the creator's ready publishes it.
+    for (auto [action, value] : {std::pair{11u, 3u}, {2u, 0u}, {8u, 1u}, {4u, 1u}})
+        ASSERT_TRUE(ask(*ann, all, kSnapshotOfLobby, [&] {
+            ann->send(kControl, {ah, al, action, value});
+        }));
+    ASSERT_TRUE(ask(*ben, all, kJoined, [&] { ben->send(kJoin, {ah, al, 3}, "Ben"); }));
+    ASSERT_TRUE(ask(*ben, all, kSnapshotOfLobby, [&] { ben->send(kControl, {ah, al, 4, 1}); }));
+    ASSERT_EQ(ann->s.DirectoryClientReadyCount, 2);
+
+    // The start; while the galaxy is made, Cid's list requests keep being answered. The goal is
+    // 100 ms; on a loaded test machine only a stall of seconds counts as a failure, and the
+    // slowest answer is recorded.
+    ann->send(kControl, {ah, al, 6, 0});
+    int64_t slowestMs = 0;
+    int answers = 0;
+    const auto seated = [&] {
+        return ann->received[kFirstSnapshot] > 0 && ben->received[kFirstSnapshot] > 0;
+    };
+    while (!seated()) {
+        const int before = cid->received[kListAnswer];
+        const auto sent = SteadyClock::now();
+        cid->send(kList, {});
+        ASSERT_TRUE(until([&] { return cid->received[kListAnswer] > before || seated(); }, all, 60))
+            << "no first snapshots and no list answer";
+        if (cid->received[kListAnswer] > before) {
+            ++answers;
+            slowestMs =
+                std::max<int64_t>(slowestMs, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 cid->lastAt[kListAnswer] - sent)
+                                                 .count());
+        }
+    }
+    EXPECT_LT(slowestMs, 5000) << "a list answer took " << slowestMs << " ms during the start";
+    RecordProperty("slowest_list_answer_ms", std::to_string(slowestMs));
+    RecordProperty("list_answers_during_start", std::to_string(answers));
+    std::printf("slowest list answer during the start: %lld ms over %d answers\n",
+                static_cast<long long>(slowestMs), answers);
+    EXPECT_FALSE(ann->received.count(29)) << "the start was refused";
+
+    // Restart: Beta comes back with its member and settings.
+    ASSERT_TRUE(directory.stop());
+    ann.reset();
+    ben.reset();
+    const std::string token = cid->s.SharedAuthToken, user = cid->s.SharedAuthUsername;
+    const int64_t expires = cid->s.SharedAuthTokenExpiresMS;
+    cid.reset();
+    startDirectory();
+    auto back = std::make_unique<Player>(service.url());
+    back->s.SharedAuthToken = token;
+    back->s.SharedAuthUsername = user;
+    back->s.SharedAuthTokenExpiresMS = expires;
+    connect(*back);
+    ASSERT_TRUE(ask(*back, {back.get()}, kSnapshotOfLobby, [&] {
+        back->send(kRejoin, {bh, bl, 3}, "Cid");
+    }));
+    EXPECT_EQ(back->s.DirectoryClientLobbyName, "Beta");
+    EXPECT_EQ(back->s.DirectoryClientSize, 4);
+    EXPECT_EQ(back->s.DirectoryClientTimeDays, 3);
+    ASSERT_EQ(back->s.DirectoryClientRosterCount, 1);
+    EXPECT_EQ(back->s.DirectoryClientPlayerNameAR[0], "Cid");
+    EXPECT_TRUE(back->s.DirectoryClientCreator);
+    EXPECT_TRUE(back->s.DirectoryClientPublished);
+    // Alpha became a campaign: it is no lobby any more.
+    EXPECT_EQ(back->s.DirectoryClientLobbyHigh, bh);
+    EXPECT_TRUE(directory.stop());
+}
+
+}  // namespace
