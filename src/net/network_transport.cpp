@@ -5,6 +5,7 @@
 
 #include "game.h"
 #include "net/packet_header.h"
+#include "net/snapshot_layout.h"
 #include "platform/byte_buffer.h"
 #include "text/text.h"
 
@@ -29,6 +30,29 @@ bool isHeartbeat(const uint8_t* data, size_t size) {
     PacketHeader h;
     return size == kPacketHeaderSize && packetHeaderRead(data, size, h) &&
            h.type == kMessageHeartbeat;
+}
+
+// A snapshot waiting in a queue that no chunk of has left yet is superseded by a newer one of the
+// same viewer, campaign, phase and round: every acceptance broadcasts each seat's view, and a
+// healthy peer on a slow link would otherwise be cut off at the queue's item limit by views it
+// no longer needs. Views of another round are kept (the player's turn reports come from them).
+void dropSupersededSnapshot(NetworkTransportRecord& r, const uint8_t* data, size_t size) {
+    PacketHeader h;
+    if (size < kSnapOffStarCount || !packetHeaderRead(data, size, h) || h.type != kMessageSnapshot)
+        return;
+    for (auto it = r.tx.begin(); it != r.tx.end(); ++it) {
+        const NetworkTransportItem& item = *it;
+        if (item.offset != 0 || item.awaiting || item.size < kSnapOffStarCount) continue;
+        PacketHeader queued;
+        if (!packetHeaderRead(item.packet.data(), item.size, queued) ||
+            queued.type != kMessageSnapshot)
+            continue;
+        if (std::equal(data + kSnapOffViewer, data + kSnapOffStarCount,
+                       item.packet.begin() + kSnapOffViewer)) {
+            r.tx.erase(it);
+            return;
+        }
+    }
 }
 
 bool sendCapability(Game& g, int socket) {
@@ -207,6 +231,7 @@ bool scr_NetworkSend(Game& g, int socket, const uint8_t* data, size_t size) {
     }
     // The queued traffic keeps the connection alive.
     if (isHeartbeat(data, size)) return true;
+    dropSupersededSnapshot(r, data, size);
     size_t mine = queuedBytes(r);
     size_t all = outgoingBytes(g);
     // A peer that cannot keep up is cut off, not slowed.

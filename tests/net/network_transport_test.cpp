@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "fake_sockets.h"
 #include "net/packet_header.h"
+#include "net/snapshot_layout.h"
 #include "text/text.h"
 
 namespace {
@@ -142,7 +144,8 @@ TEST_F(Transport, BehindAQueueSmallMessagesWaitAndHeartbeatsAreSkipped) {
 TEST_F(Transport, TransferIdsWrapFromTheLastToOne) {
     makeCapable();
     scr_NetworkTransportPeer(g, kPeer).sequence = kTransportLastTransfer - 1;
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(scr_NetworkSend(g, kPeer, message(g, 1, 20000)));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(scr_NetworkSend(g, kPeer, message(g, kMessageSubmittedOrdersReview, 20000)));
     auto& tx = networkTransportFind(g, kPeer)->tx;
     EXPECT_EQ(tx[0].transfer, kTransportLastTransfer);
     EXPECT_EQ(tx[1].transfer, 1u);
@@ -165,11 +168,42 @@ TEST_F(Transport, QueueLimitsAbortTheConnection) {
         scr_NetworkTransportReset(g);
         net.closed.clear();
         ASSERT_TRUE(receive(g, capability(g)));
-        for (size_t n : c.queued) EXPECT_TRUE(scr_NetworkSend(g, kPeer, message(g, 1, n)));
+        // Not snapshots: a newer snapshot takes the place of a waiting one.
+        const uint32_t type = kMessageSubmittedOrdersReview;
+        for (size_t n : c.queued) EXPECT_TRUE(scr_NetworkSend(g, kPeer, message(g, type, n)));
         EXPECT_EQ(networkTransportFind(g, kPeer)->tx.size(), c.queued.size());
-        EXPECT_FALSE(scr_NetworkSend(g, kPeer, message(g, 1, c.refused)));
+        EXPECT_FALSE(scr_NetworkSend(g, kPeer, message(g, type, c.refused)));
         EXPECT_TRUE(aborted());
     }
+}
+
+// Every acceptance broadcasts each seat's view: a view no chunk of has left is replaced by a newer
+// one of the same round, so a healthy peer is never cut off by views it no longer needs; a view of
+// another round, or one already on its way, stays.
+TEST_F(Transport, ANewerViewOfTheSameRoundReplacesAWaitingOne) {
+    makeCapable();
+    auto view = [&](uint32_t round, uint8_t fill) {
+        std::vector<uint8_t> m = message(g, kMessageSnapshot, 20000);
+        std::fill(m.begin() + kSnapOffStarCount, m.end(), fill);
+        writeU32LE(m.data() + kSnapOffTurn, round);
+        return m;
+    };
+    auto& tx = scr_NetworkTransportPeer(g, kPeer).tx;
+    ASSERT_TRUE(scr_NetworkSend(g, kPeer, view(3, 1)));  // its first chunk leaves below
+    scr_NetworkTransportStep(g);
+    ASSERT_TRUE(tx.front().awaiting);
+    const auto review = message(g, kMessageSubmittedOrdersReview, 20000);
+    ASSERT_TRUE(scr_NetworkSend(g, kPeer, view(3, 2)));
+    ASSERT_TRUE(scr_NetworkSend(g, kPeer, review));
+    for (uint8_t fill = 3; fill <= 12; ++fill)
+        ASSERT_TRUE(scr_NetworkSend(g, kPeer, view(3, fill)));
+    ASSERT_TRUE(scr_NetworkSend(g, kPeer, view(4, 13)));
+    ASSERT_FALSE(aborted());
+    ASSERT_EQ(tx.size(), 4u);
+    EXPECT_EQ(tx[0].packet, view(3, 1)) << "already on its way";
+    EXPECT_EQ(tx[1].packet, review) << "the order of everything else is kept";
+    EXPECT_EQ(tx[2].packet, view(3, 12));
+    EXPECT_EQ(tx[3].packet, view(4, 13)) << "another round's view is not a newer one";
 }
 
 TEST_F(Transport, ReassemblesChunksAcknowledgesEachAndDeliversTheWholeMessage) {
@@ -364,8 +398,9 @@ TEST_F(Transport, SendBuffersCountIntoTheSameTotalAsTheQueues) {
     net.pendingOut = 0;
     makeCapable();
     net.pendingOut = kTransportAllBytes - 20000;
-    EXPECT_TRUE(scr_NetworkSend(g, kPeer, message(g, 1, 20000)));
-    EXPECT_FALSE(scr_NetworkSend(g, kPeer, message(g, 1, 16385)));
+    const uint32_t queued = kMessageSubmittedOrdersReview;  // a second snapshot would replace it
+    EXPECT_TRUE(scr_NetworkSend(g, kPeer, message(g, queued, 20000)));
+    EXPECT_FALSE(scr_NetworkSend(g, kPeer, message(g, queued, 16385)));
     EXPECT_TRUE(aborted());
 }
 
