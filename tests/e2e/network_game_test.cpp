@@ -166,11 +166,11 @@ struct NetworkGame : ::testing::Test {
             return true;
         }));
 
-        // NPC planning is not in this build: a galaxy of human seats only.
+        // Human seats only, so that what each seat's results hold follows from the script alone.
         scr_NetworkCommand(host->g, "ToggleNPCs");
-        // The smallest galaxy (5, 6, ... 10, then 3): every snapshot then goes out in one piece.
-        for (int i = 0; i < 6; ++i) scr_NetworkCommand(host->g, "CycleGalaxySize");
-        ASSERT_EQ(hs.GameSectorWidth, 3);
+        // The default galaxy (5 by 5): its snapshots go out in chunks, and every acceptance
+        // queues each seat's view behind them.
+        ASSERT_EQ(hs.GameSectorWidth, 5);
         scr_NetworkCommand(host->g, "Start");
         ASSERT_EQ(hs.SessionPhase, 1) << host->c.OrderStatus;
         ASSERT_EQ(round(), 1);
