@@ -5,6 +5,7 @@
 
 #include "game.h"
 #include "npc/npc_threat.h"
+#include "sim/rule_tables.h"
 #include "sim/ship_stats.h"
 
 bool npcPlanViewReady(const obj_SimulationController& c) {
@@ -13,8 +14,11 @@ bool npcPlanViewReady(const obj_SimulationController& c) {
            c.NPCIntelAR.size() >= n && c.NPCKnownAR.size() >= n && c.NPCDefenseGapAR.size() >= n &&
            c.NPCFriendlyDefenseAR.size() >= n && c.NPCRequiredDefenseAR.size() >= n &&
            c.NPCDefensePowerAR.size() >= n && c.NPCPossibleIncomingAttackAR.size() >= n &&
-           c.NPCStructureAR.rows() >= c.NPCStarCount && c.NPCCARDStatAR.rows() >= c.NPCStarCount &&
-           c.NPCMovementAR.cols() >= c.NPCShipTypeCount;
+           c.NPCStructureAR.rows() >= c.NPCStarCount &&
+           // The planner names every structure type; a world without the full structure table
+           // has nothing it could plan with.
+           c.NPCStructureAR.cols() >= kStructureTypeCount &&
+           c.NPCCARDStatAR.rows() >= c.NPCStarCount && c.NPCMovementAR.cols() >= c.NPCShipTypeCount;
 }
 
 bool npcPlanStateReady(const obj_SimulationController& c) {

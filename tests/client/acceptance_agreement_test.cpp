@@ -21,6 +21,7 @@
 #include "host/new_campaign.h"
 #include "host/order_acceptance.h"
 #include "host/server_work.h"
+#include "host/snapshot_cache.h"
 #include "host/snapshot_writer.h"
 #include "net/orders_message.h"
 #include "sim/purchases.h"
@@ -262,7 +263,10 @@ TEST(AcceptanceAgreement, DraftedTurnsPassTheHostUnchanged) {
         std::mt19937 rng(uint32_t(77 * n));
         const int perGalaxy = n == 10 ? 1000 - 7 * 125 : 125;
         for (int t = 0; t < perGalaxy; ++t, ++turns) {
-            if (t % 25 == 0) grow(host.g, rng);
+            if (t % 25 == 0) {
+                grow(host.g, rng);
+                snapshotInputsChanged(host.g);  // the test writes the world as a rule would
+            }
             Client k;
             const ByteBuffer snap = scr_NetworkSnapshot(host.g, 1).run();
             ASSERT_TRUE(scr_NetworkApplySnapshot(k.g, snap.bytes().data(), snap.size()));
