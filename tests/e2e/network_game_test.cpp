@@ -203,6 +203,19 @@ struct NetworkGame : ::testing::Test {
         }
     }
 
+    // The policy's move from a held star with ships to spare: one ship of its type to its
+    // first neighbour, an attack where that neighbour is not ours.
+    bool moveFrom(Node& n, int i, int& type, int& to, bool& attack) {
+        const obj_ClientController& c = n.c;
+        const int me = c.LocalPlayerID;
+        type = c.StarShipTypeIDAR[size_t(i)];
+        const int row = scr_ShipIndexFromID(n.g, type);
+        if (row < 0 || c.StarShipCountAR.get(i, row, 0) < 2) return false;
+        if (size_t(i) >= c.ConnectionAR.size() || c.ConnectionAR[size_t(i)].empty()) return false;
+        to = c.ConnectionAR[size_t(i)].front();
+        attack = c.StarOwnerAR[size_t(to)] != me;
+        return attack || c.StarOwnerAR[size_t(i)] == me;
+    }
     // The scripted policy: buy one ship of the era at home, and send one ship from every
     // held star to a neighbour (an attack where it is not ours, else a move).
     void draftOrders(Node& n) {
@@ -214,13 +227,9 @@ struct NetworkGame : ::testing::Test {
         for (int i = 0; i < c.StarCount && c.PendingCount < 16; ++i) {
             if (c.StarUnitOwnerAR[size_t(i)] != me || c.StarUnitsAR[size_t(i)] < 2) continue;
             if (home < 0 && c.StarOwnerAR[size_t(i)] == me) home = i;
-            const int type = c.StarShipTypeIDAR[size_t(i)];
-            const int row = scr_ShipIndexFromID(n.g, type);
-            if (row < 0 || c.StarShipCountAR.get(i, row, 0) < 2) continue;
-            if (size_t(i) >= c.ConnectionAR.size() || c.ConnectionAR[size_t(i)].empty()) continue;
-            const int to = c.ConnectionAR[size_t(i)].front();
-            const bool attack = c.StarOwnerAR[size_t(to)] != me;
-            if (!attack && c.StarOwnerAR[size_t(i)] != me) continue;
+            int type = 0, to = 0;
+            bool attack = false;
+            if (!moveFrom(n, i, type, to, attack)) continue;
             OrderRow r{};
             r[kOrderSource] = uint32_t(i + 1);
             r[kOrderDestination] = uint32_t(to + 1);
@@ -265,13 +274,9 @@ struct NetworkGame : ::testing::Test {
             if (home == 0 && c.StarOwnerAR[size_t(i)] == me &&
                 c.StarStructureAR(i, kStructureShipyard))
                 home = i + 1;
-            const int type = c.StarShipTypeIDAR[size_t(i)];
-            const int row = scr_ShipIndexFromID(n.g, type);
-            if (row < 0 || c.StarShipCountAR.get(i, row, 0) < 2) continue;
-            if (size_t(i) >= c.ConnectionAR.size() || c.ConnectionAR[size_t(i)].empty()) continue;
-            const int to = c.ConnectionAR[size_t(i)].front();
-            const bool attack = c.StarOwnerAR[size_t(to)] != me;
-            if (!attack && c.StarOwnerAR[size_t(i)] != me) continue;
+            int type = 0, to = 0;
+            bool attack = false;
+            if (!moveFrom(n, i, type, to, attack)) continue;
             const int before = c.PendingCount;
             click(n, i + 1);
             ASSERT_EQ(c.SelectedStarID, i + 1);
