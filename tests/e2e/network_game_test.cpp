@@ -22,6 +22,7 @@
 #include "client/client_command.h"
 #include "client/order_draft.h"
 #include "client/order_queue.h"
+#include "client/star_selection.h"
 #include "game.h"
 #include "host/application.h"
 #include "host/client_requests.h"
@@ -36,6 +37,7 @@
 #include "platform/asio_sockets.h"
 #include "platform/byte_buffer.h"
 #include "platform/test_platform.h"
+#include "sim/purchases.h"
 #include "sim/ship_stats.h"
 #include "sim/world_state.h"
 #include "support/raw_socket.h"
@@ -201,6 +203,19 @@ struct NetworkGame : ::testing::Test {
         }
     }
 
+    // The policy's move from a held star with ships to spare: one ship of its type to its
+    // first neighbour, an attack where that neighbour is not ours.
+    bool moveFrom(Node& n, int i, int& type, int& to, bool& attack) {
+        const obj_ClientController& c = n.c;
+        const int me = c.LocalPlayerID;
+        type = c.StarShipTypeIDAR[size_t(i)];
+        const int row = scr_ShipIndexFromID(n.g, type);
+        if (row < 0 || c.StarShipCountAR.get(i, row, 0) < 2) return false;
+        if (size_t(i) >= c.ConnectionAR.size() || c.ConnectionAR[size_t(i)].empty()) return false;
+        to = c.ConnectionAR[size_t(i)].front();
+        attack = c.StarOwnerAR[size_t(to)] != me;
+        return attack || c.StarOwnerAR[size_t(i)] == me;
+    }
     // The scripted policy: buy one ship of the era at home, and send one ship from every
     // held star to a neighbour (an attack where it is not ours, else a move).
     void draftOrders(Node& n) {
@@ -212,13 +227,9 @@ struct NetworkGame : ::testing::Test {
         for (int i = 0; i < c.StarCount && c.PendingCount < 16; ++i) {
             if (c.StarUnitOwnerAR[size_t(i)] != me || c.StarUnitsAR[size_t(i)] < 2) continue;
             if (home < 0 && c.StarOwnerAR[size_t(i)] == me) home = i;
-            const int type = c.StarShipTypeIDAR[size_t(i)];
-            const int row = scr_ShipIndexFromID(n.g, type);
-            if (row < 0 || c.StarShipCountAR.get(i, row, 0) < 2) continue;
-            if (size_t(i) >= c.ConnectionAR.size() || c.ConnectionAR[size_t(i)].empty()) continue;
-            const int to = c.ConnectionAR[size_t(i)].front();
-            const bool attack = c.StarOwnerAR[size_t(to)] != me;
-            if (!attack && c.StarOwnerAR[size_t(i)] != me) continue;
+            int type = 0, to = 0;
+            bool attack = false;
+            if (!moveFrom(n, i, type, to, attack)) continue;
             OrderRow r{};
             r[kOrderSource] = uint32_t(i + 1);
             r[kOrderDestination] = uint32_t(to + 1);
@@ -241,6 +252,63 @@ struct NetworkGame : ::testing::Test {
             r[kOrderQuantity] = 1;
             r[kOrderPurchaseCode] = uint32_t(c.ShipTypeIDAR[size_t(t)]);
             (void)clientQueueAppend(c, r);
+            break;
+        }
+    }
+    // A click on the star's place on the map, as the pointer gives it.
+    void click(Node& n, int star) {
+        double x = 0, y = 0;
+        clientStarGuiPosition(n.g, star - 1, x, y);
+        scr_ClientCommand(n.g, "SelectStar", x, y);
+    }
+    // The scripted policy drafted as a player does it, through the client's commands: a fleet
+    // of one ship from each held star to its first neighbour, then one ship of the era bought
+    // at a home star with a Shipyard.
+    void draftThroughCommands(Node& n) {
+        obj_ClientController& c = n.c;
+        auto cmd = [&](const char* verb, double x = 0) { scr_ClientCommand(n.g, verb, x, 0); };
+        const int me = c.LocalPlayerID;
+        int home = 0;
+        for (int i = 0; i < c.StarCount; ++i) {
+            if (c.StarUnitOwnerAR[size_t(i)] != me || c.StarUnitsAR[size_t(i)] < 2) continue;
+            if (home == 0 && c.StarOwnerAR[size_t(i)] == me &&
+                c.StarStructureAR(i, kStructureShipyard))
+                home = i + 1;
+            int type = 0, to = 0;
+            bool attack = false;
+            if (!moveFrom(n, i, type, to, attack)) continue;
+            const int before = c.PendingCount;
+            click(n, i + 1);
+            ASSERT_EQ(c.SelectedStarID, i + 1);
+            cmd(attack ? "BeginCombat" : "BeginMove");
+            cmd("ChooseMoveShip", type);
+            cmd("ConfirmMoveFleet");
+            // The first click inspects the target, the second sends the fleet there.
+            click(n, to + 1);
+            click(n, to + 1);
+            ASSERT_EQ(c.PendingCount, before + 1) << c.OrderStatus;
+            const OrderRow& r = c.PendingOrderAR[size_t(before)];
+            EXPECT_EQ(r[kOrderSource], uint32_t(i + 1));
+            EXPECT_EQ(r[kOrderDestination], uint32_t(to + 1));
+            EXPECT_EQ(r[kOrderQuantity], 1u);
+            EXPECT_EQ(r[kOrderCombat], attack ? 1u : 0u);
+        }
+        ASSERT_GT(home, 0) << "no home star with a Shipyard";
+        const int era = c.PlayerEraAR[size_t(me - 1)];
+        for (int t = 0; t < c.ShipTypeCount; ++t) {
+            if (c.ShipEraAR[size_t(t)] != era || c.ShipCostAR[size_t(t)] <= 0 ||
+                c.ShipModelAR[size_t(t)] == "CS")
+                continue;
+            const int before = c.PendingCount;
+            click(n, home);
+            cmd("PurchaseUnit");
+            ASSERT_TRUE(c.PurchaseMenuOpen) << c.OrderStatus;
+            cmd("ChoosePurchaseShip", c.ShipTypeIDAR[size_t(t)]);
+            cmd("CommitPurchaseShip", 0);
+            ASSERT_EQ(c.PendingCount, before + 1) << c.OrderStatus;
+            EXPECT_EQ(c.PendingOrderAR[size_t(before)][kOrderPurchaseCode],
+                      uint32_t(c.ShipTypeIDAR[size_t(t)]));
+            cmd("CancelDraft");
             break;
         }
     }
@@ -419,13 +487,14 @@ TEST_F(NetworkGame, BadInputAffectsOnlyItsSenderAndChangesNothing) {
 
 TEST_F(NetworkGame, OfflinePlanningSurvivesARestartAndIsUploaded) {
     startGame();
-    // Bruno loses his host, plans offline and saves his draft as quitting does.
+    // Bruno loses his host and plans offline through the commands; each drafting command
+    // stores the draft, so nothing else saves it before the program goes.
     scr_NetworkDisconnect(host->g, 1);
     ASSERT_TRUE(until([&] { return clients[1]->s.NetworkMode == 4; }));
-    draftOrders(*clients[1]);
+    draftThroughCommands(*clients[1]);
+    if (HasFatalFailure()) return;
     const int drafted = clients[1]->c.PendingCount;
-    ASSERT_GT(drafted, 0);
-    ASSERT_TRUE(scr_ClientSaveDraft(clients[1]->g));
+    ASSERT_GT(drafted, 1);
 
     // A fresh program on the same data root reopens the cached campaign with the draft.
     const std::string root = clients[1]->p.dataRoot();
