@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "sim/purchases.h"
 #include "sim/ship_stats.h"
+#include "storage/replace_in_pieces.h"
 #include "storage/save_codec.h"
 #include "text/text.h"
 
@@ -495,20 +496,27 @@ Resumable<bool> scr_NPCWriteAudit(Game& g, int seat) {
             std::string(scr_Text(g, "Could not allocate an unused audit filename."));
         co_return false;
     }
-    // The write waits for the disk: it starts a slice of its own rather than overrun one
-    // that has already spent its budget planning.
-    co_await serverWorkYield(g);
+    // Written a piece at a time with the flush and rename on a worker thread, so that a large
+    // audit never holds a slice while the disk catches up. The text is held here meanwhile:
+    // the pending slot may be cleared between slices, and the bytes must stay put.
+    std::string text = std::move(pending);
+    pending.clear();
     std::string detail;
-    const FileStep failed = replaceFileAtomic(fs, path, pending, detail);
-    if (failed != FileStep::None) {
+    FileStep failed = FileStep::None;
+    const bool written = co_await replaceFileInPieces(g, path, text, detail, &failed);
+    if (!written) {
         g.platform.log().debug(detail);
         sc.NPCAuditLastError = failed == FileStep::OpenTemp
                                    ? std::string(scr_Text(g, "Could not open ")) + path + ".tmp"
                                    : std::string(scr_Text(g, "Could not finalize ")) + path;
+        // Kept for a later call to write, unless the slot has been given new text meanwhile
+        // (looked up afresh: the slices between may have rebuilt the seat records).
+        if (size_t(seat) < sc.NPCAuditPendingTextAR.size()) {
+            std::string& slot = sc.NPCAuditPendingTextAR[size_t(seat)];
+            if (slot.empty()) slot = std::move(text);
+        }
         co_return false;
     }
-    sc.NPCPlanAuditNameAR[size_t(seat)] = name;
-    // The text is large; its memory goes with it.
-    std::string().swap(pending);
+    if (size_t(seat) < sc.NPCPlanAuditNameAR.size()) sc.NPCPlanAuditNameAR[size_t(seat)] = name;
     co_return true;
 }

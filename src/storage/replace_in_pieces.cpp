@@ -89,12 +89,13 @@ Resumable<bool> finishReplace(Game& g, AtomicReplace& file) {
 }
 
 Resumable<bool> replaceFileInPieces(Game& g, std::string path, std::string_view data,
-                                    std::string& error) {
+                                    std::string& error, FileStep* failed) {
     AtomicReplace file(g.platform.files(), std::move(path));
     bool ok = file.open();
     if (ok) ok = co_await writeInPieces(g, file, data);
     if (ok) ok = co_await finishReplace(g, file);
     if (!ok) error = file.error();
+    if (failed) *failed = file.failedStep();
     co_return ok;
 }
 

@@ -25,9 +25,10 @@ Resumable<bool> writeInPieces(Game& g, AtomicReplace& file, std::string_view dat
 Resumable<bool> finishReplace(Game& g, AtomicReplace& file);
 
 // replaceFileAtomic with the bytes written in pieces and the flush off the frame thread: the
-// same outcome, the same file and the same error text. `data` must outlive the call.
+// same outcome, the same file and the same error text, and the step that failed in `failed`
+// when given. `data` must outlive the call.
 Resumable<bool> replaceFileInPieces(Game& g, std::string path, std::string_view data,
-                                    std::string& error);
+                                    std::string& error, FileStep* failed = nullptr);
 
 // Replaces of many files (one per seat) with their flushes, and the flushes of their folders
 // after the renames, running side by side on worker threads: each is written at once, and

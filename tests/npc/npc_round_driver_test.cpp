@@ -252,7 +252,8 @@ TEST_F(Driver, EraEffectLine) {
 }
 
 // The audit is for people: a write that fails keeps the plan and its text pending, and a later
-// call, also one that plans nothing, writes it.
+// call, also one that plans nothing, writes it. As a job the flush and rename run on a worker
+// thread; a failure there is reported as plainly.
 TEST_F(Driver, AuditWriteFailures) {
     struct Case {
         const char* what;
@@ -266,33 +267,50 @@ TEST_F(Driver, AuditWriteFailures) {
          [](Driver& d) { return "Could not open " + d.auditPath(1, 1) + ".tmp"; }},
         {"write fails", FileStep::WriteTemp,
          [](Driver& d) { return "Could not finalize " + d.auditPath(1, 1); }},
+        {"flush fails", FileStep::FlushTemp,
+         [](Driver& d) { return "Could not finalize " + d.auditPath(1, 1); }},
+        {"rename fails", FileStep::RenameTemp,
+         [](Driver& d) { return "Could not finalize " + d.auditPath(1, 1); }},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        hosted();
-        for (int p = 1; p < w.PlayerCount; ++p) server.PlayerIdentityKindAR[size_t(p)] = 1;
-        if (k.step == FileStep::None)
-            server.SaveReady = false;
-        else
-            platform.files_.failReplaceStepAlways(k.step);
-        EXPECT_TRUE(prepare()) << "the plan stands";
-        EXPECT_EQ(server.NPCAuditLastError, k.reason(*this));
-        EXPECT_FALSE(server.NPCAuditPendingTextAR[0].empty());
-        EXPECT_EQ(server.NPCPlanAuditNameAR[0], "");
-        if (k.step != FileStep::None) {
-            EXPECT_FALSE(platform.log_.lines.empty()) << "the detail goes to the debug log";
+    for (const bool sliced : {false, true}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.what) + (sliced ? " (job)" : " (plain)"));
+            hosted();
+            for (int p = 1; p < w.PlayerCount; ++p) server.PlayerIdentityKindAR[size_t(p)] = 1;
+            if (k.step == FileStep::None)
+                server.SaveReady = false;
+            else
+                platform.files_.failReplaceStepAlways(k.step);
+            bool ready = false;
+            if (sliced) {
+                scr_ServerWorkRegisterAll(g);
+                platform.clock_.setTimerStepUs(500);
+                const WorkValue r = runJob("scr_NPCPrepareRound", {225.0, false});
+                ready = std::holds_alternative<bool>(r) && std::get<bool>(r);
+                platform.clock_.setTimerStepUs(0);
+            } else {
+                ready = prepare();
+            }
+            EXPECT_TRUE(ready) << "the plan stands";
+            EXPECT_EQ(server.NPCAuditLastError, k.reason(*this));
+            EXPECT_FALSE(server.NPCAuditPendingTextAR[0].empty());
+            EXPECT_EQ(server.NPCPlanAuditNameAR[0], "");
+            if (k.step != FileStep::None) {
+                EXPECT_FALSE(platform.log_.lines.empty()) << "the detail goes to the debug log";
+                EXPECT_FALSE(platform.files().entryExists(auditPath(1, 1) + ".tmp"));
+            }
+            platform.files_.clearFailures();
+            server.SaveReady = true;
+            const int captured = c.RoundIntelTurn;
+            c.RoundIntelTurn = -1;
+            EXPECT_TRUE(prepare());
+            EXPECT_EQ(c.RoundIntelTurn, -1) << "nothing to plan: no capture";
+            EXPECT_EQ(server.NPCAuditLastError, "");
+            EXPECT_EQ(server.NPCPlanAuditNameAR[0], "NPC_1_Plan1.txt");
+            EXPECT_TRUE(server.NPCAuditPendingTextAR[0].empty());
+            EXPECT_EQ(lines(audit(1, 1)).front(), "HALVEX_NPC_AUDIT|1");
+            c.RoundIntelTurn = captured;
         }
-        platform.files_.clearFailures();
-        server.SaveReady = true;
-        const int captured = c.RoundIntelTurn;
-        c.RoundIntelTurn = -1;
-        EXPECT_TRUE(prepare());
-        EXPECT_EQ(c.RoundIntelTurn, -1) << "nothing to plan: no capture";
-        EXPECT_EQ(server.NPCAuditLastError, "");
-        EXPECT_EQ(server.NPCPlanAuditNameAR[0], "NPC_1_Plan1.txt");
-        EXPECT_TRUE(server.NPCAuditPendingTextAR[0].empty());
-        EXPECT_EQ(lines(audit(1, 1)).front(), "HALVEX_NPC_AUDIT|1");
-        c.RoundIntelTurn = captured;
     }
 }
 
