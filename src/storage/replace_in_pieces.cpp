@@ -12,14 +12,16 @@ namespace {
 // in the next; plainly finish() blocks on it.
 Resumable<void> awaitWorker(Game& g, AtomicReplace& file) {
     constexpr int64_t kWaitStepUs = 1000;
+    // A wait can wake late on a busy machine: the slice is given back while this much is left.
+    constexpr int64_t kWakeMarginUs = 1500;
     while (file.pending()) {
         const int64_t left = co_await serverWorkTimeLeft(g);
         if (left < 0) break;
-        if (left == 0) {
+        if (left <= kWakeMarginUs) {
             co_await serverWorkYield(g);
             continue;
         }
-        file.waitFor(std::min(left, kWaitStepUs));
+        file.waitFor(std::min(left - kWakeMarginUs, kWaitStepUs));
     }
 }
 
