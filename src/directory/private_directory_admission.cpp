@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "directory/lobby_table.h"
 #include "game.h"
+#include "host/directory_deferred.h"
 #include "host/network_lifecycle.h"
 #include "net/network_transport.h"
 #include "net/private_seat_wire.h"
@@ -119,6 +121,23 @@ int64_t scr_PrivateDirectorySeatAccount(Game& g, uint32_t high, uint32_t low, in
     return answer;
 }
 
+std::optional<PrivateDirectoryLobbySeat> scr_PrivateDirectoryPendingSeat(Game& g, uint32_t high,
+                                                                         uint32_t low,
+                                                                         int64_t account) {
+    if (account <= 0) return std::nullopt;
+    const int lobby = lobbyFind(g, high, low);
+    // A lobby being started is closed: its seats can no longer be paired or redeemed.
+    if (lobby < 0 || scr_DirectoryStartupLobby(g, lobby)) return std::nullopt;
+    const obj_ServerController& s = g.ServerController;
+    const size_t l = size_t(lobby);
+    const int roster = std::clamp(s.ServerLobbyRosterCountAR[l], 0, kServerLobbySeatRows);
+    for (int q = 0; q < roster; ++q) {
+        if (s.ServerLobbyAccountAR[l][size_t(q)] == account)
+            return PrivateDirectoryLobbySeat{lobby, q};
+    }
+    return std::nullopt;
+}
+
 bool scr_PrivateDirectoryForgetPendingCodes(Game& g, uint32_t high, uint32_t low, int64_t account) {
     obj_ServerController& s = g.ServerController;
     const auto& seat = s.PrivateDirectoryCodeSeat;
@@ -222,6 +241,27 @@ void scr_PrivateDirectoryClearLobbyNotices(Game& g, uint32_t high, uint32_t low)
 }
 
 void registerPrivateDirectory(Game& g) {
+    DirectoryPrivateSeams& ps = g.ServerController.DirectoryPrivateSeamsSet;
+    ps.scr_PrivateDirectorySeatAccount = scr_PrivateDirectorySeatAccount;
+    ps.scr_PrivateDirectoryReleasePendingSeat = [](Game& gg, int lobby, int64_t account,
+                                                   bool force) {
+        const obj_ServerController& s = gg.ServerController;
+        if (lobby < 0 || lobby >= kServerLobbyCapacity) return false;
+        return scr_PrivateDirectoryReleasePendingSeat(gg, s.ServerLobbyIDHighAR[size_t(lobby)],
+                                                      s.ServerLobbyIDLowAR[size_t(lobby)], account,
+                                                      force);
+    };
+    ps.scr_PrivateDirectoryArchiveWithCampaign = scr_PrivateDirectoryArchiveWithCampaign;
+    ps.scr_PrivateDirectoryForgetPendingCodes = [](Game& gg, uint32_t high, uint32_t low) {
+        return scr_PrivateDirectoryForgetPendingCodes(gg, high, low, 0);
+    };
+    ps.retirePendingBindings = [](Game& gg, uint32_t high, uint32_t low) {
+        return scr_PrivateDirectoryWriteBindings(
+            gg, scr_PrivateDirectoryPendingDevicePath(gg, high, low), nlohmann::json::array(),
+            true);
+    };
+    ps.scr_PrivateDirectoryClearLobbyNotices = scr_PrivateDirectoryClearLobbyNotices;
+    ps.scr_PrivateDirectoryRetired = scr_PrivateDirectoryRetired;
     g.ServerController.NetworkSeamsSet.scr_PrivateDirectoryChallenge = [](Game& gg, int peer) {
         return scr_PrivateDirectoryChallenge(gg, peer);
     };

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 struct Game;
 
@@ -18,6 +19,17 @@ void scr_PrivateDirectoryAcceptProof(Game& g, int peer, const uint8_t* message, 
 // The seat account the id acts for in the galaxy, 0 for none; the id itself when no private
 // directory runs.
 int64_t scr_PrivateDirectorySeatAccount(Game& g, uint32_t high, uint32_t low, int64_t id);
+// A seat of the lobby table: its lobby slot and its seat position.
+struct PrivateDirectoryLobbySeat {
+    int lobby = -1;
+    int seat = -1;
+    bool operator==(const PrivateDirectoryLobbySeat&) const = default;
+};
+// The first seat the account holds in the lobby of galaxy high-low, none when the account is
+// not above 0 or that lobby is absent or being started.
+std::optional<PrivateDirectoryLobbySeat> scr_PrivateDirectoryPendingSeat(Game& g, uint32_t high,
+                                                                         uint32_t low,
+                                                                         int64_t account);
 // Forgets the lobby's pairing codes of the account (0: all); true when the lobby code file
 // was rewritten or is absent.
 bool scr_PrivateDirectoryForgetPendingCodes(Game& g, uint32_t high, uint32_t low, int64_t account);
@@ -31,5 +43,6 @@ bool scr_PrivateDirectoryArchiveWithCampaign(Game& g, uint32_t high, uint32_t lo
 // Drops the galaxy's rows from every stored per-account lobby notice file.
 void scr_PrivateDirectoryClearLobbyNotices(Game& g, uint32_t high, uint32_t low);
 
-// Registers the host's proof handler and the challenge of every accepted connection.
+// Registers the host's proof handler, the challenge of every accepted connection and the
+// lobby table's hooks for bound seats.
 void registerPrivateDirectory(Game& g);

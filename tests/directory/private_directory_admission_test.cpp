@@ -10,6 +10,7 @@
 
 #include "../host/network_host.h"
 #include "client/private_directory_client.h"
+#include "directory/lobby_table.h"
 #include "directory/private_directory_admission.h"
 #include "net/network_transport.h"
 #include "net/private_seat_wire.h"
@@ -283,6 +284,69 @@ TEST(PrivateDirectoryLobbyHooks, NoticeFilesLoseOnlyTheGalaxysRows) {
     EXPECT_FALSE(ini.hasKey("Notice", "High1"));
     EXPECT_FALSE(ini.hasKey("Notice", "Code2"));
     EXPECT_EQ(*fs.readAll(other), untouched);
+}
+
+// Lobby slot 2 holds galaxy 7-9 with seats for accounts 5 and 8, and 11 past the roster.
+void seatLobby(obj_ServerController& s) {
+    s.ServerLobbyUsedAR[2] = true;
+    s.ServerLobbyIDHighAR[2] = 7;
+    s.ServerLobbyIDLowAR[2] = 9;
+    s.ServerLobbyRosterCountAR[2] = 2;
+    s.ServerLobbyAccountAR[2][0] = 5;
+    s.ServerLobbyAccountAR[2][1] = 8;
+    s.ServerLobbyAccountAR[2][2] = 11;
+}
+
+TEST(PrivateDirectoryLobbyHooks, PendingSeatFindsTheAccountsSeatInAnOpenLobby) {
+    Directory d;
+    Game& g = d.h.g;
+    seatLobby(d.h.s);
+    using Seat = std::optional<PrivateDirectoryLobbySeat>;
+    struct Case {
+        uint32_t high, low;
+        int64_t account;
+        Seat seat;
+    } cases[] = {
+        {7, 9, 5, PrivateDirectoryLobbySeat{2, 0}},
+        {7, 9, 8, PrivateDirectoryLobbySeat{2, 1}},
+        {7, 9, 11, std::nullopt},  // past the roster count
+        {7, 9, 0, std::nullopt},
+        {7, 9, -5, std::nullopt},
+        {7, 8, 5, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(scr_PrivateDirectoryPendingSeat(g, c.high, c.low, c.account), c.seat)
+            << c.high << "-" << c.low << " account " << c.account;
+    }
+    GalaxyStartupState& st = g.global.GalaxyStartup;
+    st.active = st.directory = true;
+    st.lobby = 2;
+    EXPECT_EQ(scr_PrivateDirectoryPendingSeat(g, 7, 9, 8), std::nullopt) << "being started";
+}
+
+TEST(PrivateDirectoryLobbyHooks, TheLobbyTableReachesTheHooksOfItsGalaxy) {
+    Directory d;
+    Game& g = d.h.g;
+    seatLobby(d.h.s);
+    const std::string lobbyFile = scr_PrivateDirectoryPendingDevicePath(g, 7, 9);
+    ASSERT_TRUE(
+        scr_PrivateDirectoryWriteBindings(g, lobbyFile, {{{"account", 5}, {"guests", {5, 6}}}}));
+    const DirectoryPrivateSeams& ps = d.h.s.DirectoryPrivateSeamsSet;
+    EXPECT_EQ(lobbySeatAccount(g, 7, 9, 6), 5) << "a paired device acts for the seat";
+    ASSERT_TRUE(ps.scr_PrivateDirectoryReleasePendingSeat);
+    EXPECT_FALSE(ps.scr_PrivateDirectoryReleasePendingSeat(g, 2, 5, false)) << "bound, kept";
+    EXPECT_TRUE(ps.scr_PrivateDirectoryReleasePendingSeat(g, 2, 8, false)) << "unbound";
+    EXPECT_FALSE(ps.scr_PrivateDirectoryReleasePendingSeat(g, kServerLobbyCapacity, 8, false));
+
+    const std::string codes = scr_PrivateSeatCodePath(g, 7, 9, true);
+    const double expires = g.platform.clock().dateTimeNow() + 1.0 / 1440;
+    ASSERT_TRUE(scr_PrivateSeatWriteCodes(
+        g, codes, {{"0123456789abcdef01234567", 7, 9, 5, 0, false, expires}}));
+    // A lobby cleared before it started forgets its codes and retires its bindings.
+    ASSERT_TRUE(scr_ServerLobbyClear(g, 2));
+    EXPECT_TRUE(scr_PrivateSeatReadCodes(g, codes, 7, 9, true).empty());
+    EXPECT_TRUE(scr_PrivateDirectoryRetired(g, 7, 9));
+    EXPECT_EQ(lobbySeatAccount(g, 7, 9, 6), 0);
 }
 
 }  // namespace
