@@ -1,5 +1,5 @@
-// GapClock: a real microsecond timer that remembers the longest stretch between two reads in a
-// server-work slice, and the test platform that runs on it.
+// The benches' real clocks: RealClock, and GapClock, a real microsecond timer that remembers the
+// longest stretch between two reads in a server-work slice, with the test platform that runs on it.
 #pragma once
 #include <time.h>
 
@@ -59,4 +59,12 @@ class GapPlatform : public TestPlatform {
   public:
     Clock& clock() override { return gap; }
     GapClock gap;
+};
+
+// Real time for a bench whose slices must spend their budget as the host does.
+class RealClock : public Clock {
+  public:
+    int64_t runMs() override { return GapClock::wallNs() / 1000000; }
+    int64_t timerUs() override { return GapClock::wallNs() / 1000; }
+    double dateTimeNow() override { return 20517.5; }
 };

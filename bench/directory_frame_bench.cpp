@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "bench_gap_clock.h"
 #include "directory/directory_host.h"
 #include "directory/lobby_commands.h"
 #include "directory/lobby_table.h"
@@ -23,25 +24,6 @@
 #include "platform/test_platform.h"
 
 namespace {
-
-int64_t nowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-int64_t cpuNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-class RealClock : public Clock {
-  public:
-    int64_t runMs() override { return nowNs() / 1000000; }
-    int64_t timerUs() override { return nowNs() / 1000; }
-    double dateTimeNow() override { return 20517.5; }
-};
 
 // Every send succeeds and is dropped.
 class SinkSockets : public Sockets {
@@ -132,15 +114,15 @@ void BM_DirectoryFrame32Lobbies50MembersWithStartup(benchmark::State& state) {
         }
         frames = 0;
         while (scr_GalaxyStartupActive(g) && frames < 100000) {
-            const int64_t start = nowNs(), startCpu = cpuNs();
+            const int64_t start = GapClock::wallNs(), startCpu = GapClock::cpuNs();
             // Every connected member of another lobby asks for the list in this frame.
             for (int p = 0; p < kPeerSlotCount; p += 9)
                 if (d->s.PeerLobbyAR[size_t(p)] > 0)
                     scr_NetworkPacketEvent(g, d->s.PeerSocketAR[size_t(p)], listRequest.data(),
                                            listRequest.size());
             serverControllerStep(g);
-            longestCpuNs = std::max(longestCpuNs, cpuNs() - startCpu);
-            longestNs = std::max(longestNs, nowNs() - start);
+            longestCpuNs = std::max(longestCpuNs, GapClock::cpuNs() - startCpu);
+            longestNs = std::max(longestNs, GapClock::wallNs() - start);
             ++frames;
         }
         finished = !scr_GalaxyStartupActive(g) && !d->s.ServerLobbyUsedAR[0];

@@ -26,28 +26,6 @@ namespace {
 constexpr int kSeats = 50;
 constexpr int64_t kSeed = 4242;
 
-int64_t nowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// This thread's CPU time: on a busy machine a frame's wall time also counts the time the
-// thread was preempted, which is not work the frame did.
-int64_t cpuNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-// The slices' budget must be spent in real time.
-class RealClock : public Clock {
-  public:
-    int64_t runMs() override { return nowNs() / 1000000; }
-    int64_t timerUs() override { return nowNs() / 1000; }
-    double dateTimeNow() override { return 20517.5; }
-};
-
 class RealTimePlatform : public TestPlatform {
   public:
     Clock& clock() override { return real; }
@@ -106,11 +84,11 @@ void BM_StartupCommit10x10Seats50(benchmark::State& state) {
         frames = 0;
         state.ResumeTiming();
         while (st.active && st.phase == "commit") {
-            const int64_t start = nowNs(), startCpu = cpuNs();
+            const int64_t start = GapClock::wallNs(), startCpu = GapClock::cpuNs();
             scr_GalaxyStartupStep(g);
             scr_ServerWorkStep(g);
-            longestCpuNs = std::max(longestCpuNs, cpuNs() - startCpu);
-            longestNs = std::max(longestNs, nowNs() - start);
+            longestCpuNs = std::max(longestCpuNs, GapClock::cpuNs() - startCpu);
+            longestNs = std::max(longestNs, GapClock::wallNs() - start);
             ++frames;
         }
         state.PauseTiming();

@@ -13,40 +13,21 @@
 #include <cstdlib>
 #include <vector>
 
+#include "answering_platform.h"
 #include "game.h"
 #include "net/message_catalogue.h"
 #include "net/network_dispatcher.h"
 #include "net/network_transport.h"
 #include "net/packet_header.h"
 #include "platform/byte_buffer.h"
-#include "platform/sockets.h"
-#include "platform/test_platform.h"
 
 namespace {
 
 constexpr int kSocket = 9;
 constexpr int kPeer = 4;
 
-class AnsweringSockets : public Sockets {
-  public:
-    int listen(int, int, const SocketLimits&) override { return -1; }
-    int connect(const std::string&, int, int, const SocketLimits&) override { return -1; }
-    int64_t send(int, const uint8_t* data, size_t size) override {
-        PacketHeader h;
-        if (!packetHeaderRead(data, size, h) || h.magic != kPacketMagic) std::abort();
-        return int64_t(size + kSocketFrameHeaderSize);
-    }
-    void close(int) override {}
-    std::vector<SocketEvent> poll() override { return {}; }
-};
-
-struct FuzzPlatform : TestPlatform {
-    Sockets& sockets() override { return net; }
-    AnsweringSockets net;
-};
-
 struct World {
-    FuzzPlatform platform;
+    AnsweringPlatform platform;
     Game game{platform};
     NetworkRole role = NetworkRole::PlainHost;
     bool busy = false;

@@ -10,39 +10,20 @@
 #include <cstdlib>
 #include <vector>
 
+#include "answering_platform.h"
 #include "game.h"
 #include "host/application.h"
 #include "net/network_dispatcher.h"
 #include "net/network_transport.h"
 #include "net/packet_header.h"
-#include "platform/sockets.h"
-#include "platform/test_platform.h"
 
 namespace {
 
 constexpr int kSocket = 9;
 constexpr int kPeer = 1;
 
-class AnsweringSockets : public Sockets {
-  public:
-    int listen(int, int, const SocketLimits&) override { return -1; }
-    int connect(const std::string&, int, int, const SocketLimits&) override { return -1; }
-    int64_t send(int, const uint8_t* data, size_t size) override {
-        PacketHeader h;
-        if (!packetHeaderRead(data, size, h) || h.magic != kPacketMagic) std::abort();
-        return int64_t(size + kSocketFrameHeaderSize);
-    }
-    void close(int) override {}
-    std::vector<SocketEvent> poll() override { return {}; }
-};
-
-struct FuzzPlatform : TestPlatform {
-    Sockets& sockets() override { return net; }
-    AnsweringSockets net;
-};
-
 struct World {
-    FuzzPlatform platform;
+    AnsweringPlatform platform;
     Game game{platform};
     World() { scr_ApplicationCreate(game); }
 
