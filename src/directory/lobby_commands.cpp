@@ -70,13 +70,7 @@ void closeLobby(Game& g, int slot) {
 
 void unloadCampaign(Game& g, int slot) {
     obj_ServerController& s = sv(g);
-    s.SessionPhase = 0;
-    s.LoadedCampaign = false;
-    s.CampaignIDHigh = s.CampaignIDLow = 0;
-    s.SaveLastMasterPath.clear();
-    s.CampaignRoot.clear();
-    s.CampaignFolderName.clear();
-    s.NPCBackgroundProcessing = false;
+    scr_ServerDirectoryUnload(g);
     if (lobbyUsed(g, slot)) {
         for (int q = 0; q < s.ServerLobbyRosterCountAR[size_t(slot)] && q < kMaxHumanPlayers; ++q)
             s.ConnectedAR[size_t(q)] = false;
@@ -182,6 +176,17 @@ bool seatPeerPresent(Game& g, int slot, int pos) {
 }
 
 }  // namespace
+
+void scr_ServerDirectoryUnload(Game& g) {
+    obj_ServerController& s = sv(g);
+    s.SessionPhase = 0;
+    s.LoadedCampaign = false;
+    s.CampaignIDHigh = s.CampaignIDLow = 0;
+    s.SaveLastMasterPath.clear();
+    s.CampaignRoot.clear();
+    s.CampaignFolderName.clear();
+    s.NPCBackgroundProcessing = false;
+}
 
 bool scr_ServerLobbyRequirementsMet(Game& g, int slot) {
     const obj_ServerController& s = sv(g);

@@ -18,6 +18,9 @@ Resumable<bool> scr_ServerLobbyStart(Game& g, int creatorPeer, int slot);
 Resumable<bool> scr_ServerLobbyStartFinish(Game& g, int slot);
 // Sends every verified peer bound to a seat of the loaded campaign its snapshot.
 Resumable<bool> scr_ServerDirectoryPushCampaign(Game& g);
+// Leaves no campaign loaded (the world tables stay until the next load replaces them): every
+// request job, background job and lobby start on a directory ends with it.
+void scr_ServerDirectoryUnload(Game& g);
 void scr_ServerLobbyTick(Game& g);
 
 // After a directory start-up ended: a lobby that did not become a campaign keeps no folder
