@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -163,6 +165,63 @@ inline OrderRow benchPurchaseRow(int starId, int code, int quantity, int payment
     r[kOrderPurchaseCode] = uint32_t(code);
     r[kOrderGroup] = uint32_t(payment);
     return r;
+}
+
+// 256 rows a client could have drafted that acceptance takes whole: 64 attacks (half of them
+// grouped by target), 160 ordinary moves, an era order, a design (human seats), and purchases
+// of ships at the seat's yards and of structures not yet standing.
+inline std::vector<OrderRow> benchAcceptableOrders(const Game& g, int p) {
+    const obj_WorldState& w = g.WorldState;
+    const int id = p + 1;
+    const BenchRoutes routes = benchRoutes(w, id);
+    const std::vector<int>& own = routes.own;
+    const auto& attacks = routes.attacks;
+    const auto& hops = routes.hops;
+    const auto& longHops = routes.longHops;
+    std::vector<OrderRow> rows;
+    std::map<int, int> groupOf;
+    for (size_t i = 0; rows.size() < 64 && !attacks.empty(); ++i) {
+        const std::vector<int>& a = attacks[i % attacks.size()];
+        // Group 1 is left out: it would read as the scrap payment of a purchase row.
+        int group = 0;
+        if (i % 2) group = groupOf.emplace(a.back(), int(groupOf.size()) + 2).first->second;
+        rows.push_back(benchMoveRow(a, 3, kBenchFR1, true, group));
+    }
+    for (size_t i = 0; rows.size() < 224 && !hops.empty(); ++i) {
+        if (i % 3 == 2 && !longHops.empty())
+            rows.push_back(benchMoveRow(longHops[i % longHops.size()], 1, kBenchSC1, false, 0));
+        else
+            rows.push_back(benchMoveRow(hops[i % hops.size()], 1 + int(i % 2),
+                                        i % 4 ? kBenchFR1 : kBenchDR1, false, 0));
+    }
+    rows.push_back(benchPurchaseRow(0, 1002, 1));
+    if (g.ServerController.PlayerIdentityKindAR[size_t(p)] > 0 && w.HumanCustomEnabled) {
+        OrderRow design = benchPurchaseRow(0, 3001, 1);
+        for (int f = 0; f < 5; ++f) design[size_t(kOrderRouteFirst + f)] = uint32_t(1 + f % 2);
+        rows.push_back(design);
+    }
+    std::vector<int> yards;
+    std::vector<std::pair<int, int>> structures;
+    for (const int s : own) {
+        if (w.StarStructureAR(s, kBenchShipyard)) yards.push_back(s);
+        for (const int k : {kBenchListeningPost, kBenchWeaponsPlatform})
+            if (!w.StarStructureAR(s, k)) structures.emplace_back(s, k);
+    }
+    size_t nextStructure = 0;
+    for (size_t i = 0; rows.size() < size_t(kMaxOrderRows); ++i) {
+        if ((i % 2 == 0 || nextStructure == structures.size()) && !yards.empty()) {
+            rows.push_back(benchPurchaseRow(yards[i % yards.size()] + 1,
+                                            i % 4 ? kBenchFR1 : kBenchDR1, 3, i % 8 == 6 ? 1 : 0));
+        } else if (nextStructure < structures.size()) {
+            const auto [star, row] = structures[nextStructure++];
+            rows.push_back(benchPurchaseRow(star + 1, 2001 + row, 1));
+        } else {
+            break;
+        }
+    }
+    std::mt19937 shuffle(uint32_t(1000 + p));
+    std::shuffle(rows.begin(), rows.end(), shuffle);
+    return rows;
 }
 
 // The state a measured round starts from, taken once and put back before every run: the

@@ -77,16 +77,6 @@ bool hostable(const CheckpointHead& h, uint32_t high, uint32_t low, int64_t roun
            !h.terminal && !h.postHuman;
 }
 
-// Parses "Campaign_<high>-<low>" in the one form folder names are written in, so the row's
-// id always leads back to this folder.
-bool campaignIdOfFolder(const std::string& name, uint32_t& high, uint32_t& low) {
-    if (!saveCampaignFolderNameValid(name)) return false;
-    const size_t dash = name.find('-');
-    high = uint32_t(std::stoul(name.substr(9, dash - 9)));
-    low = uint32_t(std::stoul(name.substr(dash + 1)));
-    return true;
-}
-
 template <class T>
 void putAt(std::vector<T>& v, int i, T value) {
     if (v.size() <= size_t(i)) v.resize(size_t(i) + 1);
@@ -167,7 +157,7 @@ bool scr_ServerDeadlineRebuild(Game& g) {
     }
     for (const std::string& name : names) {
         uint32_t high = 0, low = 0;
-        if (!campaignIdOfFolder(name, high, low)) continue;
+        if (!saveCampaignIdOfFolder(name, high, low)) continue;
         std::string path;
         const int64_t round =
             saveNewestCheckpoint(fs, pathJoin(pathJoin(s.SaveRoot, name), "Host"), path);

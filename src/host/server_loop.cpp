@@ -4,6 +4,7 @@
 
 #include "accounts/shared_auth_answers.h"
 #include "game.h"
+#include "host/background_processing.h"
 #include "host/directory_deferred.h"
 #include "host/client_requests.h"
 #include "host/galaxy_startup.h"
@@ -23,6 +24,7 @@ void registerHostNetworking(Game& g) {
     registerSessionCommands(g);
     registerDirectoryDeferred(g);
     registerClientRequestSeams(g);
+    registerBackgroundProcessing(g);
 }
 
 void serverControllerCreate(Game& g) {

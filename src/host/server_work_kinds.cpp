@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game.h"
+#include "host/background_processing.h"
 #include "host/galaxy_startup.h"
 #include "host/new_campaign.h"
 #include "host/order_acceptance.h"
@@ -187,6 +188,9 @@ std::vector<KindEntry> kindEntries() {
          })},
         {"scr_NPCWriteAudit", serverWorkStarter([](Game& g, const WorkArgs& a) {
              return scr_NPCWriteAudit(g, whole(a, 0, -1));
+         })},
+        {"scr_ProcessOneInboxCampaign", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_ProcessOneInboxCampaign(g, num(a, 0, 0), num(a, 1, 0));
          })},
         {"scr_ServerReleaseControl", serverWorkStarter([](Game& g, const WorkArgs& a) {
              return scr_ServerReleaseControl(

@@ -51,15 +51,23 @@ std::string saveCampaignFolderName(uint32_t high, uint32_t low) {
     return "Campaign_" + std::to_string(high) + "-" + std::to_string(low);
 }
 
-bool saveCampaignFolderNameValid(std::string_view name) {
+bool saveCampaignIdOfFolder(std::string_view name, uint32_t& high, uint32_t& low) {
     constexpr std::string_view prefix = "Campaign_";
     if (name.substr(0, prefix.size()) != prefix) return false;
     std::string_view rest = name.substr(prefix.size());
     const size_t dash = rest.find('-');
     if (dash == std::string_view::npos) return false;
-    const int64_t high = plainDecimal(rest.substr(0, dash));
-    const int64_t low = plainDecimal(rest.substr(dash + 1));
-    return high >= 1 && high <= kCampaignIDMax && low >= 1 && low <= kCampaignIDMax;
+    const int64_t h = plainDecimal(rest.substr(0, dash));
+    const int64_t l = plainDecimal(rest.substr(dash + 1));
+    if (h < 1 || h > kCampaignIDMax || l < 1 || l > kCampaignIDMax) return false;
+    high = uint32_t(h);
+    low = uint32_t(l);
+    return true;
+}
+
+bool saveCampaignFolderNameValid(std::string_view name) {
+    uint32_t high = 0, low = 0;
+    return saveCampaignIdOfFolder(name, high, low);
 }
 
 int64_t saveTurnFolderRound(std::string_view name) {

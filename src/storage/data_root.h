@@ -35,6 +35,8 @@ std::string saveCampaignFolderName(uint32_t high, uint32_t low);
 // Whether a name is exactly "Campaign_" digits "-" digits with both numbers 1 to
 // kCampaignIDMax written without leading zeros.
 bool saveCampaignFolderNameValid(std::string_view name);
+// The campaign id of a folder name that passes saveCampaignFolderNameValid; false otherwise.
+bool saveCampaignIdOfFolder(std::string_view name, uint32_t& high, uint32_t& low);
 // The round of a "Turn" folder name written as "Turn" + round (no leading zeros), or -1.
 int64_t saveTurnFolderRound(std::string_view name);
 // The plain name rule: 1 to 24 characters of codes 32 to 126, not all blanks.
