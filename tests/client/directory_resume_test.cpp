@@ -395,7 +395,14 @@ TEST_F(DirectoryResume, SwitchingServers) {
     EXPECT_TRUE(commands.empty());
     EXPECT_EQ(s.ClientSocket, kHost);
 
-    ASSERT_TRUE(scr_ClientDirectorySwitchServer(g, "b.example:7000", 9, 2));
+    // The verb on the lobby's row, with a valid sign-in held.
+    s.SessionSeamsSet.scr_SharedAuthRequireLogin = [](Game&, const std::string&) { return false; };
+    scr_ClientDirectoryReadOtherRows(g);
+    ASSERT_EQ(s.DirectoryOtherRows.size(), 2u);
+    scr_ClientCommand(g, "DirectoryOtherRow", 1);
+    EXPECT_EQ(s.DirectorySwitchEndpoint, "b.example:7000");
+    EXPECT_EQ(s.DirectorySwitchScope, kSection);
+    EXPECT_EQ(s.DirectorySwitchLow, 2u);
     EXPECT_EQ(commands, (std::vector<std::string>{"CompleteDirectoryConnect"}));
     EXPECT_EQ(s.PendingJoinAddress, "b.example");
     EXPECT_EQ(s.PendingJoinPort, 7000);
