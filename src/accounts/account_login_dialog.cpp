@@ -5,6 +5,7 @@
 #include "accounts/remembered_signin.h"
 #include "accounts/shared_auth_requests.h"
 #include "accounts/shared_auth_session.h"
+#include "client/directory_memberships.h"
 #include "game.h"
 #include "text/text.h"
 
@@ -347,11 +348,10 @@ bool scr_SharedAuthResumeLoginPurpose(Game& g, std::string_view purpose) {
         return true;
     }
     if (purpose == "DirectorySwitchServer") {
-        const std::string section =
-            seams.directoryLocalSection ? seams.directoryLocalSection(g) : std::string();
-        if (!section.empty() && section == a.DirectorySwitchScope && seams.directorySwitchServer)
-            (void)seams.directorySwitchServer(g, a.DirectorySwitchEndpoint, a.DirectorySwitchHigh,
-                                              a.DirectorySwitchLow);
+        const std::string section = scr_ClientDirectoryLocalSection(g);
+        if (!section.empty() && section == a.DirectorySwitchScope)
+            (void)scr_ClientDirectorySwitchServer(g, a.DirectorySwitchEndpoint,
+                                                  a.DirectorySwitchHigh, a.DirectorySwitchLow);
         else if (seams.networkCommand)
             seams.networkCommand(g, "DirectoryBack");
         return true;

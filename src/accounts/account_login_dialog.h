@@ -11,9 +11,6 @@ struct Game;
 struct AccountLoginSeams {
     std::function<void(Game&, const std::string& command)> networkCommand;
     std::function<void(Game&, const std::string& command)> clientCommand;
-    std::function<std::string(Game&)> directoryLocalSection;
-    std::function<bool(Game&, const std::string& endpoint, double high, double low)>
-        directorySwitchServer;
 };
 
 // The target a directory switch resumes after a sign-in is the directory client's

@@ -6,6 +6,7 @@
 
 #include "client/client_files.h"
 #include "client/order_draft.h"
+#include "client/resume_polling.h"
 #include "client/snapshot_apply.h"
 #include "game.h"
 #include "net/packet_header.h"
@@ -174,6 +175,9 @@ bool scr_ClientSaveCampaignCache(Game& g, const uint8_t* packet, size_t size) {
     const obj_ClientController& c = g.ClientController;
     fs.writeAll(pathJoin(clientJoinedGamesRoot(g), kLatestCachePointer),
                 saveCampaignFolderName(c.CampaignIDHigh, c.CampaignIDLow) + "/" + file);
+    const size_t seat = size_t(c.LocalPlayerID - 1);
+    (void)scr_ClientResumeMarkOpened(g, c.CampaignIDHigh, c.CampaignIDLow, c.TurnNumber,
+                                     c.PlayerOpaqueHighAR[seat], c.PlayerOpaqueLowAR[seat]);
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "client/client_message_gates.h"
+#include "client/directory_memberships.h"
+#include "client/resume_polling.h"
 #include "game.h"
 #include "net/message_catalogue.h"
 #include "net/network_transport.h"
@@ -22,10 +24,6 @@ constexpr uint32_t kLobbyListRequest = 21, kLobbyList = 22, kLobbyCreate = 23,
 
 obj_ServerController& sv(Game& g) {
     return g.ServerController;
-}
-
-const DirectoryClientSeams& seams(Game& g) {
-    return sv(g).DirectoryClientSeamsSet;
 }
 
 void status(Game& g, std::string_view text) {
@@ -61,11 +59,8 @@ bool readName(ByteReader& in, std::string& out, bool allowEmpty) {
 
 void clampPage(Game& g) {
     obj_ServerController& s = sv(g);
-    const int rows = s.DirectoryClientPurpose == 2
-                         ? (seams(g).scr_ClientDirectoryCombinedCount
-                                ? seams(g).scr_ClientDirectoryCombinedCount(g)
-                                : s.DirectoryClientListCount)
-                         : s.DirectoryClientListCount;
+    const int rows = s.DirectoryClientPurpose == 2 ? scr_ClientDirectoryCombinedCount(g)
+                                                   : s.DirectoryClientListCount;
     const int perPage = std::max(1, s.DirectoryClientRowsPerPage);
     const int last = std::max(0, (rows + perPage - 1) / perPage - 1);
     s.DirectoryClientPage = std::clamp(s.DirectoryClientPage, 0, last);
@@ -227,8 +222,8 @@ void onDirectoryReply(Game& g, const NetworkMessage& m) {
         status(g, "Server directory response was rejected.");
         return;
     }
-    if (m.type == kLobbyList && !s.DirectoryResumePending) seamRun(seams(g).dropOfflineTarget, g);
-    if (m.type == kMessageLobbySnapshot) seamRun(seams(g).scr_ClientDirectoryRememberLobby, g);
+    if (m.type == kLobbyList && !s.DirectoryResumePending) s.DirectoryOfflineTarget.reset();
+    if (m.type == kMessageLobbySnapshot) scr_ClientDirectoryRememberLobby(g);
     s.ClientRegistrationConfirmed = true;
     s.ConnectionRetryAvailable = false;
     switch (m.type) {
@@ -277,7 +272,7 @@ void onNotice(Game& g, const NetworkMessage& m) {
               : code == 2 ? "Galaxy lobby closed before it started."
                           : "A Galaxy you joined has started. Use Resume to enter.");
     if (!s.DirectoryClientActive || code == 1) return;
-    seamRun(seams(g).scr_ClientDirectoryForgetLobby, g, high, low);
+    scr_ClientDirectoryForgetLobby(g, high, low);
     if (code == 2 && s.DirectoryClientInLobby && high == s.DirectoryClientLobbyHigh &&
         low == s.DirectoryClientLobbyLow)
         leaveLobbyView(g);
@@ -286,8 +281,7 @@ void onNotice(Game& g, const NetworkMessage& m) {
 void onLeft(Game& g, const NetworkMessage& m) {
     obj_ServerController& s = sv(g);
     if (!fromHost(g, m) || m.size != 12 || !s.DirectoryClientInLobby) return;
-    seamRun(seams(g).scr_ClientDirectoryForgetLobby, g, s.DirectoryClientLobbyHigh,
-            s.DirectoryClientLobbyLow);
+    scr_ClientDirectoryForgetLobby(g, s.DirectoryClientLobbyHigh, s.DirectoryClientLobbyLow);
     s.DirectoryClientCreator = s.DirectoryClientPublished = false;
     s.DirectoryClientPurpose = 2;
     status(g, "You left the Galaxy lobby.");
@@ -420,7 +414,7 @@ bool scr_ClientLobbyMembershipApply(Game& g, const uint8_t* message, size_t size
     }
     if (in.remaining() != 0) return false;
     sv(g).DirectoryPendingRows = rows;
-    seamRun(seams(g).scr_ClientDirectoryRememberRows, g, rows, true);
+    scr_ClientDirectoryRememberRows(g, true);
     return true;
 }
 
@@ -441,25 +435,23 @@ bool clientDirectoryVerb(Game& g, std::string_view verb, double value) {
             !s.DirectoryResumeReady || v < 0 || v >= s.DirectoryResumeCount ||
             size_t(v) >= s.DirectoryResumeHighAR.size())
             return true;
-        if (seams(g).scr_ClientResumeOfflineTarget)
-            (void)seams(g).scr_ClientResumeOfflineTarget(g, s.HostAddress, s.HostPort,
-                                                         s.DirectoryResumeHighAR[size_t(v)],
-                                                         s.DirectoryResumeLowAR[size_t(v)]);
-        if (!scr_ClientDirectorySend(g, "Resume", v) &&
-            !seamAsk(seams(g).openOfflineTarget, false, g))
+        s.DirectoryOfflineTarget = scr_ClientResumeOfflineTarget(g, s.HostAddress, s.HostPort,
+                                                                 s.DirectoryResumeHighAR[size_t(v)],
+                                                                 s.DirectoryResumeLowAR[size_t(v)]);
+        if (!scr_ClientDirectorySend(g, "Resume", v) && !scr_ClientResumeTryOffline(g))
             status(g, "Could not open Galaxy. No usable offline turn is available.");
     } else if (verb == "DirectoryOtherRow") {
         if (v < 0 || size_t(v) >= s.DirectoryOtherRows.size()) return true;
-        const DirectoryClientRow& row = s.DirectoryOtherRows[size_t(v)];
-        s.DirectorySwitchEndpoint = row.label;
+        const DirectoryOtherRow& row = s.DirectoryOtherRows[size_t(v)];
+        s.DirectorySwitchEndpoint = row.endpoint;
         s.DirectorySwitchScope = s.DirectoryOtherRowsScope;
         s.DirectorySwitchHigh = row.high;
         s.DirectorySwitchLow = row.low;
         if (s.ClientKeswynAuthentication && seamAsk(s.SessionSeamsSet.scr_SharedAuthRequireLogin,
                                                     false, g, std::string("DirectorySwitchServer")))
             return true;
-        seamRun(seams(g).scr_ClientDirectorySwitchServer, g, s.DirectorySwitchEndpoint,
-                s.DirectorySwitchHigh, s.DirectorySwitchLow);
+        (void)scr_ClientDirectorySwitchServer(g, s.DirectorySwitchEndpoint, s.DirectorySwitchHigh,
+                                              s.DirectorySwitchLow);
     } else if (verb == "DirectoryCreate") {
         openPrompt(g, "DirectoryGalaxyName", "Enter a galaxy name (1-24 characters):", "");
     } else if (verb == "DirectoryRecent") {

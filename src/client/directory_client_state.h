@@ -1,9 +1,10 @@
 // DirectoryClientState: the directory client's lobby list rows, the seats of the lobby the
-// player sits in, its memberships and saved-galaxy rows, the notices received, and the seams
-// into the memberships and resume parts of the directory client.
+// player sits in, its memberships and saved-galaxy rows, the offline target, the notices
+// received, and the seams into higher layers.
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,20 +20,31 @@ struct DirectoryClientRow {
     std::string label;
 };
 
-// Operations of the memberships and resume parts that the messages and verbs call; an unset
-// one is not in this build and is skipped (nothing remembered, no offline target).
+// A galaxy or lobby remembered on another directory server.
+struct DirectoryOtherRow {
+    std::string address;
+    int port = 0;
+    std::string label;
+    std::string endpoint;  // address in lower case, ":", port
+    uint32_t high = 0;
+    uint32_t low = 0;
+    bool started = false;  // a saved galaxy, else a lobby not yet started
+};
+
+// The cached campaign to open offline when an open request or a server switch fails.
+struct DirectoryOfflineTargetRecord {
+    std::string path;
+    std::string address;
+    int port = 0;
+    uint32_t high = 0;
+    uint32_t low = 0;
+};
+
+// Work of higher layers that the directory client needs, registered by them at start-up; an
+// unset one is not in this build (no close happens; no account name counts as valid).
 struct DirectoryClientSeams {
-    std::function<void(Game&)> scr_ClientDirectoryRememberLobby;
-    std::function<void(Game&, uint32_t high, uint32_t low)> scr_ClientDirectoryForgetLobby;
-    std::function<void(Game&, const std::vector<DirectoryClientRow>&, bool pending)>
-        scr_ClientDirectoryRememberRows;
-    std::function<int(Game&)> scr_ClientDirectoryCombinedCount;
-    std::function<bool(Game&, const std::string& host, int port, uint32_t high, uint32_t low)>
-        scr_ClientResumeOfflineTarget;
-    std::function<bool(Game&)> openOfflineTarget;
-    std::function<void(Game&)> dropOfflineTarget;
-    std::function<void(Game&, const std::string& endpoint, uint32_t high, uint32_t low)>
-        scr_ClientDirectorySwitchServer;
+    std::function<void(Game&, bool keepAccountSession)> scr_NetworkClose;
+    std::function<bool(Game&, const std::string& username)> scr_SharedAuthUsernameValid;
 };
 
 struct DirectoryClientState {
@@ -58,7 +70,7 @@ struct DirectoryClientState {
 
     // Lobbies where this account holds a seat, and other servers' rows.
     std::vector<DirectoryClientRow> DirectoryPendingRows;
-    std::vector<DirectoryClientRow> DirectoryOtherRows;
+    std::vector<DirectoryOtherRow> DirectoryOtherRows;
     std::string DirectoryOtherRowsScope;
     std::string DirectorySwitchEndpoint;
     std::string DirectorySwitchScope;
@@ -72,6 +84,10 @@ struct DirectoryClientState {
     int64_t DirectoryResumePollStartedMS = 0;
     int64_t DirectoryResumeNextPollMS = 0;
     int64_t DirectoryResumeStartedMS = 0;
+    // Per resume row: a turn above the last one opened; the player's orders not yet in.
+    std::vector<bool> DirectoryResumeNewAR;
+    std::vector<bool> DirectoryResumeTurnReadyAR;
+    std::optional<DirectoryOfflineTargetRecord> DirectoryOfflineTarget;
 
     // Lobby notices received, oldest first.
     std::vector<int> DirectoryNoticeCodeAR;

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "accounts/text_entry_dialog.h"
+#include "client/directory_memberships.h"
+#include "client/resume_polling.h"
 #include "client/snapshot_apply.h"
 #include "game.h"
 #include "host/client_requests.h"
@@ -36,7 +38,7 @@ void closeClientSocket(Game& g) {
 }
 
 bool resumeTakesFailure(Game& g) {
-    return seamAsk(g.ServerController.NetworkSeamsSet.scr_ClientResumeConnectionFailed, false, g);
+    return scr_ClientResumeConnectionFailed(g);
 }
 
 // Without a campaign the client goes back to the menus; with one it keeps it offline.
@@ -59,7 +61,7 @@ void onSnapshot(Game& g, const NetworkMessage& m) {
     obj_ClientController& c = g.ClientController;
     if (scr_NetworkApplySnapshot(g, m.data, m.size)) {
         s.DirectoryResumePending = false;
-        s.DirectoryOfflineTarget = 0;
+        s.DirectoryOfflineTarget.reset();
         if (s.DirectoryClientActive && c.SessionPhase == 1) {
             s.DirectoryClientActive = s.DirectoryClientInLobby = false;
             s.DirectoryClientSnapshotReady = false;
@@ -246,14 +248,15 @@ void onResumeList(Game& g, const NetworkMessage& m) {
         s.DirectoryResumeSubmittedAR.push_back(row.submitted == 1);
         s.DirectoryResumeNameAR.push_back(row.name);
     }
-    seamRun(s.NetworkSeamsSet.scr_ClientDirectoryResumeRowsApplied, g);
+    scr_ClientResumeRefreshStatus(g);
+    scr_ClientDirectoryRememberRows(g, false);
     s.ClientRegistrationConfirmed = true;
 }
 
 void onResumeUnavailable(Game& g, const NetworkMessage&) {
     obj_ServerController& s = g.ServerController;
     if (!s.DirectoryClientActive || !s.DirectoryResumePending) return;
-    s.DirectoryOfflineTarget = 0;
+    s.DirectoryOfflineTarget.reset();
     s.DirectoryResumePending = false;
     show(g, "This Galaxy is unavailable for this account. Refresh and try again.");
 }

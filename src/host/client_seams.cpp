@@ -1,5 +1,6 @@
 #include "host/client_seams.h"
 
+#include "accounts/shared_auth_session.h"
 #include "accounts/text_entry_dialog.h"
 #include "client/combat_groups.h"
 #include "client/control_release.h"
@@ -9,6 +10,7 @@
 #include "host/client_requests.h"
 #include "host/galaxy_startup.h"
 #include "host/host_messages.h"
+#include "host/network_lifecycle.h"
 #include "host/server_work.h"
 #include "host/session_commands.h"
 #include "net/message_catalogue.h"
@@ -33,6 +35,13 @@ void registerClientSeams(Game& g) {
     };
     g.ServerController.TextEntrySeam.directorySend = [&g](const std::string& action) {
         (void)scr_ClientDirectorySend(g, action);
+    };
+    DirectoryClientSeams& directory = g.ServerController.DirectoryClientSeamsSet;
+    directory.scr_NetworkClose = [](Game& gg, bool keepAccountSession) {
+        scr_NetworkClose(gg, keepAccountSession);
+    };
+    directory.scr_SharedAuthUsernameValid = [](Game&, const std::string& username) {
+        return scr_SharedAuthUsernameValid(username);
     };
     registerDirectoryClient(g);
     registerHostMessages(g);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "accounts/local_identity.h"
+#include "client/resume_polling.h"
 #include "game.h"
 #include "net/packet_header.h"
 #include "net/seat_ids.h"
@@ -238,7 +239,7 @@ void scr_NetworkInit(Game& g) {
     s.OfficialNotificationsEnabled = env.get("QUORVANE_OFFICIAL_NOTIFICATIONS") == "1";
     static_cast<NetworkDirectoryClient&>(s) = NetworkDirectoryClient{};
     s.DirectoryResumePending = false;
-    seamRun(seams.scr_ClientResumeReset, g);
+    scr_ClientResumeReset(g);
 }
 
 void scr_AndroidConnectionTrace(Game& g, int kind, const ConnectionTraceEvent& event) {

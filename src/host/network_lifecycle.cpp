@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/resume_polling.h"
 #include "game.h"
 #include "host/galaxy_generate.h"
 #include "host/galaxy_startup.h"
@@ -279,7 +280,7 @@ void scr_NetworkClose(Game& g, bool keepAccountSession) {
     scr_ServerWorkCancel(g);
     scr_NetworkTransportReset(g);
     s.DirectoryResumePending = false;
-    seamRun(seams.scr_ClientResumeReset, g);
+    scr_ClientResumeReset(g);
     seamRun(seams.scr_DirectoryDeferredClear, g, -1);
 
     GalaxyStartupState& startup = g.global.GalaxyStartup;
@@ -349,7 +350,7 @@ bool networkClientFailureTakenOver(Game& g) {
             scr_Text(g, "Private device verification failed or was declined.");
         return true;
     }
-    return seamAsk(s.NetworkSeamsSet.scr_ClientResumeConnectionFailed, false, g);
+    return scr_ClientResumeConnectionFailed(g);
 }
 
 bool networkClientConnectionCleanUp(Game& g) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "client/resume_polling.h"
 #include "game.h"
 #include "host/network_lifecycle.h"
 #include "host/round_driver.h"
@@ -198,8 +199,8 @@ void scr_NetworkStep(Game& g) {
     const NetworkSeams& seams = s.NetworkSeamsSet;
     scr_NetworkTransportStep(g);
     seamRun(seams.scr_PrivateSeatStep, g);
-    if (seamAsk(seams.scr_ClientResumeOfflineStep, false, g)) return;
-    seamRun(seams.scr_ClientResumePollStep, g);
+    if (scr_ClientResumeOfflineStep(g)) return;
+    scr_ClientResumePollStep(g);
     seamRun(seams.scr_ClientReleaseControlStep, g);
     if (s.DedicatedStartupPending) unattendedStart(g);
 

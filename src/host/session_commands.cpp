@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "accounts/text_entry_dialog.h"
+#include "client/resume_polling.h"
 #include "game.h"
 #include "host/galaxy_startup.h"
 #include "host/network_lifecycle.h"
@@ -730,7 +731,7 @@ void cmdCompleteJoin(Game& g, Cmd) {
     s.DirectoryResumeReady = s.DirectoryResumePending = false;
     s.DirectoryClientInLobby = s.DirectoryClientSnapshotReady = false;
     s.DirectoryClientListCount = s.DirectoryResumeCount = 0;
-    seamRun(s.NetworkSeamsSet.scr_ClientResumeReset, g);
+    scr_ClientResumeReset(g);
     if (s.JoinIntent == 1 && !scr_PlayerNameValid(c.LocalPlayerName, true)) {
         status(g,
                "Player name needs 3 letters or digits, cannot be NPC, and cannot start or end "

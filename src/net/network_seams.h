@@ -28,14 +28,12 @@ struct NetworkSeams {
     std::function<void(Game&)> scr_SharedAuthRememberInit;
     std::function<void(Game&)> scr_PrivateSeatReset;
     std::function<void(Game&)> scr_PortMapperInit;
-    std::function<void(Game&)> scr_ClientResumeReset;
 
     // Connections coming and going.
     std::function<void(Game&, int socket)> scr_PrivateSeatForgetRequest;
     std::function<bool(Game&, int peer)> scr_PrivateDirectoryChallenge;
     std::function<bool(Game&, int peer)> scr_SharedAuthPendingPeerBegin;
     std::function<void(Game&, int peer)> scr_SharedAuthPendingPeerClear;
-    std::function<bool(Game&)> scr_ClientResumeConnectionFailed;
     // The title's play menu with the saved-galaxy choice open again (a directory client that
     // was opening saved galaxies when its connection ended).
     std::function<void(Game&)> titleResumeReturn;
@@ -58,8 +56,6 @@ struct NetworkSeams {
 
     // The network step.
     std::function<void(Game&)> scr_PrivateSeatStep;
-    std::function<bool(Game&)> scr_ClientResumeOfflineStep;
-    std::function<void(Game&)> scr_ClientResumePollStep;
     std::function<void(Game&)> scr_ClientReleaseControlStep;
     std::function<void(Game&, const std::string& command)> scr_NetworkCommand;
     // Ends the intro and title presentation (the menus are left for the host screens).
@@ -78,10 +74,6 @@ struct NetworkSeams {
     std::function<void(Game&)> scr_ServerLobbyTick;
     std::function<bool(Game&, double high, double low)> scr_ProcessOneInboxCampaign;
     std::function<bool(Game&, const std::string& action)> scr_ClientDirectorySend;
-    // The directory client's memberships: a lobby forgotten, and the rows of a new resume list
-    // taken in (each row's new-turn status refreshed, the started galaxies remembered).
-    std::function<void(Game&, uint32_t high, uint32_t low)> scr_ClientDirectoryForgetLobby;
-    std::function<void(Game&)> scr_ClientDirectoryResumeRowsApplied;
     // A pending seat proof or device pairing for this socket (Profile waits, admission waits).
     std::function<bool(Game&, int socket)> privateSeatPending;
     // The pairing route saved for this host endpoint and campaign (high 0: the latest), recorded

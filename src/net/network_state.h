@@ -177,8 +177,7 @@ struct NetworkDirectoryClient {
         DirectoryResumeHomeIDAR;
     std::vector<bool> DirectoryResumeSubmittedAR;
     std::vector<std::string> DirectoryResumeNameAR;
-    // The cached round to open offline when a resume fails (0 none).
-    int DirectoryOfflineTarget = 0;
+    // (DirectoryOfflineTarget is the directory client's.)
     // Lobby notices (DirectoryNoticeCodeAR and its neighbours) are the directory client's.
 };
 

@@ -40,11 +40,18 @@ struct ResumeRow {
 
 ResumeRow resumeRow(Game& g, std::string_view command, double value) {
     ResumeRow r;
-    const UiSeams& s = g.UIController.Seams;
-    if (command != "DirectoryResumeRow" || !s.directoryResumeRow || !std::isfinite(value) ||
-        value != std::floor(value) || value < 0 || value > 1e9)
+    const obj_ServerController& s = g.ServerController;
+    if (command != "DirectoryResumeRow" || !std::isfinite(value) || value != std::floor(value) ||
+        value < 0 || value >= double(s.DirectoryResumeCount))
         return r;
-    r.valid = s.directoryResumeRow(g, static_cast<int>(value), r.isNew, r.turnReady, r.raceId);
+    const size_t i = static_cast<size_t>(value);
+    if (i >= s.DirectoryResumeNewAR.size() || i >= s.DirectoryResumeTurnReadyAR.size() ||
+        i >= s.DirectoryResumeRaceIDAR.size())
+        return r;
+    r.valid = true;
+    r.isNew = s.DirectoryResumeNewAR[i];
+    r.turnReady = s.DirectoryResumeTurnReadyAR[i];
+    r.raceId = s.DirectoryResumeRaceIDAR[i];
     return r;
 }
 

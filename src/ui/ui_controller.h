@@ -20,10 +20,6 @@ struct UiSeams {
     std::function<void(Game&)> guiDraw;
     // The race emblem frame the button ends show (screens), or -1 for none.
     std::function<int(Game&)> scr_SelectedRaceEmblemFrame;
-    // A resume-list row's flags and seat race (the directory client); false when the row is
-    // not a valid index of the list.
-    std::function<bool(Game&, int row, bool& isNew, bool& turnReady, int& raceId)>
-        directoryResumeRow;
 };
 
 inline constexpr int kUIPlateSlotCount = 32;
