@@ -136,12 +136,23 @@ TEST_F(Requests, AReleaseHandsTheSeatToItsNPCAndARepeatIsConfirmed) {
     EXPECT_EQ(lastField(11, kSubmissionResult, 12), 0);
 }
 
-TEST_F(Requests, AReleaseAfterTheAddendumIsRefused) {
+TEST_F(Requests, AReleaseIsRefusedAfterTheAddendumOrWhenItsCheckpointCannotBeWritten) {
     ASSERT_TRUE(fs.writeAll(folder() + "/Host/Turn1/Master_OrdersAddendum.hxl", "x"));
     d.deliver(11, request(kRelease));
     serve();
     EXPECT_EQ(lastField(11, kReleaseResult, 24), 0);
     EXPECT_TRUE(scr_SaveProbeCampaign(d.g, high, low, 3, 1002, 0));
+    expectUnloaded();
+
+    ASSERT_TRUE(fs.removeFile(folder() + "/Host/Turn1/Master_OrdersAddendum.hxl"));
+    d.platform.files_.failReplaceStepAlways(FileStep::RenameTemp);
+    d.deliver(11, request(kRelease));
+    serve();
+    d.platform.files_.clearFailures();
+    EXPECT_EQ(d.sentTo(11, kReleaseResult).size(), 2u);
+    EXPECT_EQ(lastField(11, kReleaseResult, 24), 0);
+    EXPECT_TRUE(scr_SaveProbeCampaign(d.g, high, low, 3, 1002, 0)) << "the seat is still Ben's";
+    EXPECT_EQ(s.PeerSocketAR[size_t(ben)], 11) << "its connection stays";
     expectUnloaded();
 }
 
