@@ -1,6 +1,8 @@
 // A test platform whose sockets take every send and check that it opens with the packet header:
 // the message fuzz targets drive real handlers, and whatever they answer must be a message.
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -27,3 +29,19 @@ struct AnsweringPlatform : TestPlatform {
     Sockets& sockets() override { return net; }
     AnsweringSockets net;
 };
+
+// Hands each message of a fuzz input (a u16 length, then that many bytes; the last one cut to
+// what is left) to `deliver` as a private copy, so a read past a message's end is caught.
+template <class Deliver>
+void forEachFuzzMessage(const uint8_t* p, size_t left, Deliver deliver) {
+    while (left >= 2) {
+        size_t n = size_t(p[0]) | size_t(p[1]) << 8;
+        p += 2;
+        left -= 2;
+        n = std::min(n, left);
+        std::vector<uint8_t> copy(p, p + n);
+        deliver(copy.data(), copy.size());
+        p += n;
+        left -= n;
+    }
+}

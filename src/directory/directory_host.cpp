@@ -2,18 +2,25 @@
 
 #include <string>
 
+#include "directory/campaign_requests.h"
 #include "directory/deadline_table.h"
 #include "directory/lobby_commands.h"
 #include "directory/lobby_messages.h"
 #include "directory/lobby_store.h"
 #include "directory/lobby_table.h"
 #include "directory/private_directory_admission.h"
+#include "directory/seat_binding.h"
 #include "game.h"
 #include "host/directory_deferred.h"
+#include "host/host_messages.h"
+#include "host/network_lifecycle.h"
+#include "host/server_utilities.h"
 #include "host/server_work.h"
 #include "net/message_catalogue.h"
 #include "net/network_transport.h"
+#include "net/seat_ids.h"
 #include "platform/byte_buffer.h"
+#include "storage/campaign_probe.h"
 
 namespace {
 
@@ -24,8 +31,15 @@ constexpr uint32_t kLobbyJoin = 25;
 constexpr uint32_t kLobbyJoinResult = 26;
 constexpr uint32_t kLobbyStartFailed = 29;
 constexpr uint32_t kLobbyLeft = 31;
+constexpr uint32_t kResumeListRequest = 32;
+constexpr uint32_t kResumeList = 33;
+constexpr uint32_t kResumeOpen = 34;
+constexpr uint32_t kResumeUnavailable = 35;
 constexpr uint32_t kMembershipRequest = 42;
 constexpr uint32_t kLobbyRejoin = 44;
+// Resume list rows carry what a seat can hold: a race row and a star id of the largest map.
+constexpr double kMaxListedRaceID = 255;
+constexpr double kMaxListedHomeID = 10000;
 
 bool seated(Game& g, int peer) {
     return g.ServerController.PeerLobbyAR[size_t(peer)] >= 0;
@@ -109,6 +123,116 @@ void onMembership(Game& g, const NetworkMessage& m) {
     (void)scr_NetworkSend(g, m.socket, scr_ServerLobbyMembershipPacket(g, account));
 }
 
+bool bound(const obj_ServerController& s, int peer) {
+    return s.PeerCampaignHighAR[size_t(peer)] != 0;
+}
+
+// The peer's seat in the deadline table's row, written into the list; false to leave it out.
+bool writeResumeRow(Game& g, ByteBuffer& out, int peer, uint32_t high, uint32_t low) {
+    obj_ServerController& s = g.ServerController;
+    const int64_t account =
+        scr_PrivateDirectorySeatAccount(g, high, low, s.PeerAuthAccountIDAR[size_t(peer)]);
+    if (account <= 0 || !scr_SaveProbeCampaign(g, high, low, 3, double(account), 0)) return false;
+    const std::string name = s.RoutedCampaignName;
+    if (!scr_PlayerNameValid(name) || s.RoutedPlayerCount < 1 ||
+        s.RoutedPlayerCount > kMaxHumanPlayers || s.RoutedRaceID < 0 ||
+        s.RoutedRaceID > kMaxListedRaceID || s.RoutedHomeID < 0 ||
+        s.RoutedHomeID > kMaxListedHomeID)
+        return false;
+    const int turn = int(s.RoutedTurn);
+    const std::string inbox = storedSubmissionPath(g, high, low, turn, uint32_t(s.RoutedOpaqueHigh),
+                                                   uint32_t(s.RoutedOpaqueLow));
+    const bool submitted =
+        s.RoutedSubmitted != 0 || (!inbox.empty() && g.platform.files().exists(inbox));
+    for (double v : {double(high), double(low), s.RoutedTurn, s.RoutedPlayerCount, s.RoutedRaceID,
+                     s.RoutedHomeID, submitted ? 1.0 : 0.0})
+        out.writeU32(uint32_t(v));
+    out.writeText(name);
+    return true;
+}
+
+void onResumeList(Game& g, const NetworkMessage& m) {
+    if (m.size != kPacketHeaderSize || seated(g, m.peer)) return;
+    const obj_ServerController& s = g.ServerController;
+    ByteBuffer out = scr_NetworkPacket(g, kResumeList);
+    out.writeU32(0);
+    uint32_t rows = 0;
+    for (int r = 0; r < s.DirectoryDeadlineCount; ++r) {
+        const size_t i = size_t(r);
+        if (i >= s.DirectoryDeadlineHighAR.size() || i >= s.DirectoryDeadlineLowAR.size()) break;
+        if (writeResumeRow(g, out, m.peer, s.DirectoryDeadlineHighAR[i],
+                           s.DirectoryDeadlineLowAR[i]))
+            ++rows;
+    }
+    (void)out.patchU32(kPacketHeaderSize, rows);
+    (void)scr_NetworkSend(g, m.socket, out);
+}
+
+// The bound seat's stored delivery, then its submission status and review when it has
+// submitted; false when the delivery is missing or does not load.
+bool sendStoredSeat(Game& g, int socket, uint32_t high, uint32_t low) {
+    obj_ServerController& s = g.ServerController;
+    const int turn = int(s.RoutedTurn), player = int(s.RoutedPlayerID);
+    const uint32_t oh = uint32_t(s.RoutedOpaqueHigh), ol = uint32_t(s.RoutedOpaqueLow);
+    const std::string plain = storedDeliveryPath(g, high, low, oh, ol);
+    FileSystem& fs = g.platform.files();
+    if (plain.empty() || !fs.exists(plain)) return false;
+    const std::vector<uint8_t> delivery = scr_ServerLoadDeliveryPacket(
+        g, scr_ServerDeliveryPath(g, plain, turn), high, low, player, turn);
+    if (delivery.empty()) return false;
+    (void)scr_NetworkSend(g, socket, delivery);
+    const std::string inbox = storedSubmissionPath(g, high, low, turn, oh, ol);
+    if (s.RoutedSubmitted == 0 && (inbox.empty() || !fs.exists(inbox))) return true;
+    answer(g, socket, kMessageRouteStatus, {high, low, uint32_t(turn), 2});
+    const std::vector<uint8_t> review = scr_ServerSubmittedOrdersPacket(g, high, low, turn, oh, ol);
+    if (!review.empty()) (void)scr_NetworkSend(g, socket, review);
+    return true;
+}
+
+void onResumeOpen(Game& g, const NetworkMessage& m) {
+    if (m.size != 20 || seated(g, m.peer)) return;
+    const obj_ServerController& s = g.ServerController;
+    uint32_t high = 0, low = 0;
+    ByteReader in(m.data, m.size);
+    (void)in.peekU32(12, high);
+    (void)in.peekU32(16, low);
+    if (bound(s, m.peer)) {
+        // The bound campaign opened again is not answered; another is refused.
+        if (s.PeerCampaignHighAR[size_t(m.peer)] != high ||
+            s.PeerCampaignLowAR[size_t(m.peer)] != low)
+            answer(g, m.socket, kResumeUnavailable, {});
+        return;
+    }
+    if (scr_ServerDirectoryBindCampaign(g, m.peer, high, low) &&
+        sendStoredSeat(g, m.socket, high, low))
+        return;
+    answer(g, m.socket, kResumeUnavailable, {});
+    directoryUnbindPeer(g, m.peer);
+}
+
+// A directory client resuming a stored campaign: only the campaign and the cached round
+// count, the seat is found by account.
+void onProfile(Game& g, const NetworkMessage& m) {
+    if (m.size < 48 || m.size > 72 || seated(g, m.peer)) return;
+    ByteReader in(m.data, m.size);
+    uint32_t join = 0, high = 0, low = 0, cached = 0, upload = 0, n = 0;
+    if (!in.peekU32(24, join) || !in.peekU32(28, high) || !in.peekU32(32, low) ||
+        !in.peekU32(36, cached) || !in.peekU32(40, upload) || !in.peekU32(44, n) || !in.seek(48))
+        return;
+    if (join != 2 || high == 0 || low == 0 || upload > 1 || n > 24 || m.size != 48 + size_t(n))
+        return;
+    std::string name;
+    if (!readPrintable(in, n, name)) return;
+    if (!scr_ServerDirectoryBindCampaign(g, m.peer, high, low)) {
+        scr_NetworkDisconnect(g, m.peer);
+        return;
+    }
+    const obj_ServerController& s = g.ServerController;
+    hostSendSeatRoute(g, m.socket, high, low, int(s.RoutedTurn), int(s.RoutedPlayerID),
+                      uint32_t(s.RoutedOpaqueHigh), uint32_t(s.RoutedOpaqueLow),
+                      s.RoutedSubmitted != 0, int(std::min<uint32_t>(cached, 1u << 30)));
+}
+
 void registerHandlers(Game& g) {
     for (NetworkRole role : {NetworkRole::PublicDirectory, NetworkRole::PrivateDirectory}) {
         networkHandlerRegister(g, role, kMessageHeartbeat, onListOrHeartbeat);
@@ -118,6 +242,9 @@ void registerHandlers(Game& g) {
         networkHandlerRegister(g, role, kLobbyRejoin, onJoin);
         networkHandlerRegister(g, role, kMessageLobbyControl, onControl);
         networkHandlerRegister(g, role, kMembershipRequest, onMembership);
+        networkHandlerRegister(g, role, kResumeListRequest, onResumeList);
+        networkHandlerRegister(g, role, kResumeOpen, onResumeOpen);
+        networkHandlerRegister(g, role, kMessageProfile, onProfile);
     }
 }
 
@@ -169,5 +296,6 @@ void registerDirectoryHost(Game& g) {
                            serverWorkStarter([](Game& gg, const WorkArgs&) {
                                return scr_ServerDirectoryPushCampaign(gg);
                            }));
+    registerDirectoryRequests(g);
     registerHandlers(g);
 }

@@ -194,9 +194,10 @@ bool scr_DirectoryDeferredStep(Game& g) {
         args = {double(r->peer), double(high), double(low), double(round)};
     }
     job.message = std::make_shared<ByteBuffer>(std::move(r->packet));
-    if (!scr_ServerWorkBegin(g, jobFor(r->type), args, ServerWorkPurpose::Request,
-                             std::move(job))) {
-        g.platform.log().debug(std::string("Directory request dropped: ") + jobFor(r->type) +
+    const char* kind = jobFor(r->type);
+    job.filed = std::move(r);
+    if (!scr_ServerWorkBegin(g, kind, args, ServerWorkPurpose::Request, std::move(job))) {
+        g.platform.log().debug(std::string("Directory request dropped: ") + kind +
                                " could not begin.");
     }
     return true;

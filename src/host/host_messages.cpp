@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "directory/seat_binding.h"
 #include "game.h"
 #include "host/network_lifecycle.h"
 #include "host/order_acceptance.h"
@@ -65,40 +66,6 @@ void broadcast(Game& g) {
 std::string lowerCase(const std::string& text) {
     std::string out = text;
     for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-// A stored campaign's folder, from checked numbers only.
-std::string campaignFolder(Game& g, uint32_t high, uint32_t low) {
-    const obj_ServerController& s = g.ServerController;
-    const std::string name = saveCampaignFolderName(high, low);
-    if (s.SaveRoot.empty() || !saveCampaignFolderNameValid(name)) return "";
-    return pathJoin(s.SaveRoot, name);
-}
-
-std::string storedInbox(const std::string& folder, int turn, uint32_t oh, uint32_t ol) {
-    if (folder.empty() || turn < 0) return "";
-    return pathJoin(folder, "Host/Inbox/Turn" + std::to_string(turn)) + "/" + seatFileStem(oh, ol) +
-           ".hxo";
-}
-
-// A stored delivery of that campaign, seat and round, its build restamped to ours; empty
-// when missing or not exactly that.
-std::vector<uint8_t> storedDelivery(Game& g, const std::string& path, uint32_t high, uint32_t low,
-                                    int playerId, int turn) {
-    const std::optional<std::string> bytes = g.platform.files().readAll(path);
-    if (!bytes || bytes->size() < kSnapshotFixedSize || bytes->size() > kMaxMessageSize) return {};
-    std::vector<uint8_t> out(bytes->begin(), bytes->end());
-    const ByteReader r(out.data(), out.size());
-    uint32_t magic = 0, type = 0, viewer = 0, h = 0, l = 0, round = 0;
-    if (!r.peekU32(0, magic) || !r.peekU32(8, type) || !r.peekU32(kSnapOffViewer, viewer) ||
-        !r.peekU32(kSnapOffCampaignHigh, h) || !r.peekU32(kSnapOffCampaignLow, l) ||
-        !r.peekU32(kSnapOffTurn, round))
-        return {};
-    if (magic != kPacketMagic || type != kMessageSnapshot || viewer != uint32_t(playerId) ||
-        h != high || l != low || round != uint32_t(turn))
-        return {};
-    writeU32LE(out.data() + 4, g.ServerController.BuildID);
     return out;
 }
 
@@ -269,16 +236,15 @@ bool cheatsServed(const Game& g) {
 void hostSendSeatRoute(Game& g, int socket, uint32_t high, uint32_t low, int turn, int playerId,
                        uint32_t opaqueHigh, uint32_t opaqueLow, bool submitted, int cachedTurn) {
     FileSystem& fs = g.platform.files();
-    const std::string folder = campaignFolder(g, high, low);
-    const std::string inboxT = storedInbox(folder, turn, opaqueHigh, opaqueLow);
+    const std::string inboxT = storedSubmissionPath(g, high, low, turn, opaqueHigh, opaqueLow);
     uint32_t status = submitted || (!inboxT.empty() && fs.exists(inboxT)) ? 2 : 1;
-    if (cachedTurn < turn && !folder.empty()) {
-        const std::string plain =
-            pathJoin(folder, "Host/Delivery") + "/" + seatFileStem(opaqueHigh, opaqueLow) + ".hxp";
-        const std::vector<uint8_t> delivery =
-            storedDelivery(g, scr_ServerDeliveryPath(g, plain, turn), high, low, playerId, turn);
+    const std::string plain = storedDeliveryPath(g, high, low, opaqueHigh, opaqueLow);
+    if (cachedTurn < turn && !plain.empty()) {
+        const std::vector<uint8_t> delivery = scr_ServerLoadDeliveryPacket(
+            g, scr_ServerDeliveryPath(g, plain, turn), high, low, playerId, turn);
         if (!delivery.empty()) {
-            const std::string inboxC = storedInbox(folder, cachedTurn, opaqueHigh, opaqueLow);
+            const std::string inboxC =
+                storedSubmissionPath(g, high, low, cachedTurn, opaqueHigh, opaqueLow);
             const bool prior = !inboxC.empty() && fs.exists(inboxC);
             answer(g, socket, kMessageReconnectDisposition, {prior ? 1u : 0u});
             (void)scr_NetworkSend(g, socket, delivery);
@@ -288,12 +254,9 @@ void hostSendSeatRoute(Game& g, int socket, uint32_t high, uint32_t low, int tur
     }
     if (cachedTurn > turn) status = 3;
     answer(g, socket, kMessageRouteStatus, {high, low, uint32_t(turn), status});
-    if (status != 2 || inboxT.empty()) return;
-    const std::optional<std::string> stored = fs.readAll(inboxT);
-    if (!stored) return;
+    if (status != 2) return;
     const std::vector<uint8_t> review =
-        submittedOrdersReviewBytes(reinterpret_cast<const uint8_t*>(stored->data()), stored->size(),
-                                   g.ServerController.BuildID, OrdersMessageScope{high, low, turn});
+        scr_ServerSubmittedOrdersPacket(g, high, low, turn, opaqueHigh, opaqueLow);
     if (!review.empty()) (void)scr_NetworkSend(g, socket, review);
 }
 

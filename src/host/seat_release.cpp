@@ -93,8 +93,10 @@ void rollBack(Game& g, size_t seat, const ReleaseRollback& r, int kind, uint32_t
     s.PlayerGMIntelAR[seat] = r.gmIntel;
     s.OrderCountAR[seat] = r.orderCount;
     s.NPCPlanTurnAR[seat] = r.npcPlanTurn;
-    // The post-human hand-over lets the host's own seat's socket go; it comes back too.
-    s.PeerSocketAR[seat] = r.socket;
+    // The post-human hand-over lets the host's own seat's socket go; it comes back too. Any
+    // other slot is a peer's own (on a directory not even the seat's), and may have changed
+    // while the checkpoint was written.
+    if (int(seat) == r.HostPlayerSlot) s.PeerSocketAR[seat] = r.socket;
 }
 
 void answerPeer(Game& g, ServerWorkJob& job, bool accepted) {

@@ -15,6 +15,7 @@
 #include "platform/byte_buffer.h"
 
 class Clock;
+struct DirectoryDeferredRequest;
 struct Game;
 
 // Slice budgets in microseconds.
@@ -41,6 +42,9 @@ struct ServerWorkDeferredRequest {
     uint32_t messageType = 0;
     uint32_t high = 0, low = 0, turn = 0;
     std::shared_ptr<ByteBuffer> message;
+    // The request as it was filed (its bytes moved to `message`): the job acts for its
+    // binding and the finish tests whether its connection is still the one that sent it.
+    std::shared_ptr<const DirectoryDeferredRequest> filed;
 };
 
 using ServerWorkRequest =

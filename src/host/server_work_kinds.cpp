@@ -2,6 +2,7 @@
 // Every subsystem's resumable operations are registered here, so no lower layer needs the job.
 #include <algorithm>
 
+#include "directory/campaign_requests.h"
 #include "game.h"
 #include "host/background_processing.h"
 #include "host/galaxy_startup.h"
@@ -196,6 +197,21 @@ std::vector<KindEntry> kindEntries() {
              return scr_ServerReleaseControl(
                  g, whole(a, 0, 0), uint32_t(num(a, 1, 0)), uint32_t(num(a, 2, 0)), whole(a, 3, -1),
                  whole(a, 4, 0), uint32_t(num(a, 5, 0)), uint32_t(num(a, 6, 0)));
+         })},
+        {"scr_ServerDirectoryAcceptTurn", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             const std::string bytes = text(a, 1);
+             const double size = std::clamp(num(a, 2, 0), 0.0, double(bytes.size()));
+             return scr_ServerDirectoryAcceptTurn(g, whole(a, 0, -1),
+                                                  std::vector<uint8_t>(bytes.begin(), bytes.end()),
+                                                  size_t(size));
+         })},
+        {"scr_ServerDirectoryCancelSubmission", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_ServerDirectoryCancelSubmission(g, whole(a, 0, -1), uint32_t(num(a, 1, 0)),
+                                                        uint32_t(num(a, 2, 0)), whole(a, 3, 0));
+         })},
+        {"scr_ServerDirectoryReleaseControl", serverWorkStarter([](Game& g, const WorkArgs& a) {
+             return scr_ServerDirectoryReleaseControl(g, whole(a, 0, -1), uint32_t(num(a, 1, 0)),
+                                                      uint32_t(num(a, 2, 0)), whole(a, 3, 0));
          })},
     };
 }

@@ -51,6 +51,7 @@ struct Player {
                                    [this, inner](Game& gg, const NetworkMessage& m) {
                                        ++received[m.type];
                                        lastAt[m.type] = SteadyClock::now();
+                                       lastBytes[m.type].assign(m.data, m.data + m.size);
                                        if (inner) inner(gg, m);
                                    });
         }
@@ -74,6 +75,13 @@ struct Player {
     obj_ServerController& s = g.ServerController;
     std::map<uint32_t, int> received;
     std::map<uint32_t, SteadyClock::time_point> lastAt;
+    std::map<uint32_t, std::vector<uint8_t>> lastBytes;
+    // The u32 at `at` of the last message of that type, or -1.
+    int64_t field(uint32_t type, size_t at) const {
+        const auto it = lastBytes.find(type);
+        if (it == lastBytes.end() || it->second.size() < at + 4) return -1;
+        return readU32LE(it->second.data() + at);
+    }
     SteadyClock::time_point born = SteadyClock::now();
 };
 
@@ -284,6 +292,68 @@ TEST_F(DirectoryLobbiesE2E, TwoLobbiesOneStartsTheOtherSurvivesARestart) {
     EXPECT_TRUE(back->s.DirectoryClientPublished);
     // Alpha became a campaign: it is no lobby any more.
     EXPECT_EQ(back->s.DirectoryClientLobbyHigh, bh);
+    EXPECT_TRUE(directory.stop());
+}
+
+// A player of a campaign that lives only on disk: after a restart of the directory it lists
+// and opens its seat, submits, withdraws and submits again; its partner hands its seat over.
+TEST_F(DirectoryLobbiesE2E, AStoredCampaignsSeatsResumeSubmitWithdrawAndRelease) {
+    startDirectory();
+    auto ann = signedIn("Ann_Pilot");
+    auto ben = signedIn("Ben_Pilot");
+    std::vector<Player*> all{ann.get(), ben.get()};
+    for (Player* c : all) connect(*c);
+    ASSERT_TRUE(ask(*ann, all, kCreated, [&] { ann->send(kCreate, {5, 3}, "AlphaAnn"); }));
+    const uint32_t h = ann->s.DirectoryClientLobbyHigh, l = ann->s.DirectoryClientLobbyLow;
+    for (auto [action, value] : {std::pair{11u, 3u}, {2u, 0u}, {8u, 1u}, {4u, 1u}})
+        ASSERT_TRUE(ask(*ann, all, kSnapshotOfLobby, [&] {
+            ann->send(kControl, {h, l, action, value});
+        }));
+    ASSERT_TRUE(ask(*ben, all, kJoined, [&] { ben->send(kJoin, {h, l, 3}, "Ben"); }));
+    ASSERT_TRUE(ask(*ben, all, kSnapshotOfLobby, [&] { ben->send(kControl, {h, l, 4, 1}); }));
+    ann->send(kControl, {h, l, 6, 0});
+    ASSERT_TRUE(until(
+        [&] { return ann->received[kFirstSnapshot] > 0 && ben->received[kFirstSnapshot] > 0; }, all,
+        60));
+
+    // The campaign is on disk only once the directory has started again.
+    ASSERT_TRUE(directory.stop());
+    const auto signedInAgain = [&](std::unique_ptr<Player>& before) {
+        auto c = std::make_unique<Player>(service.url());
+        c->s.SharedAuthToken = before->s.SharedAuthToken;
+        c->s.SharedAuthUsername = before->s.SharedAuthUsername;
+        c->s.SharedAuthTokenExpiresMS = before->s.SharedAuthTokenExpiresMS;
+        before.reset();
+        return c;
+    };
+    auto annBack = signedInAgain(ann);
+    auto benBack = signedInAgain(ben);
+    startDirectory();
+    Player& a = *annBack;
+    connect(a);
+    ASSERT_TRUE(ask(a, {&a}, 33, [&] { a.send(32, {}); }));
+    ASSERT_EQ(a.field(33, 12), 1);
+    EXPECT_EQ(a.field(33, 16), h);
+    EXPECT_EQ(a.field(33, 20), l);
+    ASSERT_TRUE(ask(a, {&a}, kFirstSnapshot, [&] { a.send(34, {h, l}); }));
+    const uint32_t turn = uint32_t(a.field(kFirstSnapshot, 36));
+    ASSERT_GE(turn, 1u);
+    ASSERT_TRUE(ask(a, {&a}, 9, [&] { a.send(2, {h, l, turn, 0}); }));
+    EXPECT_EQ(a.field(9, 12), 1) << "the pass is stored";
+    ASSERT_TRUE(ask(a, {&a}, 14, [&] { a.send(13, {h, l, turn}); }));
+    EXPECT_EQ(a.field(14, 12), 1) << "and withdrawn";
+    ASSERT_TRUE(ask(a, {&a}, 9, [&] { a.send(2, {h, l, turn, 0}); }));
+    EXPECT_EQ(a.field(9, 12), 1) << "and stored again";
+
+    Player& b = *benBack;
+    connect(b);
+    const std::vector<Player*> both{&a, &b};
+    ASSERT_TRUE(ask(b, both, kFirstSnapshot, [&] { b.send(34, {h, l}); }));
+    const int annSnapshots = a.received[kFirstSnapshot];
+    ASSERT_TRUE(ask(b, both, 41, [&] { b.send(40, {h, l, turn}); }));
+    EXPECT_EQ(b.field(41, 24), 1) << "the seat went to its NPC";
+    EXPECT_TRUE(until([&] { return a.received[kFirstSnapshot] > annSnapshots; }, both))
+        << "the other player sees the seat go";
     EXPECT_TRUE(directory.stop());
 }
 
