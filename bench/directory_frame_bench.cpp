@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -96,8 +97,20 @@ struct Directory {
     }
 };
 
+// The start-up's phase, and the running job's kind, as a frame begins.
+std::string stepName(Game& g) {
+    const ServerWorkJob& job = g.global.ServerWorkJob;
+    std::string name = g.global.GalaxyStartup.phase;
+    if (job.active && !job.stack.empty() && job.stack.front().kind >= 0 &&
+        ServerWorkKindNames[size_t(job.stack.front().kind)])
+        name += std::string("/") + ServerWorkKindNames[size_t(job.stack.front().kind)];
+    return name;
+}
+
 void BM_DirectoryFrame32Lobbies50MembersWithStartup(benchmark::State& state) {
-    int64_t longestNs = 0, longestCpuNs = 0;
+    int64_t longestNs = 0, longestCpuNs = 0, longestListCpuNs = 0;
+    // The longest CPU time of the host's step by what the start-up was doing in that frame.
+    std::map<std::string, int64_t> longestStepCpuNs;
     int frames = 0;
     bool finished = false;
     std::vector<uint8_t> listRequest;
@@ -114,15 +127,21 @@ void BM_DirectoryFrame32Lobbies50MembersWithStartup(benchmark::State& state) {
         }
         frames = 0;
         while (scr_GalaxyStartupActive(g) && frames < 100000) {
+            const std::string step = stepName(g);
             const int64_t start = GapClock::wallNs(), startCpu = GapClock::cpuNs();
             // Every connected member of another lobby asks for the list in this frame.
             for (int p = 0; p < kPeerSlotCount; p += 9)
                 if (d->s.PeerLobbyAR[size_t(p)] > 0)
                     scr_NetworkPacketEvent(g, d->s.PeerSocketAR[size_t(p)], listRequest.data(),
                                            listRequest.size());
+            const int64_t listCpu = GapClock::cpuNs();
             serverControllerStep(g);
-            longestCpuNs = std::max(longestCpuNs, GapClock::cpuNs() - startCpu);
+            const int64_t endCpu = GapClock::cpuNs();
+            longestCpuNs = std::max(longestCpuNs, endCpu - startCpu);
             longestNs = std::max(longestNs, GapClock::wallNs() - start);
+            longestListCpuNs = std::max(longestListCpuNs, listCpu - startCpu);
+            int64_t& worst = longestStepCpuNs[step];
+            worst = std::max(worst, endCpu - listCpu);
             ++frames;
         }
         finished = !scr_GalaxyStartupActive(g) && !d->s.ServerLobbyUsedAR[0];
@@ -131,6 +150,11 @@ void BM_DirectoryFrame32Lobbies50MembersWithStartup(benchmark::State& state) {
     state.counters["longest_frame_ms"] = double(longestNs) / 1e6;
     state.counters["longest_frame_cpu_ms"] = double(longestCpuNs) / 1e6;
     state.counters["frames"] = frames;
+    state.counters["longest_list_answers_cpu_ms"] = double(longestListCpuNs) / 1e6;
+    std::string label;
+    for (const auto& [step, ns] : longestStepCpuNs)
+        label += step + "=" + std::to_string(double(ns) / 1e6).substr(0, 5) + " ";
+    state.SetLabel(label);
 }
 BENCHMARK(BM_DirectoryFrame32Lobbies50MembersWithStartup)
     ->Unit(benchmark::kMillisecond)

@@ -1,13 +1,9 @@
 // One round of a networked game at the largest galaxy (10 x 10 sectors) over real loopback TCP:
-// a dedicated-mode host and 25 client Games, each submitting a few orders (a purchase and one
-// ship moved from each held star). Timed: from the last submission to the last client's applied
-// snapshot of the next round; also reported is the host's longest frame in that stretch.
-// NPC seats need the NPC round driver, which this build does not have yet: the seats are the
-// 25 humans only.
+// a dedicated-mode host, 25 client Games and 25 NPC seats filling the galaxy's 50. Each client
+// submits the scripted policy's orders (a purchase and one ship moved from each held star).
+// Timed: from the last submission to the last client's applied snapshot of the next round; also
+// reported is the host's longest frame in that stretch.
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "client/order_queue.h"
 #include "game.h"
 #include "host/application.h"
 #include "host/client_requests.h"
@@ -24,7 +19,8 @@
 #include "host/session_commands.h"
 #include "platform/asio_sockets.h"
 #include "platform/test_platform.h"
-#include "sim/ship_stats.h"
+#include "support/order_policy.h"
+#include "support/raw_socket.h"
 
 namespace {
 
@@ -45,20 +41,6 @@ struct Node {
         serverControllerStep(g);
     }
 };
-
-int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
-}
 
 struct Session {
     Node host;
@@ -85,7 +67,7 @@ struct Session {
     }
 
     bool open() {
-        const int port = freePort();
+        const int port = freeLoopbackPort();
         host.p.env_.set("QUORVANE_DEDICATED_HOST", "1");
         host.p.env_.set("QUORVANE_GALAXY_NAME", "Bench");
         host.p.env_.set("QUORVANE_LISTEN_PORT", std::to_string(port));
@@ -96,7 +78,6 @@ struct Session {
         setup.GameSectorCount = 100;
         setup.NetworkSeatCapacity = 50;
         if (!until([&] { return host.g.ServerController.NetworkMode == 1; })) return false;
-        scr_NetworkCommand(host.g, "ToggleNPCs");
         for (int i = 0; i < kClients; ++i) {
             clients.push_back(std::make_unique<Node>());
             Game& g = clients.back()->g;
@@ -122,47 +103,7 @@ struct Session {
         return hs.SessionPhase == 1 && until([&] { return allAt(1); });
     }
 
-    // A purchase at home and one ship moved from every held star with two or more.
-    static void draft(Game& g) {
-        obj_ClientController& c = g.ClientController;
-        const int me = c.LocalPlayerID;
-        c.PendingCount = 0;
-        c.PendingTurn = c.TurnNumber;
-        int home = -1;
-        for (int i = 0; i < c.StarCount && c.PendingCount < 32; ++i) {
-            if (c.StarUnitOwnerAR[size_t(i)] != me || c.StarUnitsAR[size_t(i)] < 2) continue;
-            if (home < 0 && c.StarOwnerAR[size_t(i)] == me) home = i;
-            const int type = c.StarShipTypeIDAR[size_t(i)];
-            const int row = scr_ShipIndexFromID(g, type);
-            if (row < 0 || c.StarShipCountAR.get(i, row, 0) < 2) continue;
-            if (size_t(i) >= c.ConnectionAR.size() || c.ConnectionAR[size_t(i)].empty()) continue;
-            const int to = c.ConnectionAR[size_t(i)].front();
-            const bool attack = c.StarOwnerAR[size_t(to)] != me;
-            if (!attack && c.StarOwnerAR[size_t(i)] != me) continue;
-            OrderRow r{};
-            r[kOrderSource] = uint32_t(i + 1);
-            r[kOrderDestination] = uint32_t(to + 1);
-            r[kOrderQuantity] = 1;
-            r[kOrderRouteCount] = 2;
-            r[kOrderRouteFirst] = uint32_t(i + 1);
-            r[kOrderRouteFirst + 1] = uint32_t(to + 1);
-            r[kOrderCombat] = attack ? 1 : 0;
-            r[kOrderShipType] = uint32_t(type);
-            (void)clientQueueAppend(c, r);
-        }
-        if (home < 0) return;
-        for (int t = 0; t < c.ShipTypeCount; ++t) {
-            if (c.ShipEraAR[size_t(t)] != c.PlayerEraAR[size_t(me - 1)] ||
-                c.ShipCostAR[size_t(t)] <= 0 || c.ShipModelAR[size_t(t)] == "CS")
-                continue;
-            OrderRow r{};
-            r[kOrderSource] = uint32_t(home + 1);
-            r[kOrderQuantity] = 1;
-            r[kOrderPurchaseCode] = uint32_t(c.ShipTypeIDAR[size_t(t)]);
-            (void)clientQueueAppend(c, r);
-            break;
-        }
-    }
+    static void draft(Game& g) { policyDraftOrders(g, 32); }
 };
 
 void BM_NetworkRoundLastSubmissionToLastSnapshot(benchmark::State& state) {
@@ -203,6 +144,7 @@ void BM_NetworkRoundLastSubmissionToLastSnapshot(benchmark::State& state) {
     }
     state.counters["host_longest_frame_ms"] = longest;
     state.counters["stars"] = s.host.g.WorldState.StarCount;
+    state.counters["npc_seats"] = hs.NPCFactionCount;
 }
 BENCHMARK(BM_NetworkRoundLastSubmissionToLastSnapshot)
     ->UseManualTime()

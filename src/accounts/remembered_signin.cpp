@@ -112,6 +112,18 @@ RememberCallResult scr_SharedAuthRememberCall(Game& g, int code, int scope,
     return r;
 }
 
+bool sharedAuthRememberRecordParse(std::string_view record, std::string& key, std::string& secret) {
+    if (!record.starts_with("v2|")) return false;
+    record.remove_prefix(3);
+    const bool parsed = takeField(record, key) && takeField(record, secret) && !record.empty() &&
+                        record.find('|') == std::string_view::npos;
+    if (!parsed) {
+        sharedAuthWipe(key);
+        sharedAuthWipe(secret);
+    }
+    return parsed;
+}
+
 namespace {
 // The hold, as scr_SharedAuthRememberAcquire takes it; an unusable record is deleted before
 // the hold ends when `deleteUnusable` is set, and `unusable` tells it was there.
@@ -142,13 +154,7 @@ bool acquire(Game& g, std::string_view username, int waitMs, bool deleteUnusable
         return true;
     }
     std::string key, secret;
-    std::string_view rest(record);
-    bool usable = status == 1 && rest.starts_with("v2|");
-    if (usable) {
-        rest.remove_prefix(3);
-        usable = takeField(rest, key) && takeField(rest, secret) && !rest.empty() &&
-                 rest.find('|') == std::string_view::npos;
-    }
+    const bool usable = status == 1 && sharedAuthRememberRecordParse(record, key, secret);
     sharedAuthWipe(record);
     if (!usable) {
         sharedAuthWipe(key);

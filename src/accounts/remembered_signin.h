@@ -35,6 +35,9 @@ bool scr_SharedAuthRememberAcquire(Game& g, std::string_view username, int waitM
 bool scr_SharedAuthRememberUnlock(Game& g);
 // Stores the record from a successful sign-in answer (its body text, parsed here).
 bool scr_SharedAuthRememberStore(Game& g, const std::string& answerJson);
+// The stored record "v2|key|secret|expiry": key and secret non-empty, no further bar. False
+// leaves key and secret empty.
+bool sharedAuthRememberRecordParse(std::string_view record, std::string& key, std::string& secret);
 bool scr_SharedAuthRememberForUsername(Game& g, std::string_view username);
 std::string scr_SharedAuthRememberBlockID(Game& g, std::string_view username);
 bool scr_SharedAuthRememberBlocked(Game& g, std::string_view username);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/client_command.h"
 #include "client/client_message_gates.h"
 #include "client/directory_memberships.h"
 #include "client/resume_polling.h"
@@ -12,6 +13,7 @@
 #include "net/network_transport.h"
 #include "net/seat_ids.h"
 #include "platform/byte_buffer.h"
+#include "sim/ship_stats.h"
 #include "text/text.h"
 
 namespace {
@@ -304,6 +306,40 @@ bool control(Game& g, uint32_t action, uint32_t value) {
     return scr_ClientDirectorySend(g, "Control", int(action), value);
 }
 
+// The race is the directory's business once its snapshot of the player's lobby is here: the
+// race verbs send it as lobby action 5 and change nothing locally.
+bool inDirectoryLobby(Game& g) {
+    const obj_ServerController& s = sv(g);
+    return s.DirectoryClientActive && s.DirectoryClientInLobby && s.DirectoryClientSnapshotReady;
+}
+
+bool raceRowSelectable(const obj_ClientController& c, int row) {
+    return row >= 0 && row < c.RaceCount && size_t(row) < c.RaceSelectableAR.size() &&
+           size_t(row) < c.RaceIDAR.size() && c.RaceSelectableAR[size_t(row)];
+}
+
+// "LobbyChooseRace", "LobbyCycleRace" and "RaceRandom" in a directory lobby; false outside one,
+// where the galaxy lobby's own cases take them.
+bool directoryRaceVerb(Game& g, std::string_view verb, double value) {
+    if (!inDirectoryLobby(g)) return false;
+    const obj_ClientController& c = g.ClientController;
+    if (verb == "LobbyChooseRace") {
+        const int row = int(value);
+        if (raceRowSelectable(c, row)) (void)control(g, 5, uint32_t(c.RaceIDAR[size_t(row)]));
+    } else if (verb == "LobbyCycleRace") {
+        const int step = value > 0 ? 1 : value < 0 ? -1 : 0;
+        if (step == 0) return true;
+        for (int row = c.RaceChoiceIndex + step; row >= 0 && row < c.RaceCount; row += step) {
+            if (!raceRowSelectable(c, row)) continue;
+            scr_ClientCommand(g, "LobbyChooseRace", row);
+            break;
+        }
+    } else {
+        (void)control(g, 5, uint32_t(scr_RandomSelectableRaceID(g)));
+    }
+    return true;
+}
+
 void openPrompt(Game& g, const char* purpose, const char* prompt, const std::string& text) {
     const auto& open = g.ClientController.Seams.OpenTextPrompt;
     if (open) open(g, purpose, prompt, text);
@@ -511,6 +547,8 @@ bool clientDirectoryVerb(Game& g, std::string_view verb, double value) {
         (void)control(g, 14, 0);
     } else if (verb == "DirectoryPlayWithNPCs") {
         (void)control(g, 15, 0);
+    } else if (verb == "LobbyChooseRace" || verb == "LobbyCycleRace" || verb == "RaceRandom") {
+        return directoryRaceVerb(g, verb, value);
     } else {
         return false;
     }

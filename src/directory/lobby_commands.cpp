@@ -316,6 +316,9 @@ Resumable<bool> scr_ServerLobbyStartFinish(Game& g, int slot) {
         const int peer = s.ServerLobbyPeerAR[l][size_t(q)];
         if (peer >= 0) (void)scr_ServerLobbyReleasePeer(g, peer);
     }
+    // Clearing the lobby rewrites the whole lobby file, which at 32 full lobbies takes most
+    // of a slice: it starts a slice of its own.
+    co_await serverWorkYield(g);
     if (lobbyUsed(g, slot)) (void)scr_ServerLobbyClear(g, slot, true);
     unloadCampaign(g, -1);
     co_return true;

@@ -269,8 +269,12 @@ Resumable<bool> scr_NetworkGenerate(Game& g) {
         homeStarId[at(p)] =
             kStarsPerSector * chosen + static_cast<int>(g.platform.random.irandom(7)) + 1;
     }
-    // The per-seat stores hold this campaign's seats, now that their count is final.
-    roundStoresSize(server, w.PlayerCount);
+    // The per-seat stores hold this campaign's seats, now that their count is final: a store
+    // at a time, since all of them at 50 seats outlast a frame's budget.
+    for (int piece = 0; piece < kRoundStorePieces; ++piece) {
+        co_await serverWorkBudgetEach(g);
+        roundStoresSizePiece(server, w.PlayerCount, piece);
+    }
 
     for (int star = 0; star < w.StarCount; ++star) {
         co_await scr_ServerWorkBudget(g);

@@ -25,18 +25,31 @@ void resizeKeeping(Grid<int>& grid, int rows) {
 
 }  // namespace
 
-void roundStoresSize(RoundStores& s, int seats) {
-    s.StoreSeatCount = std::clamp(seats, 0, kMaxHumanPlayers);
-    const int rows = s.StoreSeatCount * kMaxOrderRows;
+void roundStoresSizePiece(RoundStores& s, int seats, int piece) {
+    const int rows = std::clamp(seats, 0, kMaxHumanPlayers) * kMaxOrderRows;
     const size_t n = size_t(rows);
-    resizeKeeping(s.NetworkOrderAR, n);
-    resizeKeeping(s.NetworkResultAR, n);
-    resizeKeeping(s.NetworkCombatReplayTextAR, n);
-    resizeKeeping(s.NetworkDefenseResultAR, n);
-    resizeKeeping(s.NetworkDefenseReplayTextAR, n);
-    for (Grid<int>* grid : {&s.NetworkResultAttackerStartAR, &s.NetworkResultAttackerLeftAR,
-                            &s.NetworkResultDefenderStartAR, &s.NetworkResultDefenderLeftAR,
-                            &s.NetworkDefenseAttackerStartAR, &s.NetworkDefenseAttackerLeftAR,
-                            &s.NetworkDefenseDefenderStartAR, &s.NetworkDefenseDefenderLeftAR})
-        resizeKeeping(*grid, rows);
+    switch (piece) {
+        case 0:
+            return resizeKeeping(s.NetworkOrderAR, n);
+        case 1:
+            return resizeKeeping(s.NetworkResultAR, n);
+        case 2:
+            return resizeKeeping(s.NetworkCombatReplayTextAR, n);
+        case 3:
+            return resizeKeeping(s.NetworkDefenseResultAR, n);
+        case 4:
+            return resizeKeeping(s.NetworkDefenseReplayTextAR, n);
+        default:
+            break;
+    }
+    Grid<int>* const grids[] = {&s.NetworkResultAttackerStartAR,  &s.NetworkResultAttackerLeftAR,
+                                &s.NetworkResultDefenderStartAR,  &s.NetworkResultDefenderLeftAR,
+                                &s.NetworkDefenseAttackerStartAR, &s.NetworkDefenseAttackerLeftAR,
+                                &s.NetworkDefenseDefenderStartAR, &s.NetworkDefenseDefenderLeftAR};
+    if (piece >= 5 && piece < kRoundStorePieces) resizeKeeping(*grids[piece - 5], rows);
+    if (piece == kRoundStorePieces - 1) s.StoreSeatCount = std::clamp(seats, 0, kMaxHumanPlayers);
+}
+
+void roundStoresSize(RoundStores& s, int seats) {
+    for (int piece = 0; piece < kRoundStorePieces; ++piece) roundStoresSizePiece(s, seats, piece);
 }

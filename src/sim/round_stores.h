@@ -57,6 +57,10 @@ struct RoundStores {
 // Gives every store exactly `seats` seats of rows (clamped to 0 ... kMaxHumanPlayers). The rows
 // of seats that stay are kept; a new seat's rows are empty.
 void roundStoresSize(RoundStores& s, int seats);
+// The same in pieces, one store each, for work that must stop between them (at 50 seats the
+// stores are megabytes): pieces 0 to kRoundStorePieces - 1 in order; the last one sets the count.
+inline constexpr int kRoundStorePieces = 13;
+void roundStoresSizePiece(RoundStores& s, int seats, int piece);
 
 // The slot of a player index's row in every store, or -1 when the seat or the row lies outside
 // them: a seat beyond the stores holds no rows and takes none.

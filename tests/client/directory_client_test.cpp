@@ -153,6 +153,65 @@ TEST_F(DirectoryClient, LobbyVerbsSendTheNextValues) {
     }
 }
 
+TEST_F(DirectoryClient, RaceVerbsSendSelectableRacesAsActionFive) {
+    obj_ClientController& c = g.ClientController;
+    const size_t none = ng.net().sent.size();
+    scr_ClientCommand(g, "RaceRandom");
+    scr_ClientCommand(g, "LobbyChooseRace", 2);
+    EXPECT_EQ(ng.net().sent.size(), none) << "no lobby snapshot yet";
+
+    ASSERT_TRUE(apply(snapshotOf(9, 2)));
+    const int last = c.RaceCount - 1;
+    ASSERT_EQ(c.RaceIDAR[size_t(last)], 999);
+    ASSERT_FALSE(c.RaceSelectableAR[size_t(last)]);
+    c.RaceSelectableAR[3] = false;  // a row the cycle must step over
+    struct Case {
+        const char* verb;
+        int choiceIndex;
+        double value;
+        int sentRace;  // 0: nothing is sent
+    };
+    const Case cases[] = {
+        {"LobbyChooseRace", 0, 2, 3},
+        {"LobbyChooseRace", 0, 3, 0},
+        {"LobbyChooseRace", 0, double(last), 0},
+        {"LobbyChooseRace", 0, double(last + 1), 0},
+        {"LobbyChooseRace", 0, -1, 0},
+        {"LobbyCycleRace", 0, -1, 0},
+        {"LobbyCycleRace", 0, 1, 2},
+        {"LobbyCycleRace", 2, 1, 5},
+        {"LobbyCycleRace", 4, -1, 3},
+        {"LobbyCycleRace", 5, 0, 0},
+        {"LobbyCycleRace", last - 1, 1, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.verb) + " " + std::to_string(k.value) + " from row " +
+                     std::to_string(k.choiceIndex));
+        c.RaceChoiceIndex = k.choiceIndex;
+        const size_t before = ng.net().sent.size();
+        scr_ClientCommand(g, k.verb, k.value);
+        if (k.sentRace == 0) {
+            EXPECT_EQ(ng.net().sent.size(), before);
+            continue;
+        }
+        ASSERT_EQ(ng.net().sent.size(), before + 1);
+        const auto& m = lastSent();
+        EXPECT_EQ(m.type(), 27u);
+        EXPECT_EQ(m.u32(12), 9u);
+        EXPECT_EQ(m.u32(16), 2u);
+        EXPECT_EQ(m.u32(20), 5u);
+        EXPECT_EQ(m.u32(24), uint32_t(k.sentRace));
+        EXPECT_EQ(c.RaceChoiceIndex, k.choiceIndex) << "the directory's snapshot moves it";
+    }
+    for (int draw = 0; draw < 50; ++draw) {
+        scr_ClientCommand(g, "RaceRandom");
+        const uint32_t race = lastSent().u32(24);
+        EXPECT_EQ(lastSent().u32(20), 5u);
+        EXPECT_TRUE(race >= 1 && race <= uint32_t(last)) << race;
+    }
+    EXPECT_EQ(c.LobbyRaceID, 1) << "a directory lobby's race changes nothing locally";
+}
+
 TEST_F(DirectoryClient, PageStaysWithinTheList) {
     ASSERT_TRUE(apply(listOf(6)));
     s.DirectoryClientPurpose = 1;

@@ -21,7 +21,6 @@
 #include "client/campaign_cache.h"
 #include "client/client_command.h"
 #include "client/order_draft.h"
-#include "client/order_queue.h"
 #include "client/star_selection.h"
 #include "game.h"
 #include "host/application.h"
@@ -38,8 +37,8 @@
 #include "platform/byte_buffer.h"
 #include "platform/test_platform.h"
 #include "sim/purchases.h"
-#include "sim/ship_stats.h"
 #include "sim/world_state.h"
+#include "support/order_policy.h"
 #include "support/raw_socket.h"
 
 namespace {
@@ -203,58 +202,9 @@ struct NetworkGame : ::testing::Test {
         }
     }
 
-    // The policy's move from a held star with ships to spare: one ship of its type to its
-    // first neighbour, an attack where that neighbour is not ours.
-    bool moveFrom(Node& n, int i, int& type, int& to, bool& attack) {
-        const obj_ClientController& c = n.c;
-        const int me = c.LocalPlayerID;
-        type = c.StarShipTypeIDAR[size_t(i)];
-        const int row = scr_ShipIndexFromID(n.g, type);
-        if (row < 0 || c.StarShipCountAR.get(i, row, 0) < 2) return false;
-        if (size_t(i) >= c.ConnectionAR.size() || c.ConnectionAR[size_t(i)].empty()) return false;
-        to = c.ConnectionAR[size_t(i)].front();
-        attack = c.StarOwnerAR[size_t(to)] != me;
-        return attack || c.StarOwnerAR[size_t(i)] == me;
-    }
     // The scripted policy: buy one ship of the era at home, and send one ship from every
     // held star to a neighbour (an attack where it is not ours, else a move).
-    void draftOrders(Node& n) {
-        obj_ClientController& c = n.c;
-        const int me = c.LocalPlayerID;
-        c.PendingCount = 0;
-        c.PendingTurn = c.TurnNumber;
-        int home = -1;
-        for (int i = 0; i < c.StarCount && c.PendingCount < 16; ++i) {
-            if (c.StarUnitOwnerAR[size_t(i)] != me || c.StarUnitsAR[size_t(i)] < 2) continue;
-            if (home < 0 && c.StarOwnerAR[size_t(i)] == me) home = i;
-            int type = 0, to = 0;
-            bool attack = false;
-            if (!moveFrom(n, i, type, to, attack)) continue;
-            OrderRow r{};
-            r[kOrderSource] = uint32_t(i + 1);
-            r[kOrderDestination] = uint32_t(to + 1);
-            r[kOrderQuantity] = 1;
-            r[kOrderRouteCount] = 2;
-            r[kOrderRouteFirst] = uint32_t(i + 1);
-            r[kOrderRouteFirst + 1] = uint32_t(to + 1);
-            r[kOrderCombat] = attack ? 1 : 0;
-            r[kOrderShipType] = uint32_t(type);
-            (void)clientQueueAppend(c, r);
-        }
-        if (home < 0) return;
-        const int era = c.PlayerEraAR[size_t(me - 1)];
-        for (int t = 0; t < c.ShipTypeCount; ++t) {
-            if (c.ShipEraAR[size_t(t)] != era || c.ShipCostAR[size_t(t)] <= 0 ||
-                c.ShipModelAR[size_t(t)] == "CS")
-                continue;
-            OrderRow r{};
-            r[kOrderSource] = uint32_t(home + 1);
-            r[kOrderQuantity] = 1;
-            r[kOrderPurchaseCode] = uint32_t(c.ShipTypeIDAR[size_t(t)]);
-            (void)clientQueueAppend(c, r);
-            break;
-        }
-    }
+    void draftOrders(Node& n) { policyDraftOrders(n.g, 16); }
     // A click on the star's place on the map, as the pointer gives it.
     void click(Node& n, int star) {
         double x = 0, y = 0;
@@ -276,7 +226,7 @@ struct NetworkGame : ::testing::Test {
                 home = i + 1;
             int type = 0, to = 0;
             bool attack = false;
-            if (!moveFrom(n, i, type, to, attack)) continue;
+            if (!policyMoveFrom(n.g, i, type, to, attack)) continue;
             const int before = c.PendingCount;
             click(n, i + 1);
             ASSERT_EQ(c.SelectedStarID, i + 1);
