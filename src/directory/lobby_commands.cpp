@@ -291,6 +291,9 @@ Resumable<bool> scr_ServerLobbyStartFinish(Game& g, int slot) {
         unloadCampaign(g, slot);
         co_return false;
     }
+    // From here the campaign is saved for good: a shutdown before the lobby is cleared must not
+    // take its folder for an abandoned start's (the next start-up's restore settles the lobby).
+    s.DirectoryStartingHigh = s.DirectoryStartingLow = 0;
     const size_t l = size_t(slot);
     const uint32_t high = s.ServerLobbyIDHighAR[l], low = s.ServerLobbyIDLowAR[l];
     const int roster = s.ServerLobbyRosterCountAR[l];

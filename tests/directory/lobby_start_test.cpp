@@ -9,6 +9,7 @@
 #include "directory/lobby_table.h"
 #include "directory_fixture.h"
 #include "host/galaxy_startup.h"
+#include "host/network_lifecycle.h"
 #include "host/server_loop.h"
 #include "platform/ini.h"
 
@@ -109,6 +110,23 @@ TEST_F(LobbyStart, AStartThatFailsPartWayLeavesNoCampaignFolder) {
     EXPECT_EQ(s.SessionPhase, 0);
     // It can be started again.
     EXPECT_TRUE(scr_ServerLobbyCanStart(d.g, creator, slot));
+}
+
+TEST_F(LobbyStart, AShutdownAfterTheFirstSnapshotsKeepsTheStartedCampaign) {
+    d.deliver(10, lobbyControl(high, low, 6, 0));
+    for (int frame = 0; frame < 5000 && d.sentTo(11, 1).empty(); ++frame) {
+        d.platform.clock_.advanceMs(5);
+        for (int p : {0, 1}) s.LastPeerSeenAR[size_t(p)] = d.platform.clock_.runMs();
+        serverControllerStep(d.g);
+    }
+    ASSERT_EQ(d.sentTo(11, 1).size(), 1u);
+    ASSERT_TRUE(scr_GalaxyStartupActive(d.g)) << "the lobby is cleared in a later slice";
+    // The host closes before the lobby is cleared: the saved campaign stays, and the next
+    // start settles the lobby against it.
+    scr_NetworkClose(d.g);
+    EXPECT_TRUE(lobbyCampaignFolderExists(d.g, high, low));
+    ASSERT_TRUE(restartWith(savedLobbyFile));
+    EXPECT_FALSE(s.ServerLobbyUsedAR[0]);
 }
 
 TEST_F(LobbyStart, AFullDeadlineTableRefusesTheStartUntilARebuild) {
