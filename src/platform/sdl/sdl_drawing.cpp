@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_drawing.h"
 
+#include "platform/sdl/builtin_face.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -117,7 +119,7 @@ SdlDrawing::SdlDrawing(SDL_Renderer* renderer, std::string fontFolder, bool syst
     fallback_.live = true;
     fallback_.size = kFallbackSize;
     // The default font is the system's sans face where there is one (fixed paths only), else
-    // the built-in boxes.
+    // the built-in stroke face.
     for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                              "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"}) {
         if (!systemFallback || !ttfStarted_) break;
@@ -869,21 +871,18 @@ const SdlDrawing::Glyph& SdlDrawing::glyph(Font& f, uint32_t cp) {
             }
         }
     } else {
-        // The built-in face: an open box per visible character, enough to place and read
-        // the layout when no font file could be loaded.
-        const int px = f.pixelSize;
-        gl.advance = std::max(2, px * 6 / 10);
-        if (cp > 32) {
-            const int w = std::max(1, gl.advance - std::max(1, px / 8));
-            const int h = std::max(2, px * 7 / 10);
-            image = rgbaSurface(gl.advance, px);
+        const BuiltInGlyph b = builtInGlyph(cp, f.pixelSize);
+        gl.advance = b.width;
+        if (!b.alpha.empty()) {
+            image = rgbaSurface(b.width, b.height);
             if (image) {
-                SDL_FillRect(image, nullptr, 0);
-                const int t = std::max(1, px / 10);
-                const int top = px - h - std::max(1, px / 10);
-                SDL_Rect edges[4] = {
-                    {0, top, w, t}, {0, top + h - t, w, t}, {0, top, t, h}, {w - t, top, t, h}};
-                SDL_FillRects(image, edges, 4, 0xFFFFFFFFu);
+                for (int y = 0; y < b.height; ++y) {
+                    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(image->pixels) +
+                                                          y * image->pitch);
+                    for (int x = 0; x < b.width; ++x)
+                        row[x] = (Uint32{b.alpha[static_cast<size_t>(y) * b.width + x]} << 24) |
+                                 0xFFFFFFu;
+                }
             }
         }
     }

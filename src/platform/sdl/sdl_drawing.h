@@ -19,7 +19,7 @@ class SdlDrawing : public Drawing {
   public:
     // Draws with the renderer (not owned, outliving this). Bare font names are opened from
     // fontFolder ("" for the current folder). The default font is the system's sans face,
-    // or without one (or without systemFallback) a built-in face of boxes.
+    // or without one (or without systemFallback) the built-in stroke face.
     SdlDrawing(SDL_Renderer* renderer, std::string fontFolder, bool systemFallback = true);
     ~SdlDrawing() override;
     SdlDrawing(const SdlDrawing&) = delete;
