@@ -410,6 +410,61 @@ void SdlDrawing::measureInk(Prepared& p, int w, int h) {
             p.premultiplied[static_cast<size_t>(y) * p.inkW + x] =
                 (a << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
         }
+    measureSpans(p);
+}
+
+void SdlDrawing::measureSpans(Prepared& p) {
+    // Blending an opaque pixel gives the pixel and a transparent one leaves the window as it
+    // was, so short runs of either stay in the blend rather than break it up.
+    constexpr int kShortestRun = 8;
+    // A run of one colour this long is cheaper drawn from that colour than from the piece.
+    constexpr int kShortestFill = 16;
+    using Kind = Prepared::SpanKind;
+    enum Class { Clear, Partial, Solid };
+    auto classOf = [](Uint32 v) {
+        const Uint32 a = v >> 24;
+        return a == 0 ? Clear : a == 255 ? Solid : Partial;
+    };
+    p.spans.clear();
+    p.rowSpans.assign(static_cast<size_t>(p.inkH) + 1, 0);
+    std::vector<Prepared::Span> byAlpha;
+    for (int y = 0; y < p.inkH; ++y) {
+        p.rowSpans[static_cast<size_t>(y)] = static_cast<uint32_t>(p.spans.size());
+        const Uint32* row = p.premultiplied.data() + static_cast<size_t>(y) * p.inkW;
+        byAlpha.clear();
+        for (int x = 0; x < p.inkW;) {
+            Class c = classOf(row[x]);
+            int e = x + 1;
+            while (e < p.inkW && classOf(row[e]) == c) ++e;
+            if (c != Partial && e - x < kShortestRun) c = Partial;
+            if (c != Clear) {
+                const Kind k = c == Solid ? Kind::Copy : Kind::Blend;
+                if (k == Kind::Blend && !byAlpha.empty() && byAlpha.back().kind == Kind::Blend &&
+                    byAlpha.back().x + byAlpha.back().n == x)
+                    byAlpha.back().n += e - x;
+                else
+                    byAlpha.push_back({x, e - x, k, 0});
+            }
+            x = e;
+        }
+        for (const Prepared::Span& s : byAlpha) {
+            int from = s.x;
+            for (int j = s.x; j < s.x + s.n;) {
+                int k = j + 1;
+                while (k < s.x + s.n && row[k] == row[j]) ++k;
+                if (k - j >= kShortestFill) {
+                    if (from < j) p.spans.push_back({from, j - from, s.kind, 0});
+                    const Uint32 a = row[j] >> 24;
+                    if (a != 0)
+                        p.spans.push_back({j, k - j, a == 255 ? Kind::Fill : Kind::Shade, row[j]});
+                    from = k;
+                }
+                j = k;
+            }
+            if (from < s.x + s.n) p.spans.push_back({from, s.x + s.n - from, s.kind, 0});
+        }
+    }
+    p.rowSpans[static_cast<size_t>(p.inkH)] = static_cast<uint32_t>(p.spans.size());
 }
 
 SDL_Surface* SdlDrawing::frameSurface() {
@@ -421,23 +476,10 @@ SDL_Surface* SdlDrawing::frameSurface() {
 
 namespace {
 
-// Premultiplied source over the destination: per pixel d = s + d * (255 - a) / 255. Four
-// pixels to a vector; each channel takes a 16-bit lane for the product.
-using Pixels4 = Uint32 __attribute__((vector_size(16)));
-using Lanes8 = uint16_t __attribute__((vector_size(16)));
-
-Pixels4 blendPixels(Pixels4 s, Pixels4 d) {
-    const Pixels4 inv = 255 - (s >> 24);
-    const Lanes8 inv2 = reinterpret_cast<Lanes8>(inv | (inv << 16));
-    auto scale = [&](Pixels4 twoChannels) {
-        Lanes8 t = reinterpret_cast<Lanes8>(twoChannels) * inv2 + 0x80;
-        t = (t + (t >> 8)) >> 8;
-        return reinterpret_cast<Pixels4>(t);
-    };
-    const Pixels4 rb = scale(d & 0x00FF00FFu);
-    const Pixels4 ag = scale((d >> 8) & 0x00FF00FFu) << 8;
-    return s + (rb | ag);
-}
+// Premultiplied source over the destination: per pixel d = s + d * (255 - a) / 255, exact.
+// Eight pixels to a vector; each channel takes a 16-bit lane for the product.
+using Pixels8 = Uint32 __attribute__((vector_size(32)));
+using Lanes16 = uint16_t __attribute__((vector_size(32)));
 
 Uint32 blendPixel(Uint32 s, Uint32 d) {
     const Uint32 inv = 255 - (s >> 24);
@@ -448,16 +490,54 @@ Uint32 blendPixel(Uint32 s, Uint32 d) {
     return s + (rb | ag);
 }
 
-void blendRow(Uint32* d, const Uint32* s, int n) {
+// Built twice, the wide form picked at load time where the processor has it: blending is
+// most of a software frame.
+__attribute__((target_clones("avx2", "default"))) void blendRow(Uint32* d, const Uint32* s, int n) {
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        Pixels4 sv, dv;
+    for (; i + 8 <= n; i += 8) {
+        Pixels8 sv, dv;
         std::memcpy(&sv, s + i, sizeof sv);
         std::memcpy(&dv, d + i, sizeof dv);
-        dv = blendPixels(sv, dv);
+        const Pixels8 inv = 255 - (sv >> 24);
+        const Lanes16 inv2 = reinterpret_cast<Lanes16>(inv | (inv << 16));
+        Lanes16 rb = reinterpret_cast<Lanes16>(dv & 0x00FF00FFu) * inv2 + 0x80;
+        rb = (rb + (rb >> 8)) >> 8;
+        Lanes16 ag = reinterpret_cast<Lanes16>((dv >> 8) & 0x00FF00FFu) * inv2 + 0x80;
+        ag = (ag + (ag >> 8)) >> 8;
+        dv = sv + (reinterpret_cast<Pixels8>(rb) | (reinterpret_cast<Pixels8>(ag) << 8));
         std::memcpy(d + i, &dv, sizeof dv);
     }
     for (; i < n; ++i) d[i] = blendPixel(s[i], d[i]);
+}
+
+// Written out by vectors: the compiler's own loop for this stores one pixel at a time.
+__attribute__((target_clones("avx2", "default"))) void fillRow(Uint32* d, Uint32 s, int n) {
+    Pixels8 sv;
+    for (int k = 0; k < 8; ++k) sv[k] = s;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) std::memcpy(d + i, &sv, sizeof sv);
+    for (; i < n; ++i) d[i] = s;
+}
+
+// One premultiplied colour over a run of the destination.
+__attribute__((target_clones("avx2", "default"))) void shadeRow(Uint32* d, Uint32 s, int n) {
+    const Uint32 inv = 255 - (s >> 24);
+    Lanes16 inv2;
+    Pixels8 sv;
+    for (int k = 0; k < 8; ++k) sv[k] = s;
+    for (int k = 0; k < 16; ++k) inv2[k] = static_cast<uint16_t>(inv);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        Pixels8 dv;
+        std::memcpy(&dv, d + i, sizeof dv);
+        Lanes16 rb = reinterpret_cast<Lanes16>(dv & 0x00FF00FFu) * inv2 + 0x80;
+        rb = (rb + (rb >> 8)) >> 8;
+        Lanes16 ag = reinterpret_cast<Lanes16>((dv >> 8) & 0x00FF00FFu) * inv2 + 0x80;
+        ag = (ag + (ag >> 8)) >> 8;
+        dv = sv + (reinterpret_cast<Pixels8>(rb) | (reinterpret_cast<Pixels8>(ag) << 8));
+        std::memcpy(d + i, &dv, sizeof dv);
+    }
+    for (; i < n; ++i) d[i] = blendPixel(s, d[i]);
 }
 
 }  // namespace
@@ -477,18 +557,33 @@ void SdlDrawing::drawPrepared(const Prepared& p, int x, int y) {
         // What the renderer still holds must land first.
         SDL_RenderFlush(renderer_);
         if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return;
-        const int n = dx1 - dx0;
+        // The window's columns in the box's own.
+        const int left = x + p.inkX, cx0 = dx0 - left, cx1 = dx1 - left;
         for (int row = dy0; row < dy1; ++row) {
+            const size_t by = static_cast<size_t>(row - (y + p.inkY));
             auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
-                                                static_cast<size_t>(row) * out->pitch) +
-                      dx0;
-            const Uint32* sp = p.premultiplied.data() +
-                               static_cast<size_t>(row - (y + p.inkY)) * p.inkW +
-                               (dx0 - (x + p.inkX));
-            if (p.opaque)
-                std::memcpy(d, sp, static_cast<size_t>(n) * 4);
-            else
-                blendRow(d, sp, n);
+                                                static_cast<size_t>(row) * out->pitch);
+            const Uint32* sp = p.premultiplied.data() + by * p.inkW;
+            for (uint32_t k = p.rowSpans[by]; k < p.rowSpans[by + 1]; ++k) {
+                const Prepared::Span& s = p.spans[k];
+                const int a = std::max(s.x, cx0), b = std::min(s.x + s.n, cx1);
+                if (a >= b) continue;
+                Uint32* to = d + (left + a);
+                switch (s.kind) {
+                    case Prepared::SpanKind::Copy:
+                        std::memcpy(to, sp + a, static_cast<size_t>(b - a) * 4);
+                        break;
+                    case Prepared::SpanKind::Blend:
+                        blendRow(to, sp + a, b - a);
+                        break;
+                    case Prepared::SpanKind::Fill:
+                        fillRow(to, s.colour, b - a);
+                        break;
+                    case Prepared::SpanKind::Shade:
+                        shadeRow(to, s.colour, b - a);
+                        break;
+                }
+            }
         }
         if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
         return;

@@ -117,6 +117,17 @@ class SdlDrawing : public Drawing {
         bool opaque = false;
         // The box's pixels, premultiplied, for blending straight into the window's pixels.
         std::vector<uint32_t> premultiplied;
+        // Each row of the box as spans: opaque runs are copied, the rest blended, long runs
+        // of one colour filled or blended without reading the piece, and wide transparent
+        // gaps skipped. rowSpans[y] is row y's first span (one entry more than rows).
+        enum class SpanKind : uint8_t { Copy, Blend, Fill, Shade };
+        struct Span {
+            int x = 0, n = 0;
+            SpanKind kind = SpanKind::Blend;
+            uint32_t colour = 0;  // Fill and Shade
+        };
+        std::vector<Span> spans;
+        std::vector<uint32_t> rowSpans;
     };
     struct PreparedKey {
         SDL_Texture* source;
@@ -140,6 +151,7 @@ class SdlDrawing : public Drawing {
     const Prepared* prepared(SDL_Texture* t, const PreparedKey& key);
     // Reads back the current target (the new copy) for its visible box and opacity.
     void measureInk(Prepared& p, int width, int height);
+    static void measureSpans(Prepared& p);
     void drawPrepared(const Prepared& p, int x, int y);
     // The pixels the software renderer draws the window into; null when not known.
     SDL_Surface* frameSurface();
