@@ -419,7 +419,7 @@ void SdlDrawing::measureSpans(Prepared& p) {
     constexpr int kShortestRun = 8;
     // A run of one colour this long is cheaper drawn from that colour than from the piece.
     constexpr int kShortestFill = 16;
-    using Kind = Prepared::SpanKind;
+    using Kind = PixelSpanKind;
     enum Class { Clear, Partial, Solid };
     auto classOf = [](Uint32 v) {
         const Uint32 a = v >> 24;
@@ -427,7 +427,7 @@ void SdlDrawing::measureSpans(Prepared& p) {
     };
     p.spans.clear();
     p.rowSpans.assign(static_cast<size_t>(p.inkH) + 1, 0);
-    std::vector<Prepared::Span> byAlpha;
+    std::vector<PixelSpan> byAlpha;
     for (int y = 0; y < p.inkH; ++y) {
         p.rowSpans[static_cast<size_t>(y)] = static_cast<uint32_t>(p.spans.size());
         const Uint32* row = p.premultiplied.data() + static_cast<size_t>(y) * p.inkW;
@@ -447,7 +447,7 @@ void SdlDrawing::measureSpans(Prepared& p) {
             }
             x = e;
         }
-        for (const Prepared::Span& s : byAlpha) {
+        for (const PixelSpan& s : byAlpha) {
             int from = s.x;
             for (int j = s.x; j < s.x + s.n;) {
                 int k = j + 1;
@@ -490,9 +490,7 @@ Uint32 blendPixel(Uint32 s, Uint32 d) {
     return s + (rb | ag);
 }
 
-// Built twice, the wide form picked at load time where the processor has it: blending is
-// most of a software frame.
-__attribute__((target_clones("avx2", "default"))) void blendRow(Uint32* d, const Uint32* s, int n) {
+[[gnu::always_inline]] inline void blendRow(Uint32* d, const Uint32* s, int n) {
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         Pixels8 sv, dv;
@@ -511,7 +509,7 @@ __attribute__((target_clones("avx2", "default"))) void blendRow(Uint32* d, const
 }
 
 // Written out by vectors: the compiler's own loop for this stores one pixel at a time.
-__attribute__((target_clones("avx2", "default"))) void fillRow(Uint32* d, Uint32 s, int n) {
+[[gnu::always_inline]] inline void fillRow(Uint32* d, Uint32 s, int n) {
     Pixels8 sv;
     for (int k = 0; k < 8; ++k) sv[k] = s;
     int i = 0;
@@ -520,7 +518,7 @@ __attribute__((target_clones("avx2", "default"))) void fillRow(Uint32* d, Uint32
 }
 
 // One premultiplied colour over a run of the destination.
-__attribute__((target_clones("avx2", "default"))) void shadeRow(Uint32* d, Uint32 s, int n) {
+[[gnu::always_inline]] inline void shadeRow(Uint32* d, Uint32 s, int n) {
     const Uint32 inv = 255 - (s >> 24);
     Lanes16 inv2;
     Pixels8 sv;
@@ -540,6 +538,50 @@ __attribute__((target_clones("avx2", "default"))) void shadeRow(Uint32* d, Uint3
     for (; i < n; ++i) d[i] = blendPixel(s, d[i]);
 }
 
+// Where a kept piece's spans land: the window's pixels, the box's top-left in them and the
+// window rows and columns that may be written.
+struct SpanTarget {
+    Uint8* pixels;
+    int pitch;
+    int left, top;
+    int dy0, dy1, dx0, dx1;
+};
+
+// Built twice, the wide form picked at load time where the processor has it: this loop is
+// most of a software frame.
+__attribute__((target_clones("avx2", "default"))) void drawSpans(const PixelSpan* spans,
+                                                                 const uint32_t* rowSpans,
+                                                                 const Uint32* pixels, int inkW,
+                                                                 const SpanTarget& t) {
+    // The window's columns in the box's own.
+    const int cx0 = t.dx0 - t.left, cx1 = t.dx1 - t.left;
+    for (int row = t.dy0; row < t.dy1; ++row) {
+        const size_t by = static_cast<size_t>(row - t.top);
+        auto* d = reinterpret_cast<Uint32*>(t.pixels + static_cast<size_t>(row) * t.pitch);
+        const Uint32* sp = pixels + by * inkW;
+        for (uint32_t k = rowSpans[by]; k < rowSpans[by + 1]; ++k) {
+            const PixelSpan& s = spans[k];
+            const int a = std::max(s.x, cx0), b = std::min(s.x + s.n, cx1);
+            if (a >= b) continue;
+            Uint32* to = d + (t.left + a);
+            switch (s.kind) {
+                case PixelSpanKind::Copy:
+                    std::memcpy(to, sp + a, static_cast<size_t>(b - a) * 4);
+                    break;
+                case PixelSpanKind::Blend:
+                    blendRow(to, sp + a, b - a);
+                    break;
+                case PixelSpanKind::Fill:
+                    fillRow(to, s.colour, b - a);
+                    break;
+                case PixelSpanKind::Shade:
+                    shadeRow(to, s.colour, b - a);
+                    break;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void SdlDrawing::drawPrepared(const Prepared& p, int x, int y) {
@@ -557,34 +599,15 @@ void SdlDrawing::drawPrepared(const Prepared& p, int x, int y) {
         // What the renderer still holds must land first.
         SDL_RenderFlush(renderer_);
         if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return;
-        // The window's columns in the box's own.
-        const int left = x + p.inkX, cx0 = dx0 - left, cx1 = dx1 - left;
-        for (int row = dy0; row < dy1; ++row) {
-            const size_t by = static_cast<size_t>(row - (y + p.inkY));
-            auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
-                                                static_cast<size_t>(row) * out->pitch);
-            const Uint32* sp = p.premultiplied.data() + by * p.inkW;
-            for (uint32_t k = p.rowSpans[by]; k < p.rowSpans[by + 1]; ++k) {
-                const Prepared::Span& s = p.spans[k];
-                const int a = std::max(s.x, cx0), b = std::min(s.x + s.n, cx1);
-                if (a >= b) continue;
-                Uint32* to = d + (left + a);
-                switch (s.kind) {
-                    case Prepared::SpanKind::Copy:
-                        std::memcpy(to, sp + a, static_cast<size_t>(b - a) * 4);
-                        break;
-                    case Prepared::SpanKind::Blend:
-                        blendRow(to, sp + a, b - a);
-                        break;
-                    case Prepared::SpanKind::Fill:
-                        fillRow(to, s.colour, b - a);
-                        break;
-                    case Prepared::SpanKind::Shade:
-                        shadeRow(to, s.colour, b - a);
-                        break;
-                }
-            }
-        }
+        const SpanTarget t{static_cast<Uint8*>(out->pixels),
+                           out->pitch,
+                           x + p.inkX,
+                           y + p.inkY,
+                           dy0,
+                           dy1,
+                           dx0,
+                           dx1};
+        drawSpans(p.spans.data(), p.rowSpans.data(), p.premultiplied.data(), p.inkW, t);
         if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
         return;
     }

@@ -15,6 +15,15 @@ struct SDL_Texture;
 struct SDL_Surface;
 struct _TTF_Font;
 
+// A run of one row of a kept piece: opaque runs are copied, mixed ones blended, long runs of
+// one colour filled or blended without reading the piece; wide transparent gaps have none.
+enum class PixelSpanKind : uint8_t { Copy, Blend, Fill, Shade };
+struct PixelSpan {
+    int x = 0, n = 0;
+    PixelSpanKind kind = PixelSpanKind::Blend;
+    uint32_t colour = 0;  // Fill and Shade
+};
+
 class SdlDrawing : public Drawing {
   public:
     // Draws with the renderer (not owned, outliving this). Bare font names are opened from
@@ -117,16 +126,9 @@ class SdlDrawing : public Drawing {
         bool opaque = false;
         // The box's pixels, premultiplied, for blending straight into the window's pixels.
         std::vector<uint32_t> premultiplied;
-        // Each row of the box as spans: opaque runs are copied, the rest blended, long runs
-        // of one colour filled or blended without reading the piece, and wide transparent
-        // gaps skipped. rowSpans[y] is row y's first span (one entry more than rows).
-        enum class SpanKind : uint8_t { Copy, Blend, Fill, Shade };
-        struct Span {
-            int x = 0, n = 0;
-            SpanKind kind = SpanKind::Blend;
-            uint32_t colour = 0;  // Fill and Shade
-        };
-        std::vector<Span> spans;
+        // Each row of the box as spans; rowSpans[y] is row y's first span (one entry more
+        // than rows).
+        std::vector<PixelSpan> spans;
         std::vector<uint32_t> rowSpans;
     };
     struct PreparedKey {
