@@ -17,10 +17,19 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kFallbackSize = 10;
 // What the software renderer's kept copies of art and text lines may take.
 constexpr size_t kPreparedBudget = size_t{128} << 20;
+// Measured line widths kept before they are all forgotten.
+constexpr size_t kWidthsKept = 8192;
 
 Uint8 alphaByte(double a) {
     if (!(a > 0)) return 0;
     return static_cast<Uint8>(std::lround(std::min(1.0, a) * 255));
+}
+
+// A scale as a key: the atlas is made for exactly that scale.
+int64_t scaleBits(double k) {
+    int64_t bits = 0;
+    std::memcpy(&bits, &k, sizeof bits);
+    return bits;
 }
 
 // One code point from UTF-8; a byte that starts no valid sequence is taken as Latin-1.
@@ -90,6 +99,16 @@ SDL_Surface* halve(SDL_Surface* src) {
     }
     return dst;
 }
+
+// Window pixels this file writes itself: 32 bits with the colour where ARGB has it.
+bool directPixels(const SDL_Surface* s) {
+    return s->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+           s->format->format == SDL_PIXELFORMAT_RGB888;
+}
+
+// Fills a whole surface's rows with one pixel value (defined with the span loops below).
+__attribute__((target_clones("avx2", "default"))) void fillPixels(Uint8* pixels, int pitch, int w,
+                                                                  int h, Uint32 c);
 
 SDL_BlendMode blendFor(BlendMode m) {
     switch (m) {
@@ -161,6 +180,16 @@ void SdlDrawing::beginFrame(Rgb clear) {
     if (++frame_ % 64 == 0) dropPrepared(false);
     SDL_SetRenderTarget(renderer_, nullptr);
     target_ = -1;
+    // SDL clears a software window with stores that bypass the cache, so every piece drawn
+    // afterwards would wait on memory; written plainly, the window's pixels stay at hand.
+    SDL_Surface* out = frameSurface();
+    if (out && directPixels(out) && (!SDL_MUSTLOCK(out) || SDL_LockSurface(out) == 0)) {
+        SDL_RenderFlush(renderer_);
+        fillPixels(static_cast<Uint8*>(out->pixels), out->pitch, out->w, out->h,
+                   SDL_MapRGBA(out->format, clear.r, clear.g, clear.b, 255));
+        if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(renderer_);
@@ -582,6 +611,12 @@ __attribute__((target_clones("avx2", "default"))) void drawSpans(const PixelSpan
     }
 }
 
+__attribute__((target_clones("avx2", "default"))) void fillPixels(Uint8* pixels, int pitch, int w,
+                                                                  int h, Uint32 c) {
+    for (int y = 0; y < h; ++y)
+        fillRow(reinterpret_cast<Uint32*>(pixels + static_cast<size_t>(y) * pitch), c, w);
+}
+
 }  // namespace
 
 void SdlDrawing::drawPrepared(const Prepared& p, int x, int y) {
@@ -589,9 +624,7 @@ void SdlDrawing::drawPrepared(const Prepared& p, int x, int y) {
     // SDL's software blitter spends several nanoseconds on a pixel with alpha; blending the
     // kept premultiplied pixels straight into the window's own takes a fraction of that.
     SDL_Surface* out = frameSurface();
-    if (out && !p.premultiplied.empty() &&
-        (out->format->format == SDL_PIXELFORMAT_ARGB8888 ||
-         out->format->format == SDL_PIXELFORMAT_RGB888)) {
+    if (out && !p.premultiplied.empty() && directPixels(out)) {
         const int dx0 = std::max(0, x + p.inkX), dy0 = std::max(0, y + p.inkY);
         const int dx1 = std::min(out->w, x + p.inkX + p.inkW);
         const int dy1 = std::min(out->h, y + p.inkY + p.inkH);
@@ -1012,6 +1045,19 @@ const SdlDrawing::Glyph& SdlDrawing::glyph(Font& f, uint32_t cp) {
 }
 
 double SdlDrawing::lineWidthPixels(Font& f, std::string_view line) {
+    // Screens measure the same labels every frame; a kerned sum over the glyphs is not free.
+    const int64_t head[2] = {static_cast<int64_t>(f.serial), scaleBits(f.rasterScale)};
+    std::string& key = keyBuffer_;
+    key.assign(reinterpret_cast<const char*>(head), sizeof head);
+    key.append(line);
+    if (auto it = widths_.find(key); it != widths_.end()) return it->second;
+    if (widths_.size() >= kWidthsKept) widths_.clear();
+    const double w = measureLinePixels(f, line);
+    widths_.emplace(key, w);
+    return w;
+}
+
+double SdlDrawing::measureLinePixels(Font& f, std::string_view line) {
     double w = 0;
     uint32_t prev = 0;
     for (size_t i = 0; i < line.size();) {
@@ -1075,11 +1121,13 @@ void SdlDrawing::glyphRun(Font& f, std::string_view ln, double pen, double lineT
 // from the atlas once into a texture of its own and reused while it stays on screen.
 void SdlDrawing::cachedLine(Font& f, std::string_view ln, double pen, double lineTop, double sx,
                             double sy, Rgb c, Uint8 a) {
-    char head[96];
-    std::snprintf(head, sizeof head, "%llu|%.4f|%.5f|%.5f|%02X%02X%02X%02X|",
-                  static_cast<unsigned long long>(f.serial), f.rasterScale, sx, sy, c.r, c.g, c.b,
-                  a);
-    std::string key = head;
+    // The font, its atlas's scale, the line's scale to 1e-5 and the colour, then the text. Built in
+    // a kept buffer, so that finding a line allocates nothing.
+    const int64_t head[5] = {static_cast<int64_t>(f.serial), scaleBits(f.rasterScale),
+                             std::llround(sx * 1e5), std::llround(sy * 1e5),
+                             (int64_t{c.r} << 24) | (int64_t{c.g} << 16) | (int64_t{c.b} << 8) | a};
+    std::string& key = keyBuffer_;
+    key.assign(reinterpret_cast<const char*>(head), sizeof head);
     key.append(ln);
     auto it = lines_.find(key);
     if (it == lines_.end()) {
@@ -1115,7 +1163,7 @@ void SdlDrawing::cachedLine(Font& f, std::string_view ln, double pen, double lin
         made.height = h;
         measureInk(made.prepared, w, h);
         SDL_SetRenderTarget(renderer_, previous);
-        it = lines_.emplace(std::move(key), made).first;
+        it = lines_.emplace(key, made).first;
         preparedBytes_ += bytes;
     }
     CachedLine& cl = it->second;

@@ -174,6 +174,7 @@ class SdlDrawing : public Drawing {
     const Glyph& glyph(Font& f, uint32_t codepoint);
     bool packGlyph(Font& f, SDL_Surface* image, Glyph& out);
     double lineWidthPixels(Font& f, std::string_view line);
+    double measureLinePixels(Font& f, std::string_view line);
     void applyDrawColour();
     void quad(double x1, double y1, double x2, double y2, double widthPx);
 
@@ -191,6 +192,9 @@ class SdlDrawing : public Drawing {
     uint64_t frame_ = 0;
     std::unordered_map<PreparedKey, Prepared, PreparedHash> prepared_;
     std::unordered_map<std::string, CachedLine> lines_;
+    // Line widths in atlas pixels by font, scale and text.
+    std::unordered_map<std::string, double> widths_;
+    std::string keyBuffer_;
     size_t preparedBytes_ = 0;
     uint64_t fontSerial_ = 0;
     bool ttfStarted_ = false;
