@@ -519,11 +519,17 @@ Uint32 blendPixel(Uint32 s, Uint32 d) {
     return s + (rb | ag);
 }
 
-[[gnu::always_inline]] inline void blendRow(Uint32* d, const Uint32* s, int n) {
+// The pieces' pixels over a run of the destination; with OneColour, the single pixel at s
+// over all of it.
+template <bool OneColour>
+[[gnu::always_inline]] inline void blendRun(Uint32* d, const Uint32* s, int n) {
+    Pixels8 sv;
+    if constexpr (OneColour)
+        for (int k = 0; k < 8; ++k) sv[k] = *s;
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-        Pixels8 sv, dv;
-        std::memcpy(&sv, s + i, sizeof sv);
+        Pixels8 dv;
+        if constexpr (!OneColour) std::memcpy(&sv, s + i, sizeof sv);
         std::memcpy(&dv, d + i, sizeof dv);
         const Pixels8 inv = 255 - (sv >> 24);
         const Lanes16 inv2 = reinterpret_cast<Lanes16>(inv | (inv << 16));
@@ -534,7 +540,7 @@ Uint32 blendPixel(Uint32 s, Uint32 d) {
         dv = sv + (reinterpret_cast<Pixels8>(rb) | (reinterpret_cast<Pixels8>(ag) << 8));
         std::memcpy(d + i, &dv, sizeof dv);
     }
-    for (; i < n; ++i) d[i] = blendPixel(s[i], d[i]);
+    for (; i < n; ++i) d[i] = blendPixel(s[OneColour ? 0 : i], d[i]);
 }
 
 // Written out by vectors: the compiler's own loop for this stores one pixel at a time.
@@ -544,27 +550,6 @@ Uint32 blendPixel(Uint32 s, Uint32 d) {
     int i = 0;
     for (; i + 8 <= n; i += 8) std::memcpy(d + i, &sv, sizeof sv);
     for (; i < n; ++i) d[i] = s;
-}
-
-// One premultiplied colour over a run of the destination.
-[[gnu::always_inline]] inline void shadeRow(Uint32* d, Uint32 s, int n) {
-    const Uint32 inv = 255 - (s >> 24);
-    Lanes16 inv2;
-    Pixels8 sv;
-    for (int k = 0; k < 8; ++k) sv[k] = s;
-    for (int k = 0; k < 16; ++k) inv2[k] = static_cast<uint16_t>(inv);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        Pixels8 dv;
-        std::memcpy(&dv, d + i, sizeof dv);
-        Lanes16 rb = reinterpret_cast<Lanes16>(dv & 0x00FF00FFu) * inv2 + 0x80;
-        rb = (rb + (rb >> 8)) >> 8;
-        Lanes16 ag = reinterpret_cast<Lanes16>((dv >> 8) & 0x00FF00FFu) * inv2 + 0x80;
-        ag = (ag + (ag >> 8)) >> 8;
-        dv = sv + (reinterpret_cast<Pixels8>(rb) | (reinterpret_cast<Pixels8>(ag) << 8));
-        std::memcpy(d + i, &dv, sizeof dv);
-    }
-    for (; i < n; ++i) d[i] = blendPixel(s, d[i]);
 }
 
 // Where a kept piece's spans land: the window's pixels, the box's top-left in them and the
@@ -598,13 +583,13 @@ __attribute__((target_clones("avx2", "default"))) void drawSpans(const PixelSpan
                     std::memcpy(to, sp + a, static_cast<size_t>(b - a) * 4);
                     break;
                 case PixelSpanKind::Blend:
-                    blendRow(to, sp + a, b - a);
+                    blendRun<false>(to, sp + a, b - a);
                     break;
                 case PixelSpanKind::Fill:
                     fillRow(to, s.colour, b - a);
                     break;
                 case PixelSpanKind::Shade:
-                    shadeRow(to, s.colour, b - a);
+                    blendRun<true>(to, &s.colour, b - a);
                     break;
             }
         }
@@ -1047,7 +1032,7 @@ const SdlDrawing::Glyph& SdlDrawing::glyph(Font& f, uint32_t cp) {
 double SdlDrawing::lineWidthPixels(Font& f, std::string_view line) {
     // Screens measure the same labels every frame; a kerned sum over the glyphs is not free.
     const int64_t head[2] = {static_cast<int64_t>(f.serial), scaleBits(f.rasterScale)};
-    std::string& key = keyBuffer_;
+    std::string& key = widthKey_;
     key.assign(reinterpret_cast<const char*>(head), sizeof head);
     key.append(line);
     if (auto it = widths_.find(key); it != widths_.end()) return it->second;
@@ -1126,7 +1111,7 @@ void SdlDrawing::cachedLine(Font& f, std::string_view ln, double pen, double lin
     const int64_t head[5] = {static_cast<int64_t>(f.serial), scaleBits(f.rasterScale),
                              std::llround(sx * 1e5), std::llround(sy * 1e5),
                              (int64_t{c.r} << 24) | (int64_t{c.g} << 16) | (int64_t{c.b} << 8) | a};
-    std::string& key = keyBuffer_;
+    std::string& key = lineKey_;
     key.assign(reinterpret_cast<const char*>(head), sizeof head);
     key.append(ln);
     auto it = lines_.find(key);

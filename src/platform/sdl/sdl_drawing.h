@@ -194,7 +194,8 @@ class SdlDrawing : public Drawing {
     std::unordered_map<std::string, CachedLine> lines_;
     // Line widths in atlas pixels by font, scale and text.
     std::unordered_map<std::string, double> widths_;
-    std::string keyBuffer_;
+    // Kept buffers for building lookup keys without allocating.
+    std::string widthKey_, lineKey_;
     size_t preparedBytes_ = 0;
     uint64_t fontSerial_ = 0;
     bool ttfStarted_ = false;
