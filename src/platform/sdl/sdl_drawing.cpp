@@ -10,6 +10,14 @@
 #include <cmath>
 #include <cstring>
 
+// The pixel loops are built twice on x86, the AVX2 form picked at load time where the
+// processor has it; elsewhere once, for the target's own vectors.
+#if defined(__x86_64__) || defined(__i386__)
+#define WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define WIDE_CLONES
+#endif
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -107,8 +115,7 @@ bool directPixels(const SDL_Surface* s) {
 }
 
 // Fills a whole surface's rows with one pixel value (defined with the span loops below).
-__attribute__((target_clones("avx2", "default"))) void fillPixels(Uint8* pixels, int pitch, int w,
-                                                                  int h, Uint32 c);
+WIDE_CLONES void fillPixels(Uint8* pixels, int pitch, int w, int h, Uint32 c);
 
 SDL_BlendMode blendFor(BlendMode m) {
     switch (m) {
@@ -561,12 +568,9 @@ struct SpanTarget {
     int dy0, dy1, dx0, dx1;
 };
 
-// Built twice, the wide form picked at load time where the processor has it: this loop is
-// most of a software frame.
-__attribute__((target_clones("avx2", "default"))) void drawSpans(const PixelSpan* spans,
-                                                                 const uint32_t* rowSpans,
-                                                                 const Uint32* pixels, int inkW,
-                                                                 const SpanTarget& t) {
+// Most of a software frame is spent in this loop.
+WIDE_CLONES void drawSpans(const PixelSpan* spans, const uint32_t* rowSpans, const Uint32* pixels,
+                           int inkW, const SpanTarget& t) {
     // The window's columns in the box's own.
     const int cx0 = t.dx0 - t.left, cx1 = t.dx1 - t.left;
     for (int row = t.dy0; row < t.dy1; ++row) {
@@ -596,8 +600,7 @@ __attribute__((target_clones("avx2", "default"))) void drawSpans(const PixelSpan
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void fillPixels(Uint8* pixels, int pitch, int w,
-                                                                  int h, Uint32 c) {
+WIDE_CLONES void fillPixels(Uint8* pixels, int pitch, int w, int h, Uint32 c) {
     for (int y = 0; y < h; ++y)
         fillRow(reinterpret_cast<Uint32*>(pixels + static_cast<size_t>(y) * pitch), c, w);
 }
