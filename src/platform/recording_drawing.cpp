@@ -1,6 +1,7 @@
 #include "platform/recording_drawing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -14,9 +15,11 @@ std::string rgbHex(Rgb c) {
 std::string drawNum(double v) {
     double r = std::round(v * 1000) / 1000;
     if (r == 0) r = 0;  // no "-0"
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.3f", r);
-    std::string s = buf;
+    // As "%.3f" would print it, several times faster: every call of a frame formats numbers.
+    char buf[400];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 3);
+    if (ec != std::errc()) end = buf + std::snprintf(buf, sizeof buf, "%.3f", r);
+    std::string s(buf, end);
     while (s.back() == '0') s.pop_back();
     if (s.back() == '.') s.pop_back();
     return s;

@@ -43,6 +43,11 @@ TEST(InputScript, BadLinesRefuseTheWholeFile) {
         {"quit now\n", "line 1: extra words after the step"},
         {"jump 1\n", "line 1: unknown step"},
         {"key\n", "line 1: key takes a key name"},
+        {"key Ret\x01urn\n", "line 1: key takes a key name"},
+        {"text abc\bd\n", "line 1: text takes the text to type"},
+        {"shot /tmp/x.png\n", "line 1: shot takes a path inside the folder it runs in"},
+        {"shot out/../../x.png\n", "line 1: shot takes a path inside the folder it runs in"},
+        {"shot ..\\x.png\n", "line 1: shot takes a path inside the folder it runs in"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -89,6 +89,53 @@ TEST(SdlDrawing, PrimitivesAndArtArePlacedByTheGuiScale) {
     d.drawSprite(missing, 0, 0, 0, 1, 1, 0, Rgb{}, 1);  // nothing, and no crash
 }
 
+TEST(SdlDrawing, KeptArtBlendsEveryKindOfRunExactly) {
+    // One row of art with an opaque run of changing colours, a transparent gap, an opaque
+    // run of one colour, a half-covering run of one colour and a run of changing coverage,
+    // drawn over a known colour and hanging off the window's left edge.
+    Offscreen o;
+    SdlDrawing& d = *o.d;
+    d.setGuiScale(1);
+    struct Px {
+        int r, g, b, a;
+    };
+    auto art = [](int x) -> Px {
+        if (x < 20) return {12 * x, 255 - 10 * x, 90, 255};
+        if (x < 40) return {0, 0, 0, 0};
+        if (x < 60) return {10, 200, 30, 255};
+        if (x < 80) return {200, 100, 50, 128};
+        return {250, 40, 180, (x - 80) * 13};
+    };
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const Px p = art(x);
+            rgba.insert(rgba.end(), {static_cast<uint8_t>(p.r), static_cast<uint8_t>(p.g),
+                                     static_cast<uint8_t>(p.b), static_cast<uint8_t>(p.a)});
+        }
+    const std::string file = (o.dir / "runs.png").string();
+    ASSERT_TRUE(writePngRgba(file, 100, 4, rgba));
+    const int spr = d.addSprite({"spr_Runs", file, 100, 4, 1, 0, 0});
+    ASSERT_TRUE(d.spriteExists(spr));
+    for (int frame = 0; frame < 2; ++frame) {  // made, then drawn from what was kept
+        d.beginFrame(Rgb{0, 0, 0});
+        d.setColour(Rgb{40, 80, 120});
+        d.fillRect(0, 0, 320, 200);
+        d.drawSprite(spr, 0, -5, 10, 1, 1, 0, Rgb{255, 255, 255}, 1);
+        for (int x = 0; x < 95; ++x) {
+            const Px p = art(x + 5);
+            auto over = [&](int s, int dst) {
+                return static_cast<int>(std::lround((s * p.a + dst * (255 - p.a)) / 255.0));
+            };
+            const uint32_t got = d.pixelAt(x, 11);
+            const int want[3] = {over(p.r, 40), over(p.g, 80), over(p.b, 120)};
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(static_cast<int>((got >> (16 - 8 * c)) & 0xFF), want[c], 1)
+                    << "x " << x << " channel " << c << " frame " << frame;
+        }
+    }
+}
+
 TEST(SdlDrawing, SurfacesKeepWhatWasDrawnOnThem) {
     Offscreen o;
     SdlDrawing& d = *o.d;

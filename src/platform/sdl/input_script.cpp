@@ -26,6 +26,25 @@ bool number(std::string_view w, int lo, int hi, int& out) {
     return ec == std::errc() && p == w.data() + w.size() && out >= lo && out <= hi;
 }
 
+// Control bytes would be cut off (NUL) or typed as keys the step never named.
+bool plainText(std::string_view s) {
+    if (s.size() > kInputScriptTextLimit) return false;
+    for (char c : s)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) return false;
+    return true;
+}
+
+// Shots land in the folder the program runs in (the screenshot tool's output folder).
+bool relativePath(std::string_view p) {
+    if (p.empty() || p.front() == '/' || p.find('\\') != std::string_view::npos) return false;
+    for (;;) {
+        const size_t slash = p.find('/');
+        if (p.substr(0, slash) == "..") return false;
+        if (slash == std::string_view::npos) return true;
+        p.remove_prefix(slash + 1);
+    }
+}
+
 }  // namespace
 
 std::vector<InputScriptStep> parseInputScript(std::string_view text, std::string& error) {
@@ -55,17 +74,19 @@ std::vector<InputScriptStep> parseInputScript(std::string_view text, std::string
         } else if (verb == "key") {
             s.kind = K::Key;
             s.text = std::string(word(rest));
-            if (s.text.empty()) return bad("key takes a key name");
+            if (s.text.empty() || !plainText(s.text)) return bad("key takes a key name");
         } else if (verb == "text") {
             s.kind = K::Text;
             s.text = std::string(trim(rest));
             rest = {};
-            if (s.text.empty()) return bad("text takes the text to type");
+            if (s.text.empty() || !plainText(s.text)) return bad("text takes the text to type");
         } else if (verb == "shot") {
             s.kind = K::Shot;
             s.text = std::string(word(rest));
             if (s.text.size() < 5 || s.text.substr(s.text.size() - 4) != ".png")
                 return bad("shot takes a .png file");
+            if (!plainText(s.text) || !relativePath(s.text))
+                return bad("shot takes a path inside the folder it runs in");
         } else if (verb == "quit") {
             s.kind = K::Quit;
         } else {

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_drawing.h"
 
+#include "platform/sdl/builtin_face.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -8,6 +10,14 @@
 #include <cmath>
 #include <cstring>
 
+// The pixel loops are built twice on x86, the AVX2 form picked at load time where the
+// processor has it; elsewhere once, for the target's own vectors.
+#if defined(__x86_64__) || defined(__i386__)
+#define WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define WIDE_CLONES
+#endif
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -15,10 +25,19 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kFallbackSize = 10;
 // What the software renderer's kept copies of art and text lines may take.
 constexpr size_t kPreparedBudget = size_t{128} << 20;
+// Measured line widths kept before they are all forgotten.
+constexpr size_t kWidthsKept = 8192;
 
 Uint8 alphaByte(double a) {
     if (!(a > 0)) return 0;
     return static_cast<Uint8>(std::lround(std::min(1.0, a) * 255));
+}
+
+// A scale as a key: the atlas is made for exactly that scale.
+int64_t scaleBits(double k) {
+    int64_t bits = 0;
+    std::memcpy(&bits, &k, sizeof bits);
+    return bits;
 }
 
 // One code point from UTF-8; a byte that starts no valid sequence is taken as Latin-1.
@@ -89,6 +108,15 @@ SDL_Surface* halve(SDL_Surface* src) {
     return dst;
 }
 
+// Window pixels this file writes itself: 32 bits with the colour where ARGB has it.
+bool directPixels(const SDL_Surface* s) {
+    return s->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+           s->format->format == SDL_PIXELFORMAT_RGB888;
+}
+
+// Fills a whole surface's rows with one pixel value (defined with the span loops below).
+WIDE_CLONES void fillPixels(Uint8* pixels, int pitch, int w, int h, Uint32 c);
+
 SDL_BlendMode blendFor(BlendMode m) {
     switch (m) {
         case BlendMode::Add:
@@ -117,7 +145,7 @@ SdlDrawing::SdlDrawing(SDL_Renderer* renderer, std::string fontFolder, bool syst
     fallback_.live = true;
     fallback_.size = kFallbackSize;
     // The default font is the system's sans face where there is one (fixed paths only), else
-    // the built-in boxes.
+    // the built-in stroke face.
     for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                              "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"}) {
         if (!systemFallback || !ttfStarted_) break;
@@ -159,6 +187,16 @@ void SdlDrawing::beginFrame(Rgb clear) {
     if (++frame_ % 64 == 0) dropPrepared(false);
     SDL_SetRenderTarget(renderer_, nullptr);
     target_ = -1;
+    // SDL clears a software window with stores that bypass the cache, so every piece drawn
+    // afterwards would wait on memory; written plainly, the window's pixels stay at hand.
+    SDL_Surface* out = frameSurface();
+    if (out && directPixels(out) && (!SDL_MUSTLOCK(out) || SDL_LockSurface(out) == 0)) {
+        SDL_RenderFlush(renderer_);
+        fillPixels(static_cast<Uint8*>(out->pixels), out->pitch, out->w, out->h,
+                   SDL_MapRGBA(out->format, clear.r, clear.g, clear.b, 255));
+        if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(renderer_);
@@ -408,6 +446,61 @@ void SdlDrawing::measureInk(Prepared& p, int w, int h) {
             p.premultiplied[static_cast<size_t>(y) * p.inkW + x] =
                 (a << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
         }
+    measureSpans(p);
+}
+
+void SdlDrawing::measureSpans(Prepared& p) {
+    // Blending an opaque pixel gives the pixel and a transparent one leaves the window as it
+    // was, so short runs of either stay in the blend rather than break it up.
+    constexpr int kShortestRun = 8;
+    // A run of one colour this long is cheaper drawn from that colour than from the piece.
+    constexpr int kShortestFill = 16;
+    using Kind = PixelSpanKind;
+    enum Class { Clear, Partial, Solid };
+    auto classOf = [](Uint32 v) {
+        const Uint32 a = v >> 24;
+        return a == 0 ? Clear : a == 255 ? Solid : Partial;
+    };
+    p.spans.clear();
+    p.rowSpans.assign(static_cast<size_t>(p.inkH) + 1, 0);
+    std::vector<PixelSpan> byAlpha;
+    for (int y = 0; y < p.inkH; ++y) {
+        p.rowSpans[static_cast<size_t>(y)] = static_cast<uint32_t>(p.spans.size());
+        const Uint32* row = p.premultiplied.data() + static_cast<size_t>(y) * p.inkW;
+        byAlpha.clear();
+        for (int x = 0; x < p.inkW;) {
+            Class c = classOf(row[x]);
+            int e = x + 1;
+            while (e < p.inkW && classOf(row[e]) == c) ++e;
+            if (c != Partial && e - x < kShortestRun) c = Partial;
+            if (c != Clear) {
+                const Kind k = c == Solid ? Kind::Copy : Kind::Blend;
+                if (k == Kind::Blend && !byAlpha.empty() && byAlpha.back().kind == Kind::Blend &&
+                    byAlpha.back().x + byAlpha.back().n == x)
+                    byAlpha.back().n += e - x;
+                else
+                    byAlpha.push_back({x, e - x, k, 0});
+            }
+            x = e;
+        }
+        for (const PixelSpan& s : byAlpha) {
+            int from = s.x;
+            for (int j = s.x; j < s.x + s.n;) {
+                int k = j + 1;
+                while (k < s.x + s.n && row[k] == row[j]) ++k;
+                if (k - j >= kShortestFill) {
+                    if (from < j) p.spans.push_back({from, j - from, s.kind, 0});
+                    const Uint32 a = row[j] >> 24;
+                    if (a != 0)
+                        p.spans.push_back({j, k - j, a == 255 ? Kind::Fill : Kind::Shade, row[j]});
+                    from = k;
+                }
+                j = k;
+            }
+            if (from < s.x + s.n) p.spans.push_back({from, s.x + s.n - from, s.kind, 0});
+        }
+    }
+    p.rowSpans[static_cast<size_t>(p.inkH)] = static_cast<uint32_t>(p.spans.size());
 }
 
 SDL_Surface* SdlDrawing::frameSurface() {
@@ -419,23 +512,10 @@ SDL_Surface* SdlDrawing::frameSurface() {
 
 namespace {
 
-// Premultiplied source over the destination: per pixel d = s + d * (255 - a) / 255. Four
-// pixels to a vector; each channel takes a 16-bit lane for the product.
-using Pixels4 = Uint32 __attribute__((vector_size(16)));
-using Lanes8 = uint16_t __attribute__((vector_size(16)));
-
-Pixels4 blendPixels(Pixels4 s, Pixels4 d) {
-    const Pixels4 inv = 255 - (s >> 24);
-    const Lanes8 inv2 = reinterpret_cast<Lanes8>(inv | (inv << 16));
-    auto scale = [&](Pixels4 twoChannels) {
-        Lanes8 t = reinterpret_cast<Lanes8>(twoChannels) * inv2 + 0x80;
-        t = (t + (t >> 8)) >> 8;
-        return reinterpret_cast<Pixels4>(t);
-    };
-    const Pixels4 rb = scale(d & 0x00FF00FFu);
-    const Pixels4 ag = scale((d >> 8) & 0x00FF00FFu) << 8;
-    return s + (rb | ag);
-}
+// Premultiplied source over the destination: per pixel d = s + d * (255 - a) / 255, exact.
+// Eight pixels to a vector; each channel takes a 16-bit lane for the product.
+using Pixels8 = Uint32 __attribute__((vector_size(32)));
+using Lanes16 = uint16_t __attribute__((vector_size(32)));
 
 Uint32 blendPixel(Uint32 s, Uint32 d) {
     const Uint32 inv = 255 - (s >> 24);
@@ -446,16 +526,83 @@ Uint32 blendPixel(Uint32 s, Uint32 d) {
     return s + (rb | ag);
 }
 
-void blendRow(Uint32* d, const Uint32* s, int n) {
+// The pieces' pixels over a run of the destination; with OneColour, the single pixel at s
+// over all of it.
+template <bool OneColour>
+[[gnu::always_inline]] inline void blendRun(Uint32* d, const Uint32* s, int n) {
+    Pixels8 sv;
+    if constexpr (OneColour)
+        for (int k = 0; k < 8; ++k) sv[k] = *s;
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        Pixels4 sv, dv;
-        std::memcpy(&sv, s + i, sizeof sv);
+    for (; i + 8 <= n; i += 8) {
+        Pixels8 dv;
+        if constexpr (!OneColour) std::memcpy(&sv, s + i, sizeof sv);
         std::memcpy(&dv, d + i, sizeof dv);
-        dv = blendPixels(sv, dv);
+        const Pixels8 inv = 255 - (sv >> 24);
+        const Lanes16 inv2 = reinterpret_cast<Lanes16>(inv | (inv << 16));
+        Lanes16 rb = reinterpret_cast<Lanes16>(dv & 0x00FF00FFu) * inv2 + 0x80;
+        rb = (rb + (rb >> 8)) >> 8;
+        Lanes16 ag = reinterpret_cast<Lanes16>((dv >> 8) & 0x00FF00FFu) * inv2 + 0x80;
+        ag = (ag + (ag >> 8)) >> 8;
+        dv = sv + (reinterpret_cast<Pixels8>(rb) | (reinterpret_cast<Pixels8>(ag) << 8));
         std::memcpy(d + i, &dv, sizeof dv);
     }
-    for (; i < n; ++i) d[i] = blendPixel(s[i], d[i]);
+    for (; i < n; ++i) d[i] = blendPixel(s[OneColour ? 0 : i], d[i]);
+}
+
+// Written out by vectors: the compiler's own loop for this stores one pixel at a time.
+[[gnu::always_inline]] inline void fillRow(Uint32* d, Uint32 s, int n) {
+    Pixels8 sv;
+    for (int k = 0; k < 8; ++k) sv[k] = s;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) std::memcpy(d + i, &sv, sizeof sv);
+    for (; i < n; ++i) d[i] = s;
+}
+
+// Where a kept piece's spans land: the window's pixels, the box's top-left in them and the
+// window rows and columns that may be written.
+struct SpanTarget {
+    Uint8* pixels;
+    int pitch;
+    int left, top;
+    int dy0, dy1, dx0, dx1;
+};
+
+// Most of a software frame is spent in this loop.
+WIDE_CLONES void drawSpans(const PixelSpan* spans, const uint32_t* rowSpans, const Uint32* pixels,
+                           int inkW, const SpanTarget& t) {
+    // The window's columns in the box's own.
+    const int cx0 = t.dx0 - t.left, cx1 = t.dx1 - t.left;
+    for (int row = t.dy0; row < t.dy1; ++row) {
+        const size_t by = static_cast<size_t>(row - t.top);
+        auto* d = reinterpret_cast<Uint32*>(t.pixels + static_cast<size_t>(row) * t.pitch);
+        const Uint32* sp = pixels + by * inkW;
+        for (uint32_t k = rowSpans[by]; k < rowSpans[by + 1]; ++k) {
+            const PixelSpan& s = spans[k];
+            const int a = std::max(s.x, cx0), b = std::min(s.x + s.n, cx1);
+            if (a >= b) continue;
+            Uint32* to = d + (t.left + a);
+            switch (s.kind) {
+                case PixelSpanKind::Copy:
+                    std::memcpy(to, sp + a, static_cast<size_t>(b - a) * 4);
+                    break;
+                case PixelSpanKind::Blend:
+                    blendRun<false>(to, sp + a, b - a);
+                    break;
+                case PixelSpanKind::Fill:
+                    fillRow(to, s.colour, b - a);
+                    break;
+                case PixelSpanKind::Shade:
+                    blendRun<true>(to, &s.colour, b - a);
+                    break;
+            }
+        }
+    }
+}
+
+WIDE_CLONES void fillPixels(Uint8* pixels, int pitch, int w, int h, Uint32 c) {
+    for (int y = 0; y < h; ++y)
+        fillRow(reinterpret_cast<Uint32*>(pixels + static_cast<size_t>(y) * pitch), c, w);
 }
 
 }  // namespace
@@ -465,9 +612,7 @@ void SdlDrawing::drawPrepared(const Prepared& p, int x, int y) {
     // SDL's software blitter spends several nanoseconds on a pixel with alpha; blending the
     // kept premultiplied pixels straight into the window's own takes a fraction of that.
     SDL_Surface* out = frameSurface();
-    if (out && !p.premultiplied.empty() &&
-        (out->format->format == SDL_PIXELFORMAT_ARGB8888 ||
-         out->format->format == SDL_PIXELFORMAT_RGB888)) {
+    if (out && !p.premultiplied.empty() && directPixels(out)) {
         const int dx0 = std::max(0, x + p.inkX), dy0 = std::max(0, y + p.inkY);
         const int dx1 = std::min(out->w, x + p.inkX + p.inkW);
         const int dy1 = std::min(out->h, y + p.inkY + p.inkH);
@@ -475,19 +620,15 @@ void SdlDrawing::drawPrepared(const Prepared& p, int x, int y) {
         // What the renderer still holds must land first.
         SDL_RenderFlush(renderer_);
         if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return;
-        const int n = dx1 - dx0;
-        for (int row = dy0; row < dy1; ++row) {
-            auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
-                                                static_cast<size_t>(row) * out->pitch) +
-                      dx0;
-            const Uint32* sp = p.premultiplied.data() +
-                               static_cast<size_t>(row - (y + p.inkY)) * p.inkW +
-                               (dx0 - (x + p.inkX));
-            if (p.opaque)
-                std::memcpy(d, sp, static_cast<size_t>(n) * 4);
-            else
-                blendRow(d, sp, n);
-        }
+        const SpanTarget t{static_cast<Uint8*>(out->pixels),
+                           out->pitch,
+                           x + p.inkX,
+                           y + p.inkY,
+                           dy0,
+                           dy1,
+                           dx0,
+                           dx1};
+        drawSpans(p.spans.data(), p.rowSpans.data(), p.premultiplied.data(), p.inkW, t);
         if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
         return;
     }
@@ -869,21 +1010,18 @@ const SdlDrawing::Glyph& SdlDrawing::glyph(Font& f, uint32_t cp) {
             }
         }
     } else {
-        // The built-in face: an open box per visible character, enough to place and read
-        // the layout when no font file could be loaded.
-        const int px = f.pixelSize;
-        gl.advance = std::max(2, px * 6 / 10);
-        if (cp > 32) {
-            const int w = std::max(1, gl.advance - std::max(1, px / 8));
-            const int h = std::max(2, px * 7 / 10);
-            image = rgbaSurface(gl.advance, px);
+        const BuiltInGlyph b = builtInGlyph(cp, f.pixelSize);
+        gl.advance = b.width;
+        if (!b.alpha.empty()) {
+            image = rgbaSurface(b.width, b.height);
             if (image) {
-                SDL_FillRect(image, nullptr, 0);
-                const int t = std::max(1, px / 10);
-                const int top = px - h - std::max(1, px / 10);
-                SDL_Rect edges[4] = {
-                    {0, top, w, t}, {0, top + h - t, w, t}, {0, top, t, h}, {w - t, top, t, h}};
-                SDL_FillRects(image, edges, 4, 0xFFFFFFFFu);
+                for (int y = 0; y < b.height; ++y) {
+                    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(image->pixels) +
+                                                          y * image->pitch);
+                    for (int x = 0; x < b.width; ++x)
+                        row[x] = (Uint32{b.alpha[static_cast<size_t>(y) * b.width + x]} << 24) |
+                                 0xFFFFFFu;
+                }
             }
         }
     }
@@ -895,6 +1033,19 @@ const SdlDrawing::Glyph& SdlDrawing::glyph(Font& f, uint32_t cp) {
 }
 
 double SdlDrawing::lineWidthPixels(Font& f, std::string_view line) {
+    // Screens measure the same labels every frame; a kerned sum over the glyphs is not free.
+    const int64_t head[2] = {static_cast<int64_t>(f.serial), scaleBits(f.rasterScale)};
+    std::string& key = widthKey_;
+    key.assign(reinterpret_cast<const char*>(head), sizeof head);
+    key.append(line);
+    if (auto it = widths_.find(key); it != widths_.end()) return it->second;
+    if (widths_.size() >= kWidthsKept) widths_.clear();
+    const double w = measureLinePixels(f, line);
+    widths_.emplace(key, w);
+    return w;
+}
+
+double SdlDrawing::measureLinePixels(Font& f, std::string_view line) {
     double w = 0;
     uint32_t prev = 0;
     for (size_t i = 0; i < line.size();) {
@@ -958,11 +1109,13 @@ void SdlDrawing::glyphRun(Font& f, std::string_view ln, double pen, double lineT
 // from the atlas once into a texture of its own and reused while it stays on screen.
 void SdlDrawing::cachedLine(Font& f, std::string_view ln, double pen, double lineTop, double sx,
                             double sy, Rgb c, Uint8 a) {
-    char head[96];
-    std::snprintf(head, sizeof head, "%llu|%.4f|%.5f|%.5f|%02X%02X%02X%02X|",
-                  static_cast<unsigned long long>(f.serial), f.rasterScale, sx, sy, c.r, c.g, c.b,
-                  a);
-    std::string key = head;
+    // The font, its atlas's scale, the line's scale to 1e-5 and the colour, then the text. Built in
+    // a kept buffer, so that finding a line allocates nothing.
+    const int64_t head[5] = {static_cast<int64_t>(f.serial), scaleBits(f.rasterScale),
+                             std::llround(sx * 1e5), std::llround(sy * 1e5),
+                             (int64_t{c.r} << 24) | (int64_t{c.g} << 16) | (int64_t{c.b} << 8) | a};
+    std::string& key = lineKey_;
+    key.assign(reinterpret_cast<const char*>(head), sizeof head);
     key.append(ln);
     auto it = lines_.find(key);
     if (it == lines_.end()) {
@@ -998,7 +1151,7 @@ void SdlDrawing::cachedLine(Font& f, std::string_view ln, double pen, double lin
         made.height = h;
         measureInk(made.prepared, w, h);
         SDL_SetRenderTarget(renderer_, previous);
-        it = lines_.emplace(std::move(key), made).first;
+        it = lines_.emplace(key, made).first;
         preparedBytes_ += bytes;
     }
     CachedLine& cl = it->second;

@@ -15,11 +15,20 @@ struct SDL_Texture;
 struct SDL_Surface;
 struct _TTF_Font;
 
+// A run of one row of a kept piece: opaque runs are copied, mixed ones blended, long runs of
+// one colour filled or blended without reading the piece; wide transparent gaps have none.
+enum class PixelSpanKind : uint8_t { Copy, Blend, Fill, Shade };
+struct PixelSpan {
+    int x = 0, n = 0;
+    PixelSpanKind kind = PixelSpanKind::Blend;
+    uint32_t colour = 0;  // Fill and Shade
+};
+
 class SdlDrawing : public Drawing {
   public:
     // Draws with the renderer (not owned, outliving this). Bare font names are opened from
     // fontFolder ("" for the current folder). The default font is the system's sans face,
-    // or without one (or without systemFallback) a built-in face of boxes.
+    // or without one (or without systemFallback) the built-in stroke face.
     SdlDrawing(SDL_Renderer* renderer, std::string fontFolder, bool systemFallback = true);
     ~SdlDrawing() override;
     SdlDrawing(const SdlDrawing&) = delete;
@@ -117,6 +126,10 @@ class SdlDrawing : public Drawing {
         bool opaque = false;
         // The box's pixels, premultiplied, for blending straight into the window's pixels.
         std::vector<uint32_t> premultiplied;
+        // Each row of the box as spans; rowSpans[y] is row y's first span (one entry more
+        // than rows).
+        std::vector<PixelSpan> spans;
+        std::vector<uint32_t> rowSpans;
     };
     struct PreparedKey {
         SDL_Texture* source;
@@ -140,6 +153,7 @@ class SdlDrawing : public Drawing {
     const Prepared* prepared(SDL_Texture* t, const PreparedKey& key);
     // Reads back the current target (the new copy) for its visible box and opacity.
     void measureInk(Prepared& p, int width, int height);
+    static void measureSpans(Prepared& p);
     void drawPrepared(const Prepared& p, int x, int y);
     // The pixels the software renderer draws the window into; null when not known.
     SDL_Surface* frameSurface();
@@ -160,6 +174,7 @@ class SdlDrawing : public Drawing {
     const Glyph& glyph(Font& f, uint32_t codepoint);
     bool packGlyph(Font& f, SDL_Surface* image, Glyph& out);
     double lineWidthPixels(Font& f, std::string_view line);
+    double measureLinePixels(Font& f, std::string_view line);
     void applyDrawColour();
     void quad(double x1, double y1, double x2, double y2, double widthPx);
 
@@ -177,6 +192,10 @@ class SdlDrawing : public Drawing {
     uint64_t frame_ = 0;
     std::unordered_map<PreparedKey, Prepared, PreparedHash> prepared_;
     std::unordered_map<std::string, CachedLine> lines_;
+    // Line widths in atlas pixels by font, scale and text.
+    std::unordered_map<std::string, double> widths_;
+    // Kept buffers for building lookup keys without allocating.
+    std::string widthKey_, lineKey_;
     size_t preparedBytes_ = 0;
     uint64_t fontSerial_ = 0;
     bool ttfStarted_ = false;

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -45,12 +47,18 @@ SdlPlatform::SdlPlatform() {
         if (rw) {
             char buf[4096];
             size_t n = 0;
-            while ((n = SDL_RWread(rw, buf, 1, sizeof buf)) > 0 && text.size() < (1 << 20))
+            while ((n = SDL_RWread(rw, buf, 1, sizeof buf)) > 0 &&
+                   text.size() <= kInputScriptFileLimit)
                 text.append(buf, n);
             SDL_RWclose(rw);
         }
         if (!rw) {
             error_ = "cannot read the input script";
+            return;
+        }
+        // A cut-off script would play its first part as if it were all.
+        if (text.size() > kInputScriptFileLimit) {
+            error_ = "input script is larger than 1 MiB";
             return;
         }
         std::string why;
@@ -150,10 +158,22 @@ bool SdlPlatform::scriptFrame() {
                 break;
             }
             case K::Text: {
-                e.type = SDL_TEXTINPUT;
-                e.text.windowID = SDL_GetWindowID(window_);
-                SDL_strlcpy(e.text.text, s.text.c_str(), sizeof e.text.text);
-                SDL_PushEvent(&e);
+                // An event holds a few bytes of text: longer text goes as several events,
+                // cut between characters, as a keyboard would type it.
+                const std::string_view all = s.text;
+                for (size_t at = 0; at < all.size();) {
+                    size_t n = std::min(all.size() - at, sizeof e.text.text - 1);
+                    while (n > 1 && at + n < all.size() &&
+                           (static_cast<unsigned char>(all[at + n]) & 0xC0) == 0x80)
+                        --n;
+                    e = SDL_Event{};
+                    e.type = SDL_TEXTINPUT;
+                    e.text.windowID = SDL_GetWindowID(window_);
+                    std::memcpy(e.text.text, all.data() + at, n);
+                    e.text.text[n] = '\0';
+                    SDL_PushEvent(&e);
+                    at += n;
+                }
                 break;
             }
             case K::Shot:
