@@ -39,48 +39,18 @@ std::string storeOne(Generator& gen, const StoredCampaignPlan& plan, double publ
     Game& g = gen.g;
     obj_ServerController& s = g.ServerController;
     gen.platform.clock_.setDateTime(publishedAt);
-    s.GameSectorWidth = s.GameSectorHeight = kSectors;
-    s.GameSectorCount = kSectors * kSectors;
-    s.NetworkSeatCapacity = plan.seats;
-    s.NPCsEnabled = plan.seats > plan.humans;
-    s.HostParticipates = false;
-    s.HostPlayerSlot = -1;
-    s.LocalPlayerID = 0;
-    s.SessionPhase = 0;
-    // Nothing of the previous campaign's seats may carry over to this one's NPCs.
-    auto seatIdentities = [&] {
-        for (size_t k = 0; k < s.PlayerIdentityKindAR.size(); ++k) {
-            const bool human = k < size_t(plan.humans);
-            s.ConnectedAR[k] = human;
-            s.PlayerIdentityKindAR[k] = human ? kServiceAccountKind : 0;
-            s.PlayerIdentityHighAR[k] = human ? plan.high * 10 + uint32_t(k) : 0;
-            s.PlayerIdentityLowAR[k] = 0;
-            s.PlayerOpaqueHighAR[k] = s.PlayerOpaqueLowAR[k] = 0;
-            s.PlayerNameAR[k] = human ? "Seat" + std::to_string(k + 1) : std::string();
-        }
-    };
-    seatIdentities();
-    s.RosterPlayerCount = s.HumanPlayerCount = plan.humans;
-    std::optional<GalaxyAttempt> made = scr_GalaxyGenerate(g, kSectors, plan.seed);
-    if (!made) return "the galaxy was not generated";
-    GalaxyStartupState& startup = g.global.GalaxyStartup;
-    startup.active = startup.committing = true;
-    startup.seed = plan.seed;
-    startup.topology = std::make_shared<GalaxyAttempt>(std::move(*made));
-    const bool set = scr_NetworkGenerate(g).run();
-    startup = GalaxyStartupState{};
-    if (!set) return "the campaign was not set up: " + g.ClientController.OrderStatus;
-    seatIdentities();
-    for (int p = 0; p < plan.humans; ++p) scr_AssignOpaquePlayerID(g, p);
-    s.TurnDeadlineTurn = 0;
-    s.TurnDeadlineDateTime = 0;
-    s.TurnTimeLimitDays = 1;
-    s.SessionPhase = 1;
-    s.GalaxyName = "Rim";
-    if (!scr_SaveBeginCampaign(g, plan.high, plan.low).run())
-        return "the campaign was not begun: " + s.SaveLastError;
-    if (!scr_NetworkPublishRound(g, false).run())
-        return "the first round was not published: " + s.SaveLastError;
+    DirectoryCampaignSetup setup;
+    setup.sectors = kSectors;
+    setup.high = plan.high;
+    setup.low = plan.low;
+    setup.seed = plan.seed;
+    setup.kinds.assign(size_t(plan.humans), kServiceAccountKind);
+    setup.capacity = plan.seats;
+    setup.npcs = plan.seats > plan.humans;
+    setup.identityBase = plan.high * 10;
+    std::vector<uint32_t> opaqueHigh, opaqueLow;
+    const std::string error = storeDirectoryCampaign(g, setup, opaqueHigh, opaqueLow);
+    if (!error.empty()) return error;
     FileSystem& fs = g.platform.files();
     for (int p = 0; p < plan.submitted; ++p) {
         OrdersMessage m;
@@ -100,6 +70,62 @@ std::string storeOne(Generator& gen, const StoredCampaignPlan& plan, double publ
 }
 
 }  // namespace
+
+std::string storeDirectoryCampaign(Game& g, const DirectoryCampaignSetup& setup,
+                                   std::vector<uint32_t>& opaqueHigh,
+                                   std::vector<uint32_t>& opaqueLow) {
+    obj_ServerController& s = g.ServerController;
+    const int humans = int(setup.kinds.size());
+    s.GameSectorWidth = s.GameSectorHeight = setup.sectors;
+    s.GameSectorCount = setup.sectors * setup.sectors;
+    s.NetworkSeatCapacity = setup.capacity;
+    s.NPCsEnabled = setup.npcs;
+    s.HostParticipates = false;
+    s.HostPlayerSlot = -1;
+    s.LocalPlayerID = 0;
+    s.SessionPhase = 0;
+    // Nothing of a previous campaign's seats may carry over to this one's NPCs.
+    auto seatIdentities = [&] {
+        for (size_t k = 0; k < s.PlayerIdentityKindAR.size(); ++k) {
+            const bool human = k < size_t(humans);
+            s.ConnectedAR[k] = human;
+            s.PlayerIdentityKindAR[k] = human ? setup.kinds[k] : 0;
+            s.PlayerIdentityHighAR[k] = human ? setup.identityBase + uint32_t(k) : 0;
+            s.PlayerIdentityLowAR[k] = 0;
+            s.PlayerOpaqueHighAR[k] = s.PlayerOpaqueLowAR[k] = 0;
+            s.PlayerNameAR[k] = human ? "Seat" + std::to_string(k + 1) : std::string();
+        }
+    };
+    seatIdentities();
+    s.RosterPlayerCount = s.HumanPlayerCount = humans;
+    std::optional<GalaxyAttempt> made = scr_GalaxyGenerate(g, setup.sectors, setup.seed);
+    if (!made) return "the galaxy was not generated";
+    GalaxyStartupState& startup = g.global.GalaxyStartup;
+    startup.active = startup.committing = true;
+    startup.seed = setup.seed;
+    startup.topology = std::make_shared<GalaxyAttempt>(std::move(*made));
+    const bool set = scr_NetworkGenerate(g).run();
+    startup = GalaxyStartupState{};
+    if (!set) return "the campaign was not set up: " + g.ClientController.OrderStatus;
+    seatIdentities();
+    opaqueHigh.clear();
+    opaqueLow.clear();
+    for (int p = 0; p < humans; ++p) {
+        scr_AssignOpaquePlayerID(g, p);
+        opaqueHigh.push_back(s.PlayerOpaqueHighAR[size_t(p)]);
+        opaqueLow.push_back(s.PlayerOpaqueLowAR[size_t(p)]);
+    }
+    s.TurnDeadlineTurn = 0;
+    s.TurnDeadlineDateTime = 0;
+    s.TurnTimeLimitDays = 1;
+    s.SessionPhase = 1;
+    s.GalaxyName = "Rim";
+    if (!scr_SaveBeginCampaign(g, setup.high, setup.low).run())
+        return "the campaign was not begun: " + s.SaveLastError;
+    if (!scr_NetworkPublishRound(g, false).run())
+        return "the first round was not published: " + s.SaveLastError;
+    return {};
+}
 
 StoredCampaignPlan storedCampaignPlan(int index) {
     StoredCampaignPlan plan;

@@ -20,6 +20,25 @@ struct StoredCampaignPlan {
     int seed = 0;
 };
 
+// A campaign a directory lobby start would make: `kinds` are the identity kinds of the human
+// seats (identities identityBase + seat), NPC factions fill up to `capacity` when enabled.
+struct DirectoryCampaignSetup {
+    int sectors = 5;  // per side
+    uint32_t high = 0, low = 0;
+    int seed = 0;
+    std::vector<int> kinds;
+    int capacity = 0;
+    bool npcs = false;
+    uint32_t identityBase = 0;
+};
+
+// Sets up, begins and publishes the first round of the campaign on a directory Game (without
+// broadcast), leaving it loaded; the humans' opaque ids go to `opaqueHigh` and `opaqueLow`.
+// Empty on success, else what failed.
+std::string storeDirectoryCampaign(Game& g, const DirectoryCampaignSetup& setup,
+                                   std::vector<uint32_t>& opaqueHigh,
+                                   std::vector<uint32_t>& opaqueLow);
+
 // The index'th campaign of a generated set (index from 0).
 StoredCampaignPlan storedCampaignPlan(int index);
 
