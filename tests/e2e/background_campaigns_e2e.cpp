@@ -50,7 +50,9 @@ std::vector<std::string> comparableLines(const std::string& text) {
     std::vector<std::string> out;
     for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
         std::string line = text.substr(at, end - at);
-        if (line.rfind("SAVEDATETIME|", 0) == 0 || line.rfind("TURNTIMER|", 0) == 0) continue;
+        if (line.rfind("SAVEDATETIME|", 0) == 0) continue;
+        // The deadline's round and length stay; only its date-time is the host's own.
+        if (line.rfind("TURNTIMER|", 0) == 0) line = line.substr(0, line.rfind('|'));
         if (line.rfind("HOST|", 0) == 0) line = line.substr(0, line.find('|', 5));
         out.push_back(line);
     }
