@@ -1,8 +1,8 @@
 // A directory's background work at its largest: the deadline table rebuilt over 4096 stored
 // campaigns (goal under 1 s), and one background job on a 10 x 10 campaign of 50 service-account
 // seats that have all submitted 256 rows (load, resolve, publish, checkpoint, unload), with the
-// longest slice the directory's frame spends on it (goal 12 ms), the campaigns a core gets
-// through per hour and the bytes the job writes to disk.
+// longest slice the directory's frame spends on it (goal 12 ms) and the longest stretch without
+// a budget test, the campaigns a core gets through per hour and the bytes the job writes.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -166,11 +166,18 @@ void BM_BackgroundJob10x10Seats50(benchmark::State& state) {
     }
     BenchSlices slices;
     double bytes = 0;
+    // On the first run the clock takes its gaps on CPU time: the longest stretch the job went
+    // without a budget test is what carries a frame past its budget. That costs a system call
+    // per read, so the later runs, which the throughput mostly rests on, go without.
+    int run = 0;
+    int64_t stretchNs = 0;
     bool resolved = true;
     for (auto _ : state) {
         state.PauseTiming();
         c.putBack();
         const auto before = folderFiles(c.folder);
+        c.platform.gap.reset();
+        c.platform.gap.cpuGaps = run++ == 0;
         state.ResumeTiming();
         if (!scr_ServerWorkBegin(c.g, "scr_ProcessOneInboxCampaign",
                                  {double(c.high), double(c.low)}, ServerWorkPurpose::Background)) {
@@ -179,6 +186,7 @@ void BM_BackgroundJob10x10Seats50(benchmark::State& state) {
         }
         slices.add(benchRunJob(c.g, c.platform.gap));
         state.PauseTiming();
+        if (c.platform.gap.cpuGaps) stretchNs = c.platform.gap.maxGapNs;
         resolved = resolved && c.newestRound() == 2;
         for (const auto& [path, file] : folderFiles(c.folder)) {
             const auto was = before.find(path);
@@ -187,6 +195,7 @@ void BM_BackgroundJob10x10Seats50(benchmark::State& state) {
         state.ResumeTiming();
     }
     if (!resolved) state.SkipWithError("the round was not resolved");
+    state.counters["longest_stretch_cpu_ms"] = double(stretchNs) / 1e6;
     const double runs = double(state.iterations());
     state.counters["longest_slice_ms"] = double(slices.longestNs) / 1e6;
     state.counters["longest_slice_cpu_ms"] = double(slices.longestCpuNs) / 1e6;

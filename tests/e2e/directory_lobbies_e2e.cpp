@@ -26,6 +26,7 @@
 #include "net/network_transport.h"
 #include "platform/asio_sockets.h"
 #include "platform/test_platform.h"
+#include "support/directory_process.h"
 #include "support/raw_socket.h"
 
 namespace {
@@ -85,52 +86,6 @@ struct Player {
     SteadyClock::time_point born = SteadyClock::now();
 };
 
-class DirectoryProcess {
-  public:
-    ~DirectoryProcess() { stop(); }
-    bool start(const std::string& root, int port, const std::string& service) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            const int log =
-                open((root + "/directory.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-            dup2(log, 1);
-            dup2(log, 2);
-            unsetenv("QUORVANE_PRIVATE_DIRECTORY_HOST");
-            unsetenv("QUORVANE_GALAXY_NAME");
-            setenv("HOME", (root + "/home").c_str(), 1);
-            setenv("QUORVANE_DEDICATED_HOST", "1", 1);
-            setenv("QUORVANE_DIRECTORY_HOST", "1", 1);
-            setenv("QUORVANE_LISTEN_PORT", std::to_string(port).c_str(), 1);
-            setenv("QUORVANE_DATA_ROOT", (root + "/data").c_str(), 1);
-            setenv("QUORVANE_LOCAL_ACCOUNT_SERVICE", service.c_str(), 1);
-            execl(QV_PROGRAM, QV_PROGRAM, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        return pid_ > 0;
-    }
-    // A clean stop: SIGTERM and the exit status 0 within the deadline.
-    bool stop() {
-        if (pid_ <= 0) return true;
-        kill(pid_, SIGTERM);
-        const auto deadline = SteadyClock::now() + std::chrono::seconds(10);
-        int status = 0;
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
-            if (SteadyClock::now() > deadline) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-                pid_ = -1;
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        pid_ = -1;
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-
-  private:
-    pid_t pid_ = -1;
-};
-
 class DirectoryLobbiesE2E : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -159,7 +114,7 @@ class DirectoryLobbiesE2E : public ::testing::Test {
         return false;
     }
     void startDirectory() {
-        ASSERT_TRUE(directory.start(root, port, service.url()));
+        ASSERT_TRUE(directory.start(QV_PROGRAM, root, port, service.url()));
         // Open once the program logs its listening state.
         const std::string log = root + "/directory.log";
         ASSERT_TRUE(until(

@@ -5,23 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "directory/deadline_table.h"
 #include "directory/directory_fixture.h"
 #include "directory/lobby_commands.h"
-#include "host/galaxy_generate.h"
-#include "host/galaxy_startup_state.h"
-#include "host/new_campaign.h"
 #include "host/server_work.h"
-#include "net/seat_ids.h"
 #include "storage/campaign_probe.h"
 #include "storage/data_root.h"
 #include "storage/master_checkpoint_loader.h"
 #include "storage/seat_files.h"
+#include "support/stored_campaigns.h"
 
 namespace {
 
@@ -37,51 +32,19 @@ struct Background : ::testing::Test {
         std::string folder;
     };
 
-    // A running campaign of service-account seats (identity kinds as given) in a generated
-    // 3 x 3 galaxy, its round 1 published (deliveries, ready marker, checkpoint) and unloaded.
+    // A running campaign of seats of the given identity kinds in a generated 3 x 3 galaxy, its
+    // round 1 published (deliveries, ready marker, checkpoint) and unloaded.
     Stored storeCampaign(uint32_t high, uint32_t low, std::vector<int> kinds = {3, 3}) {
-        const int seats = int(kinds.size());
-        s.GameSectorWidth = s.GameSectorHeight = 3;
-        s.GameSectorCount = 9;
-        s.NetworkSeatCapacity = 5;
-        s.NPCsEnabled = false;
-        s.HostParticipates = false;
-        s.HostPlayerSlot = -1;
-        s.LocalPlayerID = 0;
-        std::fill(s.ConnectedAR.begin(), s.ConnectedAR.end(), false);
-        for (int p = 0; p < seats; ++p) {
-            const size_t k = size_t(p);
-            s.ConnectedAR[k] = true;
-            s.PlayerIdentityKindAR[k] = kinds[k];
-            s.PlayerIdentityHighAR[k] = uint32_t(5000 + p);
-            s.PlayerIdentityLowAR[k] = 0;
-            s.PlayerNameAR[k] = "Seat" + std::to_string(p + 1);
-        }
-        s.RosterPlayerCount = s.HumanPlayerCount = seats;
-        std::optional<GalaxyAttempt> made = scr_GalaxyGenerate(g, 3, int(high * 31 + low));
-        EXPECT_TRUE(made.has_value());
-        GalaxyStartupState& startup = g.global.GalaxyStartup;
-        startup.active = startup.committing = true;
-        startup.seed = int(high * 31 + low);
-        startup.topology = std::make_shared<GalaxyAttempt>(std::move(*made));
-        EXPECT_TRUE(scr_NetworkGenerate(g).run());
-        startup = GalaxyStartupState{};
+        DirectoryCampaignSetup setup;
+        setup.sectors = 3;
+        setup.high = high;
+        setup.low = low;
+        setup.seed = int(high * 31 + low);
+        setup.kinds = std::move(kinds);
+        setup.capacity = 5;
+        setup.identityBase = 5000;
         Stored out{high, low, {}, {}, pathJoin(s.SaveRoot, saveCampaignFolderName(high, low))};
-        for (int p = 0; p < seats; ++p) {
-            const size_t k = size_t(p);
-            s.PlayerIdentityKindAR[k] = kinds[k];
-            s.PlayerIdentityHighAR[k] = uint32_t(5000 + p);
-            scr_AssignOpaquePlayerID(g, p);
-            out.opaqueHigh.push_back(s.PlayerOpaqueHighAR[k]);
-            out.opaqueLow.push_back(s.PlayerOpaqueLowAR[k]);
-        }
-        s.TurnDeadlineTurn = 0;
-        s.TurnDeadlineDateTime = 0;
-        s.TurnTimeLimitDays = 1;
-        s.SessionPhase = 1;
-        s.GalaxyName = "Rim";
-        EXPECT_TRUE(scr_SaveBeginCampaign(g, high, low).run());
-        EXPECT_TRUE(scr_NetworkPublishRound(g, false).run());
+        EXPECT_EQ(storeDirectoryCampaign(g, setup, out.opaqueHigh, out.opaqueLow), "");
         scr_ServerDirectoryUnload(g);
         return out;
     }

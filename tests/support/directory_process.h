@@ -1,0 +1,58 @@
+// The real program started as a server directory in a child process, stopped cleanly.
+#pragma once
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+// Its data root is root/data, its home root/home and its output root/directory.log.
+class DirectoryProcess {
+  public:
+    ~DirectoryProcess() { stop(); }
+    bool start(const char* program, const std::string& root, int port, const std::string& service) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int log =
+                open((root + "/directory.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            dup2(log, 1);
+            dup2(log, 2);
+            unsetenv("QUORVANE_PRIVATE_DIRECTORY_HOST");
+            unsetenv("QUORVANE_GALAXY_NAME");
+            setenv("HOME", (root + "/home").c_str(), 1);
+            setenv("QUORVANE_DEDICATED_HOST", "1", 1);
+            setenv("QUORVANE_DIRECTORY_HOST", "1", 1);
+            setenv("QUORVANE_LISTEN_PORT", std::to_string(port).c_str(), 1);
+            setenv("QUORVANE_DATA_ROOT", (root + "/data").c_str(), 1);
+            setenv("QUORVANE_LOCAL_ACCOUNT_SERVICE", service.c_str(), 1);
+            execl(program, program, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid_ > 0;
+    }
+    // A clean stop: SIGTERM and the exit status 0 within the deadline.
+    bool stop() {
+        if (pid_ <= 0) return true;
+        kill(pid_, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        int status = 0;
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                pid_ = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        pid_ = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
