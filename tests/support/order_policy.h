@@ -7,6 +7,29 @@
 #include "game.h"
 #include "sim/ship_stats.h"
 
+// The policy's row that sends one ship of `type` from `star` to its neighbour `to`.
+inline OrderRow policyMoveRow(int star, int to, int type, bool attack) {
+    OrderRow r{};
+    r[kOrderSource] = uint32_t(star + 1);
+    r[kOrderDestination] = uint32_t(to + 1);
+    r[kOrderQuantity] = 1;
+    r[kOrderRouteCount] = 2;
+    r[kOrderRouteFirst] = uint32_t(star + 1);
+    r[kOrderRouteFirst + 1] = uint32_t(to + 1);
+    r[kOrderCombat] = attack ? 1 : 0;
+    r[kOrderShipType] = uint32_t(type);
+    return r;
+}
+
+// The policy's row that buys one ship of the type `shipTypeId` at `home`.
+inline OrderRow policyPurchaseRow(int home, int shipTypeId) {
+    OrderRow r{};
+    r[kOrderSource] = uint32_t(home + 1);
+    r[kOrderQuantity] = 1;
+    r[kOrderPurchaseCode] = uint32_t(shipTypeId);
+    return r;
+}
+
 // The policy's move from a held star with ships to spare: one ship of its type to its first
 // neighbour, an attack where that neighbour is not ours. False when the star makes no move.
 inline bool policyMoveFrom(Game& g, int star, int& type, int& to, bool& attack) {
@@ -36,16 +59,7 @@ inline void policyDraftOrders(Game& g, int moveCap) {
         int type = 0, to = 0;
         bool attack = false;
         if (!policyMoveFrom(g, i, type, to, attack)) continue;
-        OrderRow r{};
-        r[kOrderSource] = uint32_t(i + 1);
-        r[kOrderDestination] = uint32_t(to + 1);
-        r[kOrderQuantity] = 1;
-        r[kOrderRouteCount] = 2;
-        r[kOrderRouteFirst] = uint32_t(i + 1);
-        r[kOrderRouteFirst + 1] = uint32_t(to + 1);
-        r[kOrderCombat] = attack ? 1 : 0;
-        r[kOrderShipType] = uint32_t(type);
-        (void)clientQueueAppend(c, r);
+        (void)clientQueueAppend(c, policyMoveRow(i, to, type, attack));
     }
     if (home < 0) return;
     const int era = c.PlayerEraAR[size_t(me - 1)];
@@ -53,11 +67,7 @@ inline void policyDraftOrders(Game& g, int moveCap) {
         if (c.ShipEraAR[size_t(t)] != era || c.ShipCostAR[size_t(t)] <= 0 ||
             c.ShipModelAR[size_t(t)] == "CS")
             continue;
-        OrderRow r{};
-        r[kOrderSource] = uint32_t(home + 1);
-        r[kOrderQuantity] = 1;
-        r[kOrderPurchaseCode] = uint32_t(c.ShipTypeIDAR[size_t(t)]);
-        (void)clientQueueAppend(c, r);
+        (void)clientQueueAppend(c, policyPurchaseRow(home, c.ShipTypeIDAR[size_t(t)]));
         break;
     }
 }

@@ -17,6 +17,7 @@
 #include "platform/test_platform.h"
 #include "storage/data_root.h"
 #include "storage/seat_files.h"
+#include "support/order_policy.h"
 
 namespace {
 
@@ -156,27 +157,14 @@ std::vector<OrderRow> scriptedPolicyOrders(const Game& g, int seat) {
         const int to = w.ConnectionAR[k].front();
         const bool attack = w.StarOwnerAR[size_t(to)] != me;
         if (!attack && w.StarOwnerAR[k] != me) continue;
-        OrderRow r{};
-        r[kOrderSource] = uint32_t(i + 1);
-        r[kOrderDestination] = uint32_t(to + 1);
-        r[kOrderQuantity] = 1;
-        r[kOrderRouteCount] = 2;
-        r[kOrderRouteFirst] = uint32_t(i + 1);
-        r[kOrderRouteFirst + 1] = uint32_t(to + 1);
-        r[kOrderCombat] = attack ? 1 : 0;
-        r[kOrderShipType] = uint32_t(type);
-        rows.push_back(r);
+        rows.push_back(policyMoveRow(i, to, type, attack));
     }
     if (home < 0) return rows;
     const int era = w.PlayerEraAR[size_t(seat)];
     for (int t = 0; t < w.ShipTypeCount; ++t) {
         const size_t k = size_t(t);
         if (w.ShipEraAR[k] != era || w.ShipCostAR[k] <= 0 || w.ShipModelAR[k] == "CS") continue;
-        OrderRow r{};
-        r[kOrderSource] = uint32_t(home + 1);
-        r[kOrderQuantity] = 1;
-        r[kOrderPurchaseCode] = uint32_t(w.ShipTypeIDAR[k]);
-        rows.push_back(r);
+        rows.push_back(policyPurchaseRow(home, w.ShipTypeIDAR[k]));
         break;
     }
     return rows;
