@@ -894,19 +894,50 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
             }
         }
     }
-    Grid<bool> known(PC, SC, false), knownRoutes(PC, SC, false), current(PC, SC, false);
+    PlayerIntelTable intel;
+    intel.PlayerKnownStarAR.resize(PC, SC, false);
+    intel.PlayerKnownConnectionsAR.resize(PC, SC, false);
+    intel.PlayerCurrentIntelAR.resize(PC, SC, false);
     for (int i = 0; i < PC; ++i) {
         co_await scr_ServerWorkBudget(g);
         for (int k = 0; k < SC; ++k) {
             const auto& f = st.knowledge[size_t(i) * size_t(SC) + size_t(k)];
-            known(i, k) = f[0];
-            knownRoutes(i, k) = f[1];
-            current(i, k) = f[2];
+            intel.PlayerKnownStarAR(i, k) = f[0];
+            intel.PlayerKnownConnectionsAR(i, k) = f[1];
+            intel.PlayerCurrentIntelAR(i, k) = f[2];
         }
     }
+    // The round's intel recount over the staged galaxy, here where a pause or a cancelled job
+    // changes nothing, rather than over the world once it is applied.
+    IntelScoutingView view;
+    view.resize(std::min(PC, kMaxHumanPlayers), SC);
+    {
+        const int types = std::min(w.ShipTypeCount, w.StarShipCountAR.cols());
+        const int kinds = std::min(w.StructureTypeCount, w.StarStructureAR.cols());
+        for (int i = 0; i < SC; ++i) {
+            co_await scr_ServerWorkBudget(g);
+            const Star& star = st.starRows[size_t(i)];
+            view.owner[size_t(i)] = star.owner;
+            view.unitOwner[size_t(i)] = star.unitOwner;
+            view.routes[size_t(i)] = star.links;
+            if (star.unitOwner >= 1 && star.unitOwner <= view.players) {
+                view.shipRange[size_t(i)] = intelShipScoutingRange(
+                    w, st.seats[size_t(star.unitOwner - 1)].race, types, [&](int t) {
+                        return size_t(t) < star.ships.size() ? star.ships[size_t(t)] : 0;
+                    });
+            }
+            if (star.owner >= 1 && star.owner <= view.players) {
+                view.structureRange[size_t(i)] = intelStructureScoutingRange(
+                    w, st.seats[size_t(star.owner - 1)].race, kinds, [&](int k) {
+                        return size_t(k) < star.structures.size() && star.structures[size_t(k)];
+                    });
+            }
+        }
+    }
+    co_await intelRecount(g, view, intel);
 
     // Everything checked and laid out: apply, within one slice, so that a cancelled job never
-    // leaves a campaign half applied. Only the intel recount at the end may pause. The apply
+    // leaves a campaign half applied. Nothing after it changes the campaign. The apply
     // is the longest stretch of the load (a few milliseconds at the largest size), so it
     // begins a slice of its own unless half of the current one is left.
     const int64_t left = co_await serverWorkTimeLeft(g);
@@ -1060,9 +1091,12 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
             }
         }
     }
-    s.PlayerKnownStarAR = std::move(known);
-    s.PlayerKnownConnectionsAR = std::move(knownRoutes);
-    s.PlayerCurrentIntelAR = std::move(current);
+    s.PlayerKnownStarAR = std::move(intel.PlayerKnownStarAR);
+    s.PlayerKnownConnectionsAR = std::move(intel.PlayerKnownConnectionsAR);
+    s.PlayerCurrentIntelAR = std::move(intel.PlayerCurrentIntelAR);
+    s.IntelVisitedAR = std::move(intel.IntelVisitedAR);
+    s.IntelQueueStarAR = std::move(intel.IntelQueueStarAR);
+    s.IntelQueueDepthAR = std::move(intel.IntelQueueDepthAR);
 
     g.SimulationController.CombatDeckPosition = st.deckPosition;
     if (st.deckPosition < kCombatDeckSize) g.SimulationController.CombatDeckAR = st.cards;
@@ -1085,7 +1119,7 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     s.SessionPhase = 0;
     s.NextPlayerID = s.RosterPlayerCount + 1;
     s.SaveLastMasterPath = path;
-    co_await scr_UpdatePlayerIntel(g);
+    g.global.SnapshotInputsVersion.bump();
     // The rows the stores held before, a text per slot: let go a seat at a time.
     for (int slot = 0; slot < int(rows.NetworkCombatReplayTextAR.size()); ++slot) {
         if (slot % kMaxOrderRows == 0) co_await scr_ServerWorkBudget(g);

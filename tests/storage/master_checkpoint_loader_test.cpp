@@ -148,6 +148,35 @@ TEST(MasterCheckpointLoader, ALoadCancelledBeforeItsApplyChangesNothing) {
     EXPECT_GT(cuts, 3);
 }
 
+// Cut short at any slice, a load leaves either the host as it was or the whole campaign, its
+// recounted intel included, and says which: never a campaign applied with its intel half done.
+TEST(MasterCheckpointLoader, ALoadCancelledAtAnySliceIsAllOrNothing) {
+    Loaded plain;
+    ASSERT_TRUE(plain.load(plain.path));
+    const std::string whole = plain.state();
+    int before = 0;
+    for (int cutAfter = 1; cutAfter < 10000; ++cutAfter) {
+        SCOPED_TRACE(cutAfter);
+        Loaded l;
+        Game& g = l.target.g;
+        scr_ServerWorkRegisterAll(g);
+        l.target.t->platform.clock_.setTimerStepUs(3000);
+        ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_SaveLoadMaster", {l.path}));
+        for (int k = 0; k < cutAfter && g.global.ServerWorkJob.active; ++k) scr_ServerWorkStep(g);
+        if (!g.global.ServerWorkJob.active) break;
+        scr_ServerWorkCancel(g);
+        if (l.target.s.LoadedCampaign) {
+            EXPECT_EQ(l.target.s.SessionPhase, 0);
+            EXPECT_EQ(l.state(), whole);
+        } else {
+            ++before;
+            EXPECT_EQ(l.target.w.TurnNumber, 7);
+            EXPECT_EQ(l.target.w.StarNameAR[0], "Elsewhere");
+        }
+    }
+    EXPECT_GT(before, 3);
+}
+
 TEST(MasterCheckpointLoader, RefusedFilesChangeNothing) {
     const std::string golden = fixture("checkpoint_small.hxl");
     const std::string dims = "Invalid checkpoint dimensions.";
