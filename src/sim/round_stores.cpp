@@ -23,6 +23,15 @@ void resizeKeeping(Grid<int>& grid, int rows) {
     grid = std::move(next);
 }
 
+template <class F>
+void forEachFleetGrid(RoundStores& s, F f) {
+    for (Grid<int>* grid : {&s.NetworkResultAttackerStartAR, &s.NetworkResultAttackerLeftAR,
+                            &s.NetworkResultDefenderStartAR, &s.NetworkResultDefenderLeftAR,
+                            &s.NetworkDefenseAttackerStartAR, &s.NetworkDefenseAttackerLeftAR,
+                            &s.NetworkDefenseDefenderStartAR, &s.NetworkDefenseDefenderLeftAR})
+        f(*grid);
+}
+
 }  // namespace
 
 void roundStoresSize(RoundStores& s, int seats) {
@@ -34,9 +43,27 @@ void roundStoresSize(RoundStores& s, int seats) {
     resizeKeeping(s.NetworkCombatReplayTextAR, n);
     resizeKeeping(s.NetworkDefenseResultAR, n);
     resizeKeeping(s.NetworkDefenseReplayTextAR, n);
-    for (Grid<int>* grid : {&s.NetworkResultAttackerStartAR, &s.NetworkResultAttackerLeftAR,
-                            &s.NetworkResultDefenderStartAR, &s.NetworkResultDefenderLeftAR,
-                            &s.NetworkDefenseAttackerStartAR, &s.NetworkDefenseAttackerLeftAR,
-                            &s.NetworkDefenseDefenderStartAR, &s.NetworkDefenseDefenderLeftAR})
-        resizeKeeping(*grid, rows);
+    forEachFleetGrid(s, [&](Grid<int>& grid) { resizeKeeping(grid, rows); });
+}
+
+void roundStoresReserve(RoundStores& s, int seats) {
+    const size_t n = size_t(std::clamp(seats, 0, kMaxHumanPlayers)) * size_t(kMaxOrderRows);
+    s.NetworkOrderAR.reserve(n);
+    s.NetworkResultAR.reserve(n);
+    s.NetworkCombatReplayTextAR.reserve(n);
+    s.NetworkDefenseResultAR.reserve(n);
+    s.NetworkDefenseReplayTextAR.reserve(n);
+    forEachFleetGrid(s, [&](Grid<int>& grid) { grid.reserveRows(int(n), kShipTypeCount); });
+}
+
+void roundStoresAppendSeat(RoundStores& s) {
+    if (s.StoreSeatCount >= kMaxHumanPlayers) return;
+    ++s.StoreSeatCount;
+    const size_t n = size_t(s.StoreSeatCount) * size_t(kMaxOrderRows);
+    s.NetworkOrderAR.resize(n);
+    s.NetworkResultAR.resize(n);
+    s.NetworkCombatReplayTextAR.resize(n);
+    s.NetworkDefenseResultAR.resize(n);
+    s.NetworkDefenseReplayTextAR.resize(n);
+    forEachFleetGrid(s, [](Grid<int>& grid) { grid.appendRows(kMaxOrderRows, 0); });
 }

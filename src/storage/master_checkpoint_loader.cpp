@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -583,6 +584,12 @@ Resumable<bool> customDesignsEligible(Game& g, const Stage& st) {
 // A piece of the file read between two budget tests: well inside a tenth of a slice.
 constexpr size_t kLoadPiece = 256 * 1024;
 
+// The most text parsed between two clock reads: well inside a tenth of a slice.
+constexpr size_t kParsePiece = 64 * 1024;
+
+// A heap request larger than any per-size cache holds (see the row layout below).
+constexpr size_t kHeapSortRequest = 4096;
+
 // What is left of a slice for the apply to start in it rather than in the next.
 constexpr int64_t kApplySliceUs = 4000;
 
@@ -618,6 +625,48 @@ void swapRoundRows(RoundStores& a, RoundStores& b) {
     std::swap(a.NetworkDefenseAttackerLeftAR, b.NetworkDefenseAttackerLeftAR);
     std::swap(a.NetworkDefenseDefenderStartAR, b.NetworkDefenseDefenderStartAR);
     std::swap(a.NetworkDefenseDefenderLeftAR, b.NetworkDefenseDefenderLeftAR);
+}
+
+// Lets go of one large piece of what a load leaves behind; false once nothing is left.
+bool releasePiece(int piece, RoundStores& rows, Stage& st, std::string& text) {
+    Grid<int>* const grids[] = {
+        &rows.NetworkResultAttackerStartAR,  &rows.NetworkResultAttackerLeftAR,
+        &rows.NetworkResultDefenderStartAR,  &rows.NetworkResultDefenderLeftAR,
+        &rows.NetworkDefenseAttackerStartAR, &rows.NetworkDefenseAttackerLeftAR,
+        &rows.NetworkDefenseDefenderStartAR, &rows.NetworkDefenseDefenderLeftAR};
+    constexpr int kGrids = int(std::size(grids));
+    if (piece < kGrids) {
+        *grids[piece] = {};
+        return true;
+    }
+    switch (piece - kGrids) {
+        case 0:
+            rows.NetworkOrderAR = {};
+            return true;
+        case 1:
+            rows.NetworkResultAR = {};
+            return true;
+        case 2:
+            rows.NetworkDefenseResultAR = {};
+            return true;
+        case 3:
+            rows.NetworkCombatReplayTextAR = {};
+            return true;
+        case 4:
+            rows.NetworkDefenseReplayTextAR = {};
+            return true;
+        case 5:
+            st.knowledge = {};
+            return true;
+        case 6:
+            st.starRows = {};
+            return true;
+        case 7:
+            std::string().swap(text);
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool namesEqualIgnoringCase(const std::string& a, const std::string& b) {
@@ -698,9 +747,15 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         co_return false;
     }
     Fields fields;
-    size_t pos = 0;
+    size_t pos = 0, readAt = 0;
     while (pos < text.size()) {
-        co_await scr_ServerWorkBudget(g);
+        // A line costs by its length, and a replay's may be long: a run of those must not wait
+        // for the budget test's stride to shrink, so the clock is read at least every piece.
+        const bool long_ = pos - readAt >= kParsePiece;
+        if (long_) readAt = pos;
+        const ServerWorkBudgetCheck check =
+            long_ ? serverWorkBudgetEach(g) : scr_ServerWorkBudget(g);
+        co_await check;
         size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
         std::string_view line(text.data() + pos, end - pos);
@@ -864,9 +919,17 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     // longest part of the apply, done here where a pause or a cancelled job changes nothing.
     // The staged texts move, never copy.
     RoundStores rows;
-    roundStoresSize(rows, PC);
+    roundStoresReserve(rows, PC);
+    for (int i = 0; i < PC; ++i) {
+        co_await scr_ServerWorkBudget(g);
+        roundStoresAppendSeat(rows);
+    }
     for (int i = 0; i < PC; ++i) {
         Seat& seat = st.seats[size_t(i)];
+        // The heap sorts the records let go below at its next request that its per-size caches
+        // cannot serve; one such request per seat keeps that to a seat's worth, instead of the
+        // whole campaign's in one stretch at the first request after the loop.
+        std::make_unique<char[]>(kHeapSortRequest).reset();
         for (int r = 0; r < kMaxOrderRows; ++r) {
             co_await scr_ServerWorkBudget(g);
             const int slot = roundStoreSlot(rows, i, r);
@@ -899,7 +962,8 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     intel.PlayerKnownConnectionsAR.resize(PC, SC, false);
     intel.PlayerCurrentIntelAR.resize(PC, SC, false);
     for (int i = 0; i < PC; ++i) {
-        co_await scr_ServerWorkBudget(g);
+        // A whole seat's row of stars after the cheap iterations above.
+        co_await serverWorkBudgetEach(g);
         for (int k = 0; k < SC; ++k) {
             const auto& f = st.knowledge[size_t(i) * size_t(SC) + size_t(k)];
             intel.PlayerKnownStarAR(i, k) = f[0];
@@ -1127,5 +1191,9 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         if (size_t(slot) < rows.NetworkDefenseReplayTextAR.size())
             std::string().swap(rows.NetworkDefenseReplayTextAR[size_t(slot)]);
     }
+    // Then the rest of the old stores, the staging and the file's text, a piece at a time:
+    // all of it let go as the frame ends would be one stretch of milliseconds.
+    for (int piece = 0; releasePiece(piece, rows, st, text); ++piece)
+        co_await serverWorkBudgetEach(g);
     co_return true;
 }
