@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -929,7 +930,8 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         // The heap sorts the records let go below at its next request that its per-size caches
         // cannot serve; one such request per seat keeps that to a seat's worth, instead of the
         // whole campaign's in one stretch at the first request after the loop.
-        std::make_unique<char[]>(kHeapSortRequest).reset();
+        // A call of the allocation function itself, which no optimiser may leave out.
+        ::operator delete(::operator new(kHeapSortRequest));
         for (int r = 0; r < kMaxOrderRows; ++r) {
             co_await scr_ServerWorkBudget(g);
             const int slot = roundStoreSlot(rows, i, r);
