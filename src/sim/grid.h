@@ -25,6 +25,19 @@ class Grid {
             for (int c = 0; c < cols_; ++c) bigger.at(r, c) = at(r, c);
         *this = std::move(bigger);
     }
+    // Room for `rows` rows without moving the cells; an empty grid takes `cols` columns. For
+    // a large grid built a few rows at a time (appendRows) between budget tests.
+    void reserveRows(int rows, int cols) {
+        if (rows_ == 0) cols_ = cols > 0 ? cols : 0;
+        if (rows > 0) cells_.reserve(static_cast<size_t>(rows) * static_cast<size_t>(cols_));
+    }
+    // Adds `n` rows of `value` at the end.
+    void appendRows(int n, const T& value = T{}) {
+        if (n <= 0) return;
+        cells_.resize(cells_.size() + static_cast<size_t>(n) * static_cast<size_t>(cols_),
+                      Cell{value});
+        rows_ += n;
+    }
     void fill(const T& value) {
         for (Cell& c : cells_) c.v = value;
     }

@@ -44,29 +44,12 @@ void discover(Game& g, int p, int star) {
     }
 }
 
-// Intel range of the ships at a star for their owner: 1 plus the race bonus when any of them
-// scouts, else 0.
-int shipScoutingRange(const Game& g, int star, int raceId) {
-    const obj_WorldState& w = g.WorldState;
-    const int types = std::min(w.ShipTypeCount, w.StarShipCountAR.cols());
-    bool scouts = false;
-    for (int t = 0; t < types && !scouts; ++t)
-        scouts = w.StarShipCountAR(star, t) > 0 && scr_ShipHasScouting(w, raceId, t);
-    return scr_RaceScoutingRange(w, raceId, 1, scouts);
-}
-
-// The longest intel range of the scouting structures standing at a star; one search with it
-// reaches exactly what one search per structure would.
-int structureScoutingRange(const Game& g, int star, int raceId) {
-    const obj_WorldState& w = g.WorldState;
-    const int kinds = std::min(w.StructureTypeCount, w.StarStructureAR.cols());
-    int range = 0;
-    for (int k = 0; k < kinds; ++k) {
-        if (!w.StarStructureAR(star, k) || !w.StructureScoutingAR[k]) continue;
-        range = std::max(range, scr_RaceScoutingRange(w, raceId, w.StructureIntelRangeAR[k],
-                                                      w.StructureScoutingAR[k]));
-    }
-    return range;
+// Makes a star and its routes known to player row `p` in `t`, and its neighbours known.
+void discoverIn(PlayerIntelTable& t, const IntelScoutingView& v, int p, int star) {
+    setFlag(t.PlayerKnownStarAR, p, star);
+    setFlag(t.PlayerKnownConnectionsAR, p, star);
+    for (const int o : v.routes[size_t(star)])
+        if (o >= 0 && o < v.stars) setFlag(t.PlayerKnownStarAR, p, o);
 }
 
 }  // namespace
@@ -100,53 +83,86 @@ Resumable<bool> scr_DiscoverStar(Game& g, int playerId, int star) {
     co_return true;
 }
 
-Resumable<bool> scr_UpdatePlayerIntel(Game& g) {
-    obj_ServerController& s = g.ServerController;
-    const obj_WorldState& w = g.WorldState;
-    playerIntelEnsureSize(g);
-    const int stars = w.StarCount;
-    s.IntelVisitedAR.assign(stars, false);
-    s.IntelQueueStarAR.assign(stars, 0);
-    s.IntelQueueDepthAR.assign(stars, 0);
-    const int players = std::min(w.PlayerCount, kMaxHumanPlayers);
-    for (int p = 0; p < players; ++p) {
+void IntelScoutingView::resize(int playerCount, int starCount) {
+    players = std::max(0, playerCount);
+    stars = std::max(0, starCount);
+    for (std::vector<int>* v : {&owner, &unitOwner, &shipRange, &structureRange})
+        v->assign(size_t(stars), 0);
+    routes.assign(size_t(stars), {});
+}
+
+Resumable<bool> intelRecount(Game& g, const IntelScoutingView& v, PlayerIntelTable& t) {
+    const int stars = v.stars;
+    t.IntelVisitedAR.assign(size_t(stars), false);
+    t.IntelQueueStarAR.assign(size_t(stars), 0);
+    t.IntelQueueDepthAR.assign(size_t(stars), 0);
+    for (int p = 0; p < v.players; ++p) {
         co_await scr_ServerWorkBudget(g);
         const int playerId = p + 1;
-        const int raceId = w.PlayerRaceIDAR[p];
-        for (int t = 0; t < stars; ++t) s.PlayerCurrentIntelAR(p, t) = false;
+        for (int k = 0; k < stars; ++k) t.PlayerCurrentIntelAR(p, k) = false;
         for (int star = 0; star < stars; ++star) {
             co_await scr_ServerWorkBudget(g);
-            const bool owns = w.StarOwnerAR[star] == playerId;
-            if (owns) co_await scr_DiscoverStar(g, playerId, star);
+            const bool owns = v.owner[size_t(star)] == playerId;
+            if (owns) discoverIn(t, v, p, star);
             int range = 0;
-            if (w.StarUnitOwnerAR[star] == playerId) range = shipScoutingRange(g, star, raceId);
-            if (owns) range = std::max(range, structureScoutingRange(g, star, raceId));
+            if (v.unitOwner[size_t(star)] == playerId) range = v.shipRange[size_t(star)];
+            if (owns) range = std::max(range, v.structureRange[size_t(star)]);
             if (range <= 0) continue;
             // Breadth-first over the routes up to `range` steps: every star reached is known
             // and seen; those short of the edge also get their routes known.
-            std::fill(s.IntelVisitedAR.begin(), s.IntelVisitedAR.end(), false);
+            std::fill(t.IntelVisitedAR.begin(), t.IntelVisitedAR.end(), false);
             int head = 0, tail = 0;
-            s.IntelQueueStarAR[tail] = star;
-            s.IntelQueueDepthAR[tail++] = 0;
-            s.IntelVisitedAR[star] = true;
+            t.IntelQueueStarAR[size_t(tail)] = star;
+            t.IntelQueueDepthAR[size_t(tail++)] = 0;
+            t.IntelVisitedAR[size_t(star)] = true;
             while (head < tail) {
-                const int at = s.IntelQueueStarAR[head];
-                const int depth = s.IntelQueueDepthAR[head++];
-                s.PlayerKnownStarAR(p, at) = true;
-                s.PlayerCurrentIntelAR(p, at) = true;
+                const int at = t.IntelQueueStarAR[size_t(head)];
+                const int depth = t.IntelQueueDepthAR[size_t(head++)];
+                t.PlayerKnownStarAR(p, at) = true;
+                t.PlayerCurrentIntelAR(p, at) = true;
                 if (depth >= range) continue;
-                co_await scr_DiscoverStar(g, playerId, at);
-                const int n = neighbourCount(w, at);
-                for (int j = 0; j < n; ++j) {
-                    const int o = w.ConnectionAR[at][j];
-                    if (o < 0 || o >= stars || s.IntelVisitedAR[o]) continue;
-                    s.IntelVisitedAR[o] = true;
-                    s.IntelQueueStarAR[tail] = o;
-                    s.IntelQueueDepthAR[tail++] = depth + 1;
+                discoverIn(t, v, p, at);
+                for (const int o : v.routes[size_t(at)]) {
+                    if (o < 0 || o >= stars || t.IntelVisitedAR[size_t(o)]) continue;
+                    t.IntelVisitedAR[size_t(o)] = true;
+                    t.IntelQueueStarAR[size_t(tail)] = o;
+                    t.IntelQueueDepthAR[size_t(tail++)] = depth + 1;
                 }
             }
         }
     }
+    co_return true;
+}
+
+Resumable<bool> scr_UpdatePlayerIntel(Game& g) {
+    obj_ServerController& s = g.ServerController;
+    const obj_WorldState& w = g.WorldState;
+    playerIntelEnsureSize(g);
+    // The view lives in this frame for as long as the recount runs.
+    IntelScoutingView view;
+    view.resize(std::min(w.PlayerCount, kMaxHumanPlayers), w.StarCount);
+    const int types = std::min(w.ShipTypeCount, w.StarShipCountAR.cols());
+    const int kinds = std::min(w.StructureTypeCount, w.StarStructureAR.cols());
+    for (int star = 0; star < view.stars; ++star) {
+        co_await scr_ServerWorkBudget(g);
+        const size_t i = size_t(star);
+        const int owner = w.StarOwnerAR[i], unitOwner = w.StarUnitOwnerAR[i];
+        view.owner[i] = owner;
+        view.unitOwner[i] = unitOwner;
+        if (const int n = neighbourCount(w, star); n > 0)
+            view.routes[i] = std::span<const int>(w.ConnectionAR[i].data(), size_t(n));
+        if (unitOwner >= 1 && unitOwner <= view.players) {
+            view.shipRange[i] =
+                intelShipScoutingRange(w, w.PlayerRaceIDAR[size_t(unitOwner - 1)], types,
+                                       [&](int t) { return w.StarShipCountAR(star, t); });
+        }
+        if (owner >= 1 && owner <= view.players) {
+            view.structureRange[i] = intelStructureScoutingRange(
+                w, w.PlayerRaceIDAR[size_t(owner - 1)], kinds,
+                [&](int k) { return bool(w.StarStructureAR(star, k)); });
+        }
+    }
+    co_await intelRecount(g, view, s);
     // What the seats' snapshots show has changed.
     g.global.SnapshotInputsVersion.bump();
     co_return true;

@@ -1,6 +1,7 @@
 #include "sim/round_stores.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <utility>
 
@@ -23,6 +24,14 @@ void resizeKeeping(Grid<int>& grid, int rows) {
     grid = std::move(next);
 }
 
+// The eight fleet grids, in the order their sizing pieces take them.
+std::array<Grid<int>*, 8> fleetGrids(RoundStores& s) {
+    return {&s.NetworkResultAttackerStartAR,  &s.NetworkResultAttackerLeftAR,
+            &s.NetworkResultDefenderStartAR,  &s.NetworkResultDefenderLeftAR,
+            &s.NetworkDefenseAttackerStartAR, &s.NetworkDefenseAttackerLeftAR,
+            &s.NetworkDefenseDefenderStartAR, &s.NetworkDefenseDefenderLeftAR};
+}
+
 }  // namespace
 
 void roundStoresSizePiece(RoundStores& s, int seats, int piece) {
@@ -42,14 +51,33 @@ void roundStoresSizePiece(RoundStores& s, int seats, int piece) {
         default:
             break;
     }
-    Grid<int>* const grids[] = {&s.NetworkResultAttackerStartAR,  &s.NetworkResultAttackerLeftAR,
-                                &s.NetworkResultDefenderStartAR,  &s.NetworkResultDefenderLeftAR,
-                                &s.NetworkDefenseAttackerStartAR, &s.NetworkDefenseAttackerLeftAR,
-                                &s.NetworkDefenseDefenderStartAR, &s.NetworkDefenseDefenderLeftAR};
-    if (piece >= 5 && piece < kRoundStorePieces) resizeKeeping(*grids[piece - 5], rows);
+    if (piece >= 5 && piece < kRoundStorePieces)
+        resizeKeeping(*fleetGrids(s)[size_t(piece - 5)], rows);
     if (piece == kRoundStorePieces - 1) s.StoreSeatCount = std::clamp(seats, 0, kMaxHumanPlayers);
 }
 
 void roundStoresSize(RoundStores& s, int seats) {
     for (int piece = 0; piece < kRoundStorePieces; ++piece) roundStoresSizePiece(s, seats, piece);
+}
+
+void roundStoresReserve(RoundStores& s, int seats) {
+    const size_t n = size_t(std::clamp(seats, 0, kMaxHumanPlayers)) * size_t(kMaxOrderRows);
+    s.NetworkOrderAR.reserve(n);
+    s.NetworkResultAR.reserve(n);
+    s.NetworkCombatReplayTextAR.reserve(n);
+    s.NetworkDefenseResultAR.reserve(n);
+    s.NetworkDefenseReplayTextAR.reserve(n);
+    for (Grid<int>* grid : fleetGrids(s)) grid->reserveRows(int(n), kShipTypeCount);
+}
+
+void roundStoresAppendSeat(RoundStores& s) {
+    if (s.StoreSeatCount >= kMaxHumanPlayers) return;
+    ++s.StoreSeatCount;
+    const size_t n = size_t(s.StoreSeatCount) * size_t(kMaxOrderRows);
+    s.NetworkOrderAR.resize(n);
+    s.NetworkResultAR.resize(n);
+    s.NetworkCombatReplayTextAR.resize(n);
+    s.NetworkDefenseResultAR.resize(n);
+    s.NetworkDefenseReplayTextAR.resize(n);
+    for (Grid<int>* grid : fleetGrids(s)) grid->appendRows(kMaxOrderRows, 0);
 }

@@ -62,6 +62,12 @@ void roundStoresSize(RoundStores& s, int seats);
 inline constexpr int kRoundStorePieces = 13;
 void roundStoresSizePiece(RoundStores& s, int seats, int piece);
 
+// The same for stores that hold no seat yet, a seat at a time: reserved for `seats` first,
+// then one seat's empty rows added per call, so that sizing the largest stores need not be
+// one long stretch. After `seats` calls the stores are as roundStoresSize leaves them.
+void roundStoresReserve(RoundStores& s, int seats);
+void roundStoresAppendSeat(RoundStores& s);
+
 // The slot of a player index's row in every store, or -1 when the seat or the row lies outside
 // them: a seat beyond the stores holds no rows and takes none.
 inline int roundStoreSlot(const RoundStores& s, int player, int row) {

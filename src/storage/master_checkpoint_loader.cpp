@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -583,6 +585,12 @@ Resumable<bool> customDesignsEligible(Game& g, const Stage& st) {
 // A piece of the file read between two budget tests: well inside a tenth of a slice.
 constexpr size_t kLoadPiece = 256 * 1024;
 
+// The most text parsed between two clock reads: well inside a tenth of a slice.
+constexpr size_t kParsePiece = 64 * 1024;
+
+// A heap request larger than any per-size cache holds (see the row layout below).
+constexpr size_t kHeapSortRequest = 4096;
+
 // What is left of a slice for the apply to start in it rather than in the next.
 constexpr int64_t kApplySliceUs = 4000;
 
@@ -618,6 +626,48 @@ void swapRoundRows(RoundStores& a, RoundStores& b) {
     std::swap(a.NetworkDefenseAttackerLeftAR, b.NetworkDefenseAttackerLeftAR);
     std::swap(a.NetworkDefenseDefenderStartAR, b.NetworkDefenseDefenderStartAR);
     std::swap(a.NetworkDefenseDefenderLeftAR, b.NetworkDefenseDefenderLeftAR);
+}
+
+// Lets go of one large piece of what a load leaves behind; false once nothing is left.
+bool releasePiece(int piece, RoundStores& rows, Stage& st, std::string& text) {
+    Grid<int>* const grids[] = {
+        &rows.NetworkResultAttackerStartAR,  &rows.NetworkResultAttackerLeftAR,
+        &rows.NetworkResultDefenderStartAR,  &rows.NetworkResultDefenderLeftAR,
+        &rows.NetworkDefenseAttackerStartAR, &rows.NetworkDefenseAttackerLeftAR,
+        &rows.NetworkDefenseDefenderStartAR, &rows.NetworkDefenseDefenderLeftAR};
+    constexpr int kGrids = int(std::size(grids));
+    if (piece < kGrids) {
+        *grids[piece] = {};
+        return true;
+    }
+    switch (piece - kGrids) {
+        case 0:
+            rows.NetworkOrderAR = {};
+            return true;
+        case 1:
+            rows.NetworkResultAR = {};
+            return true;
+        case 2:
+            rows.NetworkDefenseResultAR = {};
+            return true;
+        case 3:
+            rows.NetworkCombatReplayTextAR = {};
+            return true;
+        case 4:
+            rows.NetworkDefenseReplayTextAR = {};
+            return true;
+        case 5:
+            st.knowledge = {};
+            return true;
+        case 6:
+            st.starRows = {};
+            return true;
+        case 7:
+            std::string().swap(text);
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool namesEqualIgnoringCase(const std::string& a, const std::string& b) {
@@ -698,9 +748,15 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         co_return false;
     }
     Fields fields;
-    size_t pos = 0;
+    size_t pos = 0, readAt = 0;
     while (pos < text.size()) {
-        co_await scr_ServerWorkBudget(g);
+        // A line costs by its length, and a replay's may be long: a run of those must not wait
+        // for the budget test's stride to shrink, so the clock is read at least every piece.
+        const bool long_ = pos - readAt >= kParsePiece;
+        if (long_) readAt = pos;
+        const ServerWorkBudgetCheck check =
+            long_ ? serverWorkBudgetEach(g) : scr_ServerWorkBudget(g);
+        co_await check;
         size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
         std::string_view line(text.data() + pos, end - pos);
@@ -864,9 +920,18 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     // longest part of the apply, done here where a pause or a cancelled job changes nothing.
     // The staged texts move, never copy.
     RoundStores rows;
-    roundStoresSize(rows, PC);
+    roundStoresReserve(rows, PC);
+    for (int i = 0; i < PC; ++i) {
+        co_await scr_ServerWorkBudget(g);
+        roundStoresAppendSeat(rows);
+    }
     for (int i = 0; i < PC; ++i) {
         Seat& seat = st.seats[size_t(i)];
+        // The heap sorts the records let go below at its next request that its per-size caches
+        // cannot serve; one such request per seat keeps that to a seat's worth, instead of the
+        // whole campaign's in one stretch at the first request after the loop.
+        // A call of the allocation function itself, which no optimiser may leave out.
+        ::operator delete(::operator new(kHeapSortRequest));
         for (int r = 0; r < kMaxOrderRows; ++r) {
             co_await scr_ServerWorkBudget(g);
             const int slot = roundStoreSlot(rows, i, r);
@@ -894,19 +959,51 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
             }
         }
     }
-    Grid<bool> known(PC, SC, false), knownRoutes(PC, SC, false), current(PC, SC, false);
+    PlayerIntelTable intel;
+    intel.PlayerKnownStarAR.resize(PC, SC, false);
+    intel.PlayerKnownConnectionsAR.resize(PC, SC, false);
+    intel.PlayerCurrentIntelAR.resize(PC, SC, false);
     for (int i = 0; i < PC; ++i) {
-        co_await scr_ServerWorkBudget(g);
+        // A whole seat's row of stars after the cheap iterations above.
+        co_await serverWorkBudgetEach(g);
         for (int k = 0; k < SC; ++k) {
             const auto& f = st.knowledge[size_t(i) * size_t(SC) + size_t(k)];
-            known(i, k) = f[0];
-            knownRoutes(i, k) = f[1];
-            current(i, k) = f[2];
+            intel.PlayerKnownStarAR(i, k) = f[0];
+            intel.PlayerKnownConnectionsAR(i, k) = f[1];
+            intel.PlayerCurrentIntelAR(i, k) = f[2];
         }
     }
+    // The round's intel recount over the staged galaxy, here where a pause or a cancelled job
+    // changes nothing, rather than over the world once it is applied.
+    IntelScoutingView view;
+    view.resize(std::min(PC, kMaxHumanPlayers), SC);
+    {
+        const int types = std::min(w.ShipTypeCount, w.StarShipCountAR.cols());
+        const int kinds = std::min(w.StructureTypeCount, w.StarStructureAR.cols());
+        for (int i = 0; i < SC; ++i) {
+            co_await scr_ServerWorkBudget(g);
+            const Star& star = st.starRows[size_t(i)];
+            view.owner[size_t(i)] = star.owner;
+            view.unitOwner[size_t(i)] = star.unitOwner;
+            view.routes[size_t(i)] = star.links;
+            if (star.unitOwner >= 1 && star.unitOwner <= view.players) {
+                view.shipRange[size_t(i)] = intelShipScoutingRange(
+                    w, st.seats[size_t(star.unitOwner - 1)].race, types, [&](int t) {
+                        return size_t(t) < star.ships.size() ? star.ships[size_t(t)] : 0;
+                    });
+            }
+            if (star.owner >= 1 && star.owner <= view.players) {
+                view.structureRange[size_t(i)] = intelStructureScoutingRange(
+                    w, st.seats[size_t(star.owner - 1)].race, kinds, [&](int k) {
+                        return size_t(k) < star.structures.size() && star.structures[size_t(k)];
+                    });
+            }
+        }
+    }
+    co_await intelRecount(g, view, intel);
 
     // Everything checked and laid out: apply, within one slice, so that a cancelled job never
-    // leaves a campaign half applied. Only the intel recount at the end may pause. The apply
+    // leaves a campaign half applied. Nothing after it changes the campaign. The apply
     // is the longest stretch of the load (a few milliseconds at the largest size), so it
     // begins a slice of its own unless half of the current one is left.
     const int64_t left = co_await serverWorkTimeLeft(g);
@@ -1060,9 +1157,12 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
             }
         }
     }
-    s.PlayerKnownStarAR = std::move(known);
-    s.PlayerKnownConnectionsAR = std::move(knownRoutes);
-    s.PlayerCurrentIntelAR = std::move(current);
+    s.PlayerKnownStarAR = std::move(intel.PlayerKnownStarAR);
+    s.PlayerKnownConnectionsAR = std::move(intel.PlayerKnownConnectionsAR);
+    s.PlayerCurrentIntelAR = std::move(intel.PlayerCurrentIntelAR);
+    s.IntelVisitedAR = std::move(intel.IntelVisitedAR);
+    s.IntelQueueStarAR = std::move(intel.IntelQueueStarAR);
+    s.IntelQueueDepthAR = std::move(intel.IntelQueueDepthAR);
 
     g.SimulationController.CombatDeckPosition = st.deckPosition;
     if (st.deckPosition < kCombatDeckSize) g.SimulationController.CombatDeckAR = st.cards;
@@ -1085,7 +1185,7 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     s.SessionPhase = 0;
     s.NextPlayerID = s.RosterPlayerCount + 1;
     s.SaveLastMasterPath = path;
-    co_await scr_UpdatePlayerIntel(g);
+    g.global.SnapshotInputsVersion.bump();
     // The rows the stores held before, a text per slot: let go a seat at a time.
     for (int slot = 0; slot < int(rows.NetworkCombatReplayTextAR.size()); ++slot) {
         if (slot % kMaxOrderRows == 0) co_await scr_ServerWorkBudget(g);
@@ -1093,5 +1193,9 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         if (size_t(slot) < rows.NetworkDefenseReplayTextAR.size())
             std::string().swap(rows.NetworkDefenseReplayTextAR[size_t(slot)]);
     }
+    // Then the rest of the old stores, the staging and the file's text, a piece at a time:
+    // all of it let go as the frame ends would be one stretch of milliseconds.
+    for (int piece = 0; releasePiece(piece, rows, st, text); ++piece)
+        co_await serverWorkBudgetEach(g);
     co_return true;
 }

@@ -1,9 +1,12 @@
 #include "storage/save_codec.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "game.h"
 #include "platform/clock.h"
@@ -15,30 +18,61 @@ void twoDigits(std::string& out, int v) {
     out += char('0' + v % 10);
 }
 
+// How each byte goes into a saved text: itself, or "%" and two hex digits.
+struct EscapeCode {
+    uint8_t length;
+    char hex[2];
+};
+constexpr std::array<EscapeCode, 256> kEscapeCodes = [] {
+    std::array<EscapeCode, 256> t;
+    for (EscapeCode& e : t) e = {1, {0, 0}};
+    t[uint8_t('%')] = {3, {'2', '5'}};
+    t[uint8_t('|')] = {3, {'7', 'C'}};
+    t[uint8_t('\r')] = {3, {'0', 'D'}};
+    t[uint8_t('\n')] = {3, {'0', 'A'}};
+    return t;
+}();
+
+// The characters of `value` that are escaped, counted eight at a time: a byte of a word equals
+// `c` exactly where the word xor c's bytes has a zero byte, found without carries between bytes.
+size_t escapedCount(std::string_view value) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kOnes = 0x0101010101010101ULL;
+    auto zeroBytes = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+    size_t count = 0, i = 0;
+    for (; i + 8 <= value.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, value.data() + i, 8);
+        const uint64_t hits = zeroBytes(word ^ (kOnes * '%')) | zeroBytes(word ^ (kOnes * '|')) |
+                              zeroBytes(word ^ (kOnes * '\r')) | zeroBytes(word ^ (kOnes * '\n'));
+        // One bit per byte at most: summed by a multiply into the top byte.
+        count += size_t(((hits >> 7) * kOnes) >> 56);
+    }
+    for (; i < value.size(); ++i) {
+        const char c = value[i];
+        count += size_t((c == '%') | (c == '|') | (c == '\r') | (c == '\n'));
+    }
+    return count;
+}
+
 }  // namespace
 
 void saveEncodeAppend(std::string& out, std::string_view value) {
-    // Replay texts escape a character every few: the exact size first, then one pass of
-    // plain stores.
-    size_t escapes = 0;
-    for (char c : value) escapes += c == '%' || c == '|' || c == '\r' || c == '\n';
+    // Replay texts escape a character every few: the exact size first, then one pass without
+    // branches on the text, each character written as itself or as its escape.
+    const size_t escapes = escapedCount(value);
     const size_t at = out.size();
-    out.resize(at + value.size() + 2 * escapes);
+    const size_t size = at + value.size() + 2 * escapes;
+    // Two bytes of slack: every character stores three, the plain ones keep only the first.
+    out.resize(size + 2);
     char* d = out.data() + at;
     for (char c : value) {
-        const char* escape = c == '%'    ? "%25"
-                             : c == '|'  ? "%7C"
-                             : c == '\r' ? "%0D"
-                             : c == '\n' ? "%0A"
-                                         : nullptr;
-        if (!escape) {
-            *d++ = c;
-            continue;
-        }
-        *d++ = escape[0];
-        *d++ = escape[1];
-        *d++ = escape[2];
+        const EscapeCode& e = kEscapeCodes[uint8_t(c)];
+        d[0] = e.length == 1 ? c : '%';
+        d[1] = e.hex[0];
+        d[2] = e.hex[1];
+        d += e.length;
     }
+    out.resize(size);
 }
 
 std::string scr_SaveEncode(std::string_view value) {

@@ -86,3 +86,16 @@ TEST(RoundStores, ResizingKeepsTheRowsOfSeatsThatStay) {
     roundStoresSize(s, -4);
     expectRows(s, 0);
 }
+
+// Built a seat at a time, the stores end exactly as sized at once: no spare capacity, and
+// every row empty.
+TEST(RoundStores, SeatBySeatEndsAsSizedAtOnce) {
+    RoundStores s;
+    roundStoresReserve(s, 4);
+    for (int seat = 0; seat < 4; ++seat) roundStoresAppendSeat(s);
+    expectRows(s, 4);
+    const int last = roundStoreSlot(s, 3, 255);
+    EXPECT_EQ(s.NetworkOrderAR[size_t(last)], OrderRow{});
+    EXPECT_EQ(s.NetworkDefenseDefenderLeftAR(last, kShipTypeCount - 1), 0);
+    EXPECT_EQ(roundStoreSlot(s, 4, 0), -1);
+}

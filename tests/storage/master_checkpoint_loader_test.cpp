@@ -122,9 +122,13 @@ TEST(MasterCheckpointLoader, SlicedJobLoadsTheSameCampaign) {
     EXPECT_EQ(sliced.state(), plain.state());
 }
 
-// A load job cut short at any slice up to the apply (the staging of the seats' rows
-// included) leaves the host as it was.
-TEST(MasterCheckpointLoader, ALoadCancelledBeforeItsApplyChangesNothing) {
+// A load job cut short at any slice leaves either the host as it was (the staging of the seats'
+// rows and the intel recount included) or the whole campaign, and says which: never a campaign
+// applied with its intel half recounted.
+TEST(MasterCheckpointLoader, ALoadCancelledAtAnySliceIsAllOrNothing) {
+    Loaded plain;
+    ASSERT_TRUE(plain.load(plain.path));
+    const std::string whole = plain.state();
     int cuts = 0;
     for (int cutAfter = 1; cutAfter < 10000; ++cutAfter) {
         SCOPED_TRACE(cutAfter);
@@ -135,15 +139,19 @@ TEST(MasterCheckpointLoader, ALoadCancelledBeforeItsApplyChangesNothing) {
         const int stores = l.target.s.StoreSeatCount;
         ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_SaveLoadMaster", {l.path}));
         for (int k = 0; k < cutAfter && g.global.ServerWorkJob.active; ++k) scr_ServerWorkStep(g);
-        // Past the apply (the intel recount after it may still pause): every earlier cut tried.
-        if (!g.global.ServerWorkJob.active || l.target.w.TurnNumber != 7) break;
+        if (!g.global.ServerWorkJob.active) break;
         scr_ServerWorkCancel(g);
+        if (l.target.s.LoadedCampaign) {
+            EXPECT_EQ(l.target.s.SessionPhase, 0);
+            EXPECT_EQ(l.state(), whole);
+            continue;
+        }
         ++cuts;
+        EXPECT_EQ(l.target.w.TurnNumber, 7);
         EXPECT_EQ(l.target.w.PlayerCreditsAR[0], 999);
         EXPECT_EQ(l.target.w.StarNameAR[0], "Elsewhere");
         EXPECT_EQ(l.target.s.GalaxyName, "Other");
         EXPECT_EQ(l.target.s.StoreSeatCount, stores);
-        EXPECT_FALSE(l.target.s.LoadedCampaign);
     }
     EXPECT_GT(cuts, 3);
 }

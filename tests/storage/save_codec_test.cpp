@@ -31,6 +31,24 @@ TEST(SaveCodec, EscapesRoundTrip) {
     }
 }
 
+// Long texts are counted several characters at a time: an escape at every place of such a
+// run, beside bytes that differ from an escaped one only in their top bit, comes out as if
+// each character were escaped alone.
+TEST(SaveCodec, LongTextsEscapeAtEveryPosition) {
+    const std::string filler = "x\xA5\xFC\x8A\xAA\x0B";
+    for (const char special : {'%', '|', '\r', '\n'}) {
+        for (size_t at = 0; at < 19; ++at) {
+            std::string plain;
+            for (size_t i = 0; i < 19; ++i) plain += i == at ? special : filler[i % filler.size()];
+            std::string expected;
+            for (const char c : plain)
+                expected += c == special ? scr_SaveEncode(std::string(1, c)) : std::string(1, c);
+            EXPECT_EQ(scr_SaveEncode(plain), expected) << int(special) << " at " << at;
+            EXPECT_EQ(scr_SaveDecode(expected), plain);
+        }
+    }
+}
+
 TEST(SaveCodec, TokensCountFromTheTag) {
     struct Case {
         const char* line;
