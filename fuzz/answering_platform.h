@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,3 +28,19 @@ struct AnsweringPlatform : TestPlatform {
     Sockets& sockets() override { return net; }
     AnsweringSockets net;
 };
+
+// Calls `each` with a private copy of every message of a fuzz input laid out as messages each
+// preceded by a u16 length (a read past a message's end is then caught).
+inline void forEachFramedMessage(const uint8_t* p, size_t left,
+                                 const std::function<void(std::vector<uint8_t>&)>& each) {
+    while (left >= 2) {
+        size_t n = size_t(p[0]) | size_t(p[1]) << 8;
+        p += 2;
+        left -= 2;
+        n = n < left ? n : left;
+        std::vector<uint8_t> copy(p, p + n);
+        each(copy);
+        p += n;
+        left -= n;
+    }
+}

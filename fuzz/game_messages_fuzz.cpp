@@ -71,18 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     World& w = world();
     w.reset(data[0]);
-    const uint8_t* p = data + 1;
-    size_t left = size - 1;
-    while (left >= 2) {
-        size_t n = size_t(p[0]) | size_t(p[1]) << 8;
-        p += 2;
-        left -= 2;
-        n = std::min(n, left);
-        // A private copy, so a read past the message's end is caught.
-        std::vector<uint8_t> copy(p, p + n);
+    forEachFramedMessage(data + 1, size - 1, [&](std::vector<uint8_t>& copy) {
         scr_NetworkPacketEvent(w.game, kSocket, copy.data(), copy.size());
-        p += n;
-        left -= n;
-    }
+    });
     return 0;
 }

@@ -96,32 +96,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     World& w = world();
     w.reset(data[0]);
-    const uint8_t* p = data + 1;
-    size_t left = size - 1;
-    while (left >= 2) {
-        size_t n = size_t(p[0]) | size_t(p[1]) << 8;
-        p += 2;
-        left -= 2;
-        n = std::min(n, left);
-        // A private copy, so a read past the message's end is caught.
-        std::vector<uint8_t> copy(p, p + n);
-        (void)readSeatChallenge(copy.data(), copy.size());
-        (void)readSeatProof(copy.data(), copy.size());
-        (void)readSeatStatus(copy.data(), copy.size());
-        (void)readPairRequest(copy.data(), copy.size());
-        (void)readPairChallenge(copy.data(), copy.size());
-        (void)readPairProof(copy.data(), copy.size());
-        (void)readPairRoute(copy.data(), copy.size());
+    forEachFramedMessage(data + 1, size - 1, [&](std::vector<uint8_t>& copy) {
+        const size_t n = copy.size();
+        (void)readSeatChallenge(copy.data(), n);
+        (void)readSeatProof(copy.data(), n);
+        (void)readSeatStatus(copy.data(), n);
+        (void)readPairRequest(copy.data(), n);
+        (void)readPairChallenge(copy.data(), n);
+        (void)readPairProof(copy.data(), n);
+        (void)readPairRoute(copy.data(), n);
         if (n >= 1 && copy[0] == 0xFF) {
             ProfileFields f{1, 500, 2, 2, kHigh, kLow, 0, false, ""};
             const std::vector<uint8_t> profile =
                 profileMessageBytes(w.game.ServerController.BuildID, f);
             scr_NetworkPacketEvent(w.game, kSocket, profile.data(), profile.size());
         } else {
-            scr_NetworkPacketEvent(w.game, kSocket, copy.data(), copy.size());
+            scr_NetworkPacketEvent(w.game, kSocket, copy.data(), n);
         }
-        p += n;
-        left -= n;
-    }
+    });
     return 0;
 }

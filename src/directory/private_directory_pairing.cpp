@@ -11,29 +11,6 @@
 #include "host/server_work.h"
 #include "net/network_dispatcher.h"
 
-namespace {
-
-int64_t jsonId(const nlohmann::json& v) {
-    if (v.is_number_integer()) return v.get<int64_t>();
-    if (v.is_number_float()) {
-        const double d = v.get<double>();
-        if (d == double(int64_t(d))) return int64_t(d);
-    }
-    return -1;
-}
-
-bool bindingShaped(const nlohmann::json& e) {
-    return e.is_object() && e.contains("account") && e.contains("guests") && e["guests"].is_array();
-}
-
-void hideCode(obj_ServerController& s) {
-    s.PrivatePairDisplay.clear();
-    s.PrivatePairDisplayUntil = 0;
-    s.PrivatePairDisplayRecovery = false;
-}
-
-}  // namespace
-
 bool scr_PrivateDirectorySelectSeat(Game& g) {
     obj_ServerController& s = g.ServerController;
     const bool had = s.PrivateDirectoryCodeSeat.has_value();
@@ -46,7 +23,7 @@ bool scr_PrivateDirectorySelectSeat(Game& g) {
             startSeat = at->seat + 1;
         }
     }
-    hideCode(s);
+    privatePairHideCode(s);
     for (int pass = 0; pass < 2; ++pass) {
         for (int l = startLobby; l < kServerLobbyCapacity; ++l) {
             const size_t li = size_t(l);
@@ -135,7 +112,7 @@ int scr_PrivateDirectoryRedeem(Game& g, const PrivatePairGrant& grant, const std
         }
         (void)scr_ServerLobbyBroadcast(g, seat->lobby);
     }
-    if (s.PrivatePairDisplay == grant.code) hideCode(s);
+    if (s.PrivatePairDisplay == grant.code) privatePairHideCode(s);
     PrivatePairReplay route;
     route.socket = socket;
     route.code = grant.code;

@@ -32,12 +32,6 @@ bool plainHost(const obj_ServerController& s) {
     return s.NetworkMode == 1 && !s.DirectoryHostActive;
 }
 
-void hideCode(obj_ServerController& s) {
-    s.PrivatePairDisplay.clear();
-    s.PrivatePairDisplayUntil = 0;
-    s.PrivatePairDisplayRecovery = false;
-}
-
 bool seatHasFirstDevice(Game& g, int seat) {
     const obj_ServerController& s = g.ServerController;
     const std::string folder = privateSeatCampaignFolder(g, s.CampaignIDHigh, s.CampaignIDLow);
@@ -76,6 +70,12 @@ void refuse(Game& g, int socket, uint32_t status) {
 
 }  // namespace
 
+void privatePairHideCode(PrivateSeatState& s) {
+    s.PrivatePairDisplay.clear();
+    s.PrivatePairDisplayUntil = 0;
+    s.PrivatePairDisplayRecovery = false;
+}
+
 bool scr_PrivatePairCanIssue(Game& g) {
     const obj_ServerController& s = g.ServerController;
     if (s.NetworkMode != 1) return false;
@@ -86,7 +86,7 @@ bool scr_PrivatePairCanIssue(Game& g) {
 bool scr_PrivatePairSelect(Game& g, int step) {
     obj_ServerController& s = g.ServerController;
     if (privateDirectory(s)) return scr_PrivateDirectorySelectSeat(g);
-    hideCode(s);
+    privatePairHideCode(s);
     const int count = std::min(s.RosterPlayerCount, kMaxHumanPlayers);
     if (!scr_PrivatePairCanIssue(g) || count < 1) return false;
     const int dir = step < 0 ? -1 : 1;
@@ -107,7 +107,7 @@ bool scr_PrivatePairIssueSelected(Game& g, bool recovery) {
     obj_ServerController& s = g.ServerController;
     std::string code;
     if (privateDirectory(s)) {
-        hideCode(s);
+        privatePairHideCode(s);
         code = privateDirectoryIssueSelected(g, recovery);
     } else {
         const int seat = s.PrivatePairSeat;
@@ -209,10 +209,7 @@ std::optional<PrivatePairGrant> scr_PrivateSeatFindRedeemableCode(Game& g,
 }
 
 int scr_PrivatePairFindRequest(Game& g, int socket) {
-    const auto& list = g.ServerController.PrivatePairRequests;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].socket == socket) return int(i);
-    return -1;
+    return privateSeatIndexOf(g.ServerController.PrivatePairRequests, socket);
 }
 
 void scr_PrivatePairRequest(Game& g, int peer) {
@@ -221,11 +218,16 @@ void scr_PrivatePairRequest(Game& g, int peer) {
     const int socket = s.PeerSocketAR[size_t(peer)];
     if (scr_PrivateSeatFindRequest(g, socket) >= 0 || scr_PrivatePairFindRequest(g, socket) >= 0)
         return;
+    const int64_t t = now(g);
+    auto& recent = s.PrivatePairChallengeTimes;
+    while (!recent.empty() && t - recent.front() >= 60000) recent.pop_front();
     const std::string nonce = scr_PrivateSeatNonce(g);
-    if (!scr_PrivateSeatHex(nonce, kNonceDigits)) {
+    if (int(recent.size()) >= s.PrivatePairChallengesPerMinute ||
+        !scr_PrivateSeatHex(nonce, kNonceDigits)) {
         refuse(g, socket, 0);
         return;
     }
+    recent.push_back(t);
     s.PrivatePairRequests.push_back({socket, nonce, now(g) + kPairChallengeWindowMS});
     ByteBuffer b = scr_NetworkPacket(g, kMessagePairChallenge);
     scr_PrivateSeatWriteText(b, nonce);
@@ -286,7 +288,7 @@ void scr_PrivatePairReceive(Game& g, int peer, const uint8_t* data, size_t size)
         refuse(g, socket, 0);
         return;
     }
-    if (s.PrivatePairDisplay == grant->code) hideCode(s);
+    if (s.PrivatePairDisplay == grant->code) privatePairHideCode(s);
     ProfileFields p;
     p.kind = uint32_t(s.PlayerIdentityKindAR[k]);
     p.high = s.PlayerIdentityHighAR[k];
@@ -330,7 +332,7 @@ bool privatePairCommand(Game& g, const std::string& verb, double value) {
     obj_ServerController& s = g.ServerController;
     if (verb == "PrivatePairClose") {
         s.PrivatePairPanel = false;
-        hideCode(s);
+        privatePairHideCode(s);
         return true;
     }
     if (verb == "ApprovePrivateSeat" || verb == "DeclinePrivateSeat") {

@@ -16,6 +16,8 @@ inline constexpr int64_t kPairDisplayMS = 300000;
 inline constexpr size_t kLiveGrantLimit = 32;
 
 bool scr_PrivatePairCanIssue(Game& g);
+// Takes the code off the panel.
+void privatePairHideCode(PrivateSeatState& s);
 bool scr_PrivatePairSelect(Game& g, int step);
 bool scr_PrivatePairIssueSelected(Game& g, bool recovery = false);
 std::string scr_PrivateSeatIssueCode(Game& g, uint32_t high, uint32_t low, int64_t seatHigh,

@@ -66,10 +66,7 @@ void scr_PrivateSeatStatus(Game& g, int socket, uint32_t status) {
 }
 
 int scr_PrivateSeatFindRequest(Game& g, int socket) {
-    const auto& list = g.ServerController.PrivateSeatRequests;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].socket == socket) return int(i);
-    return -1;
+    return privateSeatIndexOf(g.ServerController.PrivateSeatRequests, socket);
 }
 
 void scr_PrivateSeatForgetRequest(Game& g, int socket) {

@@ -42,6 +42,14 @@ int scr_PrivateSeatFindRequest(Game& g, int socket);
 void scr_PrivateSeatForgetRequest(Game& g, int socket);
 void scr_PrivateSeatStatus(Game& g, int socket, uint32_t status);
 
+// The index of the socket's record in a request list, or -1.
+template <class List>
+int privateSeatIndexOf(const List& list, int socket) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].socket == socket) return int(i);
+    return -1;
+}
+
 // A campaign's folder under SaveRoot from checked numbers; "" when there is none.
 std::string privateSeatCampaignFolder(Game& g, uint32_t high, uint32_t low);
 // Closes the connection that owns the socket (a refusal).

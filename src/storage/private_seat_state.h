@@ -89,4 +89,8 @@ struct PrivateSeatState {
     int64_t PrivateDirectoryGuestCap = 100000;
     // Run-clock times of the registrations of the last minute.
     std::deque<int64_t> PrivateDirectoryGuestTimes;
+    // Run-clock times of the pairing challenges of the last minute: every challenge is one
+    // guess at a code, so their rate bounds how fast codes can be tried.
+    int PrivatePairChallengesPerMinute = 20;
+    std::deque<int64_t> PrivatePairChallengeTimes;
 };
