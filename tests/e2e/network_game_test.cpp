@@ -442,6 +442,8 @@ TEST_F(NetworkGame, ASecondDevicePairedWithACodePlaysARound) {
     // first device.
     scr_NetworkDisconnect(host->g, 0);
     ASSERT_TRUE(until([&] { return alice.s.NetworkMode == 4; })) << alice.c.OrderStatus;
+    scr_NetworkClose(alice.g);
+    alice.s.NetworkMode = 0;
     join(alice, "", 2);
     ASSERT_TRUE(until([&] { return hs.ConnectedAR[0] && alice.s.ClientRegistrationConfirmed; }))
         << alice.c.OrderStatus << dumpLogs();
