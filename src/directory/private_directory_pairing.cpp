@@ -7,6 +7,7 @@
 #include "directory/private_directory_admission.h"
 #include "game.h"
 #include "host/device_pairing.h"
+#include "host/directory_deferred.h"
 #include "host/network_lifecycle.h"
 #include "host/server_work.h"
 #include "net/network_dispatcher.h"
@@ -124,4 +125,29 @@ int scr_PrivateDirectoryRedeem(Game& g, const PrivatePairGrant& grant, const std
     if (!scr_PrivatePairSendRoute(g, route, high, low)) return 0;
     const int peer = networkPeerSlotOf(g, socket);
     return peer >= 0 && scr_PrivateDirectoryChallenge(g, peer) ? 1 : 0;
+}
+
+std::vector<int64_t> privateDirectorySeatAccountsOfGuest(Game& g, int64_t guest) {
+    const obj_ServerController& s = g.ServerController;
+    std::vector<int64_t> out;
+    if (!s.PrivateDirectoryHostActive || guest <= 0) return out;
+    const auto add = [&](uint32_t high, uint32_t low) {
+        const int64_t account = scr_PrivateDirectorySeatAccount(g, high, low, guest);
+        if (account > 0 && account != guest &&
+            std::find(out.begin(), out.end(), account) == out.end())
+            out.push_back(account);
+    };
+    for (int l = 0; l < kServerLobbyCapacity; ++l) {
+        if (s.ServerLobbyUsedAR[size_t(l)] && !scr_DirectoryStartupLobby(g, l))
+            add(s.ServerLobbyIDHighAR[size_t(l)], s.ServerLobbyIDLowAR[size_t(l)]);
+    }
+    for (int r = 0; r < s.DirectoryDeadlineCount && size_t(r) < s.DirectoryDeadlineHighAR.size();
+         ++r)
+        add(s.DirectoryDeadlineHighAR[size_t(r)], s.DirectoryDeadlineLowAR[size_t(r)]);
+    return out;
+}
+
+void registerPrivateDirectoryPairing(Game& g) {
+    g.ServerController.DirectoryPrivateSeamsSet.seatAccountsOfGuest =
+        privateDirectorySeatAccountsOfGuest;
 }

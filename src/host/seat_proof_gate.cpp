@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/seat_proof_client.h"
+#include "directory/private_directory_pairing.h"
 #include "game.h"
 #include "host/device_pairing.h"
 #include "host/network_lifecycle.h"
@@ -335,4 +336,5 @@ void registerSeatProofGate(Game& g) {
         return next ? next(gg, verb, x, y) : false;
     };
     registerSeatProofClient(g);
+    registerPrivateDirectoryPairing(g);
 }
