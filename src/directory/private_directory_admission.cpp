@@ -32,7 +32,15 @@ bool sendAccepted(Game& g, int socket, bool accepted) {
     return scr_NetworkSend(g, socket, b);
 }
 
-// A whole JSON number as an id, or -1.
+bool guestsHold(const nlohmann::json& binding, int64_t id) {
+    for (const nlohmann::json& v : binding["guests"]) {
+        if (jsonId(v) == id) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int64_t jsonId(const nlohmann::json& v) {
     if (v.is_number_integer()) return v.get<int64_t>();
     if (v.is_number_float()) {
@@ -42,19 +50,9 @@ int64_t jsonId(const nlohmann::json& v) {
     return -1;
 }
 
-// An element usable as a binding: an object with an `account` and an array `guests`.
 bool bindingShaped(const nlohmann::json& e) {
     return e.is_object() && e.contains("account") && e.contains("guests") && e["guests"].is_array();
 }
-
-bool guestsHold(const nlohmann::json& binding, int64_t id) {
-    for (const nlohmann::json& v : binding["guests"]) {
-        if (jsonId(v) == id) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 bool scr_PrivateDirectoryChallenge(Game& g, int peer) {
     obj_ServerController& s = g.ServerController;

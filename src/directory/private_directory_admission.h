@@ -3,11 +3,17 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 struct Game;
 
 inline constexpr int64_t kPrivateDirectoryProofWindowMS = 15000;
+
+// A whole JSON number as an id, or -1.
+int64_t jsonId(const nlohmann::json& v);
+// An element usable as a binding: an object with an `account` and an array `guests`.
+bool bindingShaped(const nlohmann::json& e);
 
 // Sends a fresh challenge to the peer; false (the caller disconnects) when the nonce is
 // malformed or the send fails.

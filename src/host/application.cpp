@@ -6,6 +6,7 @@
 #include "game.h"
 #include "host/account_startup.h"
 #include "host/client_seams.h"
+#include "host/seat_proof_gate.h"
 #include "host/server_loop.h"
 #include "host/server_work.h"
 #include "sim/rule_tables.h"
@@ -36,6 +37,7 @@ void scr_ApplicationCreate(Game& g) {
     scr_ClientControllerCreate(g);
     registerClientSeams(g);
     registerPrivateDirectoryClient(g);
+    registerSeatProofGate(g);
     if (ui.uiControllerCreate) ui.uiControllerCreate(g);
     if (ui.scr_UpdateLayout) ui.scr_UpdateLayout(g);
     scr_CameraCommand(g, "Reset", 0, 0);

@@ -378,6 +378,12 @@ bool scr_PrivateDirectoryWriteBindings(Game& g, const std::string& path,
 
 void scr_PrivateSeatReset(Game& g) {
     obj_ServerController& s = g.ServerController;
+    s.PrivateSeatRequests.clear();
+    s.PrivateSeatReplay.reset();
+    s.PrivatePairRequests.clear();
+    s.PrivateSeatPromptSerial = 0;
+    s.PrivateSeatPromptShownMS = 0;
+    s.PrivateSeatPromptKeyReleased = false;
     s.PrivatePairPanel = false;
     s.PrivatePairSeat = -1;
     s.PrivateDirectoryCodeSeat.reset();

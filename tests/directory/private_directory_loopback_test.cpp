@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "client/client_command.h"
 #include "client/private_directory_client.h"
 #include "directory/private_directory_admission.h"
 #include "game.h"
@@ -162,6 +163,56 @@ TEST(PrivateDirectoryLoopback, LateAndBareNonceProofsAreRefused) {
     EXPECT_EQ(d.peerOf(1), -1);
     EXPECT_EQ(scr_PrivateDirectoryPrincipal(d.g, scr_PrivateSeatPublicKey(bare.g)), 1)
         << "neither refused key was registered";
+}
+
+TEST(PrivateDirectoryLoopback, ARecoveryCodeMovesALobbySeatToANewDevice) {
+    Directory d;
+    Device phone;
+    ASSERT_TRUE(admit(d, phone));
+    const int phonePeer = d.peerOf(1);
+    ASSERT_GE(phonePeer, 0);
+    // The phone's account holds the only seat of lobby 7-9.
+    obj_ServerController& s = d.s;
+    s.ServerLobbyUsedAR[0] = true;
+    s.ServerLobbyIDHighAR[0] = 7;
+    s.ServerLobbyIDLowAR[0] = 9;
+    s.ServerLobbyNameAR[0] = "Rim";
+    s.ServerLobbyRosterCountAR[0] = 1;
+    s.ServerLobbyAccountAR[0][0] = 1;
+    s.ServerLobbyPeerAR[0][0] = phonePeer;
+    s.PeerLobbyAR[size_t(phonePeer)] = 0;
+
+    // The operator issues a recovery code for that seat; the tablet redeems it.
+    scr_ClientCommand(d.g, "PrivatePairOpen");
+    ASSERT_TRUE(s.PrivateDirectoryCodeSeat.has_value());
+    scr_ClientCommand(d.g, "PrivateRecoveryIssue");
+    const std::string code = s.PrivatePairDisplay;
+    ASSERT_TRUE(scr_PrivateSeatHex(code, kPairCodeDigits));
+    Device tablet;
+    tablet.s.PrivatePairCode = code;
+    tablet.connect(d);
+    ASSERT_TRUE(until([&] { d.frame(), tablet.frame(), phone.frame(); },
+                      [&] { return tablet.s.ClientAuthState == 3; }))
+        << tablet.g.ClientController.OrderStatus;
+    EXPECT_TRUE(tablet.s.PrivatePairCode.empty());
+    EXPECT_TRUE(s.PrivatePairDisplay.empty()) << "a used code leaves the panel";
+    ASSERT_GE(d.peerOf(2), 0);
+    EXPECT_EQ(scr_PrivateDirectorySeatAccount(d.g, 7, 9, 2), 1) << "the tablet acts for the seat";
+    EXPECT_EQ(s.ServerLobbyPeerAR[0][0], -1) << "the phone's connection left the seat";
+    ASSERT_TRUE(until([&] { d.frame(), phone.frame(); }, [&] { return d.peerOf(1) < 0; }));
+
+    // The phone comes back: admitted under its guest id, it acts for nobody in the galaxy, and
+    // the used code does not bring it back.
+    Device phoneAgain(phone.g.platform.dataRoot());
+    ASSERT_TRUE(admit(d, phoneAgain));
+    EXPECT_EQ(scr_PrivateDirectorySeatAccount(d.g, 7, 9, 1), 0);
+    Device thief(phone.g.platform.dataRoot());
+    thief.s.PrivatePairCode = code;
+    thief.connect(d);
+    ASSERT_TRUE(until([&] { d.frame(), thief.frame(); }, [&] { return thief.s.NetworkMode != 2; }));
+    EXPECT_EQ(thief.g.ClientController.OrderStatus,
+              "Private device verification failed or was declined.");
+    EXPECT_EQ(scr_PrivateDirectorySeatAccount(d.g, 7, 9, 1), 0);
 }
 
 }  // namespace

@@ -28,16 +28,20 @@
 #include "host/network_lifecycle.h"
 #include "host/plain_host_game.h"
 #include "host/round_publication.h"
+#include "host/seat_proof_gate.h"
 #include "host/server_loop.h"
 #include "host/session_commands.h"
 #include "host/snapshot_writer.h"
 #include "net/message_catalogue.h"
 #include "net/network_transport.h"
+#include "net/private_seat_wire.h"
 #include "platform/asio_sockets.h"
 #include "platform/byte_buffer.h"
 #include "platform/test_platform.h"
 #include "sim/purchases.h"
 #include "sim/world_state.h"
+#include "storage/private_seat_files.h"
+#include "storage/private_seat_keys.h"
 #include "support/order_policy.h"
 #include "support/raw_socket.h"
 
@@ -373,6 +377,56 @@ TEST_F(NetworkGame, FiveRoundsWithWithdrawalReconnectAndAPassedDeadline) {
     ASSERT_TRUE(until([&] { return !alice.snapshots.empty() && host->s.ConnectedAR[0]; }))
         << alice.c.OrderStatus;
     EXPECT_EQ(alice.c.TurnNumber, 6);
+}
+
+TEST_F(NetworkGame, ASecondDevicePairedWithACodePlaysARound) {
+    startGame();
+    obj_ServerController& hs = host->s;
+    Node& alice = *clients[0];
+    const auto seatDevices = [&] {
+        return scr_PrivateSeatReadDevices(
+            host->g, privateSeatCampaignFolder(host->g, hs.CampaignIDHigh, hs.CampaignIDLow),
+            hs.CampaignIDHigh, hs.CampaignIDLow, hs.PlayerOpaqueHighAR[0], hs.PlayerOpaqueLowAR[0]);
+    };
+    // Coming back, Alice's device proves its key; the dedicated host records it as the seat's
+    // first device.
+    scr_NetworkDisconnect(host->g, 0);
+    ASSERT_TRUE(until([&] { return alice.s.NetworkMode == 4; })) << alice.c.OrderStatus;
+    scr_NetworkClose(alice.g);
+    alice.s.NetworkMode = 0;
+    join(alice, "", 2);
+    ASSERT_TRUE(until([&] { return hs.ConnectedAR[0] && alice.s.ClientRegistrationConfirmed; }))
+        << alice.c.OrderStatus << dumpLogs();
+    EXPECT_EQ(seatDevices(), std::vector<std::string>{scr_PrivateSeatPublicKey(alice.g)});
+
+    // She leaves it, and pairs her tablet with a code from the host's panel.
+    scr_NetworkDisconnect(host->g, 0);
+    ASSERT_TRUE(until([&] { return alice.s.NetworkMode == 4; }));
+    scr_ClientCommand(host->g, "PrivatePairOpen");
+    ASSERT_EQ(hs.PrivatePairSeat, 0);
+    scr_ClientCommand(host->g, "PrivatePairIssue");
+    const std::string code = hs.PrivatePairDisplay;
+    ASSERT_TRUE(scr_PrivateSeatHex(code, kPairCodeDigits));
+    clients.push_back(std::make_unique<Node>());
+    Node& tablet = *clients.back();
+    tablet.start();
+    tablet.s.PrivatePairCode = code;
+    join(tablet, "", 2);
+    ASSERT_TRUE(until([&] {
+        return tablet.c.LocalPlayerID == 1 && tablet.c.TurnNumber == 1 && hs.ConnectedAR[0];
+    })) << tablet.c.OrderStatus
+        << dumpLogs();
+    EXPECT_EQ(seatDevices().size(), 2u);
+    EXPECT_TRUE(tablet.s.PrivatePairCode.empty());
+
+    // The tablet plays the round for Alice's seat.
+    submit(tablet);
+    submit(*clients[1]);
+    submit(*clients[2]);
+    ASSERT_TRUE(until([&] { return round() == 2 && tablet.c.TurnNumber == 2; }))
+        << tablet.c.OrderStatus;
+    settle();
+    expectViewsMatchHost();
 }
 
 TEST_F(NetworkGame, BadInputAffectsOnlyItsSenderAndChangesNothing) {

@@ -85,6 +85,8 @@ TEST(ProfileMessage, BytesInTheirOrderAndThePairingRequestInstead) {
 
 TEST(PlainHostProfile, ReturningSeatAtAnOlderRoundGetsDispositionRegisteredThenItsView) {
     Host h;
+    // The seat proof has tests of its own; here every returning device has proved its key.
+    h.s.NetworkSeamsSet.scr_PrivateSeatGate = nullptr;
     h.w.TurnNumber = 5;
     // Its orders of round 3 are on file.
     const std::string inbox = saveInboxPath(h.g, 1, 3);
@@ -271,6 +273,7 @@ TEST(PlainHostLobby, ColoursAndRaceAreCheckedAgain) {
 
 TEST(PlainHostProfile, ARoutedResumeOfAStoredCampaign) {
     Host h;
+    h.s.NetworkSeamsSet.scr_PrivateSeatGate = nullptr;
     h.w.TurnNumber = 5;
     ASSERT_TRUE(scr_SavePlayerDeliveries(h.g).run());
     ASSERT_TRUE(scr_SaveMaster(h.g, kMasterBeginningState).run());
