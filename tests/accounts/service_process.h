@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/spawn_process.h"
+
 class ServiceProcess {
   public:
     ServiceProcess() = default;
@@ -25,17 +27,11 @@ class ServiceProcess {
         if (pipe(out) != 0) return false;
         std::vector<std::string> args{binary, "serve", "--db", db, "--port", "0"};
         args.insert(args.end(), extra.begin(), extra.end());
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            close(out[1]);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(binary.c_str(), argv.data());
-            _exit(127);
-        }
+        SpawnSpec spec;
+        spec.args = args;
+        spec.out = out[1];
+        spec.closeInChild = {out[0], out[1]};
+        pid_ = spawnProcess(spec);
         close(out[1]);
         if (pid_ < 0) {
             close(out[0]);
@@ -81,27 +77,33 @@ class ServiceProcess {
     static int run(const std::vector<std::string>& args, const std::string& input) {
         int in[2];
         if (pipe(in) != 0) return -1;
-        pid_t pid = fork();
-        if (pid == 0) {
-            dup2(in[0], 0);
-            close(in[0]);
-            close(in[1]);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            std::vector<std::string> copy = args;
-            std::vector<char*> argv;
-            for (auto& a : copy) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(copy[0].c_str(), argv.data());
-            _exit(127);
-        }
+        const int devnull = open("/dev/null", O_WRONLY);
+        SpawnSpec spec;
+        spec.args = args;
+        spec.in = in[0];
+        spec.out = spec.err = devnull;
+        spec.closeInChild = {in[0], in[1], devnull};
+        const pid_t pid = spawnProcess(spec);
         close(in[0]);
+        if (devnull >= 0) close(devnull);
+        if (pid < 0) {
+            close(in[1]);
+            return -1;
+        }
         if (write(in[1], input.data(), input.size()) != ssize_t(input.size())) {
         }
         close(in[1]);
+        // A command that hangs fails its test instead of holding the whole run.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         int status = 0;
-        waitpid(pid, &status, 0);
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                return -1;
+            }
+            poll(nullptr, 0, 5);
+        }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 

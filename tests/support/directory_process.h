@@ -10,28 +10,29 @@
 #include <string>
 #include <thread>
 
+#include "support/spawn_process.h"
+
 // Its data root is root/data, its home root/home and its output root/directory.log.
 class DirectoryProcess {
   public:
     ~DirectoryProcess() { stop(); }
     bool start(const char* program, const std::string& root, int port, const std::string& service) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            const int log =
-                open((root + "/directory.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-            dup2(log, 1);
-            dup2(log, 2);
-            unsetenv("QUORVANE_PRIVATE_DIRECTORY_HOST");
-            unsetenv("QUORVANE_GALAXY_NAME");
-            setenv("HOME", (root + "/home").c_str(), 1);
-            setenv("QUORVANE_DEDICATED_HOST", "1", 1);
-            setenv("QUORVANE_DIRECTORY_HOST", "1", 1);
-            setenv("QUORVANE_LISTEN_PORT", std::to_string(port).c_str(), 1);
-            setenv("QUORVANE_DATA_ROOT", (root + "/data").c_str(), 1);
-            setenv("QUORVANE_LOCAL_ACCOUNT_SERVICE", service.c_str(), 1);
-            execl(program, program, static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        const int log =
+            open((root + "/directory.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (log < 0) return false;
+        SpawnSpec spec;
+        spec.args = {program};
+        spec.unsetEnv = {"QUORVANE_PRIVATE_DIRECTORY_HOST", "QUORVANE_GALAXY_NAME"};
+        spec.setEnv = {{"HOME", root + "/home"},
+                       {"QUORVANE_DEDICATED_HOST", "1"},
+                       {"QUORVANE_DIRECTORY_HOST", "1"},
+                       {"QUORVANE_LISTEN_PORT", std::to_string(port)},
+                       {"QUORVANE_DATA_ROOT", root + "/data"},
+                       {"QUORVANE_LOCAL_ACCOUNT_SERVICE", service}};
+        spec.out = spec.err = log;
+        spec.closeInChild = {log};
+        pid_ = spawnProcess(spec);
+        close(log);
         return pid_ > 0;
     }
     // A clean stop: SIGTERM and the exit status 0 within the deadline.
