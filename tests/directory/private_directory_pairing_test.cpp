@@ -35,11 +35,17 @@ std::string player(int id, const std::string& name, int opaqueLow, int kind, int
            "|0";
 }
 
+// A host running as a private directory, its files in the directory's own folder.
+struct PrivateDirectoryHost : NetworkHost {
+    PrivateDirectoryHost() {
+        hostNewLobby();
+        s.DirectoryHostActive = s.PrivateDirectoryHostActive = true;
+        s.SaveRoot = pathJoin(s.LegacySaveRoot, "Private Directory Games");
+    }
+};
+
 TEST(PrivateDirectoryPairing, AGuestActsForTheSeatsBoundToItInEveryGalaxy) {
-    NetworkHost h;
-    h.hostNewLobby();
-    h.s.DirectoryHostActive = h.s.PrivateDirectoryHostActive = true;
-    h.s.SaveRoot = pathJoin(h.s.LegacySaveRoot, "Private Directory Games");
+    PrivateDirectoryHost h;
     Game& g = h.g;
     ASSERT_TRUE(g.platform.files().makeDirs(pathJoin(h.s.SaveRoot, "Campaign_3-4")));
     // A lobby 7-9 whose seat of account 1 was recovered by guest 2, and a campaign 3-4 whose
@@ -67,10 +73,7 @@ TEST(PrivateDirectoryPairing, AGuestActsForTheSeatsBoundToItInEveryGalaxy) {
 }
 
 TEST(PrivateDirectoryPairing, TheSeatWalkTakesLobbySeatsThenCampaignSeatsAndWraps) {
-    NetworkHost h;
-    h.hostNewLobby();
-    h.s.DirectoryHostActive = h.s.PrivateDirectoryHostActive = true;
-    h.s.SaveRoot = pathJoin(h.s.LegacySaveRoot, "Private Directory Games");
+    PrivateDirectoryHost h;
     Game& g = h.g;
     obj_ServerController& s = h.s;
     // Lobby 7-9: accounts 1 and 3, an empty seat between them.
