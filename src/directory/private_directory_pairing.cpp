@@ -11,36 +11,122 @@
 #include "host/network_lifecycle.h"
 #include "host/server_work.h"
 #include "net/network_dispatcher.h"
+#include "sim/world_state.h"
+#include "storage/campaign_probe.h"
+
+namespace {
+
+// A seat of a stored campaign held by an account (identity kind 3).
+struct CampaignSeat {
+    int slot = 0;
+    int64_t account = 0;
+    int64_t opaqueHigh = 0, opaqueLow = 0;
+    std::string player, galaxy;
+};
+
+// The account seat in one player slot of the campaign's newest checkpoint.
+std::optional<CampaignSeat> campaignSeatInSlot(Game& g, uint32_t high, uint32_t low, int slot) {
+    const obj_ServerController& s = g.ServerController;
+    if (!scr_SaveProbeCampaign(g, high, low, 3, 0, 0, slot)) return std::nullopt;
+    // A zero opaque low would read as a lobby seat in the code files.
+    if (!(s.RoutedDirectorySeatAccount > 0) || !(s.RoutedOpaqueHigh > 0) ||
+        !(s.RoutedOpaqueLow > 0))
+        return std::nullopt;
+    return CampaignSeat{slot,
+                        int64_t(s.RoutedDirectorySeatAccount),
+                        int64_t(s.RoutedOpaqueHigh),
+                        int64_t(s.RoutedOpaqueLow),
+                        s.RoutedDirectorySeatName,
+                        s.RoutedCampaignName};
+}
+
+std::optional<CampaignSeat> campaignSeatOfOpaque(Game& g, uint32_t high, uint32_t low,
+                                                 int64_t opaqueHigh, int64_t opaqueLow) {
+    for (int slot = 1; slot <= kMaxHumanPlayers; ++slot) {
+        std::optional<CampaignSeat> seat = campaignSeatInSlot(g, high, low, slot);
+        if (seat && seat->opaqueHigh == opaqueHigh && seat->opaqueLow == opaqueLow) return seat;
+    }
+    return std::nullopt;
+}
+
+int deadlineRows(const obj_ServerController& s) {
+    return std::clamp(
+        s.DirectoryDeadlineCount, 0,
+        int(std::min(s.DirectoryDeadlineHighAR.size(), s.DirectoryDeadlineLowAR.size())));
+}
+
+bool selectLobbySeat(Game& g, int startLobby, int startSeat) {
+    obj_ServerController& s = g.ServerController;
+    for (int l = startLobby; l < kServerLobbyCapacity; ++l) {
+        const size_t li = size_t(l);
+        if (!s.ServerLobbyUsedAR[li] || scr_DirectoryStartupLobby(g, l)) continue;
+        const int roster = std::clamp(s.ServerLobbyRosterCountAR[li], 0, kServerLobbySeatRows);
+        for (int q = l == startLobby ? startSeat : 0; q < roster; ++q) {
+            const int64_t account = s.ServerLobbyAccountAR[li][size_t(q)];
+            if (account <= 0) continue;
+            s.PrivateDirectoryCodeSeat =
+                PrivateDirectoryCodeSeatRef{true,
+                                            s.ServerLobbyIDHighAR[li],
+                                            s.ServerLobbyIDLowAR[li],
+                                            account,
+                                            0,
+                                            l,
+                                            q,
+                                            account,
+                                            s.ServerLobbyNameSeatAR[li][size_t(q)],
+                                            s.ServerLobbyNameAR[li]};
+            s.PrivatePairSeat = q;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool selectCampaignSeat(Game& g, int startRow, int startSlot) {
+    obj_ServerController& s = g.ServerController;
+    for (int r = startRow; r < deadlineRows(s); ++r) {
+        const uint32_t high = s.DirectoryDeadlineHighAR[size_t(r)];
+        const uint32_t low = s.DirectoryDeadlineLowAR[size_t(r)];
+        for (int slot = r == startRow ? startSlot : 1; slot <= kMaxHumanPlayers; ++slot) {
+            const std::optional<CampaignSeat> seat = campaignSeatInSlot(g, high, low, slot);
+            if (!seat) continue;
+            s.PrivateDirectoryCodeSeat = PrivateDirectoryCodeSeatRef{
+                false, high, low,           seat->opaqueHigh, seat->opaqueLow,
+                r,     slot, seat->account, seat->player,     seat->galaxy};
+            s.PrivatePairSeat = slot - 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 bool scr_PrivateDirectorySelectSeat(Game& g) {
     obj_ServerController& s = g.ServerController;
-    const bool had = s.PrivateDirectoryCodeSeat.has_value();
-    int startLobby = 0, startSeat = 0;
-    if (had && s.PrivateDirectoryCodeSeat->Lobby) {
-        if (auto at = scr_PrivateDirectoryPendingSeat(g, s.PrivateDirectoryCodeSeat->High,
-                                                      s.PrivateDirectoryCodeSeat->Low,
-                                                      s.PrivateDirectoryCodeSeat->SeatHigh)) {
+    const std::optional<PrivateDirectoryCodeSeatRef> current = s.PrivateDirectoryCodeSeat;
+    int startLobby = 0, startSeat = 0, startRow = 0, startSlot = 1;
+    if (current && current->Lobby) {
+        if (auto at = scr_PrivateDirectoryPendingSeat(g, current->High, current->Low,
+                                                      current->SeatHigh)) {
             startLobby = at->lobby;
             startSeat = at->seat + 1;
         }
+    } else if (current) {
+        // Campaign seats follow every lobby seat.
+        startLobby = kServerLobbyCapacity;
+        startRow = current->Row;
+        startSlot = current->Slot + 1;
     }
     privatePairHideCode(s);
     for (int pass = 0; pass < 2; ++pass) {
-        for (int l = startLobby; l < kServerLobbyCapacity; ++l) {
-            const size_t li = size_t(l);
-            if (!s.ServerLobbyUsedAR[li] || scr_DirectoryStartupLobby(g, l)) continue;
-            const int roster = std::clamp(s.ServerLobbyRosterCountAR[li], 0, kServerLobbySeatRows);
-            for (int q = l == startLobby ? startSeat : 0; q < roster; ++q) {
-                const int64_t account = s.ServerLobbyAccountAR[li][size_t(q)];
-                if (account <= 0) continue;
-                s.PrivateDirectoryCodeSeat = PrivateDirectoryCodeSeatRef{
-                    true, s.ServerLobbyIDHighAR[li], s.ServerLobbyIDLowAR[li], account, 0};
-                s.PrivatePairSeat = q;
-                return true;
-            }
-        }
-        if (!had) break;
-        startLobby = startSeat = 0;
+        if (selectLobbySeat(g, startLobby, startSeat)) return true;
+        s.PrivateDirectoryCodeSeat.reset();
+        s.PrivatePairSeat = -1;
+        if (selectCampaignSeat(g, startRow, startSlot)) return true;
+        if (!current) break;
+        startLobby = startSeat = startRow = 0;
+        startSlot = 1;
     }
     s.PrivateDirectoryCodeSeat.reset();
     s.PrivatePairSeat = -1;
@@ -49,10 +135,18 @@ bool scr_PrivateDirectorySelectSeat(Game& g) {
 
 std::string privateDirectoryIssueSelected(Game& g, bool recovery) {
     const obj_ServerController& s = g.ServerController;
-    if (!s.PrivateDirectoryCodeSeat || !s.PrivateDirectoryCodeSeat->Lobby) return "";
+    if (!s.PrivateDirectoryCodeSeat) return "";
     const PrivateDirectoryCodeSeatRef seat = *s.PrivateDirectoryCodeSeat;
-    if (!scr_PrivateDirectoryPendingSeat(g, seat.High, seat.Low, seat.SeatHigh)) return "";
-    return scr_PrivateSeatIssueCode(g, seat.High, seat.Low, seat.SeatHigh, 0, recovery);
+    if (seat.Lobby) {
+        if (!scr_PrivateDirectoryPendingSeat(g, seat.High, seat.Low, seat.SeatHigh)) return "";
+    } else {
+        // The seat may have been released or handed on since it was selected.
+        if (!scr_SaveProbeCampaign(g, seat.High, seat.Low, 3, double(seat.Account), 0) ||
+            s.RoutedOpaqueHigh != double(seat.SeatHigh) ||
+            s.RoutedOpaqueLow != double(seat.SeatLow))
+            return "";
+    }
+    return scr_PrivateSeatIssueCode(g, seat.High, seat.Low, seat.SeatHigh, seat.SeatLow, recovery);
 }
 
 int scr_PrivateDirectoryRedeem(Game& g, const PrivatePairGrant& grant, const std::string& key,
@@ -60,13 +154,16 @@ int scr_PrivateDirectoryRedeem(Game& g, const PrivatePairGrant& grant, const std
     obj_ServerController& s = g.ServerController;
     if (scr_ServerWorldBusy(g)) return 0;
     const uint32_t high = grant.high, low = grant.low;
-    // Campaign seats are paired through their lobby seat before the start; a started seat's
-    // account is not looked up here.
-    if (grant.seat_low != 0) return 0;
-    const int64_t account = grant.seat_high;
-    const std::optional<PrivateDirectoryLobbySeat> seat =
-        scr_PrivateDirectoryPendingSeat(g, high, low, account);
-    if (!seat) return 0;
+    const bool lobby = grant.seat_low == 0;
+    int64_t account = 0;
+    std::optional<PrivateDirectoryLobbySeat> seat;
+    if (lobby) {
+        seat = scr_PrivateDirectoryPendingSeat(g, high, low, grant.seat_high);
+        if (seat) account = grant.seat_high;
+    } else if (auto held = campaignSeatOfOpaque(g, high, low, grant.seat_high, grant.seat_low)) {
+        account = held->account;
+    }
+    if (account <= 0) return 0;
     for (int p = 0; p < kPeerSlotCount; ++p) {
         const size_t k = size_t(p);
         if (s.PeerSocketAR[k] >= 0 && s.PeerCampaignHighAR[k] == high &&
@@ -77,8 +174,11 @@ int scr_PrivateDirectoryRedeem(Game& g, const PrivatePairGrant& grant, const std
     if (guest <= 0) return 0;
     const int64_t acting = scr_PrivateDirectorySeatAccount(g, high, low, guest);
     // A device acts for one seat per galaxy.
-    if (acting > 0 && acting != account && scr_PrivateDirectoryPendingSeat(g, high, low, acting))
-        return 0;
+    if (acting > 0 && acting != account) {
+        const bool live = lobby ? scr_PrivateDirectoryPendingSeat(g, high, low, acting).has_value()
+                                : scr_SaveProbeCampaign(g, high, low, 3, double(acting), 0);
+        if (live) return 0;
+    }
     std::optional<nlohmann::json> bindings = scr_PrivateDirectorySeatBindings(g, high, low);
     if (!bindings) return 0;
     for (const nlohmann::json& e : *bindings)
@@ -100,10 +200,10 @@ int scr_PrivateDirectoryRedeem(Game& g, const PrivatePairGrant& grant, const std
     }
     if (!scr_PrivateSeatConsumeCode(g, grant.code, high, low, grant.seat_high, grant.seat_low))
         return 0;
-    if (!scr_PrivateDirectoryWriteBindings(g, scr_PrivateDirectoryPendingDevicePath(g, high, low),
-                                           *bindings))
-        return 0;
-    if (grant.recovery) {
+    const std::string bindingPath = lobby ? scr_PrivateDirectoryPendingDevicePath(g, high, low)
+                                          : scr_PrivateDirectoryDevicePath(g, high, low);
+    if (!scr_PrivateDirectoryWriteBindings(g, bindingPath, *bindings)) return 0;
+    if (grant.recovery && seat) {
         const size_t l = size_t(seat->lobby), q = size_t(seat->seat);
         const int held = s.ServerLobbyPeerAR[l][q];
         if (held >= 0 && held < kPeerSlotCount) {

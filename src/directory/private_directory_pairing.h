@@ -11,9 +11,11 @@ struct Game;
 
 inline constexpr size_t kBindingGuestLimit = 32;
 
-// Moves the panel's selection to the next lobby seat held by an account; false when none.
+// Moves the panel's selection to the next seat held by an account: lobby seats first, then
+// the seats of the hosted campaigns, wrapping once; false when none.
 bool scr_PrivateDirectorySelectSeat(Game& g);
-// Issues a code for the selected seat when its account still holds it; the code or "".
+// Issues a code for the selected seat when its account still holds it (a campaign seat: under
+// the same opaque id); the code or "".
 std::string privateDirectoryIssueSelected(Game& g, bool recovery);
 // 0 refused, 1 redeemed (51 and a new admission challenge sent), 2 the seat is in use.
 int scr_PrivateDirectoryRedeem(Game& g, const PrivatePairGrant& grant, const std::string& key,

@@ -12,11 +12,15 @@
 inline constexpr const char* kDefaultDirectorySigningCode = "5f3a9c2e71b04d86a2e9c7f1";
 
 // A private-directory seat chosen in the pairing panel: a lobby seat (its account in
-// SeatHigh, SeatLow 0) or a campaign seat (its opaque id), of galaxy High-Low.
+// SeatHigh, SeatLow 0) or a campaign seat (its opaque id), of galaxy High-Low. Row and Slot
+// place it in the walk: lobby index and seat index, or deadline row and player slot.
 struct PrivateDirectoryCodeSeatRef {
     bool Lobby = false;
     uint32_t High = 0, Low = 0;
     int64_t SeatHigh = 0, SeatLow = 0;
+    int Row = -1, Slot = 0;
+    int64_t Account = 0;
+    std::string Player{}, Galaxy{};
 };
 
 // A one-time seat challenge: the nonce a connection must sign for the seat it asks for.

@@ -1,8 +1,9 @@
 // A private directory started by its session command and client Games with their own device
 // keys, over real loopback TCP: admission, the same guest id after a restart of the host, a
 // proof exactly at the deadline and a bare-nonce signature refused, and a recovered seat
-// whose first device then acts for nobody. The lobby restore and the deadline table belong
-// to the directory's lobby and campaign handling; here they stand for a directory with
+// whose first device then acts for nobody; a seat of a started campaign paired to a new
+// device, which then cannot take a second seat of that galaxy. The lobby restore and the deadline
+// table belong to the directory's lobby and campaign handling; here they stand for a directory with
 // nothing stored.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 #include "client/client_command.h"
 #include "client/private_directory_client.h"
+#include "directory/deadline_table.h"
 #include "directory/private_directory_admission.h"
 #include "game.h"
 #include "host/application.h"
@@ -213,6 +215,74 @@ TEST(PrivateDirectoryLoopback, ARecoveryCodeMovesALobbySeatToANewDevice) {
     EXPECT_EQ(thief.g.ClientController.OrderStatus,
               "Private device verification failed or was declined.");
     EXPECT_EQ(scr_PrivateDirectorySeatAccount(d.g, 7, 9, 1), 0);
+}
+
+TEST(PrivateDirectoryLoopback, ACampaignSeatCodeBindsADeviceToThatSeatOnly) {
+    Directory d;
+    obj_ServerController& s = d.s;
+    // Campaign 3-4 has started with Ann (account 101) and Bob (account 102) in slots 1 and 2.
+    const std::string turn = pathJoin(s.SaveRoot, "Campaign_3-4") + "/Host/Turn1";
+    ASSERT_TRUE(d.g.platform.files().makeDirs(turn));
+    ASSERT_TRUE(d.g.platform.files().writeAll(
+        turn + "/Master_BeginningState.hxl",
+        "HALVEX_MASTER|6|BeginningState\nCAMPAIGN|3|4\nGALAXYNAME|Vela\nSTATE|1|0|0|2\n"
+        "PLAYER|1|Ann|3|0|0|0|0|77|88|3|101|0\nPLAYER|2|Bob|3|0|0|0|0|77|89|3|102|0\nEND\n"));
+    ASSERT_TRUE(scr_ServerDeadlineUpsert(d.g, 3, 4, 1, 1e6));
+
+    const auto issue = [&](const char* command) {
+        scr_ClientCommand(d.g, command);
+        scr_ClientCommand(d.g, "PrivatePairIssue");
+        return s.PrivatePairDisplay;
+    };
+    const std::string annCode = issue("PrivatePairOpen");
+    ASSERT_EQ(s.PrivateDirectoryCodeSeat->Account, 101);
+    ASSERT_TRUE(scr_PrivateSeatHex(annCode, kPairCodeDigits));
+    Device tablet;
+    tablet.s.PrivatePairCode = annCode;
+    tablet.connect(d);
+    ASSERT_TRUE(
+        until([&] { d.frame(), tablet.frame(); }, [&] { return tablet.s.ClientAuthState == 3; }))
+        << tablet.g.ClientController.OrderStatus;
+    const int64_t guest = scr_PrivateDirectoryPrincipal(d.g, scr_PrivateSeatPublicKey(tablet.g));
+    EXPECT_EQ(scr_PrivateDirectorySeatAccount(d.g, 3, 4, guest), 101);
+    EXPECT_TRUE(d.g.platform.files().exists(scr_PrivateDirectoryDevicePath(d.g, 3, 4)))
+        << "a started galaxy keeps its bindings in the campaign folder";
+    EXPECT_FALSE(d.g.platform.files().exists(scr_PrivateDirectoryPendingDevicePath(d.g, 3, 4)));
+
+    // Bob's code is refused to the same device: it already acts for Ann's seat here.
+    const std::string bobCode = issue("PrivatePairNext");
+    ASSERT_EQ(s.PrivateDirectoryCodeSeat->Account, 102);
+    ASSERT_TRUE(scr_PrivateSeatHex(bobCode, kPairCodeDigits));
+    Device again(tablet.g.platform.dataRoot());
+    again.s.PrivatePairCode = bobCode;
+    again.connect(d);
+    ASSERT_TRUE(until([&] { d.frame(), again.frame(); }, [&] { return again.s.NetworkMode != 2; }));
+    EXPECT_EQ(again.g.ClientController.OrderStatus,
+              "Private device verification failed or was declined.");
+    EXPECT_EQ(scr_PrivateDirectorySeatAccount(d.g, 3, 4, guest), 101);
+
+    // While a connection is bound to Bob's seat, his code answers "in use" and stays live.
+    const int ann = d.peerOf(guest);
+    ASSERT_GE(ann, 0);
+    s.PeerCampaignHighAR[size_t(ann)] = 3;
+    s.PeerCampaignLowAR[size_t(ann)] = 4;
+    s.PeerCampaignAccountAR[size_t(ann)] = 102;
+    Device phone;
+    phone.s.PrivatePairCode = bobCode;
+    phone.connect(d);
+    ASSERT_TRUE(until([&] { d.frame(), phone.frame(); }, [&] { return phone.s.NetworkMode != 2; }));
+    EXPECT_EQ(phone.g.ClientController.OrderStatus,
+              "Disconnect the first device, then use the same code.");
+    s.PeerCampaignAccountAR[size_t(ann)] = 0;
+    Device phoneAgain(phone.g.platform.dataRoot());
+    phoneAgain.s.PrivatePairCode = bobCode;
+    phoneAgain.connect(d);
+    ASSERT_TRUE(until([&] { d.frame(), phoneAgain.frame(); },
+                      [&] { return phoneAgain.s.ClientAuthState == 3; }))
+        << phoneAgain.g.ClientController.OrderStatus;
+    EXPECT_EQ(scr_PrivateDirectorySeatAccount(
+                  d.g, 3, 4, scr_PrivateDirectoryPrincipal(d.g, scr_PrivateSeatPublicKey(phone.g))),
+              102);
 }
 
 }  // namespace
