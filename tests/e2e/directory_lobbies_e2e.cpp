@@ -190,6 +190,8 @@ TEST_F(DirectoryLobbiesE2E, TwoLobbiesOneStartsTheOtherSurvivesARestart) {
         }));
     ASSERT_TRUE(ask(*ben, all, kJoined, [&] { ben->send(kJoin, {ah, al, 3}, "Ben"); }));
     ASSERT_TRUE(ask(*ben, all, kSnapshotOfLobby, [&] { ben->send(kControl, {ah, al, 4, 1}); }));
+    // Ben's answer can arrive before Ann's copy of the same broadcast.
+    EXPECT_TRUE(until([&] { return ann->s.DirectoryClientReadyCount == 2; }, all));
     ASSERT_EQ(ann->s.DirectoryClientReadyCount, 2);
 
     // The start; while the galaxy is made, Cid's list requests keep being answered. The goal is
