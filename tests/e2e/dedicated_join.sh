@@ -10,7 +10,8 @@ cleanup() {
   rm -rf "$root"
 }
 trap cleanup EXIT
-port=$(( 20000 + RANDOM % 20000 ))
+port=$("$client" --free-port)
+[ "${port:-0}" -gt 0 ] || { echo "no free loopback port"; exit 1; }
 log="$root/host.log"
 mkdir -p "$root/data"
 env -u QUORVANE_DIRECTORY_HOST -u QUORVANE_PRIVATE_DIRECTORY_HOST HOME="$root/home" \

@@ -13,6 +13,7 @@
 #include "host/session_commands.h"
 #include "platform/asio_sockets.h"
 #include "platform/test_platform.h"
+#include "support/raw_socket.h"
 
 namespace {
 
@@ -24,6 +25,11 @@ struct ClientPlatform : TestPlatform {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The scripts ask for a port the system reports free rather than guessing one.
+    if (argc == 2 && std::string(argv[1]) == "--free-port") {
+        std::printf("%d\n", freeLoopbackPort());
+        return 0;
+    }
     if (argc < 2) return 2;
     ClientPlatform p;
     Game g{p};

@@ -12,7 +12,8 @@ cleanup() {
   rm -rf "$root"
 }
 trap cleanup EXIT
-port=$(( 20000 + RANDOM % 20000 ))
+port=$("$device" --free-port)
+[ "${port:-0}" -gt 0 ] || { echo "no free loopback port"; exit 1; }
 log="$root/host.log"
 mkdir -p "$root/data" "$root/phone" "$root/tablet"
 

@@ -19,6 +19,7 @@
 #include "platform/byte_buffer.h"
 #include "platform/test_platform.h"
 #include "storage/private_seat_keys.h"
+#include "support/raw_socket.h"
 
 namespace {
 
@@ -30,6 +31,11 @@ struct DevicePlatform : TestPlatform {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The scripts ask for a port the system reports free rather than guessing one.
+    if (argc == 2 && std::string(argv[1]) == "--free-port") {
+        std::printf("%d\n", freeLoopbackPort());
+        return 0;
+    }
     if (argc < 4) return 2;
     DevicePlatform p;
     p.env_.set("QUORVANE_DATA_ROOT", argv[2]);
