@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -182,6 +183,7 @@ bool PosixFileSystem::flushFolderOf(const Located& at) {
 PosixFileSystem::~PosixFileSystem() {
     findClose();
     for (auto& [h, f] : texts_) std::fclose(f);
+    std::free(lineBuffer_);
     for (auto& [h, fd] : pieces_) ::close(fd);
     for (auto& [temp, r] : replaces_)
         if (r.fd >= 0) ::close(r.fd);
@@ -484,6 +486,8 @@ int PosixFileSystem::textOpenRead(const std::string& path) {
         ::close(fd);
         return -1;
     }
+    // Large checkpoints are read line by line: a bigger buffer means far fewer reads.
+    std::setvbuf(f, nullptr, _IOFBF, size_t(1) << 18);
     int h = nextText_++;
     texts_[h] = f;
     return h;
@@ -506,15 +510,15 @@ bool PosixFileSystem::textReadLine(int handle, std::string& line) {
     auto it = texts_.find(handle);
     line.clear();
     if (it == texts_.end()) return false;
-    int c;
-    bool any = false;
-    while ((c = std::getc(it->second)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        line.push_back(char(c));
-    }
+    // One call per line: a character at a time took the stream's lock for every byte, about
+    // half of the time spent reading a large checkpoint line by line.
+    const ssize_t n = ::getdelim(&lineBuffer_, &lineCapacity_, '\n', it->second);
+    if (n <= 0) return false;
+    size_t length = size_t(n);
+    if (lineBuffer_[length - 1] == '\n') --length;
+    line.assign(lineBuffer_, length);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return any;
+    return true;
 }
 
 bool PosixFileSystem::textWrite(int handle, std::string_view text) {

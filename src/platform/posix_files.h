@@ -87,6 +87,8 @@ class PosixFileSystem : public FileSystem {
     };
     Search search_;
     std::map<int, std::FILE*> texts_;
+    char* lineBuffer_ = nullptr;  // getdelim's buffer, kept across lines
+    size_t lineCapacity_ = 0;
     std::map<int, int> pieces_;  // piece-read handles to their descriptors
     int nextText_ = 1;
     // Replaces in flight by temporary path: the open temporary (-1 once closed), the bytes

@@ -1,5 +1,7 @@
 #include "storage/campaign_probe.h"
 
+#include <string_view>
+
 #include "game.h"
 #include "storage/data_root.h"
 #include "storage/save_codec.h"
@@ -43,7 +45,7 @@ bool scr_SaveProbeCampaign(Game& g, double high, double low, double kind, double
     bool header = false, campaign = false, state = false, end = false, matched = false;
     std::string line;
     while (fs.textReadLine(file, line)) {
-        const std::string tag = scr_SaveToken(line, 0);
+        const std::string_view tag = std::string_view(line).substr(0, line.find('|'));
         // The end is good only when "END" is the file's last record.
         if (!line.empty()) end = tag == "END";
         if (tag == "HALVEX_MASTER") {

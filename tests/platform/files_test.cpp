@@ -412,6 +412,18 @@ TEST_F(FilesTest, TextHandlesReadLinesWithEitherEnding) {
     EXPECT_FALSE(fs.textReadLine(h, line));
     EXPECT_FALSE(fs.textClose(h));
 
+    // A line longer than the read buffer and one holding a NUL byte come back whole.
+    const std::string wide(300000, 'x');
+    ASSERT_TRUE(fs.writeAll(at("wide.txt"), wide + "\n" + std::string("a\0b", 3) + "\n"));
+    h = fs.textOpenRead(at("wide.txt"));
+    ASSERT_GE(h, 0);
+    ASSERT_TRUE(fs.textReadLine(h, line));
+    EXPECT_EQ(line, wide);
+    ASSERT_TRUE(fs.textReadLine(h, line));
+    EXPECT_EQ(line, std::string("a\0b", 3));
+    EXPECT_FALSE(fs.textReadLine(h, line));
+    EXPECT_TRUE(fs.textClose(h));
+
     int w = fs.textOpenWrite(at("out.txt"));
     ASSERT_GE(w, 0);
     EXPECT_NE(w, h);
