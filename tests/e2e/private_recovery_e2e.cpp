@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,7 +19,6 @@
 #include "host/application.h"
 #include "host/client_requests.h"
 #include "host/server_work.h"
-#include "net/network_dispatcher.h"
 #include "net/network_transport.h"
 #include "net/private_seat_wire.h"
 #include "platform/asio_sockets.h"
@@ -30,50 +27,24 @@
 #include "storage/private_seat_files.h"
 #include "storage/private_seat_keys.h"
 #include "support/directory_process.h"
+#include "support/loopback_player.h"
 #include "support/order_policy.h"
 #include "support/raw_socket.h"
 #include "ui/ui_startup.h"
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
+using SteadyClock = LoopbackPlayer::SteadyClock;
 
-constexpr uint32_t kSnapshot = 1, kSubmit = 2, kSubmitAnswer = 9, kCreate = 23, kCreated = 24,
-                   kJoin = 25, kJoined = 26, kControl = 27, kLobbySnapshot = 28, kResumeList = 32,
+constexpr uint32_t kSnapshot = 1, kSubmitAnswer = 9, kCreate = 23, kCreated = 24, kJoin = 25,
+                   kJoined = 26, kControl = 27, kLobbySnapshot = 28, kResumeList = 32,
                    kResumeListAnswer = 33, kResumeOpen = 34, kResumeUnavailable = 35,
                    kSeatStatus = 47;
 
-struct DevicePlatform : TestPlatform {
-    Sockets& sockets() override { return net; }
-    AsioSockets net{true};
-};
-
-// A device: a Game on the test platform with real sockets and a data root of its own that
-// outlives it, so the same folder is the same device key. Its run clock follows real time so
-// heartbeats and time-outs behave as they would; every message it takes is kept by type.
-struct Device {
-    explicit Device(const std::string& dataRoot) {
-        p.env_.set("QUORVANE_DATA_ROOT", dataRoot);
-        scr_ApplicationCreate(g);
-        for (uint32_t type = 1; type <= kMessageTypeCount; ++type) {
-            const NetworkHandler* found = networkHandlerFind(g, NetworkRole::Client, type);
-            NetworkHandler inner = found ? *found : NetworkHandler{};
-            networkHandlerRegister(g, NetworkRole::Client, type,
-                                   [this, inner](Game& gg, const NetworkMessage& m) {
-                                       ++received[m.type];
-                                       last[m.type].assign(m.data, m.data + m.size);
-                                       if (inner) inner(gg, m);
-                                   });
-        }
-    }
-    void frame() {
-        p.clock_.setRunMs(
-            std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - born)
-                .count() +
-            1000);
-        scr_ApplicationStep(g);
-        scr_ApplicationAsync(g);
-    }
+// A device: its data root outlives it, so the same folder is the same device key.
+struct Device : LoopbackPlayer {
+    explicit Device(const std::string& dataRoot)
+        : LoopbackPlayer({{"QUORVANE_DATA_ROOT", dataRoot}}) {}
     // With a code the device asks to pair first, as the pairing prompt leaves it.
     void connect(int port, const std::string& code = {}) {
         s.PrivatePairCode = code;
@@ -82,25 +53,6 @@ struct Device {
         s.ClientSocket =
             p.net.connect("127.0.0.1", port, 2000, SocketLimits{kClientIncomingMessageCap});
     }
-    bool send(uint32_t type, std::initializer_list<uint32_t> fields, const std::string& tail = {}) {
-        ByteBuffer b = scr_NetworkPacket(g, type);
-        for (uint32_t f : fields) b.writeU32(f);
-        if (!tail.empty()) b.writeBytes(tail.data(), tail.size());
-        return scr_NetworkSend(g, s.ClientSocket, b);
-    }
-    // The u32 at `at` of the last message of that type, or -1.
-    int64_t field(uint32_t type, size_t at) const {
-        const auto it = last.find(type);
-        if (it == last.end() || it->second.size() < at + 4) return -1;
-        return readU32LE(it->second.data() + at);
-    }
-    DevicePlatform p;
-    Game g{p};
-    obj_ServerController& s = g.ServerController;
-    obj_ClientController& c = g.ClientController;
-    std::map<uint32_t, int> received;
-    std::map<uint32_t, std::vector<uint8_t>> last;
-    SteadyClock::time_point born = SteadyClock::now();
 };
 
 // The operator's side of a stopped directory: the program's own set-up on its data root, on a
@@ -133,15 +85,8 @@ class PrivateRecoveryE2E : public ::testing::Test {
     }
     void startDirectory() {
         ASSERT_TRUE(directory.startPrivate(QV_PROGRAM, root, port));
-        const std::string log = root + "/directory.log";
-        ASSERT_TRUE(until(
-            [&] {
-                const auto text = files.files().readAll(log);
-                return text && text->find("QVNet state=1,", logSeen) != std::string::npos;
-            },
-            {}, 30))
+        ASSERT_TRUE(directory.waitListening(30))
             << "the private directory did not open on " << port;
-        logSeen = files.files().readAll(log)->size();
     }
     std::unique_ptr<Device> device(const char* name) {
         return std::make_unique<Device>(root + "/" + name);
@@ -168,7 +113,6 @@ class PrivateRecoveryE2E : public ::testing::Test {
     TestPlatform files;
     std::string root;
     int port = 0;
-    size_t logSeen = 0;
     DirectoryProcess directory;
 };
 

@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -29,6 +31,18 @@ class DirectoryProcess {
     bool startPrivate(const char* program, const std::string& root, int port) {
         return spawn(program, root, port, {{"QUORVANE_PRIVATE_DIRECTORY_HOST", "1"}},
                      {"QUORVANE_DIRECTORY_HOST", "QUORVANE_LOCAL_ACCOUNT_SERVICE"});
+    }
+    // Whether the program logged its listening state since this start, within the deadline.
+    bool waitListening(int seconds) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream in(log_, std::ios::binary);
+            in.seekg(std::streamoff(logStart_));
+            const std::string text{std::istreambuf_iterator<char>(in), {}};
+            if (text.find("QVNet state=1,") != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
     }
     // A clean stop: SIGTERM and the exit status 0 within the deadline.
     bool stop() {
@@ -53,9 +67,10 @@ class DirectoryProcess {
     bool spawn(const char* program, const std::string& root, int port,
                std::vector<std::pair<std::string, std::string>> role,
                std::vector<std::string> unset) {
-        const int log =
-            open((root + "/directory.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        log_ = root + "/directory.log";
+        const int log = open(log_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         if (log < 0) return false;
+        logStart_ = size_t(lseek(log, 0, SEEK_END));
         SpawnSpec spec;
         spec.args = {program};
         spec.unsetEnv = std::move(unset);
@@ -72,4 +87,6 @@ class DirectoryProcess {
         return pid_ > 0;
     }
     pid_t pid_ = -1;
+    std::string log_;
+    size_t logStart_ = 0;
 };
