@@ -27,6 +27,7 @@
 #include "platform/asio_sockets.h"
 #include "platform/test_platform.h"
 #include "support/directory_process.h"
+#include "support/loopback_player.h"
 #include "support/raw_socket.h"
 
 namespace {
@@ -34,56 +35,10 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 const std::string kPassword = "correct horse battery";
 
-struct ClientPlatform : TestPlatform {
-    Sockets& sockets() override { return net; }
-    AsioSockets net{true};
-};
-
-// A player's program on the test platform with real sockets; its run clock follows real
-// time so heartbeats go out as they would. Every message it receives is counted by type.
-struct Player {
-    explicit Player(const std::string& url) {
-        p.env_.set("QUORVANE_LOCAL_ACCOUNT_SERVICE", url);
-        scr_ApplicationCreate(g);
-        for (uint32_t type = 1; type <= 54; ++type) {
-            const NetworkHandler* found = networkHandlerFind(g, NetworkRole::Client, type);
-            NetworkHandler inner = found ? *found : NetworkHandler{};
-            networkHandlerRegister(g, NetworkRole::Client, type,
-                                   [this, inner](Game& gg, const NetworkMessage& m) {
-                                       ++received[m.type];
-                                       lastAt[m.type] = SteadyClock::now();
-                                       lastBytes[m.type].assign(m.data, m.data + m.size);
-                                       if (inner) inner(gg, m);
-                                   });
-        }
-    }
-    void frame() {
-        p.clock_.setRunMs(
-            std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - born)
-                .count() +
-            1000);
-        scr_ApplicationStep(g);
-        scr_ApplicationAsync(g);
-    }
-    void send(uint32_t type, std::initializer_list<uint32_t> fields, const std::string& tail = {}) {
-        ByteBuffer b = scr_NetworkPacket(g, type);
-        for (uint32_t f : fields) b.writeU32(f);
-        if (!tail.empty()) b.writeBytes(tail.data(), tail.size());
-        ASSERT_TRUE(scr_NetworkSend(g, s.ClientSocket, b));
-    }
-    ClientPlatform p;
-    Game g{p};
-    obj_ServerController& s = g.ServerController;
-    std::map<uint32_t, int> received;
-    std::map<uint32_t, SteadyClock::time_point> lastAt;
-    std::map<uint32_t, std::vector<uint8_t>> lastBytes;
-    // The u32 at `at` of the last message of that type, or -1.
-    int64_t field(uint32_t type, size_t at) const {
-        const auto it = lastBytes.find(type);
-        if (it == lastBytes.end() || it->second.size() < at + 4) return -1;
-        return readU32LE(it->second.data() + at);
-    }
-    SteadyClock::time_point born = SteadyClock::now();
+// A signed-in player's program, reaching the local account service at `url`.
+struct Player : LoopbackPlayer {
+    explicit Player(const std::string& url)
+        : LoopbackPlayer({{"QUORVANE_LOCAL_ACCOUNT_SERVICE", url}}) {}
 };
 
 class DirectoryLobbiesE2E : public ::testing::Test {
@@ -115,16 +70,7 @@ class DirectoryLobbiesE2E : public ::testing::Test {
     }
     void startDirectory() {
         ASSERT_TRUE(directory.start(QV_PROGRAM, root, port, service.url()));
-        // Open once the program logs its listening state.
-        const std::string log = root + "/directory.log";
-        ASSERT_TRUE(until(
-            [&] {
-                const auto text = files.files().readAll(log);
-                return text && text->find("QVNet state=1,", logSeen) != std::string::npos;
-            },
-            {}, 30))
-            << "the directory did not open on " << port;
-        logSeen = files.files().readAll(log)->size();
+        ASSERT_TRUE(directory.waitListening(30)) << "the directory did not open on " << port;
     }
     std::unique_ptr<Player> signedIn(const std::string& user) {
         auto c = std::make_unique<Player>(service.url());
@@ -154,7 +100,6 @@ class DirectoryLobbiesE2E : public ::testing::Test {
     TestPlatform files;
     std::string root;
     int port = 0;
-    size_t logSeen = 0;
     ServiceProcess service;
     DirectoryProcess directory;
 };
