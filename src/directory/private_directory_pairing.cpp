@@ -24,28 +24,23 @@ struct CampaignSeat {
     std::string player, galaxy;
 };
 
-// The account seat in one player slot of the campaign's newest checkpoint.
-std::optional<CampaignSeat> campaignSeatInSlot(Game& g, uint32_t high, uint32_t low, int slot) {
-    const obj_ServerController& s = g.ServerController;
-    if (!scr_SaveProbeCampaign(g, high, low, 3, 0, 0, slot)) return std::nullopt;
-    // A zero opaque low would read as a lobby seat in the code files.
-    if (!(s.RoutedDirectorySeatAccount > 0) || !(s.RoutedOpaqueHigh > 0) ||
-        !(s.RoutedOpaqueLow > 0))
-        return std::nullopt;
-    return CampaignSeat{slot,
-                        int64_t(s.RoutedDirectorySeatAccount),
-                        int64_t(s.RoutedOpaqueHigh),
-                        int64_t(s.RoutedOpaqueLow),
-                        s.RoutedDirectorySeatName,
-                        s.RoutedCampaignName};
+// The account seats of a campaign's newest checkpoint, read once, that a code can name: a
+// zero opaque half would read as a lobby seat in the code files.
+std::vector<CampaignSeat> campaignSeats(Game& g, uint32_t high, uint32_t low) {
+    std::vector<CampaignSeat> out;
+    for (ProbedAccountSeat& seat : saveProbeAccountSeats(g, high, low)) {
+        if (!(seat.opaqueHigh > 0) || !(seat.opaqueLow > 0)) continue;
+        out.push_back(CampaignSeat{seat.slot, int64_t(seat.account), int64_t(seat.opaqueHigh),
+                                   int64_t(seat.opaqueLow), std::move(seat.name),
+                                   g.ServerController.RoutedCampaignName});
+    }
+    return out;
 }
 
 std::optional<CampaignSeat> campaignSeatOfOpaque(Game& g, uint32_t high, uint32_t low,
                                                  int64_t opaqueHigh, int64_t opaqueLow) {
-    for (int slot = 1; slot <= kMaxHumanPlayers; ++slot) {
-        std::optional<CampaignSeat> seat = campaignSeatInSlot(g, high, low, slot);
-        if (seat && seat->opaqueHigh == opaqueHigh && seat->opaqueLow == opaqueLow) return seat;
-    }
+    for (CampaignSeat& seat : campaignSeats(g, high, low))
+        if (seat.opaqueHigh == opaqueHigh && seat.opaqueLow == opaqueLow) return seat;
     return std::nullopt;
 }
 
@@ -87,13 +82,13 @@ bool selectCampaignSeat(Game& g, int startRow, int startSlot) {
     for (int r = startRow; r < deadlineRows(s); ++r) {
         const uint32_t high = s.DirectoryDeadlineHighAR[size_t(r)];
         const uint32_t low = s.DirectoryDeadlineLowAR[size_t(r)];
-        for (int slot = r == startRow ? startSlot : 1; slot <= kMaxHumanPlayers; ++slot) {
-            const std::optional<CampaignSeat> seat = campaignSeatInSlot(g, high, low, slot);
-            if (!seat) continue;
+        const int firstSlot = r == startRow ? startSlot : 1;
+        for (const CampaignSeat& seat : campaignSeats(g, high, low)) {
+            if (seat.slot < firstSlot) continue;
             s.PrivateDirectoryCodeSeat = PrivateDirectoryCodeSeatRef{
-                false, high, low,           seat->opaqueHigh, seat->opaqueLow,
-                r,     slot, seat->account, seat->player,     seat->galaxy};
-            s.PrivatePairSeat = slot - 1;
+                false, high,      low,          seat.opaqueHigh, seat.opaqueLow,
+                r,     seat.slot, seat.account, seat.player,     seat.galaxy};
+            s.PrivatePairSeat = seat.slot - 1;
             return true;
         }
     }

@@ -21,16 +21,15 @@ int64_t saveNewestCheckpoint(FileSystem& fs, const std::string& hostFolder, std:
     return best;
 }
 
-bool scr_SaveProbeCampaign(Game& g, double high, double low, double kind, double identityHigh,
-                           double identityLow, double directorySeat) {
+namespace {
+
+// Reads the newest beginning checkpoint of a campaign once, filling the routed path, name,
+// round and player count; `seatLine` sees every PLAYER and NPCHOME line with its tag. True
+// when the header, campaign, round and end all check out.
+template <class SeatLine>
+bool probeNewestCheckpoint(Game& g, double high, double low, SeatLine&& seatLine) {
     obj_ServerController& s = g.ServerController;
-    s.RoutedCampaignPath.clear();
-    s.RoutedCampaignName.clear();
-    s.RoutedTurn = s.RoutedPlayerID = s.RoutedOpaqueHigh = s.RoutedOpaqueLow = 0;
-    s.RoutedSubmitted = s.RoutedPlayerCount = s.RoutedRaceID = s.RoutedHomeID = 0;
-    s.RoutedDirectorySeatAccount = 0;
-    s.RoutedDirectorySeatName.clear();
-    if (!(high > 0) || !(low > 0) || !(kind > 0)) return false;
+    if (!(high > 0) || !(low > 0)) return false;
     if (high > kCampaignIDMax || low > kCampaignIDMax) return false;
     FileSystem& fs = g.platform.files();
     // The folder name is formatted from the validated numbers alone.
@@ -42,7 +41,7 @@ bool scr_SaveProbeCampaign(Game& g, double high, double low, double kind, double
 
     const int file = fs.textOpenRead(s.RoutedCampaignPath);
     if (file < 0) return false;
-    bool header = false, campaign = false, state = false, end = false, matched = false;
+    bool header = false, campaign = false, state = false, end = false;
     std::string line;
     while (fs.textReadLine(file, line)) {
         const std::string_view tag = std::string_view(line).substr(0, line.find('|'));
@@ -60,13 +59,44 @@ bool scr_SaveProbeCampaign(Game& g, double high, double low, double kind, double
             s.RoutedTurn = scr_SaveNumber(line, 1);
             s.RoutedPlayerCount = scr_SaveNumber(line, 4);
             state = s.RoutedTurn == double(round);
-        } else if (tag == "PLAYER") {
+        } else if (tag == "PLAYER" || tag == "NPCHOME") {
+            seatLine(tag, line);
+        }
+    }
+    fs.textClose(file);
+    return header && campaign && state && end;
+}
+
+void clearRouted(obj_ServerController& s) {
+    s.RoutedCampaignPath.clear();
+    s.RoutedCampaignName.clear();
+    s.RoutedTurn = s.RoutedPlayerID = s.RoutedOpaqueHigh = s.RoutedOpaqueLow = 0;
+    s.RoutedSubmitted = s.RoutedPlayerCount = s.RoutedRaceID = s.RoutedHomeID = 0;
+    s.RoutedDirectorySeatAccount = 0;
+    s.RoutedDirectorySeatName.clear();
+}
+
+}  // namespace
+
+bool scr_SaveProbeCampaign(Game& g, double high, double low, double kind, double identityHigh,
+                           double identityLow, double directorySeat) {
+    obj_ServerController& s = g.ServerController;
+    clearRouted(s);
+    if (!(kind > 0)) return false;
+    bool matched = false;
+    const bool whole =
+        probeNewestCheckpoint(g, high, low, [&](std::string_view tag, const std::string& line) {
+            if (tag == "NPCHOME") {
+                if (matched && scr_SaveNumber(line, 1) == s.RoutedPlayerID)
+                    s.RoutedHomeID = scr_SaveNumber(line, 2);
+                return;
+            }
             const bool seat =
                 scr_SaveNumber(line, 10) == kind && scr_SaveNumber(line, 12) == identityLow &&
                 (directorySeat > 0
                      ? scr_SaveNumber(line, 1) == directorySeat && scr_SaveNumber(line, 11) > 0
                      : scr_SaveNumber(line, 11) == identityHigh);
-            if (!seat) continue;
+            if (!seat) return;
             matched = true;
             s.RoutedPlayerID = scr_SaveNumber(line, 1);
             s.RoutedDirectorySeatName = scr_SaveDecode(scr_SaveToken(line, 2));
@@ -75,12 +105,32 @@ bool scr_SaveProbeCampaign(Game& g, double high, double low, double kind, double
             s.RoutedOpaqueHigh = scr_SaveNumber(line, 8);
             s.RoutedOpaqueLow = scr_SaveNumber(line, 9);
             s.RoutedDirectorySeatAccount = scr_SaveNumber(line, 11);
-        } else if (tag == "NPCHOME") {
-            if (matched && scr_SaveNumber(line, 1) == s.RoutedPlayerID) {
-                s.RoutedHomeID = scr_SaveNumber(line, 2);
-            }
-        }
-    }
-    fs.textClose(file);
-    return header && campaign && state && end && matched;
+        });
+    return whole && matched;
+}
+
+std::vector<ProbedAccountSeat> saveProbeAccountSeats(Game& g, uint32_t high, uint32_t low) {
+    obj_ServerController& s = g.ServerController;
+    clearRouted(s);
+    std::vector<ProbedAccountSeat> bySlot(size_t(kMaxHumanPlayers) + 1);
+    const bool whole =
+        probeNewestCheckpoint(g, high, low, [&](std::string_view tag, const std::string& line) {
+            if (tag != "PLAYER" || scr_SaveNumber(line, 10) != 3 || scr_SaveNumber(line, 12) != 0 ||
+                !(scr_SaveNumber(line, 11) > 0))
+                return;
+            const double slot = scr_SaveNumber(line, 1);
+            if (!(slot >= 1 && slot <= kMaxHumanPlayers) || slot != double(int(slot))) return;
+            // As with one probe per slot, the later of two lines for a slot holds.
+            ProbedAccountSeat& seat = bySlot[size_t(slot)];
+            seat.slot = int(slot);
+            seat.account = scr_SaveNumber(line, 11);
+            seat.opaqueHigh = scr_SaveNumber(line, 8);
+            seat.opaqueLow = scr_SaveNumber(line, 9);
+            seat.name = scr_SaveDecode(scr_SaveToken(line, 2));
+        });
+    std::vector<ProbedAccountSeat> out;
+    if (!whole) return out;
+    for (ProbedAccountSeat& seat : bySlot)
+        if (seat.slot > 0) out.push_back(std::move(seat));
+    return out;
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct Game;
 class FileSystem;
@@ -17,3 +18,14 @@ int64_t saveNewestCheckpoint(FileSystem& fs, const std::string& hostFolder, std:
 // among service-account seats. The Routed* outputs hold what was read.
 bool scr_SaveProbeCampaign(Game& g, double high, double low, double kind, double identityHigh,
                            double identityLow, double directorySeat = 0);
+
+// A service-account seat (identity kind 3) of a stored campaign.
+struct ProbedAccountSeat {
+    int slot = 0;  // player id, 1 to 225
+    double account = 0, opaqueHigh = 0, opaqueLow = 0;
+    std::string name;
+};
+// Every service-account seat of the newest checkpoint by player id, read in one pass: for each
+// slot exactly what the probe with that `directorySeat` finds (nothing when the checkpoint
+// fails its checks). The Routed* path, name, round and player count hold what was read.
+std::vector<ProbedAccountSeat> saveProbeAccountSeats(Game& g, uint32_t high, uint32_t low);

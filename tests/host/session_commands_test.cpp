@@ -3,6 +3,7 @@
 #include "host/session_commands.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "game.h"
 #include "host/application.h"
@@ -282,6 +283,34 @@ TEST_F(Stored, ProbeRefusalsAndTheLaterOfTwoSeats) {
     EXPECT_EQ(s.RoutedOpaqueHigh, 77);
     EXPECT_TRUE(scr_SaveProbeCampaign(g, 5, 3, 3, 0, 0, 1));
     EXPECT_EQ(s.RoutedPlayerID, 1);
+}
+
+// The pairing panel reads every account seat in one pass: for each slot it must find exactly
+// what a probe of that slot finds (the later of two lines, kind 3 with low 0 and an account).
+TEST_F(Stored, OnePassAccountSeatsAgreeWithAProbePerSlot) {
+    checkpoint(s.SaveRoot, 6, 1, 3,
+               {player(1, "A", 3, 42, 0), player(2, "B", 1, 43, 0), player(3, "C", 3, 0, 0),
+                player(4, "D", 3, 44, 9), player(5, "E", 3, 45, 0), player(5, "F", 3, 46, 0),
+                player(225, "Z", 3, 47, 0), "PLAYER|1.5|H|3|0|0|0|1|77|88|3|48|0"});
+    const std::vector<ProbedAccountSeat> seats = saveProbeAccountSeats(g, 6, 1);
+    std::vector<int> slots;
+    for (const ProbedAccountSeat& seat : seats) slots.push_back(seat.slot);
+    EXPECT_EQ(slots, (std::vector<int>{1, 5, 225}));
+    for (int slot = 1; slot <= 225; ++slot) {
+        const bool probed = scr_SaveProbeCampaign(g, 6, 1, 3, 0, 0, slot);
+        const auto it = std::find_if(seats.begin(), seats.end(),
+                                     [&](const ProbedAccountSeat& x) { return x.slot == slot; });
+        ASSERT_EQ(probed, it != seats.end()) << slot;
+        if (!probed) continue;
+        EXPECT_EQ(it->account, s.RoutedDirectorySeatAccount);
+        EXPECT_EQ(it->name, s.RoutedDirectorySeatName);
+        EXPECT_EQ(it->opaqueHigh, s.RoutedOpaqueHigh);
+        EXPECT_EQ(it->opaqueLow, s.RoutedOpaqueLow);
+    }
+    EXPECT_EQ(seats[1].name, "F");
+    // A checkpoint without its end names no seat.
+    checkpoint(s.SaveRoot, 6, 2, 3, {player(1, "A", 3, 42, 0)}, false);
+    EXPECT_TRUE(saveProbeAccountSeats(g, 6, 2).empty());
 }
 
 TEST_F(Stored, TheChooserTakes128OfTheSaveRootAndNothingElse) {
