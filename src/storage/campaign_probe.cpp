@@ -1,5 +1,6 @@
 #include "storage/campaign_probe.h"
 
+#include <limits>
 #include <string_view>
 
 #include "game.h"
@@ -39,12 +40,15 @@ bool probeNewestCheckpoint(Game& g, double high, double low, SeatLine&& seatLine
     const int64_t round = saveNewestCheckpoint(fs, host, s.RoutedCampaignPath);
     if (round < 1) return false;
 
-    const int file = fs.textOpenRead(s.RoutedCampaignPath);
+    bool tooLarge = false;
+    size_t size = 0;
+    const int file =
+        fs.pieceOpenRead(s.RoutedCampaignPath, std::numeric_limits<size_t>::max(), tooLarge, size);
     if (file < 0) return false;
     bool header = false, campaign = false, state = false, end = false;
-    std::string line;
-    while (fs.textReadLine(file, line)) {
-        const std::string_view tag = std::string_view(line).substr(0, line.find('|'));
+    const auto record = [&](std::string_view line) {
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::string_view tag = line.substr(0, line.find('|'));
         // The end is good only when "END" is the file's last record.
         if (!line.empty()) end = tag == "END";
         if (tag == "HALVEX_MASTER") {
@@ -62,8 +66,23 @@ bool probeNewestCheckpoint(Game& g, double high, double low, SeatLine&& seatLine
         } else if (tag == "PLAYER" || tag == "NPCHOME") {
             seatLine(tag, line);
         }
+    };
+    // Scanned in large pieces, each line looked at where it lies: a line at a time through a
+    // stream copied every byte twice more.
+    std::string text;
+    bool readable = true;
+    for (;;) {
+        const int64_t n = fs.pieceRead(file, text, size_t(1) << 18);
+        if (n < 0) readable = false;
+        if (n <= 0) break;
+        size_t pos = 0;
+        for (size_t nl; (nl = text.find('\n', pos)) != std::string::npos; pos = nl + 1)
+            record(std::string_view(text).substr(pos, nl - pos));
+        text.erase(0, pos);
     }
-    fs.textClose(file);
+    if (readable && !text.empty()) record(text);
+    fs.pieceClose(file);
+    if (!readable) return false;
     return header && campaign && state && end;
 }
 
@@ -85,7 +104,7 @@ bool scr_SaveProbeCampaign(Game& g, double high, double low, double kind, double
     if (!(kind > 0)) return false;
     bool matched = false;
     const bool whole =
-        probeNewestCheckpoint(g, high, low, [&](std::string_view tag, const std::string& line) {
+        probeNewestCheckpoint(g, high, low, [&](std::string_view tag, std::string_view line) {
             if (tag == "NPCHOME") {
                 if (matched && scr_SaveNumber(line, 1) == s.RoutedPlayerID)
                     s.RoutedHomeID = scr_SaveNumber(line, 2);
@@ -114,7 +133,7 @@ std::vector<ProbedAccountSeat> saveProbeAccountSeats(Game& g, uint32_t high, uin
     clearRouted(s);
     std::vector<ProbedAccountSeat> bySlot(size_t(kMaxHumanPlayers) + 1);
     const bool whole =
-        probeNewestCheckpoint(g, high, low, [&](std::string_view tag, const std::string& line) {
+        probeNewestCheckpoint(g, high, low, [&](std::string_view tag, std::string_view line) {
             if (tag != "PLAYER" || scr_SaveNumber(line, 10) != 3 || scr_SaveNumber(line, 12) != 0 ||
                 !(scr_SaveNumber(line, 11) > 0))
                 return;

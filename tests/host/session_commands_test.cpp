@@ -311,6 +311,16 @@ TEST_F(Stored, OnePassAccountSeatsAgreeWithAProbePerSlot) {
     // A checkpoint without its end names no seat.
     checkpoint(s.SaveRoot, 6, 2, 3, {player(1, "A", 3, 42, 0)}, false);
     EXPECT_TRUE(saveProbeAccountSeats(g, 6, 2).empty());
+    // Line ends of either kind, and an end record with no line end after it.
+    const std::string dir =
+        pathJoin(pathJoin(pathJoin(s.SaveRoot, saveCampaignFolderName(6, 3)), "Host"), "Turn1");
+    ASSERT_TRUE(p.files().makeDirs(dir));
+    ASSERT_TRUE(p.files().writeAll(pathJoin(dir, "Master_BeginningState.hxl"),
+                                   "HALVEX_MASTER|6|BeginningState\r\nCAMPAIGN|6|3\r\n"
+                                   "STATE|1|0|0|2\r\n" +
+                                       player(2, "B", 3, 42, 0) + "\r\nEND"));
+    EXPECT_TRUE(scr_SaveProbeCampaign(g, 6, 3, 3, 42, 0));
+    EXPECT_EQ(s.RoutedPlayerID, 2);
 }
 
 TEST_F(Stored, TheChooserTakes128OfTheSaveRootAndNothingElse) {
