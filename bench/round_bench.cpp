@@ -190,15 +190,28 @@ void BM_HostedRound(benchmark::State& state) {
     if (!round) return;
     HostedRound& r = *round;
     bool published = true;
+    // The round's CPU on this thread, and the part of it the NPC planning of the next round
+    // took, as the host itself counts it.
+    int64_t roundCpuNs = 0, planningCpuUs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         r.reset();
+        r.g.ServerController.NPCRoundPlanningCpuUs = 0;
+        const int64_t from = GapClock::cpuNs();
         state.ResumeTiming();
         benchmark::DoNotOptimize(r.acceptAllPlainly());
         state.PauseTiming();
+        roundCpuNs += GapClock::cpuNs() - from;
+        planningCpuUs += r.g.ServerController.NPCRoundPlanningCpuUs;
         published = published && r.published();
         state.ResumeTiming();
     }
+    const double runs = double(std::max<int64_t>(1, int64_t(state.iterations())));
+    const double roundMs = double(roundCpuNs) / 1e6 / runs;
+    const double planningMs = double(planningCpuUs) / 1e3 / runs;
+    state.counters["round_cpu_ms"] = roundMs;
+    state.counters["npc_planning_cpu_ms"] = planningMs;
+    state.counters["round_cpu_no_npc_ms"] = roundMs - planningMs;
     state.counters["humans"] = double(r.humanSeats.size());
     state.counters["published"] = published ? 1 : 0;
 }

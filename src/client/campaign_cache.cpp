@@ -14,6 +14,7 @@
 #include "platform/byte_buffer.h"
 #include "storage/campaign_chooser_state.h"
 #include "storage/data_root.h"
+#include "storage/replace_in_pieces.h"
 #include "storage/save_codec.h"
 #include "text/text.h"
 
@@ -158,27 +159,69 @@ bool clientCachePointerValid(std::string_view line) {
            expect(line, pos, ".hxp") && pos == line.size();
 }
 
-bool scr_ClientSaveCampaignCache(Game& g, const uint8_t* packet, size_t size) {
-    if (!clientHasCampaignSeat(g) || packet == nullptr || size < kCacheMinSize) return false;
-    FileSystem& fs = g.platform.files();
-    const std::string folder = clientCampaignFolder(g);
-    if (!fs.makeDirs(folder)) return false;
-    const std::string file = cacheFileName(clientSeatStem(g));
-    const std::string path = pathJoin(folder, file);
-    std::string error;
-    if (replaceFileAtomic(fs, path, std::string_view(reinterpret_cast<const char*>(packet), size),
-                          error) != FileStep::None ||
-        !fs.exists(path))
-        return false;
-    fs.writeAll(pathJoin(folder, "DisplayName.txt"),
-                saveDisplayName(g.ServerController.GalaxyName, g.platform.clock().dateTimeNow()));
+namespace {
+
+// Where the mirror's cache goes, read before the write so that the steps after it name the
+// same campaign and seat however long the write takes.
+struct CacheTarget {
+    std::string folder, file, path;
+    uint32_t campaignHigh = 0, campaignLow = 0, seatHigh = 0, seatLow = 0;
+    int turn = 0;
+};
+
+std::optional<CacheTarget> cacheTarget(Game& g, const uint8_t* packet, size_t size) {
+    if (!clientHasCampaignSeat(g) || packet == nullptr || size < kCacheMinSize) return {};
+    CacheTarget t;
+    t.folder = clientCampaignFolder(g);
+    if (!g.platform.files().makeDirs(t.folder)) return {};
+    t.file = cacheFileName(clientSeatStem(g));
+    t.path = pathJoin(t.folder, t.file);
     const obj_ClientController& c = g.ClientController;
-    fs.writeAll(pathJoin(clientJoinedGamesRoot(g), kLatestCachePointer),
-                saveCampaignFolderName(c.CampaignIDHigh, c.CampaignIDLow) + "/" + file);
     const size_t seat = size_t(c.LocalPlayerID - 1);
-    (void)scr_ClientResumeMarkOpened(g, c.CampaignIDHigh, c.CampaignIDLow, c.TurnNumber,
-                                     c.PlayerOpaqueHighAR[seat], c.PlayerOpaqueLowAR[seat]);
+    t.campaignHigh = c.CampaignIDHigh;
+    t.campaignLow = c.CampaignIDLow;
+    t.seatHigh = c.PlayerOpaqueHighAR[seat];
+    t.seatLow = c.PlayerOpaqueLowAR[seat];
+    t.turn = c.TurnNumber;
+    return t;
+}
+
+// The cache stands under its final name: its display name, the pointer and the resume mark.
+bool cacheStored(Game& g, const CacheTarget& t) {
+    FileSystem& fs = g.platform.files();
+    if (!fs.exists(t.path)) return false;
+    fs.writeAll(pathJoin(t.folder, "DisplayName.txt"),
+                saveDisplayName(g.ServerController.GalaxyName, g.platform.clock().dateTimeNow()));
+    fs.writeAll(pathJoin(clientJoinedGamesRoot(g), kLatestCachePointer),
+                saveCampaignFolderName(t.campaignHigh, t.campaignLow) + "/" + t.file);
+    (void)scr_ClientResumeMarkOpened(g, t.campaignHigh, t.campaignLow, t.turn, t.seatHigh,
+                                     t.seatLow);
     return true;
+}
+
+}  // namespace
+
+bool scr_ClientSaveCampaignCache(Game& g, const uint8_t* packet, size_t size) {
+    const std::optional<CacheTarget> t = cacheTarget(g, packet, size);
+    if (!t) return false;
+    std::string error;
+    if (replaceFileAtomic(g.platform.files(), t->path,
+                          std::string_view(reinterpret_cast<const char*>(packet), size),
+                          error) != FileStep::None)
+        return false;
+    return cacheStored(g, *t);
+}
+
+Resumable<bool> clientSaveCampaignCacheInPieces(Game& g, std::shared_ptr<const ByteBuffer> packet) {
+    if (!packet) co_return false;
+    const std::optional<CacheTarget> t = cacheTarget(g, packet->bytes().data(), packet->size());
+    if (!t) co_return false;
+    std::string error;
+    const std::string_view bytes(reinterpret_cast<const char*>(packet->bytes().data()),
+                                 packet->size());
+    const bool written = co_await replaceFileInPieces(g, t->path, bytes, error);
+    if (!written) co_return false;
+    co_return cacheStored(g, *t);
 }
 
 bool scr_ClientLoadLatestCampaignCache(Game& g, const std::string& pathGiven, uint32_t expectedHigh,

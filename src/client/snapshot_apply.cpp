@@ -277,7 +277,7 @@ void growTo(std::vector<T>& v, size_t n, const T& fill = T{}) {
 }
 
 // The mirror's star arrays grow to the snapshot's star count and never shrink.
-void applyStars(Game& g, const SnapshotData& d) {
+void applyStars(Game& g, SnapshotData& d) {
     obj_ClientController& c = g.ClientController;
     const size_t n = d.starCount;
     const int S = std::max(0, c.ShipTypeCount);
@@ -322,18 +322,25 @@ void applyStars(Game& g, const SnapshotData& d) {
             c.StarStructurePendingAR(star, t) = false;
             c.StarStructurePendingOwnerAR(star, t) = 0;
         }
-        c.ConnectionAR[i] = d.links[i];
         c.ConnectionCountAR[i] = int(d.links[i].size());
+        c.ConnectionAR[i] = std::move(d.links[i]);
     }
 }
 
-}  // namespace
+// The seat's files an applied snapshot leaves to write, and what the steps after them read.
+struct ApplyFiles {
+    bool turnLog = false, cache = false;
+    bool running = false, seated = false, turnChanged = false;
+};
 
-bool scr_NetworkApplySnapshot(Game& g, const uint8_t* data, size_t size) {
+enum class Applied { Refused, Kept, Done };
+
+// Everything of an apply up to the seat's files: the checks, the mirror and the status line.
+Applied applySnapshotMirror(Game& g, const uint8_t* data, size_t size, ApplyFiles& files) {
     obj_ClientController& c = g.ClientController;
     obj_ServerController& s = g.ServerController;
     SnapshotData d;
-    if (!snapshotDecode(data, size, c, d)) return false;
+    if (!snapshotDecode(data, size, c, d)) return Applied::Refused;
     const bool seated = d.viewer > 0;
 
     // An upload after reconnect only goes on against the same campaign, not behind it.
@@ -345,7 +352,7 @@ bool scr_NetworkApplySnapshot(Game& g, const uint8_t* data, size_t size) {
             s.ClientSocket = -1;
             s.ClientConnectionReady = false;
             c.SubmissionPending = false;
-            return false;
+            return Applied::Refused;
         }
         if (d.phase == 1 && int64_t(d.turn) > s.ReconnectTurn) {
             if (!(s.ReconnectDispositionKnown && s.ReconnectPriorAccepted))
@@ -356,7 +363,7 @@ bool scr_NetworkApplySnapshot(Game& g, const uint8_t* data, size_t size) {
     // The report on screen stays; the newest snapshot waits until the player leaves it.
     if (c.ViewingHistoricalLog && c.TurnLogOpen) {
         c.KeptSnapshot.assign(data, data + size);
-        return true;
+        return Applied::Kept;
     }
 
     const int previousPhase = c.SessionPhase;
@@ -506,17 +513,50 @@ bool scr_NetworkApplySnapshot(Game& g, const uint8_t* data, size_t size) {
                                        s.ReconnectTurn, turn);
     }
 
-    // The seat's files: the round's report, the cache for offline planning, and the draft
-    // a connected client left behind for this new turn.
-    if (running && d.resultTurn > 0) scr_ClientSaveTurnLog(g);
-    if (running && seated && s.NetworkMode != 4) scr_ClientSaveCampaignCache(g, data, size);
-    if (running && seated && s.NetworkMode == 2 && turnChanged && c.PendingCount == 0 &&
-        !c.SubmittedTurn && scr_ClientLoadDraft(g))
+    // The seat's files: the round's report and the cache for offline planning.
+    files.turnLog = running && d.resultTurn > 0;
+    files.cache = running && seated && s.NetworkMode != 4;
+    files.running = running;
+    files.seated = seated;
+    files.turnChanged = turnChanged;
+    return Applied::Done;
+}
+
+// After the seat's files: the draft a connected client left behind for this new turn.
+void applySnapshotEnd(Game& g, const ApplyFiles& f) {
+    obj_ClientController& c = g.ClientController;
+    if (f.running && f.seated && g.ServerController.NetworkMode == 2 && f.turnChanged &&
+        c.PendingCount == 0 && !c.SubmittedTurn && scr_ClientLoadDraft(g))
         c.OrderStatus = scr_TextFormat(
             g, "Restored {0} local draft orders. Review before submitting.", c.PendingCount);
-    if (!seated && running)
+    if (!f.seated && f.running)
         c.OrderStatus = scr_Text(g, "Dedicated host view: waiting for participating players.");
+}
+
+}  // namespace
+
+bool scr_NetworkApplySnapshot(Game& g, const uint8_t* data, size_t size) {
+    ApplyFiles files;
+    const Applied applied = applySnapshotMirror(g, data, size, files);
+    if (applied != Applied::Done) return applied == Applied::Kept;
+    if (files.turnLog) scr_ClientSaveTurnLog(g);
+    if (files.cache) scr_ClientSaveCampaignCache(g, data, size);
+    applySnapshotEnd(g, files);
     return true;
+}
+
+Resumable<bool> clientApplySnapshotInPieces(Game& g, std::shared_ptr<const ByteBuffer> bytes) {
+    if (!bytes) co_return false;
+    ApplyFiles files;
+    const Applied applied = applySnapshotMirror(g, bytes->bytes().data(), bytes->size(), files);
+    if (applied != Applied::Done) co_return applied == Applied::Kept;
+    // The mirror is whole here, so a slice may end before each file.
+    co_await serverWorkBudgetEach(g);
+    if (files.turnLog) scr_ClientSaveTurnLog(g);
+    co_await serverWorkBudgetEach(g);
+    if (files.cache) (void)co_await clientSaveCampaignCacheInPieces(g, bytes);
+    applySnapshotEnd(g, files);
+    co_return true;
 }
 
 bool clientEndHistoricalView(Game& g) {

@@ -4,10 +4,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/resumable.h"
+#include "platform/byte_buffer.h"
 #include "sim/result_row.h"
 
 struct Game;
@@ -62,6 +65,9 @@ bool snapshotDecode(const uint8_t* data, size_t size, const RuleTables& tables, 
 // True when applied, or accepted unchanged while a past turn's report is open; false when
 // refused, with nothing changed.
 bool scr_NetworkApplySnapshot(Game& g, const uint8_t* data, size_t size);
+// The same, with the campaign cache written in pieces that test the budget and flushed off
+// the frame thread inside a job (the host applying its own seat's view).
+Resumable<bool> clientApplySnapshotInPieces(Game& g, std::shared_ptr<const ByteBuffer> bytes);
 // Ends the view of an older turn report and applies the snapshot kept meanwhile, if any;
 // true when one was applied.
 bool clientEndHistoricalView(Game& g);

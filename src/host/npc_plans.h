@@ -1,5 +1,6 @@
 // NPCPlans: each NPC seat's plan and evaluation, and the audit files written about them.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct NPCPlans {
     std::vector<int> NPCPlanEraAR = std::vector<int>(kMaxHumanPlayers, 0);
     // The last NPC audit write's failure.
     std::string NPCAuditLastError;
+    // CPU microseconds the NPC planning of the last published round took on the host's
+    // thread (from its start to its end, so a sliced run counts the frames in between too).
+    int64_t NPCRoundPlanningCpuUs = 0;
     // Seat x star index: the owner and powers of each seat's latest evaluation, for the
     // development map overlay. Sized by the round driver for the campaign's seats and stars.
     Grid<int> NPCEvaluationOwnerAR;

@@ -12,6 +12,7 @@
 #include "host/snapshot_cache.h"
 #include "net/network_transport.h"
 #include "net/orders_message.h"
+#include "platform/cpu_clock.h"
 #include "sim/campaign_end.h"
 #include "storage/master_checkpoint_writer.h"
 #include "storage/seat_files.h"
@@ -89,7 +90,9 @@ Resumable<bool> scr_NetworkPublishRound(Game& g, bool sendSnapshots) {
         co_return true;
     }
 
+    const int64_t planningFrom = threadCpuUs();
     (void)co_await scr_NPCPrepareRound(g);
+    sc.NPCRoundPlanningCpuUs = threadCpuUs() - planningFrom;
     // Planning may have captured intel; what it wrote is not the snapshots' to guess. With no
     // NPC seat nothing was planned, and the snapshots just sent stay good.
     for (int p = 0; p < g.WorldState.PlayerCount; ++p) {
@@ -138,7 +141,11 @@ Resumable<void> scr_NetworkBroadcast(Game& g, bool periodic) {
         if (own || socket >= 0) {
             const std::shared_ptr<const ByteBuffer> view = co_await seatSnapshot(g, seat + 1);
             if (own) {
-                if (!scr_NetworkApplySnapshot(g, view->bytes().data(), view->size())) {
+                // A build and an apply are each a stretch of their own. The cache file the
+                // apply writes is flushed off the frame thread inside a job.
+                co_await serverWorkBudgetEach(g);
+                const bool applied = co_await clientApplySnapshotInPieces(g, view);
+                if (!applied) {
                     g.ClientController.SubmissionPending = false;
                     g.ClientController.OrderStatus =
                         scr_Text(g, "Host resolved the turn, but the local snapshot was rejected.");

@@ -386,6 +386,8 @@ Resumable<bool> scr_SavePlayerLogs(Game& g) {
         co_await serverWorkBudgetEach(g);
         if (!humanSeat(s, seat)) continue;
         const std::string text = co_await savePlayerLogText(g, seat + 1);
+        // A seat's whole text is built by now; opening its file is a stretch of its own.
+        co_await serverWorkBudgetEach(g);
         (void)co_await batchReplace(g, batch, savePlayerLogPath(g, seat), text, false, error);
     }
     (void)co_await batchFinish(g, batch, error);
