@@ -89,6 +89,37 @@ TEST(SdlDrawing, PrimitivesAndArtArePlacedByTheGuiScale) {
     d.drawSprite(missing, 0, 0, 0, 1, 1, 0, Rgb{}, 1);  // nothing, and no crash
 }
 
+// Kept art waits to be drawn until the pixels are needed; the renderer's own drawing and the
+// owed clear must still land in the order they were asked for.
+TEST(SdlDrawing, WaitingArtKeepsItsOrderWithTheRenderersDrawing) {
+    Offscreen o;
+    ASSERT_NE(o.d, nullptr);
+    SdlDrawing& d = *o.d;
+    const int spr = d.addSprite({"spr_Test", o.png("white.png", 64, 0xFFFFFF), 64, 64, 1, 0, 0});
+    d.beginFrame(Rgb{0, 0, 40});
+    d.drawSprite(spr, 0, 10, 10, 1, 1, 0, Rgb{0, 255, 0}, 1);  // rows 10..74, several bands
+    d.setColour(Rgb{255, 0, 0});
+    d.fillRect(40, 40, 100, 100);                              // over part of the art
+    d.drawSprite(spr, 0, 60, 60, 1, 1, 0, Rgb{0, 0, 255}, 1);  // over part of the fill
+    d.endFrame();
+    EXPECT_EQ(d.pixelAt(20, 20), 0x00FF00u);
+    EXPECT_EQ(d.pixelAt(45, 45), 0xFF0000u);
+    EXPECT_EQ(d.pixelAt(50, 70), 0xFF0000u);
+    EXPECT_EQ(d.pixelAt(70, 70), 0x0000FFu);
+    EXPECT_EQ(d.pixelAt(120, 120), 0x0000FFu);
+    EXPECT_EQ(d.pixelAt(5, 5), 0x000028u);
+    EXPECT_EQ(d.pixelAt(319, 199), 0x000028u);
+    // A frame of nothing but its clear; art only, read without ending the frame.
+    d.beginFrame(Rgb{30, 0, 0});
+    d.endFrame();
+    EXPECT_EQ(d.pixelAt(20, 20), 0x1E0000u);
+    EXPECT_EQ(d.pixelAt(319, 199), 0x1E0000u);
+    d.beginFrame(Rgb{0, 0, 0});
+    d.drawSprite(spr, 0, 290, 180, 1, 1, 0, Rgb{255, 255, 255}, 1);  // cut at the corner
+    EXPECT_EQ(d.pixelAt(319, 199), 0xFFFFFFu);
+    EXPECT_EQ(d.pixelAt(289, 199), 0u);
+}
+
 TEST(SdlDrawing, KeptArtBlendsEveryKindOfRunExactly) {
     // One row of art with an opaque run of changing colours, a transparent gap, an opaque
     // run of one colour, a half-covering run of one colour and a run of changing coverage,

@@ -114,9 +114,6 @@ bool directPixels(const SDL_Surface* s) {
            s->format->format == SDL_PIXELFORMAT_RGB888;
 }
 
-// Fills a whole surface's rows with one pixel value (defined with the span loops below).
-WIDE_CLONES void fillPixels(Uint8* pixels, int pitch, int w, int h, Uint32 c);
-
 SDL_BlendMode blendFor(BlendMode m) {
     switch (m) {
         case BlendMode::Add:
@@ -159,6 +156,7 @@ SdlDrawing::SdlDrawing(SDL_Renderer* renderer, std::string fontFolder, bool syst
 }
 
 SdlDrawing::~SdlDrawing() {
+    queued_.clear();
     dropPrepared(true);
     for (Font& f : fonts_) dropAtlas(f);
     dropAtlas(fallback_);
@@ -184,17 +182,23 @@ int SdlDrawing::windowHeight() const {
 }
 
 void SdlDrawing::beginFrame(Rgb clear) {
+    settle();
     if (++frame_ % 64 == 0) dropPrepared(false);
     SDL_SetRenderTarget(renderer_, nullptr);
     target_ = -1;
     // SDL clears a software window with stores that bypass the cache, so every piece drawn
-    // afterwards would wait on memory; written plainly, the window's pixels stay at hand.
+    // afterwards would wait on memory. Here the clear is owed instead, and paid band by band
+    // with the pieces drawn over it (settleNow).
     SDL_Surface* out = frameSurface();
-    if (out && directPixels(out) && (!SDL_MUSTLOCK(out) || SDL_LockSurface(out) == 0)) {
+    if (out && directPixels(out)) {
         SDL_RenderFlush(renderer_);
-        fillPixels(static_cast<Uint8*>(out->pixels), out->pitch, out->w, out->h,
-                   SDL_MapRGBA(out->format, clear.r, clear.g, clear.b, 255));
-        if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+        clearOwed_ = true;
+        clearPixel_ = SDL_MapRGBA(out->format, clear.r, clear.g, clear.b, 255);
+        queuedFor_ = out;
+        queuedPixels_ = out->pixels;
+        queuedW_ = out->w;
+        queuedH_ = out->h;
+        queuedPitch_ = out->pitch;
         return;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -204,6 +208,7 @@ void SdlDrawing::beginFrame(Rgb clear) {
 
 void SdlDrawing::endFrame() {
     if (target_ != -1) setTarget(-1);
+    settle();
     if (!screenshotPath_.empty()) {
         error_.clear();
         saveScreenshot(screenshotPath_);
@@ -213,10 +218,12 @@ void SdlDrawing::endFrame() {
 }
 
 void SdlDrawing::flush() {
+    settle();
     SDL_RenderFlush(renderer_);
 }
 
 bool SdlDrawing::saveScreenshot(const std::string& path) {
+    settle();
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
         error_ = SDL_GetError();
@@ -249,6 +256,7 @@ int SdlDrawing::textureCount() const {
 }
 
 uint32_t SdlDrawing::pixelAt(int x, int y) {
+    settle();
     Uint32 p = 0;
     SDL_Rect r{x, y, 1, 1};
     if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4) != 0) return 0;
@@ -353,6 +361,7 @@ void SdlDrawing::drawSprite(int sprite, int frame, double x, double y, double xs
     const SDL_FRect dst{static_cast<float>(x * k - ox), static_cast<float>(y * k - oy),
                         static_cast<float>(dw), static_cast<float>(dh)};
     const SDL_FPoint centre{static_cast<float>(ox), static_cast<float>(oy)};
+    beforeRenderer();
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t, alphaByte(alpha));
     // Rotation counter-clockwise on screen; SDL turns clockwise.
@@ -404,6 +413,7 @@ void SdlDrawing::copyArt(SDL_Texture* t, const PixelRect& from, double x, double
             return;
         }
     }
+    beforeRenderer();
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t, a);
     SDL_RenderCopy(renderer_, t, &src, &dst);
@@ -503,11 +513,20 @@ void SdlDrawing::measureSpans(Prepared& p) {
     p.rowSpans[static_cast<size_t>(p.inkH)] = static_cast<uint32_t>(p.spans.size());
 }
 
-SDL_Surface* SdlDrawing::frameSurface() {
-    if (!software_ || target_ != -1) return nullptr;
+SDL_Surface* SdlDrawing::windowPixels() {
+    if (!software_) return nullptr;
     if (ownedSurface_) return ownedSurface_;
     SDL_Window* w = SDL_RenderGetWindow(renderer_);
     return w ? SDL_GetWindowSurface(w) : nullptr;
+}
+
+SDL_Surface* SdlDrawing::frameSurface() {
+    return target_ == -1 ? windowPixels() : nullptr;
+}
+
+bool SdlDrawing::sameWindowPixels(const SDL_Surface* out) const {
+    return out != nullptr && out == queuedFor_ && out->pixels == queuedPixels_ &&
+           out->w == queuedW_ && out->h == queuedH_ && out->pitch == queuedPitch_;
 }
 
 namespace {
@@ -600,8 +619,9 @@ WIDE_CLONES void drawSpans(const PixelSpan* spans, const uint32_t* rowSpans, con
     }
 }
 
-WIDE_CLONES void fillPixels(Uint8* pixels, int pitch, int w, int h, Uint32 c) {
-    for (int y = 0; y < h; ++y)
+// Fills rows [y0, y1) of the window with one pixel value.
+WIDE_CLONES void fillRows(Uint8* pixels, int pitch, int w, int y0, int y1, Uint32 c) {
+    for (int y = y0; y < y1; ++y)
         fillRow(reinterpret_cast<Uint32*>(pixels + static_cast<size_t>(y) * pitch), c, w);
 }
 
@@ -617,24 +637,62 @@ void SdlDrawing::drawPrepared(const Prepared& p, int x, int y) {
         const int dx1 = std::min(out->w, x + p.inkX + p.inkW);
         const int dy1 = std::min(out->h, y + p.inkY + p.inkH);
         if (dx1 <= dx0 || dy1 <= dy0) return;
-        // What the renderer still holds must land first.
-        SDL_RenderFlush(renderer_);
-        if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return;
-        const SpanTarget t{static_cast<Uint8*>(out->pixels),
-                           out->pitch,
-                           x + p.inkX,
-                           y + p.inkY,
-                           dy0,
-                           dy1,
-                           dx0,
-                           dx1};
-        drawSpans(p.spans.data(), p.rowSpans.data(), p.premultiplied.data(), p.inkW, t);
-        if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+        if (!sameWindowPixels(out)) {
+            settle();
+            queuedFor_ = out;
+            queuedPixels_ = out->pixels;
+            queuedW_ = out->w;
+            queuedH_ = out->h;
+            queuedPitch_ = out->pitch;
+        }
+        queued_.push_back({&p, x + p.inkX, y + p.inkY, dx0, dx1, dy0, dy1});
         return;
     }
+    beforeRenderer();
     const SDL_Rect src{p.inkX, p.inkY, p.inkW, p.inkH};
     const SDL_Rect dst{x + p.inkX, y + p.inkY, p.inkW, p.inkH};
     SDL_RenderCopy(renderer_, p.texture, &src, &dst);
+}
+
+void SdlDrawing::settleNow() {
+    SDL_Surface* out = windowPixels();
+    const bool owed = clearOwed_;
+    clearOwed_ = false;
+    if (!sameWindowPixels(out) || (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0)) {
+        // The window's pixels went away under the frame (or cannot be reached): what was
+        // queued for them is dropped, and a frame owed its clear gets it the renderer's way.
+        queued_.clear();
+        if (owed) {
+            SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            Uint8 r = 0, g = 0, b = 0, a = 0;
+            if (out) SDL_GetRGBA(clearPixel_, out->format, &r, &g, &b, &a);
+            SDL_SetRenderDrawColor(renderer_, r, g, b, 255);
+            SDL_RenderClear(renderer_);
+            SDL_SetRenderTarget(renderer_, previous);
+        }
+        return;
+    }
+    // What the renderer still holds must land first.
+    SDL_RenderFlush(renderer_);
+    // A band of rows at a time: its clear, then every queued piece that reaches it, so that
+    // all layers of a band meet while it is in the cache rather than each going out to memory.
+    constexpr int kBandRows = 32;
+    auto* pixels = static_cast<Uint8*>(out->pixels);
+    for (int y0 = 0; y0 < out->h; y0 += kBandRows) {
+        const int y1 = std::min(out->h, y0 + kBandRows);
+        if (owed) fillRows(pixels, out->pitch, out->w, y0, y1, clearPixel_);
+        for (const QueuedPiece& q : queued_) {
+            const int a = std::max(q.dy0, y0), b = std::min(q.dy1, y1);
+            if (a >= b) continue;
+            const Prepared& p = *q.piece;
+            const SpanTarget t{pixels, out->pitch, q.left, q.top, a, b, q.dx0, q.dx1};
+            drawSpans(p.spans.data(), p.rowSpans.data(), p.premultiplied.data(), p.inkW, t);
+        }
+    }
+    if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+    queued_.clear();
 }
 
 const SdlDrawing::Prepared* SdlDrawing::prepared(SDL_Texture* t, const PreparedKey& key) {
@@ -708,6 +766,7 @@ void SdlDrawing::fillRect(double left, double top, double right, double bottom) 
                       static_cast<float>(std::min(top, bottom) * k),
                       static_cast<float>(std::max(std::fabs(right - left) * k, 1.0)),
                       static_cast<float>(std::max(std::fabs(bottom - top) * k, 1.0))};
+    beforeRenderer();
     applyDrawColour();
     SDL_RenderFillRectF(renderer_, &r);
 }
@@ -725,6 +784,7 @@ void SdlDrawing::outlineRect(double left, double top, double right, double botto
                                 {x0, y0 + h - t, w, t},
                                 {x0, y0 + t, t, std::max(0.0f, h - 2 * t)},
                                 {x0 + w - t, y0 + t, t, std::max(0.0f, h - 2 * t)}};
+    beforeRenderer();
     applyDrawColour();
     SDL_RenderFillRectsF(renderer_, sides, 4);
 }
@@ -751,6 +811,7 @@ void SdlDrawing::quad(double x1, double y1, double x2, double y2, double widthPx
 void SdlDrawing::line(double x1, double y1, double x2, double y2, double width) {
     if (!(alpha() > 0)) return;
     const double k = guiScale();
+    beforeRenderer();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     quad(x1 * k, y1 * k, x2 * k, y2 * k, std::max(1.0, (width >= 4 ? 4 : 1) * k));
 }
@@ -779,6 +840,7 @@ void SdlDrawing::circleOutline(double x, double y, double radius) {
         const int a = 2 * i, b = 2 * ((i + 1) % n);
         idx.insert(idx.end(), {a, a + 1, b, b, a + 1, b + 1});
     }
+    beforeRenderer();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, nullptr, vs.data(), static_cast<int>(vs.size()), idx.data(),
                        static_cast<int>(idx.size()));
@@ -796,6 +858,7 @@ void SdlDrawing::drawVertices(const std::vector<Vertex>& triangles, BlendMode mo
                       {v.colour.r, v.colour.g, v.colour.b, alphaByte(v.alpha * alpha())},
                       {0, 0}});
     }
+    beforeRenderer();
     // A renderer without the custom subtract mode draws it as a plain blend.
     if (SDL_SetRenderDrawBlendMode(renderer_, blendFor(mode)) != 0)
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -861,6 +924,7 @@ void SdlDrawing::drawSurface(int surface, double x, double y, double a) {
     const SDL_FRect dst{static_cast<float>(std::round(x * k)),
                         static_cast<float>(std::round(y * k)), static_cast<float>(s.pixelWidth),
                         static_cast<float>(s.pixelHeight)};
+    beforeRenderer();
     SDL_SetTextureColorMod(s.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(s.texture, alphaByte(a));
     SDL_RenderCopyF(renderer_, s.texture, nullptr, &dst);
@@ -1086,6 +1150,7 @@ void SdlDrawing::glyphRun(Font& f, std::string_view ln, double pen, double lineT
                 *right = std::max(*right, gx + gl.w * sx);
             } else {
                 SDL_Texture* page = f.pages[static_cast<size_t>(gl.page)];
+                beforeRenderer();
                 SDL_SetTextureColorMod(page, c.r, c.g, c.b);
                 SDL_SetTextureAlphaMod(page, a);
                 const SDL_Rect src{gl.sx, gl.sy, gl.w, gl.h};

@@ -155,8 +155,22 @@ class SdlDrawing : public Drawing {
     void measureInk(Prepared& p, int width, int height);
     static void measureSpans(Prepared& p);
     void drawPrepared(const Prepared& p, int x, int y);
-    // The pixels the software renderer draws the window into; null when not known.
+    // The pixels the software renderer draws the window into; null when not known, and
+    // null from frameSurface() while a surface is the target.
+    SDL_Surface* windowPixels();
     SDL_Surface* frameSurface();
+    // Draws the queued pieces and pays the owed clear; anything else that reads or writes the
+    // window's pixels calls it first.
+    void settle() {
+        if (!queued_.empty() || clearOwed_) settleNow();
+    }
+    void settleNow();
+    // Before the renderer draws: onto the window, only once what waits for it has landed.
+    void beforeRenderer() {
+        if (target_ == -1) settle();
+    }
+    // Whether the window's pixels are still those the queue and the owed clear were made for.
+    bool sameWindowPixels(const SDL_Surface* out) const;
     void dropPrepared(bool all);
     struct CachedLine {
         Prepared prepared;
@@ -198,6 +212,21 @@ class SdlDrawing : public Drawing {
     std::string widthKey_, lineKey_;
     size_t preparedBytes_ = 0;
     uint64_t fontSerial_ = 0;
+    // Kept pieces bound for the window wait here, in drawing order, and are drawn band by band
+    // of rows when the pixels are needed, so that the layers of a band meet in the cache.
+    struct QueuedPiece {
+        const Prepared* piece;
+        int left, top;           // the box's top-left in the window
+        int dx0, dx1, dy0, dy1;  // the window columns and rows it may write
+    };
+    std::vector<QueuedPiece> queued_;
+    // The frame's clear is owed until the pixels are needed, then paid a band at a time.
+    bool clearOwed_ = false;
+    uint32_t clearPixel_ = 0;
+    // The window's pixels the queue and the owed clear are for.
+    const SDL_Surface* queuedFor_ = nullptr;
+    const void* queuedPixels_ = nullptr;
+    int queuedW_ = 0, queuedH_ = 0, queuedPitch_ = 0;
     bool ttfStarted_ = false;
     // Set only for an off-screen drawing, which owns its renderer and memory surface.
     SDL_Renderer* ownedRenderer_ = nullptr;
