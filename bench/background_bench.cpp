@@ -5,6 +5,7 @@
 // a budget test, the campaigns a core gets through per hour and the bytes the job writes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -17,6 +18,8 @@
 #include "directory/lobby_commands.h"
 #include "host/application.h"
 #include "host/background_processing.h"
+#include "host/round_publication.h"
+#include "host/turn_resolution.h"
 #include "net/orders_message.h"
 #include "net/seat_ids.h"
 #include "storage/campaign_probe.h"
@@ -34,6 +37,30 @@ void directoryOn(Game& g) {
     s.NetworkMode = 1;
     s.DirectoryHostActive = true;
     s.DedicatedRenderDisabled = true;
+}
+
+// A directory's 10 x 10 campaign of 50 service-account seats with its first round published;
+// "" or what failed.
+std::string publishDirectoryCampaign(Game& g, TestPlatform& platform) {
+    obj_ServerController& s = g.ServerController;
+    if (!benchCampaign10x10(g, platform.root() + "/saves", kSeats, kSeed))
+        return "galaxy set-up failed";
+    benchGrowTerritories(g, kSeats, 1);
+    scr_SaveInit(g);
+    directoryOn(g);
+    s.SessionPhase = 1;
+    s.HostParticipates = false;
+    s.HostPlayerSlot = -1;
+    s.LocalPlayerID = 0;
+    for (int p = 0; p < kSeats; ++p) {
+        s.PlayerIdentityKindAR[size_t(p)] = 3;
+        s.PlayerIdentityHighAR[size_t(p)] = uint32_t(7000 + p);
+        s.PlayerIdentityLowAR[size_t(p)] = 0;
+        scr_AssignOpaquePlayerID(g, p);
+    }
+    if (!scr_SaveBeginCampaign(g, 0, 0).run() || !scr_NetworkPublishRound(g, false).run())
+        return "the first round was not published: " + s.SaveLastError;
+    return "";
 }
 
 // 4096 campaign folders, each with the head of a running directory campaign's checkpoint.
@@ -101,27 +128,8 @@ struct StoredCampaign {
     StoredCampaign() {
         obj_ServerController& s = g.ServerController;
         registerDirectoryHost(g);
-        if (!benchCampaign10x10(g, platform.root() + "/saves", kSeats, kSeed)) {
-            error = "galaxy set-up failed";
-            return;
-        }
-        benchGrowTerritories(g, kSeats, 1);
-        scr_SaveInit(g);
-        directoryOn(g);
-        s.SessionPhase = 1;
-        s.HostParticipates = false;
-        s.HostPlayerSlot = -1;
-        s.LocalPlayerID = 0;
-        for (int p = 0; p < kSeats; ++p) {
-            s.PlayerIdentityKindAR[size_t(p)] = 3;
-            s.PlayerIdentityHighAR[size_t(p)] = uint32_t(7000 + p);
-            s.PlayerIdentityLowAR[size_t(p)] = 0;
-            scr_AssignOpaquePlayerID(g, p);
-        }
-        if (!scr_SaveBeginCampaign(g, 0, 0).run() || !scr_NetworkPublishRound(g, false).run()) {
-            error = "the first round was not published: " + s.SaveLastError;
-            return;
-        }
+        error = publishDirectoryCampaign(g, platform);
+        if (!error.empty()) return;
         high = s.CampaignIDHigh;
         low = s.CampaignIDLow;
         folder = s.CampaignRoot;
@@ -205,5 +213,36 @@ void BM_BackgroundJob10x10Seats50(benchmark::State& state) {
         benchmark::Counter(runs * 3600, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BackgroundJob10x10Seats50)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The campaign probe against the newest checkpoint of the same campaign after one resolved
+// round (its result rows and replay texts make it full size): a directory runs the probe
+// inside network events and the pairing panel once per campaign.
+void BM_CampaignProbe10x10Seats50(benchmark::State& state) {
+    GapPlatform platform;
+    Game g{platform};
+    obj_ServerController& s = g.ServerController;
+    std::string error = publishDirectoryCampaign(g, platform);
+    if (error.empty()) {
+        for (int p = 0; p < kSeats; ++p) {
+            const std::vector<OrderRow> rows = benchAcceptableOrders(g, p);
+            std::copy(rows.begin(), rows.end(),
+                      s.NetworkOrderAR.begin() + std::ptrdiff_t(size_t(p) * kMaxOrderRows));
+            s.OrderCountAR[size_t(p)] = int(rows.size());
+            s.SubmittedAR[size_t(p)] = true;
+        }
+        if (!scr_NetworkResolveTurn(g).run() || g.WorldState.TurnNumber != 2)
+            error = "the round was not resolved";
+    }
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    bool found = true;
+    for (auto _ : state)
+        found = found && scr_SaveProbeCampaign(g, s.CampaignIDHigh, s.CampaignIDLow, 3,
+                                               s.PlayerIdentityHighAR[kSeats - 1], 0);
+    state.counters["found"] = found ? 1 : 0;
+}
+BENCHMARK(BM_CampaignProbe10x10Seats50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
