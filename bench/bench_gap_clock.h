@@ -31,7 +31,7 @@ class GapClock : public Clock {
         lastNs_ = at;
         armed_ = true;
         ++reads;
-        if (traceAboveNs > 0 && cpuGaps) trace(gap);
+        if (traceAboveNs > 0) trace(gap);
         return wall / 1000;
     }
     // The time between two slices is not the job's: the next gap starts at the next read.
@@ -46,7 +46,7 @@ class GapClock : public Clock {
     int64_t maxGapNs = 0;
     int64_t reads = 0;
 
-    // Where the long stretches are (cpuGaps runs only): with `traceAboveNs` set, every gap
+    // Where the long stretches are: with `traceAboveNs` set, every gap
     // longer than it is kept with the call stacks of the read that began it and the one that
     // ended it, as offsets into the loaded objects, for addr2line.
     int64_t traceAboveNs = 0;
@@ -87,7 +87,7 @@ class GapClock : public Clock {
         if (gap > traceAboveNs) gaps.push_back({gap, last_, here});
         last_ = here;
         // The stack walk is not the job's work.
-        lastNs_ = cpuNs();
+        lastNs_ = cpuGaps ? cpuNs() : wallNs();
     }
     static void printStack(FILE* out, const char* label, const Stack& s) {
         std::fprintf(out, "%s", label);

@@ -187,10 +187,14 @@ HostedRound* roundOrSkip(benchmark::State& state, int humans) {
 
 // QV_BENCH_GAP_TRACE_US=n: the untimed run of a sliced bench also prints where its stretches
 // longer than n microseconds began and ended (the timings of that run then count the stack
-// walks too).
+// walks too); with QV_BENCH_GAP_WALL=1 on the wall clock, so that waits on the disk show.
 int64_t gapTraceAboveNs() {
     const char* us = std::getenv("QV_BENCH_GAP_TRACE_US");
     return us ? std::max<int64_t>(0, std::atoll(us)) * 1000 : 0;
+}
+bool gapsOnCpu() {
+    const char* wall = std::getenv("QV_BENCH_GAP_WALL");
+    return !(wall && std::string(wall) == "1");
 }
 
 // From the first acceptance to the published round, plainly (a plain host's dispatcher).
@@ -237,7 +241,7 @@ void BM_HostedRoundSliced(benchmark::State& state) {
     BenchSlices slices;
     r.reset();
     clock.reset();
-    clock.cpuGaps = true;
+    clock.cpuGaps = gapsOnCpu();
     clock.traceAboveNs = gapTraceAboveNs();
     bool published = r.acceptAllSliced(slices) && r.published();
     clock.cpuGaps = false;
@@ -288,7 +292,7 @@ bool benchPlainOrJob(benchmark::State& state, HostedRound& r, bool sliced, Plain
     };
     BenchSlices slices;
     clock.reset();
-    clock.cpuGaps = true;
+    clock.cpuGaps = gapsOnCpu();
     if (sliced) clock.traceAboveNs = gapTraceAboveNs();
     bool ok = once(slices);
     clock.cpuGaps = false;
