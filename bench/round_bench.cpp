@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -184,6 +185,18 @@ HostedRound* roundOrSkip(benchmark::State& state, int humans) {
     return nullptr;
 }
 
+// QV_BENCH_GAP_TRACE_US=n: the untimed run of a sliced bench also prints where its stretches
+// longer than n microseconds began and ended (the timings of that run then count the stack
+// walks too); with QV_BENCH_GAP_WALL=1 on the wall clock, so that waits on the disk show.
+int64_t gapTraceAboveNs() {
+    const char* us = std::getenv("QV_BENCH_GAP_TRACE_US");
+    return us ? std::max<int64_t>(0, std::atoll(us)) * 1000 : 0;
+}
+bool gapsOnCpu() {
+    const char* wall = std::getenv("QV_BENCH_GAP_WALL");
+    return !(wall && std::string(wall) == "1");
+}
+
 // From the first acceptance to the published round, plainly (a plain host's dispatcher).
 void BM_HostedRound(benchmark::State& state) {
     HostedRound* round = roundOrSkip(state, int(state.range(0)));
@@ -228,11 +241,15 @@ void BM_HostedRoundSliced(benchmark::State& state) {
     BenchSlices slices;
     r.reset();
     clock.reset();
-    clock.cpuGaps = true;
+    clock.cpuGaps = gapsOnCpu();
+    clock.traceAboveNs = gapTraceAboveNs();
     bool published = r.acceptAllSliced(slices) && r.published();
     clock.cpuGaps = false;
+    clock.traceAboveNs = 0;
     const int64_t stretchNs = clock.maxGapNs;
     const int64_t reads = clock.reads;
+    clock.printGaps(stderr, 20);
+    clock.gaps.clear();
 
     BenchSlices longest;
     int64_t wallStretchNs = 0;
@@ -275,10 +292,14 @@ bool benchPlainOrJob(benchmark::State& state, HostedRound& r, bool sliced, Plain
     };
     BenchSlices slices;
     clock.reset();
-    clock.cpuGaps = true;
+    clock.cpuGaps = gapsOnCpu();
+    if (sliced) clock.traceAboveNs = gapTraceAboveNs();
     bool ok = once(slices);
     clock.cpuGaps = false;
+    clock.traceAboveNs = 0;
     const int64_t stretchNs = clock.maxGapNs;
+    clock.printGaps(stderr, 20);
+    clock.gaps.clear();
     BenchSlices longest;
     for (auto _ : state) {
         ok = once(slices) && ok;

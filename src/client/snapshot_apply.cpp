@@ -546,13 +546,19 @@ bool scr_NetworkApplySnapshot(Game& g, const uint8_t* data, size_t size) {
 }
 
 Resumable<bool> clientApplySnapshotInPieces(Game& g, std::shared_ptr<const ByteBuffer> bytes) {
+    // The mirror and the turn report each take a millisecond or more in one piece: a slice
+    // that has less left than they took the last time ends before them.
+    static StepCost mirrorCost, turnLogCost;
     if (!bytes) co_return false;
     ApplyFiles files;
+    co_await serverWorkRoomFor(g, mirrorCost);
     const Applied applied = applySnapshotMirror(g, bytes->bytes().data(), bytes->size(), files);
     if (applied != Applied::Done) co_return applied == Applied::Kept;
     // The mirror is whole here, so a slice may end before each file.
-    co_await serverWorkBudgetEach(g);
-    if (files.turnLog) scr_ClientSaveTurnLog(g);
+    if (files.turnLog) {
+        co_await serverWorkRoomFor(g, turnLogCost);
+        scr_ClientSaveTurnLog(g);
+    }
     co_await serverWorkBudgetEach(g);
     if (files.cache) {
         // Outside a job nothing is gained by a worker's flush: the plain write costs less.

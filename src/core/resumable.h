@@ -3,6 +3,7 @@
 // (the host's server-work job), reached only through the small WorkSlice interface.
 #pragma once
 #include <algorithm>
+#include <atomic>
 #include <concepts>
 #include <coroutine>
 #include <cstddef>
@@ -70,6 +71,18 @@ void freeFrame(void* p, std::size_t size) noexcept;
 
 }  // namespace resumable_detail
 
+// What a step that takes real time in one piece (a file written whole, a snapshot applied to
+// the mirror) took the last time it ran in a slice. Only a hint where a slice ends, so any
+// Game may share it.
+class StepCost {
+  public:
+    int64_t us() const { return us_.load(std::memory_order_relaxed); }
+    void learn(int64_t us) { us_.store(us, std::memory_order_relaxed); }
+
+  private:
+    std::atomic<int64_t> us_{0};
+};
+
 // What a sliced runner offers the coroutines it runs: the budget test, and a frame stack
 // onto which a callee is pushed and from which a finished frame pops with its value.
 class WorkSlice {
@@ -88,6 +101,19 @@ class WorkSlice {
         spent_ = sliceSpent();
         return spent_;
     }
+    // Before a step of known cost: whether it fits in what is left of the slice. When it does
+    // not, the slice ends here (a step costlier than the most a slice waits for runs at the
+    // start of the next one); when it does, the step's stretch is learnt at the next read.
+    bool roomFor(StepCost& cost) {
+        if (budgetSpent(true)) return false;
+        const int64_t need = std::min(cost.us(), kMostRoomUs);
+        if (need > 0 && sliceLeftUs() < need) {
+            spent_ = true;
+            return false;
+        }
+        timing_ = &cost;
+        return true;
+    }
     // Reads the clock: whether the slice must stop now.
     virtual bool sliceSpent() = 0;
     virtual void pushFrame(std::coroutine_handle<> h) = 0;
@@ -100,6 +126,8 @@ class WorkSlice {
 
     // The most budget tests between two clock reads.
     static constexpr int kMaxReadStride = 16;
+    // The most a slice keeps back for a known-long step: half the smaller budget.
+    static constexpr int64_t kMostRoomUs = 4000;
 
   protected:
     ~WorkSlice() = default;
@@ -109,6 +137,7 @@ class WorkSlice {
         testsBeforeRead_ = 1;
         spent_ = false;
         longestStretchUs_ = 0;
+        timing_ = nullptr;
     }
     // After a clock read at `nowUs` in a slice that ends at `untilUs`: whether to stop. The
     // stride doubles while the stretch since the last read stays under a sixteenth of
@@ -118,6 +147,10 @@ class WorkSlice {
     bool stretchSpent(int64_t nowUs, int64_t untilUs, int64_t maxStretchUs) {
         const int64_t stretch = nowUs - lastReadUs_;
         lastReadUs_ = nowUs;
+        if (timing_) {
+            timing_->learn(stretch);
+            timing_ = nullptr;
+        }
         if (stretch > longestStretchUs_) longestStretchUs_ = stretch;
         if (stretch * 16 < maxStretchUs) {
             readStride_ = readStride_ * 2 > kMaxReadStride ? kMaxReadStride : readStride_ * 2;
@@ -136,6 +169,7 @@ class WorkSlice {
     int readStride_ = 1;
     int64_t lastReadUs_ = 0;
     int64_t longestStretchUs_ = 0;
+    StepCost* timing_ = nullptr;  // the step whose stretch the next read measures
 };
 
 namespace resumable_detail {
@@ -218,6 +252,15 @@ struct YieldAwaiter {
     void await_resume() const noexcept {}
 };
 
+// Before a step of known cost: pauses until the next slice when it would not fit in this one.
+struct RoomAwaiter {
+    const ChainContext* ctx;
+    StepCost* cost;
+    bool await_ready() const noexcept { return !ctx->slice || ctx->slice->roomFor(*cost); }
+    void await_suspend(std::coroutine_handle<>) const noexcept {}
+    void await_resume() const noexcept {}
+};
+
 // What is left of the slice in microseconds, without pausing; -1 plainly.
 struct SliceLeftAwaiter {
     const ChainContext* ctx;
@@ -241,6 +284,17 @@ ServerWorkBudgetCheck scr_ServerWorkBudget(Context&) {
 template <class Context>
 ServerWorkBudgetCheck serverWorkBudgetEach(Context&) {
     return {true};
+}
+
+// `co_await serverWorkRoomFor(g, cost);` before a step that runs long in one piece, with a
+// `StepCost` kept for that step: the budget test of an iteration that takes real time, which
+// also ends the slice early when the step took more the last time than is left now.
+struct ServerWorkRoomCheck {
+    StepCost* cost;
+};
+template <class Context>
+ServerWorkRoomCheck serverWorkRoomFor(Context&, StepCost& cost) {
+    return {&cost};
 }
 
 // Awaited by a frame that waits for work outside the chain and has nothing else to do: the
@@ -297,6 +351,7 @@ struct Promise : PromiseBase, ValueHolder<T> {
     }
     YieldAwaiter await_transform(ServerWorkYieldCheck) const noexcept { return {&ctx}; }
     SliceLeftAwaiter await_transform(ServerWorkTimeLeftCheck) const noexcept { return {&ctx}; }
+    RoomAwaiter await_transform(ServerWorkRoomCheck c) const noexcept { return {&ctx, c.cost}; }
     template <class U>
     auto await_transform(Resumable<U>&& child) noexcept;
     template <class U>

@@ -234,8 +234,10 @@ Resumable<bool> scr_NetworkAcceptTurn(Game& g, int playerId, std::vector<uint8_t
     if (base < 0) co_return refuse(g, kAccept, playerId, "the seat is beyond the round's stores");
     // The submission is on disk before any row is stored, so a seat counts as submitted only
     // while its file exists.
-    if (!scr_SaveSubmissionInbox(g, playerId, message.data(), message.size()))
-        co_return refuse(g, kAccept, playerId, "the submission file was not stored");
+    const bool stored = co_await saveSubmissionInboxInPieces(
+        g, playerId,
+        std::string_view(reinterpret_cast<const char*>(message.data()), message.size()));
+    if (!stored) co_return refuse(g, kAccept, playerId, "the submission file was not stored");
     std::copy(rows.begin(), rows.end(), s.NetworkOrderAR.begin() + std::ptrdiff_t(base));
     s.OrderCountAR[size_t(seat)] = int(rows.size());
     s.SubmittedAR[size_t(seat)] = true;

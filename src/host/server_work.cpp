@@ -87,6 +87,8 @@ bool ServerWorkJob::sliceSpent() {
 
 int64_t ServerWorkJob::sliceLeftUs() {
     if (yielded) return 0;
+    // The slice does not stop while a search is open, however little is left.
+    if (findOpen) return ServerWorkDedicatedBudgetUs;
     const int64_t left = until - clock->timerUs();
     return left > 0 ? left : 0;
 }

@@ -628,6 +628,9 @@ void swapRoundRows(RoundStores& a, RoundStores& b) {
     std::swap(a.NetworkDefenseDefenderLeftAR, b.NetworkDefenseDefenderLeftAR);
 }
 
+// How many pieces releasePiece gives back.
+constexpr int kReleasePieces = 16;
+
 // Lets go of one large piece of what a load leaves behind; false once nothing is left.
 bool releasePiece(int piece, RoundStores& rows, Stage& st, std::string& text) {
     Grid<int>* const grids[] = {
@@ -636,6 +639,7 @@ bool releasePiece(int piece, RoundStores& rows, Stage& st, std::string& text) {
         &rows.NetworkDefenseAttackerStartAR, &rows.NetworkDefenseAttackerLeftAR,
         &rows.NetworkDefenseDefenderStartAR, &rows.NetworkDefenseDefenderLeftAR};
     constexpr int kGrids = int(std::size(grids));
+    static_assert(kGrids + 8 == kReleasePieces);
     if (piece < kGrids) {
         *grids[piece] = {};
         return true;
@@ -775,8 +779,11 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         s.SaveLastError = std::move(why);
         return false;
     };
+    // The checks after the parse are stretches of their own over the whole campaign.
+    co_await serverWorkBudgetEach(g);
     if (st.intel && !st.intel->finish())
         co_return refuse(std::string(scr_Text(g, st.intel->error())));
+    co_await serverWorkBudgetEach(g);
     if (st.stateSeen) {
         for (int i = 0; i < PC; ++i) {
             if (!st.seats[size_t(i)].seen)
@@ -791,8 +798,10 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
             if (!seat.homeWhole || seat.home >= SC)
                 co_return refuse(std::string(scr_Text(g, "Invalid home star.")));
         }
+        co_await serverWorkBudgetEach(g);
         if (!routesBothWays(st.starRows))
             co_return refuse(std::string(scr_Text(g, "Invalid star routes.")));
+        co_await serverWorkBudgetEach(g);
     }
     if (st.deckPosition < kCombatDeckSize &&
         std::find(st.cardSeen.begin(), st.cardSeen.end(), false) != st.cardSeen.end()) {
@@ -811,6 +820,7 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
             if (seat >= PC) st.orderValid = false;
         }
     }
+    co_await serverWorkBudgetEach(g);
     int humans = 0, npcs = 0, lastHuman = 0, lastNpc = 0;
     for (int i = 0; i < PC; ++i) {
         const bool active = std::any_of(st.starRows.begin(), st.starRows.end(),
@@ -920,9 +930,11 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     // longest part of the apply, done here where a pause or a cancelled job changes nothing.
     // The staged texts move, never copy.
     RoundStores rows;
+    co_await serverWorkBudgetEach(g);
     roundStoresReserve(rows, PC);
+    // A seat's stores are first touched here: a page fault per page, a millisecond a seat.
     for (int i = 0; i < PC; ++i) {
-        co_await scr_ServerWorkBudget(g);
+        co_await serverWorkBudgetEach(g);
         roundStoresAppendSeat(rows);
     }
     for (int i = 0; i < PC; ++i) {
@@ -1195,7 +1207,13 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     }
     // Then the rest of the old stores, the staging and the file's text, a piece at a time:
     // all of it let go as the frame ends would be one stretch of milliseconds.
-    for (int piece = 0; releasePiece(piece, rows, st, text); ++piece)
-        co_await serverWorkBudgetEach(g);
+    // Some pieces (the file's text, the staged knowledge) take milliseconds to give back: each
+    // piece's last cost decides whether it still fits in the slice.
+    static StepCost releaseCost[kReleasePieces];
+    for (int piece = 0;; ++piece) {
+        co_await serverWorkRoomFor(g, releaseCost[std::min(piece, kReleasePieces - 1)]);
+        if (!releasePiece(piece, rows, st, text)) break;
+    }
+    co_await serverWorkBudgetEach(g);
     co_return true;
 }

@@ -66,10 +66,12 @@ Resumable<bool> finishOldest(Game& g, ReplaceBatch& batch, size_t keep, std::str
 }  // namespace
 
 Resumable<bool> writeInPieces(Game& g, AtomicReplace& file, std::string_view data) {
+    // A piece's write now and then waits a millisecond on the kernel.
+    static StepCost pieceCost;
     // One write even of nothing, so that an empty file takes the same steps as any other.
     size_t at = 0;
     do {
-        co_await serverWorkBudgetEach(g);
+        co_await serverWorkRoomFor(g, pieceCost);
         const size_t n = std::min(kReplacePieceBytes, data.size() - at);
         if (!file.write(data.substr(at, n))) co_return false;
         at += n;

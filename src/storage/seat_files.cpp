@@ -1,5 +1,6 @@
 #include "storage/seat_files.h"
 
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -145,45 +146,94 @@ std::string savePlayerLogPath(Game& g, int seat) {
            ".hxl";
 }
 
-bool saveDeliveryMatches(Game& g, const std::string& path, int round) {
-    if (round < 0) return false;
-    FileSystem& fs = g.platform.files();
-    if (!fs.exists(path)) return false;
-    const std::optional<std::string> bytes = fs.readAll(path);
-    if (!bytes || bytes->size() < 40) return false;
-    const auto* p = reinterpret_cast<const uint8_t*>(bytes->data());
+namespace {
+
+constexpr size_t kDeliveryHeadBytes = 40;
+
+// Whether `head` (a delivery's first bytes, or all of them) is a snapshot message of `round`.
+bool deliveryHeadMatches(std::string_view head, int round) {
+    if (round < 0 || head.size() < kDeliveryHeadBytes) return false;
+    const auto* p = reinterpret_cast<const uint8_t*>(head.data());
     return readU32LE(p) == kPacketMagic && readU32LE(p + 8) == kMessageSnapshot &&
            readU32LE(p + 36) == uint32_t(round);
 }
 
-bool scr_SaveSubmissionInbox(Game& g, int playerId, const uint8_t* data, size_t size) {
+}  // namespace
+
+bool saveDeliveryMatches(Game& g, const std::string& path, int round) {
+    if (round < 0) return false;
+    FileSystem& fs = g.platform.files();
+    if (!fs.exists(path)) return false;
+    // The header tells; the rest of a snapshot (hundreds of KiB) need not be read.
+    bool tooLarge = false;
+    size_t size = 0;
+    const int h = fs.pieceOpenRead(path, std::numeric_limits<size_t>::max(), tooLarge, size);
+    if (h < 0) return false;
+    std::string head;
+    while (head.size() < kDeliveryHeadBytes) {
+        const int64_t n = fs.pieceRead(h, head, kDeliveryHeadBytes - head.size());
+        if (n <= 0) break;
+    }
+    fs.pieceClose(h);
+    return deliveryHeadMatches(head, round);
+}
+
+namespace {
+
+// Where a submission is to be stored: its path, or, when it is not to be written, the answer
+// (with any reason in SaveLastError).
+struct InboxTarget {
+    std::string path;
+    bool answer = false;
+};
+
+InboxTarget submissionInboxTarget(Game& g, int playerId, const void* data) {
     obj_ServerController& s = g.ServerController;
     const int seat = playerId - 1;
     if (!s.SaveReady || s.CampaignIDHigh == 0 || seat < 0 || seat >= s.RosterPlayerCount ||
         seat >= kMaxHumanPlayers || data == nullptr)
-        return false;
-    const std::string path = saveInboxPath(g, seat, g.WorldState.TurnNumber);
-    if (path.empty()) return false;
+        return {};
+    std::string path = saveInboxPath(g, seat, g.WorldState.TurnNumber);
+    if (path.empty()) return {};
     FileSystem& fs = g.platform.files();
     const std::string folder = path.substr(0, path.rfind('/'));
     fs.makeDirs(folder);
     if (!fs.dirExists(folder)) {
         s.SaveLastError = std::string(scr_Text(g, "Could not create submission inbox: ")) + folder;
-        return false;
+        return {};
     }
     // The first stored submission of a round stands; only an import takes it as the seat's.
-    if (fs.exists(path)) return s.InboxImportMode;
+    if (fs.exists(path)) return {"", s.InboxImportMode};
+    return {std::move(path), true};
+}
+
+bool submissionInboxStored(Game& g, FileStep failed) {
+    if (failed == FileStep::None) return true;
+    const bool written = failed == FileStep::RenameTemp || failed == FileStep::ConfirmFinal;
+    g.ServerController.SaveLastError =
+        std::string(scr_Text(g, written ? "Could not finalize submission inbox file."
+                                        : "Could not write submission inbox file."));
+    return false;
+}
+
+}  // namespace
+
+bool scr_SaveSubmissionInbox(Game& g, int playerId, const uint8_t* data, size_t size) {
+    const InboxTarget target = submissionInboxTarget(g, playerId, data);
+    if (target.path.empty()) return target.answer;
     std::string error;
-    const FileStep failed = replaceFileAtomic(
-        fs, path, std::string_view(reinterpret_cast<const char*>(data), size), error);
-    if (failed != FileStep::None) {
-        const bool written = failed == FileStep::RenameTemp || failed == FileStep::ConfirmFinal;
-        s.SaveLastError =
-            std::string(scr_Text(g, written ? "Could not finalize submission inbox file."
-                                            : "Could not write submission inbox file."));
-        return false;
-    }
-    return true;
+    return submissionInboxStored(
+        g, replaceFileAtomic(g.platform.files(), target.path,
+                             std::string_view(reinterpret_cast<const char*>(data), size), error));
+}
+
+Resumable<bool> saveSubmissionInboxInPieces(Game& g, int playerId, std::string_view data) {
+    const InboxTarget target = submissionInboxTarget(g, playerId, data.data());
+    if (target.path.empty()) co_return target.answer;
+    std::string error;
+    FileStep failed = FileStep::None;
+    (void)co_await replaceFileInPieces(g, target.path, data, error, &failed);
+    co_return submissionInboxStored(g, failed);
 }
 
 bool scr_SaveRoutedSubmission(Game& g, int peer, const uint8_t* data, size_t size) {
@@ -241,13 +291,17 @@ Resumable<bool> saveDeliveryFiles(Game& g, SeatSnapshotSource snapshotOf) {
         co_await serverWorkBudgetEach(g);
         if (!humanSeat(s, seat)) continue;
         const std::shared_ptr<const ByteBuffer> snapshot = co_await snapshotOf(g, seat + 1);
+        // A snapshot's build and the copy of the previous delivery are each a stretch, the
+        // copy (a read of the old file and the start of its replace) up to a millisecond.
+        static StepCost keepCost;
+        co_await serverWorkRoomFor(g, keepCost);
         const std::string main = saveDeliveryPath(g, seat);
         const std::string name = main.substr(main.rfind('/') + 1);
         // Keep the previous round's delivery reachable before the main file moves on.
-        if (round > 1 && !saveDeliveryMatches(g, previousSlot + "/" + name, round - 1) &&
-            saveDeliveryMatches(g, main, round - 1)) {
-            const std::optional<std::string> old = fs.readAll(main);
-            if (old) {
+        if (round > 1 && !saveDeliveryMatches(g, previousSlot + "/" + name, round - 1)) {
+            const std::optional<std::string> old =
+                fs.exists(main) ? fs.readAll(main) : std::optional<std::string>();
+            if (old && deliveryHeadMatches(*old, round - 1)) {
                 const bool kept =
                     co_await batchReplace(g, batch, previousSlot + "/" + name, *old, false, error);
                 if (!kept) co_return false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/resumable.h"
 #include "platform/byte_buffer.h"
@@ -29,6 +30,9 @@ bool saveDeliveryMatches(Game& g, const std::string& path, int round);
 // stored, or, in import mode, when it was there already; a duplicate outside import mode is
 // refused and the first file stays. Failures to write leave their reason in SaveLastError.
 bool scr_SaveSubmissionInbox(Game& g, int playerId, const uint8_t* data, size_t size);
+// The same inside a job: the write's flush runs off the frame thread and the call comes back
+// once the file is in place. `data` must outlive the call.
+Resumable<bool> saveSubmissionInboxInPieces(Game& g, int playerId, std::string_view data);
 
 // Stores the submission of a peer routed to a stored campaign other than the loaded one, in
 // that campaign's inbox. True when stored or stored before (the first file stays); false when

@@ -261,6 +261,56 @@ TEST_F(Fixture, AStretchStaysWithinATenthOfTheBudgetWhenTheLoopTurnsSlow) {
     }
 }
 
+// Six milliseconds of cheap iterations, then a step of `stepUs` in one piece behind a room
+// test, `steps` times over: each step comes late in a slice, after stretches too short to warn
+// of it.
+Resumable<bool> lateLongSteps(Game& g, SteppedClock* clock, StepCost* cost, int64_t stepUs,
+                              int steps, int* done) {
+    for (int k = 0; k < steps; ++k) {
+        for (int i = 0; i < 120; ++i) {
+            co_await scr_ServerWorkBudget(g);
+            clock->now += 50;
+        }
+        co_await serverWorkRoomFor(g, *cost);
+        clock->now += stepUs;
+        ++*done;
+    }
+    co_await scr_ServerWorkBudget(g);
+    co_return true;
+}
+
+// Once a step's cost is known, a slice with less left ends before it rather than running past
+// its budget; a step dearer than the most a slice keeps back still runs, at a slice's start.
+TEST_F(Fixture, ASliceEndsBeforeAKnownLongStepThatWouldNotFit) {
+    for (const int64_t stepUs : {int64_t(2500), int64_t(6000)}) {
+        SCOPED_TRACE(stepUs);
+        SteppedClock& clock = platform.clock_;
+        StepCost cost;
+        int done = 0;
+        registerOp("scr_SaveMaster", serverWorkStarter([&](Game& gg, const WorkArgs&) {
+                       return lateLongSteps(gg, &clock, &cost, stepUs, 4, &done);
+                   }));
+        ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_SaveMaster"));
+        int64_t longestLater = 0;
+        for (int slices = 0; scr_ServerWorkActive(g); ++slices) {
+            ASSERT_LT(slices, 100);
+            const bool learnt = cost.us() > 0;
+            const int64_t start = clock.now;
+            scr_ServerWorkStep(g);
+            if (learnt) longestLater = std::max(longestLater, clock.now - start);
+        }
+        EXPECT_EQ(done, 4);
+        EXPECT_GE(cost.us(), stepUs);
+        EXPECT_LE(longestLater, ServerWorkBudgetUs + 100);
+        // Plainly nothing is learnt and nothing stops.
+        StepCost plainCost;
+        done = 0;
+        EXPECT_TRUE(lateLongSteps(g, &clock, &plainCost, stepUs, 2, &done).run());
+        EXPECT_EQ(done, 2);
+        EXPECT_EQ(plainCost.us(), 0);
+    }
+}
+
 TEST_F(Fixture, PausedCalleeLeavesCallerPausedAndHandsBackItsValue) {
     platform.clock_.perRead = 500;  // a slice allows a handful of iterations
     double seen = -1;
