@@ -4,13 +4,14 @@
 #include <optional>
 
 #include "accounts/shared_auth_session.h"
-#include "host/directory_deferred.h"
 #include "core/state_version.h"
+#include "host/directory_deferred.h"
 #include "host/galaxy_startup_state.h"
 #include "host/server_work.h"
 #include "host/snapshot_cache.h"
 #include "net/network_transport.h"
 #include "platform/buffer_table.h"
+#include "storage/campaign_probe.h"
 #include "text/text.h"
 #include "ui/ui_globals.h"
 
@@ -39,6 +40,8 @@ struct Globals : SharedAuthRestartCarry,
     // writer of those bumps (host/snapshot_cache.h).
     SnapshotCache Snapshots;
     StateVersion SnapshotInputsVersion;
+    // What the campaign probe read of each checkpoint, by path (storage/campaign_probe.h).
+    CampaignProbeCache ProbeCache;
     // The periodic broadcast's pass under way, spread over frames (networkBroadcastStep).
     SliceRunner PeriodicBroadcast;
 };

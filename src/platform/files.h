@@ -23,6 +23,13 @@ enum class FileStep {
 // "OpenTemp", "WriteTemp", ...: the name an atomic replace puts into its error text.
 const char* fileStepName(FileStep step);
 
+// See FileSystem::stamp. A file replaced whole gets a new inode and times.
+struct FileStamp {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modifiedNs = 0, changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
@@ -34,6 +41,9 @@ class FileSystem {
     virtual void confineTo(const std::string& root) = 0;
 
     virtual bool exists(const std::string& path) = 0;  // regular file
+    // What tells one version of a regular file from another (device, inode, size, change
+    // times), for caches of what was read from it; nullopt when it is not a regular file.
+    virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
     virtual bool dirExists(const std::string& path) = 0;
     // Anything at all at `path`, a link counted as itself (an unreadable file included).
     virtual bool entryExists(const std::string& path) = 0;

@@ -277,6 +277,22 @@ bool PosixFileSystem::exists(const std::string& path) {
     return typeAt(path) == S_IFREG;
 }
 
+std::optional<FileStamp> PosixFileSystem::stamp(const std::string& path) {
+    Located at = locate(path);
+    struct stat st;
+    if (!at.ok ||
+        ::fstatat(at.fd(), at.name.c_str(), &st, at.confined ? AT_SYMLINK_NOFOLLOW : 0) != 0 ||
+        (st.st_mode & S_IFMT) != S_IFREG)
+        return std::nullopt;
+    FileStamp out;
+    out.device = uint64_t(st.st_dev);
+    out.inode = uint64_t(st.st_ino);
+    out.size = uint64_t(st.st_size);
+    out.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    out.changedNs = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return out;
+}
+
 bool PosixFileSystem::dirExists(const std::string& path) {
     return typeAt(path) == S_IFDIR;
 }

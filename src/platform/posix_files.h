@@ -18,6 +18,7 @@ class PosixFileSystem : public FileSystem {
 
     void confineTo(const std::string& root) override;
     bool exists(const std::string& path) override;
+    std::optional<FileStamp> stamp(const std::string& path) override;
     bool dirExists(const std::string& path) override;
     bool entryExists(const std::string& path) override;
     bool makeDirs(const std::string& path) override;

@@ -24,47 +24,33 @@ int64_t saveNewestCheckpoint(FileSystem& fs, const std::string& hostFolder, std:
 
 namespace {
 
-// Reads the newest beginning checkpoint of a campaign once, filling the routed path, name,
-// round and player count; `seatLine` sees every PLAYER and NPCHOME line with its tag. True
-// when the header, campaign, round and end all check out.
-template <class SeatLine>
-bool probeNewestCheckpoint(Game& g, double high, double low, SeatLine&& seatLine) {
-    obj_ServerController& s = g.ServerController;
-    if (!(high > 0) || !(low > 0)) return false;
-    if (high > kCampaignIDMax || low > kCampaignIDMax) return false;
-    FileSystem& fs = g.platform.files();
-    // The folder name is formatted from the validated numbers alone.
-    const std::string host = pathJoin(
-        pathJoin(s.SaveRoot, saveCampaignFolderName(uint32_t(high), uint32_t(low))), "Host");
-    if (!fs.dirExists(host)) return false;
-    const int64_t round = saveNewestCheckpoint(fs, host, s.RoutedCampaignPath);
-    if (round < 1) return false;
-
+// What the probe reads of a checkpoint: the last of each head record and every seat line.
+bool readProbedCheckpoint(FileSystem& fs, const std::string& path, CampaignProbeRead& out) {
     bool tooLarge = false;
     size_t size = 0;
-    const int file =
-        fs.pieceOpenRead(s.RoutedCampaignPath, std::numeric_limits<size_t>::max(), tooLarge, size);
+    const int file = fs.pieceOpenRead(path, std::numeric_limits<size_t>::max(), tooLarge, size);
     if (file < 0) return false;
-    bool header = false, campaign = false, state = false, end = false;
     const auto record = [&](std::string_view line) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const std::string_view tag = line.substr(0, line.find('|'));
         // The end is good only when "END" is the file's last record.
-        if (!line.empty()) end = tag == "END";
+        if (!line.empty()) out.end = tag == "END";
         if (tag == "HALVEX_MASTER") {
-            const double format = scr_SaveNumber(line, 1);
-            header = format >= s.MinimumSaveFormatVersion && format <= s.SaveFormatVersion &&
-                     scr_SaveToken(line, 2) == "BeginningState";
+            out.format = scr_SaveNumber(line, 1);
+            out.beginningState = scr_SaveToken(line, 2) == "BeginningState";
+            out.headerSeen = true;
         } else if (tag == "CAMPAIGN") {
-            campaign = scr_SaveNumber(line, 1) == high && scr_SaveNumber(line, 2) == low;
+            out.campaignHigh = scr_SaveNumber(line, 1);
+            out.campaignLow = scr_SaveNumber(line, 2);
+            out.campaignSeen = true;
         } else if (tag == "GALAXYNAME") {
-            s.RoutedCampaignName = scr_SaveDecode(scr_SaveToken(line, 1));
+            out.galaxyName = scr_SaveDecode(scr_SaveToken(line, 1));
         } else if (tag == "STATE") {
-            s.RoutedTurn = scr_SaveNumber(line, 1);
-            s.RoutedPlayerCount = scr_SaveNumber(line, 4);
-            state = s.RoutedTurn == double(round);
+            out.turn = scr_SaveNumber(line, 1);
+            out.playerCount = scr_SaveNumber(line, 4);
+            out.stateSeen = true;
         } else if (tag == "PLAYER" || tag == "NPCHOME") {
-            seatLine(tag, line);
+            out.seatLines.emplace_back(line);
         }
     };
     // Scanned in large pieces, each line looked at where it lies: a line at a time through a
@@ -82,8 +68,56 @@ bool probeNewestCheckpoint(Game& g, double high, double low, SeatLine&& seatLine
     }
     if (readable && !text.empty()) record(text);
     fs.pieceClose(file);
-    if (!readable) return false;
-    return header && campaign && state && end;
+    return readable;
+}
+
+// The newest beginning checkpoint of a campaign, read once per version of the file: fills
+// the routed path, name, round and player count; `seatLine` sees every PLAYER and NPCHOME
+// line with its tag. True when the header, campaign, round and end all check out.
+template <class SeatLine>
+bool probeNewestCheckpoint(Game& g, double high, double low, SeatLine&& seatLine) {
+    obj_ServerController& s = g.ServerController;
+    if (!(high > 0) || !(low > 0)) return false;
+    if (high > kCampaignIDMax || low > kCampaignIDMax) return false;
+    FileSystem& fs = g.platform.files();
+    // The folder name is formatted from the validated numbers alone.
+    const std::string host = pathJoin(
+        pathJoin(s.SaveRoot, saveCampaignFolderName(uint32_t(high), uint32_t(low))), "Host");
+    if (!fs.dirExists(host)) return false;
+    const int64_t round = saveNewestCheckpoint(fs, host, s.RoutedCampaignPath);
+    if (round < 1) return false;
+
+    // A directory probes every campaign of a player for each resume list: a file already
+    // read is not read again until it is replaced.
+    auto& cache = g.global.ProbeCache;
+    const std::optional<FileStamp> before = fs.stamp(s.RoutedCampaignPath);
+    const CampaignProbeRead* read = nullptr;
+    if (before) {
+        const auto it = cache.find(s.RoutedCampaignPath);
+        if (it != cache.end() && it->second.stamp == *before) read = &it->second;
+    }
+    CampaignProbeRead fresh;
+    if (!read) {
+        if (!readProbedCheckpoint(fs, s.RoutedCampaignPath, fresh)) return false;
+        read = &fresh;
+        const std::optional<FileStamp> after = fs.stamp(s.RoutedCampaignPath);
+        if (before && after && *before == *after) {
+            if (cache.size() >= kProbeCacheFiles) cache.clear();
+            fresh.stamp = *before;
+            read = &(cache[s.RoutedCampaignPath] = std::move(fresh));
+        }
+    }
+    s.RoutedCampaignName = read->galaxyName;
+    s.RoutedTurn = read->turn;
+    s.RoutedPlayerCount = read->playerCount;
+    for (const std::string& line : read->seatLines)
+        seatLine(std::string_view(line).substr(0, line.find('|')), std::string_view(line));
+    const bool header = read->headerSeen && read->format >= s.MinimumSaveFormatVersion &&
+                        read->format <= s.SaveFormatVersion && read->beginningState;
+    const bool campaign =
+        read->campaignSeen && read->campaignHigh == high && read->campaignLow == low;
+    const bool state = read->stateSeen && read->turn == double(round);
+    return header && campaign && state && read->end;
 }
 
 void clearRouted(obj_ServerController& s) {

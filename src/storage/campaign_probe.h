@@ -4,10 +4,26 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/files.h"
+
 struct Game;
-class FileSystem;
+
+// What the probe read of one version of a checkpoint file: the last of each head record
+// and its PLAYER and NPCHOME lines in file order.
+struct CampaignProbeRead {
+    FileStamp stamp;
+    bool headerSeen = false, beginningState = false, campaignSeen = false, stateSeen = false;
+    bool end = false;
+    double format = 0, campaignHigh = 0, campaignLow = 0, turn = 0, playerCount = 0;
+    std::string galaxyName;
+    std::vector<std::string> seatLines;
+};
+// By checkpoint path; emptied when it would hold more files than a directory's campaigns.
+using CampaignProbeCache = std::unordered_map<std::string, CampaignProbeRead>;
+inline constexpr size_t kProbeCacheFiles = 4096;
 
 // The greatest round N of `hostFolder`'s "TurnN" folders holding "Master_BeginningState.hxl"
 // (-1 when none) and that checkpoint's path in `path`.

@@ -323,6 +323,22 @@ TEST_F(Stored, OnePassAccountSeatsAgreeWithAProbePerSlot) {
     EXPECT_EQ(s.RoutedPlayerID, 2);
 }
 
+// A checkpoint read once is not read again while it stays the same file; a replaced one is.
+TEST_F(Stored, TheProbeRereadsACheckpointOnlyOnceReplaced) {
+    checkpoint(s.SaveRoot, 7, 1, 2, {player(1, "A", 3, 42, 0)});
+    ASSERT_TRUE(scr_SaveProbeCampaign(g, 7, 1, 3, 42, 0));
+    const std::string path = s.RoutedCampaignPath;
+    EXPECT_EQ(g.global.ProbeCache.count(path), 1u);
+    EXPECT_FALSE(scr_SaveProbeCampaign(g, 7, 1, 3, 43, 0));
+    // The same length, another seat: a whole replace gives the file a new identity.
+    std::string text = *p.files().readAll(path);
+    text.replace(text.find("|42|"), 4, "|43|");
+    std::string error;
+    ASSERT_EQ(replaceFileAtomic(p.files(), path, text, error), FileStep::None) << error;
+    EXPECT_TRUE(scr_SaveProbeCampaign(g, 7, 1, 3, 43, 0));
+    EXPECT_FALSE(scr_SaveProbeCampaign(g, 7, 1, 3, 42, 0));
+}
+
 TEST_F(Stored, TheChooserTakes128OfTheSaveRootAndNothingElse) {
     for (uint32_t l = 1; l <= 130; ++l) checkpoint(s.SaveRoot, 9, l, 1, {});
     checkpoint(s.LegacySaveRoot, 9, 500, 1, {});
