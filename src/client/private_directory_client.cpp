@@ -8,6 +8,20 @@
 #include "storage/private_seat_keys.h"
 #include "text/text.h"
 
+std::string privateSeatSendKeyProof(Game& g, uint32_t type, const std::string& text) {
+    const std::string key = scr_PrivateSeatPublicKey(g);
+    const std::string signature = scr_PrivateSeatSign(g, text);
+    if (!scr_PrivateSeatHex(key, kDeviceKeyDigits) ||
+        !scr_PrivateSeatHex(signature, kSignatureDigits)) {
+        g.ClientController.OrderStatus = scr_Text(g, "Private device key unavailable.");
+        return "";
+    }
+    ByteBuffer proof = scr_NetworkPacket(g, type);
+    scr_PrivateSeatWriteText(proof, key);
+    scr_PrivateSeatWriteText(proof, signature);
+    return scr_NetworkSend(g, g.ServerController.ClientSocket, proof) ? key : "";
+}
+
 void scr_PrivateDirectoryAnswer(Game& g, const uint8_t* message, size_t size) {
     obj_ServerController& s = g.ServerController;
     // A pending pairing goes first; after it the host challenges again.
@@ -17,18 +31,9 @@ void scr_PrivateDirectoryAnswer(Game& g, const uint8_t* message, size_t size) {
     }
     const std::optional<std::string> nonce = readDirectoryChallenge(message, size);
     if (!nonce) return;
-    const std::string key = scr_PrivateSeatPublicKey(g);
-    const std::string signature =
-        scr_PrivateSeatSign(g, scr_PrivateDirectorySigningNonce(g, *nonce));
-    if (!scr_PrivateSeatHex(key, kDeviceKeyDigits) ||
-        !scr_PrivateSeatHex(signature, kSignatureDigits)) {
-        g.ClientController.OrderStatus = scr_Text(g, "Private device key unavailable.");
-        return;
-    }
-    ByteBuffer proof = scr_NetworkPacket(g, kMessageDirectoryProof);
-    scr_PrivateSeatWriteText(proof, key);
-    scr_PrivateSeatWriteText(proof, signature);
-    if (!scr_NetworkSend(g, s.ClientSocket, proof)) return;
+    const std::string key = privateSeatSendKeyProof(g, kMessageDirectoryProof,
+                                                    scr_PrivateDirectorySigningNonce(g, *nonce));
+    if (key.empty()) return;
     s.PrivateDirectoryClient = true;
     s.PrivateDirectoryClientKey = key;
     s.ClientAuthState = 2;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct Game;
 
@@ -10,6 +11,11 @@ struct Game;
 void scr_PrivateDirectoryAnswer(Game& g, const uint8_t* message, size_t size);
 // Takes the accepted value of a 54 for the proof this client sent.
 void scr_PrivateDirectoryClientAccepted(Game& g, uint32_t accepted);
+
+// Sends this device's key and its signature over `text` to the host as message `type` (a
+// directory proof or a seat proof): the key sent, or "" when nothing was sent; a key service
+// that cannot sign says so in the status line.
+std::string privateSeatSendKeyProof(Game& g, uint32_t type, const std::string& text);
 
 // Registers the client's handlers of 52 and 54, the private-seat reset of the network
 // start-up and close, and reads the private-seat settings.

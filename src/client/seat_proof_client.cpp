@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/private_directory_client.h"
 #include "game.h"
 #include "net/network_transport.h"
 #include "net/private_seat_wire.h"
@@ -91,17 +92,9 @@ void scr_PrivateSeatAnswer(Game& g, const uint8_t* message, size_t size) {
     if (!nonce || !scr_PrivateSeatHex(*nonce, kNonceDigits)) return;
     uint32_t high = 0, low = 0;
     profileCampaign(g, high, low);
-    const std::string key = scr_PrivateSeatPublicKey(g);
-    const std::string signature = scr_PrivateSeatSign(g, privateSeatProofText(*nonce, high, low));
-    if (!scr_PrivateSeatHex(key, kDeviceKeyDigits) ||
-        !scr_PrivateSeatHex(signature, kSignatureDigits)) {
-        g.ClientController.OrderStatus = scr_Text(g, "Private device key unavailable.");
-        return;
-    }
-    ByteBuffer proof = scr_NetworkPacket(g, kMessageSeatProof);
-    scr_PrivateSeatWriteText(proof, key);
-    scr_PrivateSeatWriteText(proof, signature);
-    if (scr_NetworkSend(g, s.ClientSocket, proof)) s.PrivateSeatClientCode = key.substr(0, 12);
+    const std::string key =
+        privateSeatSendKeyProof(g, kMessageSeatProof, privateSeatProofText(*nonce, high, low));
+    if (!key.empty()) s.PrivateSeatClientCode = key.substr(0, 12);
 }
 
 void scr_PrivatePairAnswer(Game& g, const uint8_t* message, size_t size) {
