@@ -40,7 +40,7 @@ struct Globals : SharedAuthRestartCarry,
     // writer of those bumps (host/snapshot_cache.h).
     SnapshotCache Snapshots;
     StateVersion SnapshotInputsVersion;
-    // What the campaign probe read of each checkpoint, by path (storage/campaign_probe.h).
+    // What the campaign probe read of each campaign's newest checkpoint (storage/campaign_probe.h).
     CampaignProbeCache ProbeCache;
     // The periodic broadcast's pass under way, spread over frames (networkBroadcastStep).
     SliceRunner PeriodicBroadcast;

@@ -93,8 +93,10 @@ bool probeNewestCheckpoint(Game& g, double high, double low, SeatLine&& seatLine
     const std::optional<FileStamp> before = fs.stamp(s.RoutedCampaignPath);
     const CampaignProbeRead* read = nullptr;
     if (before) {
-        const auto it = cache.find(s.RoutedCampaignPath);
-        if (it != cache.end() && it->second.stamp == *before) read = &it->second;
+        const auto it = cache.find(host);
+        if (it != cache.end() && it->second.path == s.RoutedCampaignPath &&
+            it->second.stamp == *before)
+            read = &it->second;
     }
     CampaignProbeRead fresh;
     if (!read) {
@@ -102,9 +104,10 @@ bool probeNewestCheckpoint(Game& g, double high, double low, SeatLine&& seatLine
         read = &fresh;
         const std::optional<FileStamp> after = fs.stamp(s.RoutedCampaignPath);
         if (before && after && *before == *after) {
-            if (cache.size() >= kProbeCacheFiles) cache.clear();
+            if (cache.size() >= kProbeCacheFiles && !cache.count(host)) cache.clear();
             fresh.stamp = *before;
-            read = &(cache[s.RoutedCampaignPath] = std::move(fresh));
+            fresh.path = s.RoutedCampaignPath;
+            read = &(cache[host] = std::move(fresh));
         }
     }
     s.RoutedCampaignName = read->galaxyName;

@@ -14,6 +14,7 @@ struct Game;
 // What the probe read of one version of a checkpoint file: the last of each head record
 // and its PLAYER and NPCHOME lines in file order.
 struct CampaignProbeRead {
+    std::string path;
     FileStamp stamp;
     bool headerSeen = false, beginningState = false, campaignSeen = false, stateSeen = false;
     bool end = false;
@@ -21,7 +22,8 @@ struct CampaignProbeRead {
     std::string galaxyName;
     std::vector<std::string> seatLines;
 };
-// By checkpoint path; emptied when it would hold more files than a directory's campaigns.
+// By campaign folder, its newest checkpoint only; emptied when it would hold more campaigns
+// than a directory stores.
 using CampaignProbeCache = std::unordered_map<std::string, CampaignProbeRead>;
 inline constexpr size_t kProbeCacheFiles = 4096;
 

@@ -328,7 +328,8 @@ TEST_F(Stored, TheProbeRereadsACheckpointOnlyOnceReplaced) {
     checkpoint(s.SaveRoot, 7, 1, 2, {player(1, "A", 3, 42, 0)});
     ASSERT_TRUE(scr_SaveProbeCampaign(g, 7, 1, 3, 42, 0));
     const std::string path = s.RoutedCampaignPath;
-    EXPECT_EQ(g.global.ProbeCache.count(path), 1u);
+    ASSERT_EQ(g.global.ProbeCache.size(), 1u);
+    EXPECT_EQ(g.global.ProbeCache.begin()->second.path, path);
     EXPECT_FALSE(scr_SaveProbeCampaign(g, 7, 1, 3, 43, 0));
     // The same length, another seat: a whole replace gives the file a new identity.
     std::string text = *p.files().readAll(path);
