@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -18,20 +19,24 @@ void twoDigits(std::string& out, int v) {
     out += char('0' + v % 10);
 }
 
-// How each byte goes into a saved text: itself, or "%" and two hex digits.
-struct EscapeCode {
-    uint8_t length;
-    char hex[2];
-};
-constexpr std::array<EscapeCode, 256> kEscapeCodes = [] {
-    std::array<EscapeCode, 256> t;
-    for (EscapeCode& e : t) e = {1, {0, 0}};
-    t[uint8_t('%')] = {3, {'2', '5'}};
-    t[uint8_t('|')] = {3, {'7', 'C'}};
-    t[uint8_t('\r')] = {3, {'0', 'D'}};
-    t[uint8_t('\n')] = {3, {'0', 'A'}};
+// How each byte goes into a saved text, as one word: its saved characters (itself, or "%" and
+// two hex digits) and, in the fourth byte, how many of them there are. Storing the word whole
+// and stepping by its length writes any byte with one store and no branch.
+constexpr uint32_t escapeWord(char a, char b, char c, uint8_t length) {
+    return std::bit_cast<uint32_t>(std::array<char, 4>{a, b, c, char(length)});
+}
+constexpr std::array<uint32_t, 256> kEscapeWords = [] {
+    std::array<uint32_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[size_t(c)] = escapeWord(char(c), 0, 0, 1);
+    t[uint8_t('%')] = escapeWord('%', '2', '5', 3);
+    t[uint8_t('|')] = escapeWord('%', '7', 'C', 3);
+    t[uint8_t('\r')] = escapeWord('%', '0', 'D', 3);
+    t[uint8_t('\n')] = escapeWord('%', '0', 'A', 3);
     return t;
 }();
+constexpr unsigned escapeLength(uint32_t word) {
+    return uint8_t(std::bit_cast<std::array<char, 4>>(word)[3]);
+}
 
 // The characters of `value` that are escaped, counted eight at a time: a byte of a word equals
 // `c` exactly where the word xor c's bytes has a zero byte, found without carries between bytes.
@@ -58,19 +63,21 @@ size_t escapedCount(std::string_view value) {
 
 void saveEncodeAppend(std::string& out, std::string_view value) {
     // Replay texts escape a character every few: the exact size first, then one pass without
-    // branches on the text, each character written as itself or as its escape.
+    // branches on the text.
     const size_t escapes = escapedCount(value);
+    if (escapes == 0) {
+        out.append(value);
+        return;
+    }
     const size_t at = out.size();
     const size_t size = at + value.size() + 2 * escapes;
-    // Two bytes of slack: every character stores three, the plain ones keep only the first.
-    out.resize(size + 2);
+    // Three bytes of slack: every byte stores a whole word, and keeps only its length of it.
+    out.resize(size + 3);
     char* d = out.data() + at;
     for (char c : value) {
-        const EscapeCode& e = kEscapeCodes[uint8_t(c)];
-        d[0] = e.length == 1 ? c : '%';
-        d[1] = e.hex[0];
-        d[2] = e.hex[1];
-        d += e.length;
+        const uint32_t word = kEscapeWords[uint8_t(c)];
+        std::memcpy(d, &word, 4);
+        d += escapeLength(word);
     }
     out.resize(size);
 }
@@ -200,6 +207,18 @@ void saveNumberAppend(std::string& out, double value) {
     while (n > 0 && buf[n - 1] == '0') --n;
     if (n > 0 && buf[n - 1] == '.') --n;
     out.append(buf, size_t(std::max(n, 0)));
+}
+
+void saveIntegerAppend(std::string& out, int64_t value) {
+    // Below 9e15 every whole number is exact as a double and takes the digits path there.
+    constexpr int64_t kExact = 9'000'000'000'000'000;
+    if (value <= -kExact || value >= kExact) {
+        saveNumberAppend(out, double(value));
+        return;
+    }
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    out.append(buf, size_t(end - buf));
 }
 
 std::string saveNumberText(double value) {

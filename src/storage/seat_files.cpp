@@ -73,7 +73,7 @@ std::string rosterLabel(Game& g, int viewer, int playerId) {
 void addNumbers(std::string& out, std::initializer_list<int64_t> values) {
     for (int64_t v : values) {
         out += '|';
-        saveNumberAppend(out, double(v));
+        saveIntegerAppend(out, v);
     }
 }
 
