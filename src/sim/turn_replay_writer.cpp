@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "game.h"
@@ -260,6 +261,11 @@ std::string scr_TurnReplayConstruction(const Game& g, int ownerId, int starId, i
                                        bool completed) {
     if (structureRow < 0 || structureRow > 8) return "";
     return purchaseSection(g, ownerId, starId, 2001 + structureRow, 1, completed ? 1 : 0);
+}
+
+std::string replayTextCap(std::string&& text, size_t limit) {
+    if (text.size() <= limit) return std::move(text);
+    return replayTextCap(std::as_const(text), limit);
 }
 
 std::string replayTextCap(const std::string& text, size_t limit) {
