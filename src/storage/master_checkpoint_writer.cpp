@@ -60,6 +60,10 @@ class Line {
         return *this;
     }
     Line& b(bool v) { return n(v ? 1 : 0); }
+    Line& fields(std::span<const uint32_t> values) {
+        saveFieldsAppend(text_, values);
+        return *this;
+    }
     Line& text(std::string_view free) {
         text_ += '|';
         saveEncodeAppend(text_, free);
@@ -329,7 +333,7 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
                 const int slot = roundStoreSlot(s, i, r);
                 Line row(o, "ORDER");
                 row.n(p).n(r);
-                for (uint32_t v : s.NetworkOrderAR[size_t(slot)]) row.n(v);
+                row.fields(s.NetworkOrderAR[size_t(slot)]);
                 put(o, row);
             }
             for (int pass = 0; pass < 2; ++pass) {
@@ -342,7 +346,7 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
                     const int slot = roundStoreSlot(s, i, r);
                     Line row(o, own ? "RESULT" : "DEFENSERESULT");
                     row.n(p).n(r);
-                    for (uint32_t v : rows[size_t(slot)]) row.n(v);
+                    row.fields(rows[size_t(slot)]);
                     put(o, row);
                     writeReportFleet(o, own ? "RESULTFLEET" : "DEFENSEFLEET", p, r, slot,
                                      own ? s.resultFleets() : s.defenseFleets());

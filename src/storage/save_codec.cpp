@@ -38,48 +38,31 @@ constexpr unsigned escapeLength(uint32_t word) {
     return uint8_t(std::bit_cast<std::array<char, 4>>(word)[3]);
 }
 
-// The characters of `value` that are escaped, counted eight at a time: a byte of a word equals
-// `c` exactly where the word xor c's bytes has a zero byte, found without carries between bytes.
-size_t escapedCount(std::string_view value) {
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kOnes = 0x0101010101010101ULL;
-    auto zeroBytes = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
-    size_t count = 0, i = 0;
-    for (; i + 8 <= value.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, value.data() + i, 8);
-        const uint64_t hits = zeroBytes(word ^ (kOnes * '%')) | zeroBytes(word ^ (kOnes * '|')) |
-                              zeroBytes(word ^ (kOnes * '\r')) | zeroBytes(word ^ (kOnes * '\n'));
-        // One bit per byte at most: summed by a multiply into the top byte.
-        count += size_t(((hits >> 7) * kOnes) >> 56);
-    }
-    for (; i < value.size(); ++i) {
-        const char c = value[i];
-        count += size_t((c == '%') | (c == '|') | (c == '\r') | (c == '\n'));
-    }
-    return count;
-}
-
 }  // namespace
 
 void saveEncodeAppend(std::string& out, std::string_view value) {
-    // Replay texts escape a character every few: the exact size first, then one pass without
-    // branches on the text.
-    const size_t escapes = escapedCount(value);
-    if (escapes == 0) {
-        out.append(value);
-        return;
-    }
+    // Replay texts escape a character every few, so the cost per byte is what counts: room for
+    // the worst case (cheaper to clear than to count the escapes first), then one pass without
+    // branches on the text, four bytes a step.
     const size_t at = out.size();
-    const size_t size = at + value.size() + 2 * escapes;
     // Three bytes of slack: every byte stores a whole word, and keeps only its length of it.
-    out.resize(size + 3);
+    out.resize(at + 3 * value.size() + 3);
     char* d = out.data() + at;
-    for (char c : value) {
+    auto put = [&d](char c) {
         const uint32_t word = kEscapeWords[uint8_t(c)];
         std::memcpy(d, &word, 4);
         d += escapeLength(word);
+    };
+    const char* c = value.data();
+    const char* end = c + value.size();
+    for (; end - c >= 4; c += 4) {
+        put(c[0]);
+        put(c[1]);
+        put(c[2]);
+        put(c[3]);
     }
-    out.resize(size);
+    for (; c < end; ++c) put(*c);
+    out.resize(size_t(d - out.data()));
 }
 
 std::string scr_SaveEncode(std::string_view value) {
@@ -219,6 +202,19 @@ void saveIntegerAppend(std::string& out, int64_t value) {
     char buf[24];
     const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
     out.append(buf, size_t(end - buf));
+}
+
+void saveFieldsAppend(std::string& out, std::span<const uint32_t> values) {
+    // A row at a time: one append for the whole row instead of two per field.
+    char buf[32 * 11];
+    for (size_t from = 0; from < values.size(); from += 32) {
+        char* at = buf;
+        for (uint32_t v : values.subspan(from, std::min<size_t>(32, values.size() - from))) {
+            *at++ = '|';
+            at = std::to_chars(at, buf + sizeof buf, v).ptr;
+        }
+        out.append(buf, size_t(at - buf));
+    }
 }
 
 std::string saveNumberText(double value) {

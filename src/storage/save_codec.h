@@ -2,6 +2,7 @@
 // writer, and the short date-and-time text that names campaigns.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,3 +40,5 @@ std::string saveNumberText(double value);
 void saveNumberAppend(std::string& out, double value);
 // saveNumberAppend of the value as a double, without the double's tests for whole numbers.
 void saveIntegerAppend(std::string& out, int64_t value);
+// "|" and each value, as saveIntegerAppend writes it.
+void saveFieldsAppend(std::string& out, std::span<const uint32_t> values);

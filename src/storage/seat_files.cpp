@@ -82,7 +82,7 @@ template <class Row>
 void addRowLine(std::string& out, std::string_view tag, int row, const Row& values) {
     out += tag;
     addNumbers(out, {row});
-    for (uint32_t v : values) addNumbers(out, {v});
+    saveFieldsAppend(out, values);
     out += '\n';
 }
 
