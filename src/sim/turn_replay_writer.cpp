@@ -1,6 +1,7 @@
 #include "sim/turn_replay_writer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -43,9 +44,12 @@ long long coordinate(double v) {
     return std::llround(v);
 }
 
+// "|" and the number (at least 0), formed on the stack: no text made per field.
 void appendField(std::string& out, long long v) {
-    out += '|';
-    out += std::to_string(std::max(0LL, v));
+    char buf[24];
+    buf[0] = '|';
+    const char* end = std::to_chars(buf + 1, buf + sizeof buf, std::max(0LL, v)).ptr;
+    out.append(buf, size_t(end - buf));
 }
 
 void appendNode(const Game& g, std::string& out, int starId) {
