@@ -1,6 +1,7 @@
 #include "host/player_resolution.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "game.h"
@@ -61,7 +62,8 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
         if (slot < 0) continue;
         sc.NetworkResultAR[size_t(slot)] = sim.BatchResultAR[size_t(i)];
         sim.resultFleets().copyRow(i, resultFleets, slot, types);
-        sc.NetworkCombatReplayTextAR[size_t(slot)] = sim.BatchReplayTextAR[size_t(i)];
+        // The batch's texts are rebuilt by the next batch: moved, not copied.
+        sc.NetworkCombatReplayTextAR[size_t(slot)] = std::move(sim.BatchReplayTextAR[size_t(i)]);
     }
 
     // Defence reports go to the defenders; a full defender drops the rest of its reports.
@@ -74,7 +76,8 @@ Resumable<bool> scr_NetworkResolvePlayer(Game& g, int playerIndex, int round) {
         if (slot < 0) continue;
         sc.NetworkDefenseResultAR[size_t(slot)] = sim.BatchDefenseAR[size_t(i)];
         sim.defenseFleets().copyRow(i, defenseFleets, slot, types);
-        sc.NetworkDefenseReplayTextAR[size_t(slot)] = sim.BatchDefenseReplayTextAR[size_t(i)];
+        sc.NetworkDefenseReplayTextAR[size_t(slot)] =
+            std::move(sim.BatchDefenseReplayTextAR[size_t(i)]);
         ++reports;
         sc.ResultTurnAR[size_t(d)] = round;
     }

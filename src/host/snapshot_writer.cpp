@@ -100,6 +100,17 @@ class SnapshotBytes {
         if (!text.empty()) std::memcpy(data_.data() + at_, text.data(), text.size());
         at_ += text.size();
     }
+    // Room for `count` numbers at once, written through the returned cursor with `put` and
+    // handed back with `done`: the per-number room test costs more than the write itself.
+    uint8_t* numbers(size_t count) {
+        room(4 * count);
+        return data_.data() + at_;
+    }
+    static uint8_t* put(uint8_t* at, uint32_t v) {
+        writeU32LE(at, v);
+        return at + 4;
+    }
+    void done(const uint8_t* end) { at_ = size_t(end - data_.data()); }
     void patchU32(size_t pos, uint32_t v) { writeU32LE(data_.data() + pos, v); }
     size_t size() const { return at_; }
     ByteBuffer take() {
@@ -123,18 +134,20 @@ struct PlayerRecord {
 
 void writeRow(SnapshotBytes& b, const ResultRow& row, const ConstFleetGrids& fleets,
               const std::string& text, int slot, int shipTypes) {
-    for (uint32_t v : row) b.writeU32(v);
     // Bound once: through the view the loop would reload the grids after every opaque write.
     const Grid<int>& attackerStart = fleets.attackerStart;
     const Grid<int>& attackerLeft = fleets.attackerLeft;
     const Grid<int>& defenderStart = fleets.defenderStart;
     const Grid<int>& defenderLeft = fleets.defenderLeft;
+    uint8_t* at = b.numbers(row.size() + 4 * size_t(std::max(0, shipTypes)));
+    for (uint32_t v : row) at = SnapshotBytes::put(at, v);
     for (int t = 0; t < shipTypes; ++t) {
-        b.writeU32(u32Of(attackerStart.get(slot, t, 0)));
-        b.writeU32(u32Of(attackerLeft.get(slot, t, 0)));
-        b.writeU32(u32Of(defenderStart.get(slot, t, 0)));
-        b.writeU32(u32Of(defenderLeft.get(slot, t, 0)));
+        at = SnapshotBytes::put(at, u32Of(attackerStart.get(slot, t, 0)));
+        at = SnapshotBytes::put(at, u32Of(attackerLeft.get(slot, t, 0)));
+        at = SnapshotBytes::put(at, u32Of(defenderStart.get(slot, t, 0)));
+        at = SnapshotBytes::put(at, u32Of(defenderLeft.get(slot, t, 0)));
     }
+    b.done(at);
     // Resolution keeps texts within the cap; a longer one is cut as resolution would cut it.
     if (text.size() > kSnapMaxReplayText)
         b.writeText(replayTextCap(text, kSnapMaxReplayText));
@@ -311,26 +324,30 @@ Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer) {
                                           raceOf(w, owner) == kStructureHidingRace &&
                                           w.PlayerEraAR[size_t(owner - 1)] >= kStructureHidingEra;
 
-        b.writeU32(u32Of(star + 1));
-        b.writeU32(known);
-        b.writeU32(routesKnown);
-        b.writeU32(intel);
-        b.writeU32(known ? u32Of(w.StarXAR[i]) : 0u);
-        b.writeU32(known ? u32Of(w.StarYAR[i]) : 0u);
-        b.writeU32(known ? u32Of(w.StarIncomeAR[i]) : 0u);
-        b.writeU32(intel ? u32Of(owner) : 0u);
-        b.writeU32(fleetShown ? u32Of(w.StarUnitsAR[i]) : 0u);
-        b.writeU32(fleetShown ? u32Of(unitOwner) : 0u);
-        b.writeU32(fleetShown ? u32Of(w.StarShipTypeIDAR[i]) : 0u);
+        uint8_t* at =
+            b.numbers(11 + size_t(std::max(0, shipTypes)) + size_t(std::max(0, structureTypes)));
+        at = SnapshotBytes::put(at, u32Of(star + 1));
+        at = SnapshotBytes::put(at, known);
+        at = SnapshotBytes::put(at, routesKnown);
+        at = SnapshotBytes::put(at, intel);
+        at = SnapshotBytes::put(at, known ? u32Of(w.StarXAR[i]) : 0u);
+        at = SnapshotBytes::put(at, known ? u32Of(w.StarYAR[i]) : 0u);
+        at = SnapshotBytes::put(at, known ? u32Of(w.StarIncomeAR[i]) : 0u);
+        at = SnapshotBytes::put(at, intel ? u32Of(owner) : 0u);
+        at = SnapshotBytes::put(at, fleetShown ? u32Of(w.StarUnitsAR[i]) : 0u);
+        at = SnapshotBytes::put(at, fleetShown ? u32Of(unitOwner) : 0u);
+        at = SnapshotBytes::put(at, fleetShown ? u32Of(w.StarShipTypeIDAR[i]) : 0u);
         for (int t = 0; t < shipTypes; ++t)
-            b.writeU32(fleetShown ? u32Of(w.StarShipCountAR.get(star, t, 0)) : 0u);
+            at = SnapshotBytes::put(at, fleetShown ? u32Of(w.StarShipCountAR.get(star, t, 0)) : 0u);
         for (int t = 0; t < structureTypes; ++t) {
             bool shows = gm || (owner == viewer && seated) || !w.StructureHiddenAR[size_t(t)];
             if (shows && ownerHidesStructures &&
                 (scr_EntityConcealmentMask(g, kEntityStructure, t, owner, 0) & kConcealMap) != 0)
                 shows = false;
-            b.writeU32(intel && shows && w.StarStructureAR.get(star, t, false) ? 1u : 0u);
+            at = SnapshotBytes::put(
+                at, intel && shows && w.StarStructureAR.get(star, t, false) ? 1u : 0u);
         }
+        b.done(at);
         const std::vector<int>& links = w.ConnectionAR[i];
         const size_t countPos = b.size();
         b.writeU32(0);

@@ -8,21 +8,19 @@
 
 namespace {
 
-void appendNumber(std::string& out, int64_t v) {
-    char buf[24];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, res.ptr);
-}
-
-// "L|a|b|...;"
+// "L|a|b|...;", formed on the stack and appended at once: a battle writes millions of these,
+// and one append per record costs a fraction of one per character.
 template <size_t N>
 void appendRecord(std::string& out, char letter, const int64_t (&fields)[N]) {
-    out += letter;
+    char buf[2 + N * 21];  // the letter, "|" and at most 20 characters per field, ";"
+    char* at = buf;
+    *at++ = letter;
     for (int64_t f : fields) {
-        out += '|';
-        appendNumber(out, f);
+        *at++ = '|';
+        at = std::to_chars(at, buf + sizeof buf, f).ptr;
     }
-    out += ';';
+    *at++ = ';';
+    out.append(buf, size_t(at - buf));
 }
 
 template <class T>

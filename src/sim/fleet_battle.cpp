@@ -261,18 +261,19 @@ Resumable<int> scr_ResolveFleetCombat(Game& g, int star, int attackerId) {
         const int row = static_cast<int>(s);
         b.CombatAttackerFleetStartAR[s] = std::max(0, sc.CombatIncomingAR.get(star, row, 0));
         b.CombatDefenderFleetStartAR[s] = std::max(0, w.StarShipCountAR.get(star, row, 0));
-        b.CombatAttackerUnitHPAR[s] =
-            std::max(1, scr_WorldShipStat(g, attackerId, row, ShipStatID::HP));
-        b.CombatDefenderUnitHPAR[s] =
-            std::max(1, scr_WorldShipStat(g, defender, row, ShipStatID::HP));
+        // Each side's five stats at once: one design and race lookup a side, not three.
+        const ShipDesign attackerStats = worldShipStats(g, attackerId, row);
+        const ShipDesign defenderStats = worldShipStats(g, defender, row);
+        b.CombatAttackerUnitHPAR[s] = std::max(1, attackerStats[ShipStatID::HP]);
+        b.CombatDefenderUnitHPAR[s] = std::max(1, defenderStats[ShipStatID::HP]);
         b.CombatAttackerFleetHPAR[s] =
             b.CombatAttackerFleetStartAR[s] * b.CombatAttackerUnitHPAR[s];
         b.CombatDefenderFleetHPAR[s] =
             b.CombatDefenderFleetStartAR[s] * b.CombatDefenderUnitHPAR[s];
-        b.CombatAttackerAttackAR[s] = scr_WorldShipStat(g, attackerId, row, ShipStatID::ATK);
-        b.CombatDefenderDefenseAR[s] = scr_WorldShipStat(g, defender, row, ShipStatID::DEF);
-        b.CombatAttackerCARDAR[s] = scr_WorldShipStat(g, attackerId, row, ShipStatID::CARD);
-        b.CombatDefenderCARDAR[s] = scr_WorldShipStat(g, defender, row, ShipStatID::CARD);
+        b.CombatAttackerAttackAR[s] = attackerStats[ShipStatID::ATK];
+        b.CombatDefenderDefenseAR[s] = defenderStats[ShipStatID::DEF];
+        b.CombatAttackerCARDAR[s] = attackerStats[ShipStatID::CARD];
+        b.CombatDefenderCARDAR[s] = defenderStats[ShipStatID::CARD];
         b.CombatAttackerRevealedAR[s] =
             scr_CombatShipStartsRevealed(g, row, attackerId, defender, star) ? 1 : 0;
         b.CombatDefenderRevealedAR[s] =

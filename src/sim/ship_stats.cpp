@@ -137,20 +137,36 @@ std::optional<ShipDesign> worldShipDesign(const Game& g, int p, int s) {
     return npcShipDesign(g, p, s);
 }
 
-int scr_WorldShipStat(const Game& g, int p, int s, int stat) {
+ShipDesign worldShipStats(const Game& g, int p, int s) {
     const obj_WorldState& w = g.WorldState;
-    const int race = worldRaceOf(w, p);
-    if (shipRowIn(w, s) && stat >= 0 && stat < ShipStatID::Count && playerInWorld(w, p)) {
-        if (auto d = worldShipDesign(g, p, s)) {
-            int value = (*d)[stat];
-            if (stat == ShipStatID::HP) value += w.ShipEraAR[s] - 1;
-            // The bonus as the race table gives it for this row, so its floor at 0
-            // carries over.
-            value += scr_RaceShipStat(w, race, s, stat) - scr_RaceShipStat(w, 0, s, stat);
-            return value;
+    ShipDesign out{};
+    if (!shipRowIn(w, s)) return out;
+    const int race = scr_RaceIndexFromLibrary(w, worldRaceOf(w, p));
+    auto raceStat = [&](int r, int stat) {
+        int value = tableStat(w, s, stat);
+        if (r >= 0) value += raceBonus(w, r, stat);
+        return value < 0 ? 0 : value;
+    };
+    const std::optional<ShipDesign> d =
+        playerInWorld(w, p) ? worldShipDesign(g, p, s) : std::nullopt;
+    const int plain = d ? scr_RaceIndexFromLibrary(w, 0) : -1;
+    for (int stat = 0; stat < ShipStatID::Count; ++stat) {
+        if (!d) {
+            out[size_t(stat)] = raceStat(race, stat);
+            continue;
         }
+        int value = (*d)[size_t(stat)];
+        if (stat == ShipStatID::HP) value += w.ShipEraAR[s] - 1;
+        // The bonus as the race table gives it for this row, so its floor at 0 carries over.
+        value += raceStat(race, stat) - raceStat(plain, stat);
+        out[size_t(stat)] = value;
     }
-    return scr_RaceShipStat(w, race, s, stat);
+    return out;
+}
+
+int scr_WorldShipStat(const Game& g, int p, int s, int stat) {
+    if (stat < 0 || stat >= ShipStatID::Count) return 0;
+    return worldShipStats(g, p, s)[size_t(stat)];
 }
 
 double scr_WorldShipTrueCost(const Game& g, int p, int s) {

@@ -47,6 +47,8 @@ std::optional<ShipDesign> worldShipDesign(const Game& g, int playerId, int shipR
 std::optional<ShipDesign> worldHumanShipDesign(const Game& g, int playerId, int shipRow);
 
 int scr_WorldShipStat(const Game& g, int playerId, int shipRow, int stat);
+// All five stats of scr_WorldShipStat for (player, row) at once, in ShipStatID order.
+ShipDesign worldShipStats(const Game& g, int playerId, int shipRow);
 // What a purchase with credits charges per ship (the purchase rounds the total once).
 double scr_WorldShipTrueCost(const Game& g, int playerId, int shipRow);
 // The published cost: basis of the scrap price and of a type's availability.

@@ -1,7 +1,9 @@
 #include "sim/turn_replay_writer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "game.h"
@@ -42,9 +44,12 @@ long long coordinate(double v) {
     return std::llround(v);
 }
 
+// "|" and the number (at least 0), formed on the stack: no text made per field.
 void appendField(std::string& out, long long v) {
-    out += '|';
-    out += std::to_string(std::max(0LL, v));
+    char buf[24];
+    buf[0] = '|';
+    const char* end = std::to_chars(buf + 1, buf + sizeof buf, std::max(0LL, v)).ptr;
+    out.append(buf, size_t(end - buf));
 }
 
 void appendNode(const Game& g, std::string& out, int starId) {
@@ -260,6 +265,11 @@ std::string scr_TurnReplayConstruction(const Game& g, int ownerId, int starId, i
                                        bool completed) {
     if (structureRow < 0 || structureRow > 8) return "";
     return purchaseSection(g, ownerId, starId, 2001 + structureRow, 1, completed ? 1 : 0);
+}
+
+std::string replayTextCap(std::string&& text, size_t limit) {
+    if (text.size() <= limit) return std::move(text);
+    return replayTextCap(std::as_const(text), limit);
 }
 
 std::string replayTextCap(const std::string& text, size_t limit) {

@@ -43,3 +43,5 @@ std::string turnReplaySection(const std::string& records);
 // goes first (the volley summary stays), then the turn replay section is trimmed to whole
 // records (a fleet with all its nodes) and closed with "Z;".
 std::string replayTextCap(const std::string& text, size_t limit = kReplayTextLimit);
+// The same for a text no longer needed: one within the limit is moved, not copied.
+std::string replayTextCap(std::string&& text, size_t limit = kReplayTextLimit);

@@ -1,6 +1,7 @@
 #include "storage/master_checkpoint_writer.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "game.h"
 #include "npc/npc_combat_intel.h"
@@ -9,32 +10,6 @@
 #include "storage/save_codec.h"
 
 namespace {
-
-// One save line built field by field.
-class Line {
-  public:
-    explicit Line(std::string_view tag) : text_(tag) {}
-    Line& n(double v) {
-        text_ += '|';
-        saveNumberAppend(text_, v);
-        return *this;
-    }
-    Line& b(bool v) { return n(v ? 1 : 0); }
-    Line& text(std::string_view free) {
-        text_ += '|';
-        saveEncodeAppend(text_, free);
-        return *this;
-    }
-    Line& raw(std::string_view keyword) {
-        text_ += '|';
-        text_ += keyword;
-        return *this;
-    }
-    const std::string& str() const { return text_; }
-
-  private:
-    std::string text_;
-};
 
 // Holds SaveFile for the writer's lines and gives it up however the writer ends (a job that
 // is cancelled destroys the coroutine frame, and with it this guard). The lines gather in
@@ -57,17 +32,56 @@ struct SaveFileCollect {
 struct Out {
     Game& g;
     AtomicReplace& file;
+    std::string& text() { return g.ServerController.SaveFileText; }
     // Writes what has gathered (a failed replace takes nothing, and the text is dropped).
     void spill() {
-        std::string& text = g.ServerController.SaveFileText;
-        file.write(text);
-        text.clear();
+        file.write(text());
+        text().clear();
     }
 };
 
-void put(Out& o, const Line& line) {
-    scr_SaveWriteLine(o.g, line.str());
-    if (o.g.ServerController.SaveFileText.size() >= kReplacePieceBytes) o.spill();
+// One save line built field by field, straight onto the collected text (a checkpoint has a
+// hundred thousand lines, each otherwise built apart and copied); `put` ends it. Nothing else
+// may write to the text between a line's start and its `put`.
+class Line {
+  public:
+    Line(Out& o, std::string_view tag) : text_(o.text()) { text_ += tag; }
+    // Whole numbers in the same digits as their double, without its tests.
+    template <class T>
+    requires std::is_integral_v<T> &&
+        (!std::is_same_v<T, bool>)&&(std::is_signed_v<T> || sizeof(T) < 8) Line& n(T v) {
+        text_ += '|';
+        saveIntegerAppend(text_, int64_t(v));
+        return *this;
+    }
+    Line& n(double v) {
+        text_ += '|';
+        saveNumberAppend(text_, v);
+        return *this;
+    }
+    Line& b(bool v) { return n(v ? 1 : 0); }
+    Line& fields(std::span<const uint32_t> values) {
+        saveFieldsAppend(text_, values);
+        return *this;
+    }
+    Line& text(std::string_view free) {
+        text_ += '|';
+        saveEncodeAppend(text_, free);
+        return *this;
+    }
+    Line& raw(std::string_view keyword) {
+        text_ += '|';
+        text_ += keyword;
+        return *this;
+    }
+
+  private:
+    std::string& text_;
+};
+
+void put(Out& o, const Line&) {
+    o.text() += '\n';
+    if (o.text().size() >= kReplacePieceBytes) o.spill();
 }
 
 template <class V>
@@ -81,7 +95,8 @@ void writeReportFleet(Out& o, const char* tag, int p, int r, int slot,
     for (int t = 0; t < w.ShipTypeCount; ++t) {
         const FleetCell f = fleets.get(slot, t);
         if (f == FleetCell{}) continue;
-        put(o, Line(tag).n(p).n(r).n(at(w.ShipTypeIDAR, t, t + 1)).n(f[0]).n(f[1]).n(f[2]).n(f[3]));
+        put(o,
+            Line(o, tag).n(p).n(r).n(at(w.ShipTypeIDAR, t, t + 1)).n(f[0]).n(f[1]).n(f[2]).n(f[3]));
     }
 }
 
@@ -125,46 +140,46 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
         SaveFileCollect collect(s);
         Out o{g, file};
 
-        put(o, Line("HALVEX_MASTER").n(s.SaveFormatVersion).raw(kind));
-        put(o, Line("SAVEDATETIME").n(stamp));
-        put(o, Line("CAMPAIGN").n(s.CampaignIDHigh).n(s.CampaignIDLow));
-        put(o, Line("GALAXYNAME").text(s.GalaxyName));
-        put(o, Line("STATE")
+        put(o, Line(o, "HALVEX_MASTER").n(s.SaveFormatVersion).raw(kind));
+        put(o, Line(o, "SAVEDATETIME").n(stamp));
+        put(o, Line(o, "CAMPAIGN").n(s.CampaignIDHigh).n(s.CampaignIDLow));
+        put(o, Line(o, "GALAXYNAME").text(s.GalaxyName));
+        put(o, Line(o, "STATE")
                    .n(round)
                    .n(double(w.ScenarioSeed))
                    .n(w.UnitMovementRange)
                    .n(w.PlayerCount)
                    .n(w.StarCount)
                    .b(w.BlockadeActive));
-        put(o, Line("NPCCUSTOMCATALOG").n(w.NPCCustomShipCatalogVersion));
-        put(o, Line("HUMANCUSTOMENABLED").b(w.HumanCustomEnabled));
-        if (!w.GalaxyGenerationInfo.empty()) put(o, Line("MAPGEN").text(w.GalaxyGenerationInfo));
-        put(o, Line("RANDOMSEED").n(double(g.platform.random.seed())));
-        put(o, Line("SERVER")
+        put(o, Line(o, "NPCCUSTOMCATALOG").n(w.NPCCustomShipCatalogVersion));
+        put(o, Line(o, "HUMANCUSTOMENABLED").b(w.HumanCustomEnabled));
+        if (!w.GalaxyGenerationInfo.empty()) put(o, Line(o, "MAPGEN").text(w.GalaxyGenerationInfo));
+        put(o, Line(o, "RANDOMSEED").n(double(g.platform.random.seed())));
+        put(o, Line(o, "SERVER")
                    .n(s.SessionPhase)
                    .n(s.BuildID)
                    .n(s.HumanPlayerCount)
                    .n(s.RosterPlayerCount)
                    .b(s.SoloNPCMode)
                    .b(s.NPCsEnabled));
-        put(o, Line("TURNTIMER")
+        put(o, Line(o, "TURNTIMER")
                    .n(s.TurnTimeLimitDays)
                    .n(s.TurnDeadlineTurn)
                    .n(s.TurnDeadlineDateTime));
-        put(o, Line("OPPONENTVISIBILITY").n(s.OpponentVisibilityMode));
+        put(o, Line(o, "OPPONENTVISIBILITY").n(s.OpponentVisibilityMode));
         {
             const int count = std::clamp(s.TurnOrderCount, 0, kMaxHumanPlayers);
-            Line order("TURNORDER");
+            Line order(o, "TURNORDER");
             order.n(count);
             for (int k = 0; k < count; ++k) order.n(at(s.TurnOrderPlayerAR, k, -1) + 1);
             put(o, order);
         }
-        put(o, Line("HOST")
+        put(o, Line(o, "HOST")
                    .b(s.HostParticipates)
                    .n(s.LocalIdentityKind)
                    .n(s.LocalIdentityHigh)
                    .n(s.LocalIdentityLow));
-        put(o, Line("POSTHUMAN")
+        put(o, Line(o, "POSTHUMAN")
                    .b(s.PostHumanContinuationActive)
                    .n(s.PostHumanStartTurn)
                    .n(s.PostHumanRoundsResolved)
@@ -175,18 +190,18 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
         for (int i = 0; i < players; ++i) {
             co_await scr_ServerWorkBudget(g);
             const int p = i + 1;
-            if (at(s.PlayerGMIntelAR, i, false)) put(o, Line("GMINTEL").n(p));
-            put(o, Line("PEAKSTARS")
+            if (at(s.PlayerGMIntelAR, i, false)) put(o, Line(o, "GMINTEL").n(p));
+            put(o, Line(o, "PEAKSTARS")
                        .n(p)
                        .b(at(w.PlayerPeakKnownAR, i, false))
                        .n(at(w.PlayerPeakStarsAR, i, 0))
                        .n(at(w.PlayerPeakRoundAR, i, 0)));
-            put(o, Line("PLAYERCOLOR")
+            put(o, Line(o, "PLAYERCOLOR")
                        .n(p)
                        .n(at(w.PlayerPaletteAR, i, p))
                        .n(at(w.PlayerTrimAR, i, 0))
                        .n(at(w.PlayerHighlightAR, i, 0)));
-            put(o, Line("PLAYER")
+            put(o, Line(o, "PLAYER")
                        .n(p)
                        .text(at(w.PlayerNameAR, i, std::string()))
                        .n(at(w.PlayerRaceIDAR, i, 0))
@@ -205,7 +220,7 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
             for (int era = 1; era <= kEraCount; ++era) {
                 const int slot = humanCustomDesignSlot(p, era);
                 if (slot < 0 || !at(w.HumanCustomDefinedAR, slot, false)) continue;
-                Line design("HUMANCUSTOM");
+                Line design(o, "HUMANCUSTOM");
                 design.n(p)
                     .n(era)
                     .b(at(w.HumanCustomLockedAR, slot, false))
@@ -217,11 +232,11 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
             const std::string release = at(s.PlayerControlReleaseAR, i, std::string());
             // The record is four numbers joined by "|"; a free-text break would split the file.
             if (!release.empty() && release.find_first_of("\r\n") == std::string::npos) {
-                put(o, Line("CONTROLRELEASE").n(p).raw(release));
+                put(o, Line(o, "CONTROLRELEASE").n(p).raw(release));
             }
-            put(o, Line("NPCHOME").n(p).n(at(s.NPCOriginalHomeStarAR, i, -1) + 1));
+            put(o, Line(o, "NPCHOME").n(p).n(at(s.NPCOriginalHomeStarAR, i, -1) + 1));
             if (at(s.PlayerIdentityKindAR, i, 0) <= 0 && at(s.NPCPlanTurnAR, i, 0) == round) {
-                put(o, Line("NPCPLAN")
+                put(o, Line(o, "NPCPLAN")
                            .n(p)
                            .n(at(s.NPCPlanTurnAR, i, 0))
                            .n(at(s.NPCPlanCreditsAR, i, 0))
@@ -231,19 +246,20 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
             }
             for (int st = 0; st < stars; ++st) {
                 co_await scr_ServerWorkBudget(g);
-                if (s.PlayerKnownStarAR.get(i, st, false)) put(o, Line("KNOWNSTAR").n(p).n(st + 1));
+                if (s.PlayerKnownStarAR.get(i, st, false))
+                    put(o, Line(o, "KNOWNSTAR").n(p).n(st + 1));
                 if (s.PlayerKnownConnectionsAR.get(i, st, false)) {
-                    put(o, Line("KNOWNCONNECTIONS").n(p).n(st + 1));
+                    put(o, Line(o, "KNOWNCONNECTIONS").n(p).n(st + 1));
                 }
                 if (s.PlayerCurrentIntelAR.get(i, st, false)) {
-                    put(o, Line("CURRENTINTEL").n(p).n(st + 1));
+                    put(o, Line(o, "CURRENTINTEL").n(p).n(st + 1));
                 }
             }
         }
 
         for (int t = 0; t < w.ShipTypeCount; ++t) {
             co_await scr_ServerWorkBudget(g);
-            put(o, Line("SHIP")
+            put(o, Line(o, "SHIP")
                        .n(at(w.ShipTypeIDAR, t, t + 1))
                        .text(at(w.ShipCodeAR, t, std::string()))
                        .text(at(w.ShipNameAR, t, std::string()))
@@ -260,7 +276,7 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
         }
         for (int r = 0; r < w.RaceCount; ++r) {
             co_await scr_ServerWorkBudget(g);
-            put(o, Line("RACE")
+            put(o, Line(o, "RACE")
                        .n(at(w.RaceIDAR, r, r + 1))
                        .text(at(w.RaceCodeAR, r, std::string()))
                        .text(at(w.RaceNameAR, r, std::string()))
@@ -277,7 +293,7 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
         for (int st = 0; st < stars; ++st) {
             co_await scr_ServerWorkBudget(g);
             const int id = st + 1;
-            put(o, Line("STAR")
+            put(o, Line(o, "STAR")
                        .n(at(w.StarIDAR, st, id))
                        .text(at(w.StarNameAR, st, std::string()))
                        .n(at(w.StarXAR, st, 0.0))
@@ -290,17 +306,17 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
             for (int t = 0; t < w.ShipTypeCount; ++t) {
                 const int count = w.StarShipCountAR.get(st, t);
                 if (count != 0)
-                    put(o, Line("STARSHIP").n(id).n(at(w.ShipTypeIDAR, t, t + 1)).n(count));
+                    put(o, Line(o, "STARSHIP").n(id).n(at(w.ShipTypeIDAR, t, t + 1)).n(count));
             }
             for (int k = 0; k < w.StructureTypeCount; ++k) {
                 if (w.StarStructureAR.get(st, k, false))
-                    put(o, Line("STARSTRUCTURE").n(id).n(k + 1));
+                    put(o, Line(o, "STARSTRUCTURE").n(id).n(k + 1));
             }
             if (size_t(st) < w.ConnectionAR.size()) {
                 const std::vector<int>& links = w.ConnectionAR[size_t(st)];
                 const size_t n =
                     std::min(links.size(), size_t(std::max(0, at(w.ConnectionCountAR, st, 0))));
-                for (size_t k = 0; k < n; ++k) put(o, Line("LINK").n(id).n(links[k] + 1));
+                for (size_t k = 0; k < n; ++k) put(o, Line(o, "LINK").n(id).n(links[k] + 1));
             }
         }
 
@@ -309,14 +325,15 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
             const int p = i + 1;
             const int results = roundStoreRows(s, i, at(s.ResultCountAR, i, 0));
             const int defences = roundStoreRows(s, i, at(s.DefenseResultCountAR, i, 0));
-            put(o, Line("PLAYERLOGMETA").n(p).n(at(s.ResultTurnAR, i, 0)).n(results).n(defences));
+            put(o,
+                Line(o, "PLAYERLOGMETA").n(p).n(at(s.ResultTurnAR, i, 0)).n(results).n(defences));
             const int orders = roundStoreRows(s, i, at(s.OrderCountAR, i, 0));
             for (int r = 0; r < orders; ++r) {
                 co_await scr_ServerWorkBudget(g);
                 const int slot = roundStoreSlot(s, i, r);
-                Line row("ORDER");
+                Line row(o, "ORDER");
                 row.n(p).n(r);
-                for (uint32_t v : s.NetworkOrderAR[size_t(slot)]) row.n(v);
+                row.fields(s.NetworkOrderAR[size_t(slot)]);
                 put(o, row);
             }
             for (int pass = 0; pass < 2; ++pass) {
@@ -327,31 +344,32 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
                 for (int r = 0; r < (own ? results : defences); ++r) {
                     co_await scr_ServerWorkBudget(g);
                     const int slot = roundStoreSlot(s, i, r);
-                    Line row(own ? "RESULT" : "DEFENSERESULT");
+                    Line row(o, own ? "RESULT" : "DEFENSERESULT");
                     row.n(p).n(r);
-                    for (uint32_t v : rows[size_t(slot)]) row.n(v);
+                    row.fields(rows[size_t(slot)]);
                     put(o, row);
                     writeReportFleet(o, own ? "RESULTFLEET" : "DEFENSEFLEET", p, r, slot,
                                      own ? s.resultFleets() : s.defenseFleets());
                     const std::string& replay = texts[size_t(slot)];
                     if (!replay.empty()) {
-                        put(o, Line(own ? "RESULTREPLAY" : "DEFENSEREPLAY").n(p).n(r).text(replay));
+                        put(o,
+                            Line(o, own ? "RESULTREPLAY" : "DEFENSEREPLAY").n(p).n(r).text(replay));
                     }
                 }
             }
         }
 
         const int position = std::clamp(sim.CombatDeckPosition, 0, kCombatDeckSize);
-        put(o, Line("COMBATSTATE").n(position));
+        put(o, Line(o, "COMBATSTATE").n(position));
         if (position < kCombatDeckSize) {
             for (int k = 0; k < kCombatDeckSize; ++k) {
-                put(o, Line("COMBATCARD").n(k).n(sim.CombatDeckAR[size_t(k)]));
+                put(o, Line(o, "COMBATCARD").n(k).n(sim.CombatDeckAR[size_t(k)]));
             }
         }
 
         intelOk = co_await scr_NPCCombatIntelSave(g);
         if (intelOk) {
-            put(o, Line("END"));
+            put(o, Line(o, "END"));
             o.spill();
             (void)co_await finishReplace(g, file);
             replaceFailed = file.failedStep();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -18,61 +19,50 @@ void twoDigits(std::string& out, int v) {
     out += char('0' + v % 10);
 }
 
-// How each byte goes into a saved text: itself, or "%" and two hex digits.
-struct EscapeCode {
-    uint8_t length;
-    char hex[2];
-};
-constexpr std::array<EscapeCode, 256> kEscapeCodes = [] {
-    std::array<EscapeCode, 256> t;
-    for (EscapeCode& e : t) e = {1, {0, 0}};
-    t[uint8_t('%')] = {3, {'2', '5'}};
-    t[uint8_t('|')] = {3, {'7', 'C'}};
-    t[uint8_t('\r')] = {3, {'0', 'D'}};
-    t[uint8_t('\n')] = {3, {'0', 'A'}};
+// How each byte goes into a saved text, as one word: its saved characters (itself, or "%" and
+// two hex digits) and, in the fourth byte, how many of them there are. Storing the word whole
+// and stepping by its length writes any byte with one store and no branch.
+constexpr uint32_t escapeWord(char a, char b, char c, uint8_t length) {
+    return std::bit_cast<uint32_t>(std::array<char, 4>{a, b, c, char(length)});
+}
+constexpr std::array<uint32_t, 256> kEscapeWords = [] {
+    std::array<uint32_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[size_t(c)] = escapeWord(char(c), 0, 0, 1);
+    t[uint8_t('%')] = escapeWord('%', '2', '5', 3);
+    t[uint8_t('|')] = escapeWord('%', '7', 'C', 3);
+    t[uint8_t('\r')] = escapeWord('%', '0', 'D', 3);
+    t[uint8_t('\n')] = escapeWord('%', '0', 'A', 3);
     return t;
 }();
-
-// The characters of `value` that are escaped, counted eight at a time: a byte of a word equals
-// `c` exactly where the word xor c's bytes has a zero byte, found without carries between bytes.
-size_t escapedCount(std::string_view value) {
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kOnes = 0x0101010101010101ULL;
-    auto zeroBytes = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
-    size_t count = 0, i = 0;
-    for (; i + 8 <= value.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, value.data() + i, 8);
-        const uint64_t hits = zeroBytes(word ^ (kOnes * '%')) | zeroBytes(word ^ (kOnes * '|')) |
-                              zeroBytes(word ^ (kOnes * '\r')) | zeroBytes(word ^ (kOnes * '\n'));
-        // One bit per byte at most: summed by a multiply into the top byte.
-        count += size_t(((hits >> 7) * kOnes) >> 56);
-    }
-    for (; i < value.size(); ++i) {
-        const char c = value[i];
-        count += size_t((c == '%') | (c == '|') | (c == '\r') | (c == '\n'));
-    }
-    return count;
+constexpr unsigned escapeLength(uint32_t word) {
+    return uint8_t(std::bit_cast<std::array<char, 4>>(word)[3]);
 }
 
 }  // namespace
 
 void saveEncodeAppend(std::string& out, std::string_view value) {
-    // Replay texts escape a character every few: the exact size first, then one pass without
-    // branches on the text, each character written as itself or as its escape.
-    const size_t escapes = escapedCount(value);
+    // Replay texts escape a character every few, so the cost per byte is what counts: room for
+    // the worst case (cheaper to clear than to count the escapes first), then one pass without
+    // branches on the text, four bytes a step.
     const size_t at = out.size();
-    const size_t size = at + value.size() + 2 * escapes;
-    // Two bytes of slack: every character stores three, the plain ones keep only the first.
-    out.resize(size + 2);
+    // Three bytes of slack: every byte stores a whole word, and keeps only its length of it.
+    out.resize(at + 3 * value.size() + 3);
     char* d = out.data() + at;
-    for (char c : value) {
-        const EscapeCode& e = kEscapeCodes[uint8_t(c)];
-        d[0] = e.length == 1 ? c : '%';
-        d[1] = e.hex[0];
-        d[2] = e.hex[1];
-        d += e.length;
+    auto put = [&d](char c) {
+        const uint32_t word = kEscapeWords[uint8_t(c)];
+        std::memcpy(d, &word, 4);
+        d += escapeLength(word);
+    };
+    const char* c = value.data();
+    const char* end = c + value.size();
+    for (; end - c >= 4; c += 4) {
+        put(c[0]);
+        put(c[1]);
+        put(c[2]);
+        put(c[3]);
     }
-    out.resize(size);
+    for (; c < end; ++c) put(*c);
+    out.resize(size_t(d - out.data()));
 }
 
 std::string scr_SaveEncode(std::string_view value) {
@@ -200,6 +190,31 @@ void saveNumberAppend(std::string& out, double value) {
     while (n > 0 && buf[n - 1] == '0') --n;
     if (n > 0 && buf[n - 1] == '.') --n;
     out.append(buf, size_t(std::max(n, 0)));
+}
+
+void saveIntegerAppend(std::string& out, int64_t value) {
+    // Below 9e15 every whole number is exact as a double and takes the digits path there.
+    constexpr int64_t kExact = 9'000'000'000'000'000;
+    if (value <= -kExact || value >= kExact) {
+        saveNumberAppend(out, double(value));
+        return;
+    }
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    out.append(buf, size_t(end - buf));
+}
+
+void saveFieldsAppend(std::string& out, std::span<const uint32_t> values) {
+    // A row at a time: one append for the whole row instead of two per field.
+    char buf[32 * 11];
+    for (size_t from = 0; from < values.size(); from += 32) {
+        char* at = buf;
+        for (uint32_t v : values.subspan(from, std::min<size_t>(32, values.size() - from))) {
+            *at++ = '|';
+            at = std::to_chars(at, buf + sizeof buf, v).ptr;
+        }
+        out.append(buf, size_t(at - buf));
+    }
 }
 
 std::string saveNumberText(double value) {

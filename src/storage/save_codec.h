@@ -1,6 +1,8 @@
 // Save lines: escaping of free-text fields, reading tokens and numbers, the shared line
 // writer, and the short date-and-time text that names campaigns.
 #pragma once
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,3 +38,7 @@ bool saveParseNumber(std::string_view token, double& out);
 std::string saveNumberText(double value);
 // The same, appended to `out`.
 void saveNumberAppend(std::string& out, double value);
+// saveNumberAppend of the value as a double, without the double's tests for whole numbers.
+void saveIntegerAppend(std::string& out, int64_t value);
+// "|" and each value, as saveIntegerAppend writes it.
+void saveFieldsAppend(std::string& out, std::span<const uint32_t> values);

@@ -73,7 +73,7 @@ std::string rosterLabel(Game& g, int viewer, int playerId) {
 void addNumbers(std::string& out, std::initializer_list<int64_t> values) {
     for (int64_t v : values) {
         out += '|';
-        saveNumberAppend(out, double(v));
+        saveIntegerAppend(out, v);
     }
 }
 
@@ -82,7 +82,7 @@ template <class Row>
 void addRowLine(std::string& out, std::string_view tag, int row, const Row& values) {
     out += tag;
     addNumbers(out, {row});
-    for (uint32_t v : values) addNumbers(out, {v});
+    saveFieldsAppend(out, values);
     out += '\n';
 }
 

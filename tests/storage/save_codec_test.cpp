@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game.h"
 #include "platform/clock.h"
@@ -95,6 +97,29 @@ TEST(SaveCodec, NumbersReadAsZeroWhenAbsentOrNotNumbers) {
     EXPECT_EQ(saveNumberText(-12), "-12");
     EXPECT_EQ(saveNumberText(20517.5), "20517.5");
     EXPECT_EQ(saveNumberText(1.0 / 3.0), "0.333333333");
+}
+
+// The whole-number writers stand in for the double's: the same digits on both sides of where
+// a double stops holding every whole number, and rows longer than one formed piece.
+TEST(SaveCodec, WholeNumbersWriteTheDigitsOfTheirDouble) {
+    for (const int64_t v :
+         {int64_t(0), int64_t(-1), int64_t(7), int64_t(-2147483648LL), int64_t(4294967295LL),
+          int64_t(8'999'999'999'999'999LL), int64_t(9'000'000'000'000'000LL),
+          int64_t(-9'000'000'000'000'001LL), int64_t(INT64_MAX)}) {
+        std::string whole = "T", viaDouble = "T";
+        saveIntegerAppend(whole, v);
+        saveNumberAppend(viaDouble, double(v));
+        EXPECT_EQ(whole, viaDouble) << v;
+    }
+    std::vector<uint32_t> row(70);
+    for (size_t i = 0; i < row.size(); ++i) row[i] = i % 3 == 0 ? 4294967295u : uint32_t(i * 37);
+    std::string fields = "ROW", oneByOne = "ROW";
+    saveFieldsAppend(fields, row);
+    for (uint32_t v : row) {
+        oneByOne += '|';
+        saveNumberAppend(oneByOne, double(v));
+    }
+    EXPECT_EQ(fields, oneByOne);
 }
 
 TEST(SaveCodec, TimestampIsMonthDayYearThenHourMinute) {
