@@ -11,6 +11,10 @@
 #include <cstring>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The pixel loops are built twice on x86, the AVX2 form picked at load time where the
 // processor has it; elsewhere once, for the target's own vectors. The thread sanitizer
 // cannot run the picking code, which runs before it starts.
@@ -635,6 +639,32 @@ WIDE_CLONES void fillRows(Uint8* pixels, int pitch, int w, int y0, int y1, Uint3
         fillRow(reinterpret_cast<Uint32*>(pixels + static_cast<size_t>(y) * pitch), c, w);
 }
 
+// Copies rows [y0, y1) of the window from a band's own buffer (its rows from 0) with stores
+// that bypass the cache, so that the window's old pixels are not fetched first.
+void streamRows(Uint8* pixels, int pitch, const Uint32* band, int w, int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+        auto* d = reinterpret_cast<Uint32*>(pixels + static_cast<size_t>(y) * pitch);
+        const Uint32* s = band + static_cast<size_t>(y - y0) * w;
+#if defined(__SSE2__)
+        int i = 0;
+        for (; i < w && (reinterpret_cast<uintptr_t>(d + i) & 15) != 0; ++i) d[i] = s[i];
+        for (; i + 4 <= w; i += 4)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(d + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+        for (; i < w; ++i) d[i] = s[i];
+#else
+        std::memcpy(d, s, static_cast<size_t>(w) * 4);
+#endif
+    }
+}
+
+// Orders the streamed stores before whatever this thread does next (handing the rows over).
+void streamFence() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
 }  // namespace
 
 void SdlDrawing::drawPrepared(const Prepared& p, int x, int y) {
@@ -740,29 +770,46 @@ void SdlDrawing::settleNow() {
     // all layers of a band meet while it is in the cache rather than each going out to memory.
     // Bands write disjoint rows and only read the kept pieces, so groups of them can be drawn
     // on several threads with the same result.
+    //
+    // A frame owed its clear is composed a band at a time in a buffer of the drawing thread's
+    // own, which stays in its cache, and streamed out to the window: the window's old pixels,
+    // all about to be overwritten, are then never fetched from memory.
     auto* pixels = static_cast<Uint8*>(out->pixels);
     const int pitch = out->pitch, width = out->w, height = out->h;
     const uint32_t clearPixel = clearPixel_;
-    auto drawBands = [&](int b0, int b1) {
+    auto drawBands = [&](int group, int b0, int b1) {
+        Uint32* own = owed ? bandBuffers_[static_cast<size_t>(group)].data() : nullptr;
+        const int ownPitch = width * 4;
         for (int y0 = b0 * kBandRows; y0 < std::min(height, b1 * kBandRows); y0 += kBandRows) {
             const int y1 = std::min(height, y0 + kBandRows);
-            if (owed) fillRows(pixels, pitch, width, y0, y1, clearPixel);
+            // Where this band is composed and its first row's place there.
+            Uint8* const to = own ? reinterpret_cast<Uint8*>(own) : pixels;
+            const int toPitch = own ? ownPitch : pitch, origin = own ? y0 : 0;
+            if (own) fillRows(to, toPitch, width, 0, y1 - y0, clearPixel);
             for (const QueuedPiece& q : queued_) {
                 const int a = std::max(q.dy0, y0), b = std::min(q.dy1, y1);
                 if (a >= b) continue;
                 const Prepared& p = *q.piece;
-                const SpanTarget t{pixels, pitch, q.left, q.top, a, b, q.dx0, q.dx1};
+                const SpanTarget t{to,         toPitch,    q.left, q.top - origin,
+                                   a - origin, b - origin, q.dx0,  q.dx1};
                 drawSpans(p.spans.data(), p.rowSpans.data(), p.premultiplied.data(), p.inkW, t);
             }
+            if (own) streamRows(pixels, pitch, own, width, y0, y1);
         }
+        if (own) streamFence();
     };
     const int bands = (height + kBandRows - 1) / kBandRows;
     const int groups = splitBands(bands, owed ? width : 0);
     groupsLastDrawn_ = groups;
+    if (owed) {
+        if (bandBuffers_.size() < static_cast<size_t>(groups)) bandBuffers_.resize(groups);
+        for (int i = 0; i < groups; ++i)
+            bandBuffers_[static_cast<size_t>(i)].resize(static_cast<size_t>(width) * kBandRows);
+    }
     if (groups <= 1) {
-        drawBands(0, bands);
+        drawBands(0, 0, bands);
     } else {
-        auto group = [&](int i) { drawBands(groupStart_[i], groupStart_[i + 1]); };
+        auto group = [&](int i) { drawBands(i, groupStart_[i], groupStart_[i + 1]); };
         pool_->run(groups, group);
     }
     if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);

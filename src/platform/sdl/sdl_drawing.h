@@ -248,6 +248,8 @@ class SdlDrawing : public Drawing {
     std::vector<uint64_t> bandCost_;
     std::vector<int> groupStart_;
     int groupsLastDrawn_ = 0;
+    // Each group's buffer for composing a band before it goes out to the window.
+    std::vector<std::vector<uint32_t>> bandBuffers_;
     bool ttfStarted_ = false;
     // Set only for an off-screen drawing, which owns its renderer and memory surface.
     SDL_Renderer* ownedRenderer_ = nullptr;
