@@ -2,7 +2,8 @@
 // recording back end and on the SDL software renderer (only where a display exists, e.g.
 // under Xvfb). The goal is the UI layer of a frame under 2 ms on the software renderer.
 // QV_UI_BENCH_PNG=file.png writes the SDL frame for a look; QV_UI_BENCH_HARDWARE=1 lets SDL
-// pick its renderer (a GPU where there is one) instead of the software one.
+// pick its renderer (a GPU where there is one) instead of the software one;
+// QUORVANE_DRAW_THREADS=1 draws the software window on the calling thread alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -110,6 +111,7 @@ void BM_UiFrameSdlSoftware(benchmark::State& state) {
     }
     state.counters["glyphs_after_first_frame"] = d.glyphsRasterised() - glyphs;
     state.counters["software"] = p->software() ? 1 : 0;
+    state.counters["draw_groups"] = d.groupsLastDrawn();
     if (const char* png = std::getenv("QV_UI_BENCH_PNG")) {
         drawFrame(g);
         d.requestScreenshot(png);

@@ -18,8 +18,8 @@ bool fontFilesPresent() {
 }
 
 struct Offscreen {
-    explicit Offscreen(bool systemFallback = true)
-        : d(makeOffscreenSdlDrawing(320, 200, kFonts, systemFallback)) {
+    explicit Offscreen(bool systemFallback = true, int w = 320, int h = 200)
+        : d(makeOffscreenSdlDrawing(w, h, kFonts, systemFallback)) {
         std::filesystem::create_directories(dir);
     }
     std::unique_ptr<SdlDrawing> d;
@@ -165,6 +165,59 @@ TEST(SdlDrawing, KeptArtBlendsEveryKindOfRunExactly) {
                     << "x " << x << " channel " << c << " frame " << frame;
         }
     }
+}
+
+TEST(SdlDrawing, SharingTheRowsAmongThreadsDrawsTheSamePixels) {
+    // Art with every kind of run (opaque, transparent, graded), drawn many times over at odd
+    // places, scales and tints so that pieces overlap and cross the row bands; a rectangle
+    // from the renderer in the middle makes the queue land in two parts.
+    Offscreen o(true, 1280, 720);
+    ASSERT_NE(o.d, nullptr);
+    SdlDrawing& d = *o.d;
+    d.setGuiScale(1);
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 90; ++x) {
+            const int a = x < 30 ? 255 : x < 45 ? 0 : x < 60 ? 140 : (x * 7 + y * 3) % 256;
+            rgba.insert(rgba.end(), {static_cast<uint8_t>(x * 2), static_cast<uint8_t>(y * 2),
+                                     static_cast<uint8_t>(200 - x), static_cast<uint8_t>(a)});
+        }
+    const std::string file = (o.dir / "mixed.png").string();
+    ASSERT_TRUE(writePngRgba(file, 90, 90, rgba));
+    const int spr = d.addSprite({"spr_Mixed", file, 90, 90, 1, 0, 0});
+    ASSERT_TRUE(d.spriteExists(spr));
+    auto frame = [&](const std::string& shot) {
+        d.beginFrame(Rgb{8, 12, 20});
+        uint32_t seed = 12345;
+        auto next = [&](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+        };
+        for (int i = 0; i < 160; ++i) {
+            if (i == 80) {
+                d.setColour(Rgb{90, 30, 60});
+                d.fillRect(300, 61, 700, 250);
+            }
+            const double scale = 0.5 + next(60) / 10.0;
+            d.drawSprite(spr, 0, next(1400) - 60, next(800) - 60, scale, scale * 0.8, 0,
+                         Rgb{static_cast<uint8_t>(155 + next(100)), 255, 200},
+                         0.3 + next(8) / 10.0);
+        }
+        EXPECT_TRUE(d.saveScreenshot(shot)) << d.lastError();
+        return d.groupsLastDrawn();
+    };
+    const std::string one = (o.dir / "one.png").string(), many = (o.dir / "many.png").string();
+    d.setDrawHelpers(0);
+    EXPECT_EQ(frame(one), 1);
+    d.setDrawHelpers(3);
+    EXPECT_EQ(frame(many), 4);
+    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    std::vector<uint8_t> a, b;
+    ASSERT_TRUE(readPngRgba(one, w1, h1, a));
+    ASSERT_TRUE(readPngRgba(many, w2, h2, b));
+    EXPECT_EQ(w1, w2);
+    EXPECT_EQ(h1, h2);
+    EXPECT_TRUE(a == b) << "the pixels differ";
 }
 
 TEST(SdlDrawing, SurfacesKeepWhatWasDrawnOnThem) {

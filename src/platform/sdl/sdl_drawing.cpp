@@ -9,10 +9,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The pixel loops are built twice on x86, the AVX2 form picked at load time where the
-// processor has it; elsewhere once, for the target's own vectors.
-#if defined(__x86_64__) || defined(__i386__)
+// processor has it; elsewhere once, for the target's own vectors. The thread sanitizer
+// cannot run the picking code, which runs before it starts.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__SANITIZE_THREAD__)
 #define WIDE_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define WIDE_CLONES
@@ -27,6 +33,14 @@ constexpr int kFallbackSize = 10;
 constexpr size_t kPreparedBudget = size_t{128} << 20;
 // Measured line widths kept before they are all forgotten.
 constexpr size_t kWidthsKept = 8192;
+// The software window is drawn in bands of this many rows (see settleNow).
+constexpr int kBandRows = 32;
+// Threads that may draw the window's bands besides the calling one.
+constexpr int kMaxDrawHelpers = 3;
+// A band's estimated cost: a cleared pixel and a pixel of a piece's box, and the least cost
+// worth a thread of its own.
+constexpr uint64_t kClearWeight = 1, kPieceWeight = 2;
+constexpr uint64_t kMinGroupCost = uint64_t{1} << 18;
 
 Uint8 alphaByte(double a) {
     if (!(a > 0)) return 0;
@@ -625,6 +639,32 @@ WIDE_CLONES void fillRows(Uint8* pixels, int pitch, int w, int y0, int y1, Uint3
         fillRow(reinterpret_cast<Uint32*>(pixels + static_cast<size_t>(y) * pitch), c, w);
 }
 
+// Copies rows [y0, y1) of the window from a band's own buffer (its rows from 0) with stores
+// that bypass the cache, so that the window's old pixels are not fetched first.
+void streamRows(Uint8* pixels, int pitch, const Uint32* band, int w, int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+        auto* d = reinterpret_cast<Uint32*>(pixels + static_cast<size_t>(y) * pitch);
+        const Uint32* s = band + static_cast<size_t>(y - y0) * w;
+#if defined(__SSE2__)
+        int i = 0;
+        for (; i < w && (reinterpret_cast<uintptr_t>(d + i) & 15) != 0; ++i) d[i] = s[i];
+        for (; i + 4 <= w; i += 4)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(d + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+        for (; i < w; ++i) d[i] = s[i];
+#else
+        std::memcpy(d, s, static_cast<size_t>(w) * 4);
+#endif
+    }
+}
+
+// Orders the streamed stores before whatever this thread does next (handing the rows over).
+void streamFence() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
 }  // namespace
 
 void SdlDrawing::drawPrepared(const Prepared& p, int x, int y) {
@@ -654,6 +694,56 @@ void SdlDrawing::drawPrepared(const Prepared& p, int x, int y) {
     SDL_RenderCopy(renderer_, p.texture, &src, &dst);
 }
 
+int SdlDrawing::defaultDrawHelpers() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores <= 1 ? 0 : static_cast<int>(std::min(cores - 1, unsigned{kMaxDrawHelpers}));
+}
+
+void SdlDrawing::setDrawHelpers(int helpers) {
+    helpers = std::clamp(helpers, 0, kMaxDrawHelpers);
+    if (helpers == drawHelpers_) return;
+    drawHelpers_ = helpers;
+    pool_.reset();
+}
+
+int SdlDrawing::splitBands(int bands, int clearWidth) {
+    if (drawHelpers_ == 0 || bands < 2) return 1;
+    // What each band costs, roughly: the pixels its clear and its pieces' boxes cover. The
+    // pieces' transparent gaps are counted too, which is close enough to balance the groups.
+    bandCost_.assign(static_cast<size_t>(bands),
+                     static_cast<uint64_t>(clearWidth) * kBandRows * kClearWeight);
+    for (const QueuedPiece& q : queued_) {
+        const auto w = static_cast<uint64_t>(q.dx1 - q.dx0) * kPieceWeight;
+        for (int b = q.dy0 / kBandRows; b <= (q.dy1 - 1) / kBandRows; ++b) {
+            const int rows = std::min(q.dy1, (b + 1) * kBandRows) - std::max(q.dy0, b * kBandRows);
+            bandCost_[static_cast<size_t>(b)] += w * static_cast<uint64_t>(rows);
+        }
+    }
+    uint64_t total = 0;
+    for (uint64_t c : bandCost_) total += c;
+    // Waking a helper costs some microseconds: each takes a share worth more than that.
+    const uint64_t worth = total / kMinGroupCost;
+    int groups = static_cast<int>(std::min<uint64_t>(
+        {worth, static_cast<uint64_t>(drawHelpers_) + 1, static_cast<uint64_t>(bands)}));
+    if (groups <= 1) return 1;
+    if (!pool_) pool_ = std::make_unique<BandPool>(drawHelpers_);
+    groups = std::min(groups, pool_->helpers() + 1);
+    if (groups <= 1) return 1;
+    // Contiguous groups of bands of about equal cost; each keeps at least one band.
+    groupStart_.assign(static_cast<size_t>(groups) + 1, bands);
+    groupStart_[0] = 0;
+    uint64_t sum = 0;
+    int g = 1;
+    for (int b = 0; b < bands && g < groups; ++b) {
+        sum += bandCost_[static_cast<size_t>(b)];
+        const int left = bands - (b + 1);  // bands after this one
+        if (sum * static_cast<uint64_t>(groups) >= total * static_cast<uint64_t>(g) ||
+            left == groups - g)
+            groupStart_[static_cast<size_t>(g++)] = b + 1;
+    }
+    return groups;
+}
+
 void SdlDrawing::settleNow() {
     SDL_Surface* out = windowPixels();
     const bool owed = clearOwed_;
@@ -678,18 +768,49 @@ void SdlDrawing::settleNow() {
     SDL_RenderFlush(renderer_);
     // A band of rows at a time: its clear, then every queued piece that reaches it, so that
     // all layers of a band meet while it is in the cache rather than each going out to memory.
-    constexpr int kBandRows = 32;
+    // Bands write disjoint rows and only read the kept pieces, so groups of them can be drawn
+    // on several threads with the same result.
+    //
+    // A frame owed its clear is composed a band at a time in a buffer of the drawing thread's
+    // own, which stays in its cache, and streamed out to the window: the window's old pixels,
+    // all about to be overwritten, are then never fetched from memory.
     auto* pixels = static_cast<Uint8*>(out->pixels);
-    for (int y0 = 0; y0 < out->h; y0 += kBandRows) {
-        const int y1 = std::min(out->h, y0 + kBandRows);
-        if (owed) fillRows(pixels, out->pitch, out->w, y0, y1, clearPixel_);
-        for (const QueuedPiece& q : queued_) {
-            const int a = std::max(q.dy0, y0), b = std::min(q.dy1, y1);
-            if (a >= b) continue;
-            const Prepared& p = *q.piece;
-            const SpanTarget t{pixels, out->pitch, q.left, q.top, a, b, q.dx0, q.dx1};
-            drawSpans(p.spans.data(), p.rowSpans.data(), p.premultiplied.data(), p.inkW, t);
+    const int pitch = out->pitch, width = out->w, height = out->h;
+    const uint32_t clearPixel = clearPixel_;
+    auto drawBands = [&](int group, int b0, int b1) {
+        Uint32* own = owed ? bandBuffers_[static_cast<size_t>(group)].data() : nullptr;
+        const int ownPitch = width * 4;
+        for (int y0 = b0 * kBandRows; y0 < std::min(height, b1 * kBandRows); y0 += kBandRows) {
+            const int y1 = std::min(height, y0 + kBandRows);
+            // Where this band is composed and its first row's place there.
+            Uint8* const to = own ? reinterpret_cast<Uint8*>(own) : pixels;
+            const int toPitch = own ? ownPitch : pitch, origin = own ? y0 : 0;
+            if (own) fillRows(to, toPitch, width, 0, y1 - y0, clearPixel);
+            for (const QueuedPiece& q : queued_) {
+                const int a = std::max(q.dy0, y0), b = std::min(q.dy1, y1);
+                if (a >= b) continue;
+                const Prepared& p = *q.piece;
+                const SpanTarget t{to,         toPitch,    q.left, q.top - origin,
+                                   a - origin, b - origin, q.dx0,  q.dx1};
+                drawSpans(p.spans.data(), p.rowSpans.data(), p.premultiplied.data(), p.inkW, t);
+            }
+            if (own) streamRows(pixels, pitch, own, width, y0, y1);
         }
+        if (own) streamFence();
+    };
+    const int bands = (height + kBandRows - 1) / kBandRows;
+    const int groups = splitBands(bands, owed ? width : 0);
+    groupsLastDrawn_ = groups;
+    if (owed) {
+        if (bandBuffers_.size() < static_cast<size_t>(groups)) bandBuffers_.resize(groups);
+        for (int i = 0; i < groups; ++i)
+            bandBuffers_[static_cast<size_t>(i)].resize(static_cast<size_t>(width) * kBandRows);
+    }
+    if (groups <= 1) {
+        drawBands(0, 0, bands);
+    } else {
+        auto group = [&](int i) { drawBands(i, groupStart_[i], groupStart_[i + 1]); };
+        pool_->run(groups, group);
     }
     if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
     queued_.clear();

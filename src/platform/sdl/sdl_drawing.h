@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/drawing.h"
+#include "platform/sdl/band_pool.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -75,12 +76,22 @@ class SdlDrawing : public Drawing {
     bool saveScreenshot(const std::string& path);
     const std::string& lastError() const { return error_; }
 
+    // Helper threads that draw the software window's rows alongside the calling one: by
+    // default min(3, hardware threads - 1), made when first needed. 0 draws on the calling
+    // thread alone; more than 3 is taken as 3. Takes effect from the next settled frame.
+    void setDrawHelpers(int helpers);
+    int drawHelpers() const { return drawHelpers_; }
+    // The default above for this machine.
+    static int defaultDrawHelpers();
+
     // For tests and benchmarks: textures alive (art, atlas pages, surfaces), glyphs
     // rasterised so far, and one pixel of the current target as 0xRRGGBB.
     int textureCount() const;
     int glyphsRasterised() const { return glyphsRasterised_; }
     size_t preparedCount() const { return prepared_.size() + lines_.size(); }
     uint32_t pixelAt(int x, int y);
+    // How many groups of rows the last settled frame was drawn in (1: the calling thread's).
+    int groupsLastDrawn() const { return groupsLastDrawn_; }
 
   private:
     struct Glyph {
@@ -165,6 +176,9 @@ class SdlDrawing : public Drawing {
         if (!queued_.empty() || clearOwed_) settleNow();
     }
     void settleNow();
+    // Splits the window's bands into contiguous groups of similar cost (groupStart_) and
+    // returns how many; 1 draws them all on the calling thread.
+    int splitBands(int bands, int clearWidth);
     // Before the renderer draws: onto the window, only once what waits for it has landed.
     void beforeRenderer() {
         if (target_ == -1) settle();
@@ -227,6 +241,15 @@ class SdlDrawing : public Drawing {
     const SDL_Surface* queuedFor_ = nullptr;
     const void* queuedPixels_ = nullptr;
     int queuedW_ = 0, queuedH_ = 0, queuedPitch_ = 0;
+    // Drawing the queue's bands on the pool's threads: the split of the rows into groups of
+    // bands by their estimated cost, kept between frames to avoid allocating.
+    int drawHelpers_ = defaultDrawHelpers();
+    std::unique_ptr<BandPool> pool_;
+    std::vector<uint64_t> bandCost_;
+    std::vector<int> groupStart_;
+    int groupsLastDrawn_ = 0;
+    // Each group's buffer for composing a band before it goes out to the window.
+    std::vector<std::vector<uint32_t>> bandBuffers_;
     bool ttfStarted_ = false;
     // Set only for an off-screen drawing, which owns its renderer and memory surface.
     SDL_Renderer* ownedRenderer_ = nullptr;

@@ -101,6 +101,13 @@ SdlPlatform::SdlPlatform() {
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     drawing_ = std::make_unique<SdlDrawing>(renderer_, env().get("QUORVANE_FONT_DIR"));
+    // QUORVANE_DRAW_THREADS=N lets at most N threads draw the window (0 or 1: the main one
+    // alone), for machines shared with other work; it never raises the default.
+    const std::string threads = env().get("QUORVANE_DRAW_THREADS");
+    int n = 0;
+    auto [end, ec] = std::from_chars(threads.data(), threads.data() + threads.size(), n);
+    if (!threads.empty() && ec == std::errc() && end == threads.data() + threads.size() && n >= 0)
+        drawing_->setDrawHelpers(std::min(n - 1, SdlDrawing::defaultDrawHelpers()));
 }
 
 SdlPlatform::~SdlPlatform() {
