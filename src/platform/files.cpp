@@ -96,6 +96,10 @@ void AtomicReplace::finishInBackground() {
     inBackground(Stage::Confirmed);
 }
 
+void AtomicReplace::renameInBackground() {
+    inBackground(Stage::Renamed);
+}
+
 void AtomicReplace::confirmInBackground() {
     if (stage_ == Stage::Renamed) inBackground(Stage::Confirmed);
 }

@@ -137,10 +137,11 @@ class AtomicReplace {
     bool open();
     bool write(std::string_view piece);
     bool flush();
-    // On a worker thread: the flush; or everything from the flush to the confirmation; or,
-    // once renamed, the confirmation.
+    // On a worker thread: the flush; or everything from the flush to the confirmation; or
+    // everything left up to the rename; or, once renamed, the confirmation.
     void flushInBackground();
     void finishInBackground();
+    void renameInBackground();
     void confirmInBackground();
     // Waits for the worker, then flushes (when not yet done), closes and renames.
     bool renameNow();

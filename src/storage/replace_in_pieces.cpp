@@ -43,12 +43,19 @@ Resumable<bool> takeConfirmations(Game& g, ReplaceBatch& batch, size_t keep, std
 }
 
 // Renames pending replaces, oldest first, until at most `keep` are left, and starts each
-// one's confirmation (a flush of its folder) on a worker thread.
+// one's confirmation (a flush of its folder) on a worker thread. Inside a job the close and
+// rename run on a worker too (on a busy disk a rename can wait many milliseconds); one at a
+// time, so the order stays.
 Resumable<bool> finishOldest(Game& g, ReplaceBatch& batch, size_t keep, std::string& error) {
     while (batch.pending.size() > keep) {
         co_await awaitWorker(g, *batch.pending.front().file);
         ReplaceBatch::Pending oldest = std::move(batch.pending.front());
         batch.pending.pop_front();
+        const int64_t left = co_await serverWorkTimeLeft(g);
+        if (left >= 0) {
+            oldest.file->renameInBackground();
+            co_await awaitWorker(g, *oldest.file);
+        }
         if (!oldest.file->renameNow()) {
             if (!oldest.required) continue;
             error = oldest.file->error();
