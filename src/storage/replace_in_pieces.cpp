@@ -102,9 +102,19 @@ Resumable<bool> finishReplace(Game& g, AtomicReplace& file) {
 Resumable<bool> replaceFileInPieces(Game& g, std::string path, std::string_view data,
                                     std::string& error, FileStep* failed) {
     AtomicReplace file(g.platform.files(), std::move(path));
-    bool ok = file.open();
-    if (ok) ok = co_await writeInPieces(g, file, data);
-    if (ok) ok = co_await finishReplace(g, file);
+    bool ok = false;
+    // Inside a job every step runs on a worker: even a file's creation or a write can wait on
+    // a busy disk's journal.
+    const int64_t left = co_await serverWorkTimeLeft(g);
+    if (left >= 0) {
+        file.writeInBackground(data, true);
+        co_await awaitWorker(g, file);
+        ok = file.finish();
+    } else {
+        ok = file.open();
+        if (ok) ok = co_await writeInPieces(g, file, data);
+        if (ok) ok = co_await finishReplace(g, file);
+    }
     if (!ok) error = file.error();
     if (failed) *failed = file.failedStep();
     co_return ok;
@@ -128,6 +138,14 @@ Resumable<bool> batchReplace(Game& g, ReplaceBatch& batch, std::string path, std
         if (!confirmed) co_return false;
     }
     auto file = std::make_unique<AtomicReplace>(g.platform.files(), std::move(path));
+    const int64_t left = co_await serverWorkTimeLeft(g);
+    if (left >= 0) {
+        // Inside a job the worker opens and writes too (see replaceFileInPieces), from a copy:
+        // `data` goes before the replace ends. A failure there shows at the rename, in order.
+        file->writeOwnedInBackground(std::string(data));
+        batch.pending.push_back({std::move(file), required});
+        co_return co_await finishOldest(g, batch, ReplaceBatch::kInFlight, error);
+    }
     bool ok = file->open();
     if (ok) ok = co_await writeInPieces(g, *file, data);
     if (!ok) {

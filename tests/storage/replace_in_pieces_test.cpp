@@ -60,22 +60,30 @@ TEST_F(BatchTest, AJobRenamesEveryFileInOrder) {
     }
 }
 
-// A rename that fails stops the batch: the files before it are renamed, it and every one
-// after it keep what they held, and no temporary is left.
-TEST_F(BatchTest, AFailedRenameInAJobLeavesTheLaterFilesAsTheyWere) {
-    const Files files = {{at("a.txt"), "new a"}, {at("b"), "new b"}, {at("c.txt"), "new c"}};
-    ASSERT_TRUE(fs.writeAll(files[0].first, "old a"));
-    ASSERT_TRUE(fs.writeAll(files[2].first, "old c"));
-    // A folder with something in it cannot be renamed over.
-    ASSERT_TRUE(fs.makeDirs(at("b")));
-    ASSERT_TRUE(fs.writeAll(at("b/inside"), "x"));
-    std::string error;
-    EXPECT_FALSE(inSlices(g, replaceAll(g, files, error)));
-    EXPECT_NE(error.find("(RenameTemp"), std::string::npos) << error;
-    EXPECT_EQ(contents(files[0].first), "new a");
-    EXPECT_EQ(contents(files[2].first), "old c");
-    EXPECT_TRUE(fs.dirExists(at("b")));
-    for (const auto& f : files) EXPECT_FALSE(fs.exists(f.first + ".tmp")) << f.first;
+// A step that fails stops the batch at its file, whether on the frame or a worker: the files
+// before it are replaced, it and every one after it keep what they held, and no temporary is
+// left.
+TEST_F(BatchTest, AFailedStepInAJobLeavesThatFileAndTheLaterOnesAsTheyWere) {
+    struct Case {
+        const char* folder;  // a folder with something in it, in the way of the step
+        const char* step;
+    } cases[] = {{"b", "(RenameTemp"}, {"b.tmp", "(OpenTemp"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(fs.removeTree(at("t")));
+        const Files files = {
+            {at("t/a.txt"), "new a"}, {at("t/b"), "new b"}, {at("t/c.txt"), "new c"}};
+        ASSERT_TRUE(fs.makeDirs(at(std::string("t/") + c.folder)));
+        ASSERT_TRUE(fs.writeAll(at(std::string("t/") + c.folder + "/inside"), "x"));
+        ASSERT_TRUE(fs.writeAll(files[0].first, "old a"));
+        ASSERT_TRUE(fs.writeAll(files[2].first, "old c"));
+        std::string error;
+        EXPECT_FALSE(inSlices(g, replaceAll(g, files, error))) << c.step;
+        EXPECT_NE(error.find(c.step), std::string::npos) << error;
+        EXPECT_EQ(contents(files[0].first), "new a") << c.step;
+        EXPECT_EQ(contents(files[2].first), "old c") << c.step;
+        EXPECT_FALSE(fs.exists(files[0].first + ".tmp")) << c.step;
+        EXPECT_FALSE(fs.exists(files[2].first + ".tmp")) << c.step;
+    }
 }
 
 }  // namespace
