@@ -29,14 +29,20 @@ class GapClock : public Clock {
         if (armed_) maxGapNs = std::max(maxGapNs, at - lastNs_);
         const int64_t gap = armed_ ? at - lastNs_ : 0;
         lastNs_ = at;
+        lastWallNs_ = wall;
         armed_ = true;
         ++reads;
         if (traceAboveNs > 0) trace(gap);
         return wall / 1000;
     }
     // The time between two slices is not the job's: the next gap starts at the next read.
-    void sliceBoundary() { armed_ = false; }
+    // What the slice ran after its last read (unwinding, a job's end) is its tail.
+    void sliceBoundary() {
+        if (armed_) maxTailNs = std::max(maxTailNs, wallNs() - lastWallNs_);
+        armed_ = false;
+    }
     void reset() {
+        maxTailNs = 0;
         maxGapNs = 0;
         reads = 0;
         armed_ = false;
@@ -44,6 +50,7 @@ class GapClock : public Clock {
 
     bool cpuGaps = false;
     int64_t maxGapNs = 0;
+    int64_t maxTailNs = 0;  // on the wall clock
     int64_t reads = 0;
 
     // Where the long stretches are: with `traceAboveNs` set, every gap
@@ -100,7 +107,7 @@ class GapClock : public Clock {
         std::fprintf(out, "\n");
     }
 
-    int64_t lastNs_ = 0;
+    int64_t lastNs_ = 0, lastWallNs_ = 0;
     bool armed_ = false;
     Stack last_;
 };

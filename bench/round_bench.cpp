@@ -252,7 +252,7 @@ void BM_HostedRoundSliced(benchmark::State& state) {
     clock.gaps.clear();
 
     BenchSlices longest;
-    int64_t wallStretchNs = 0;
+    int64_t wallStretchNs = 0, tailNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         r.reset();
@@ -263,10 +263,12 @@ void BM_HostedRoundSliced(benchmark::State& state) {
         published = published && r.published();
         longest.add(slices);
         wallStretchNs = std::max(wallStretchNs, clock.maxGapNs);
+        tailNs = std::max(tailNs, clock.maxTailNs);
         state.ResumeTiming();
     }
     state.counters["max_stretch_us"] = double(stretchNs) / 1000.0;
     state.counters["max_stretch_wall_us"] = double(wallStretchNs) / 1000.0;
+    state.counters["max_slice_tail_us"] = double(tailNs) / 1000.0;
     state.counters["longest_slice_us"] = double(longest.longestNs) / 1000.0;
     state.counters["longest_slice_cpu_us"] = double(longest.longestCpuNs) / 1000.0;
     state.counters["slices"] = double(slices.count);
@@ -300,12 +302,14 @@ bool benchPlainOrJob(benchmark::State& state, HostedRound& r, bool sliced, Plain
     const int64_t stretchNs = clock.maxGapNs;
     clock.printGaps(stderr, 20);
     clock.gaps.clear();
+    clock.maxTailNs = 0;
     BenchSlices longest;
     for (auto _ : state) {
         ok = once(slices) && ok;
         longest.add(slices);
     }
     if (sliced) {
+        state.counters["max_slice_tail_us"] = double(clock.maxTailNs) / 1000.0;
         state.counters["max_stretch_us"] = double(stretchNs) / 1000.0;
         state.counters["longest_slice_us"] = double(longest.longestNs) / 1000.0;
         state.counters["longest_slice_cpu_us"] = double(longest.longestCpuNs) / 1000.0;

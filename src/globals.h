@@ -9,6 +9,7 @@
 #include "host/galaxy_startup_state.h"
 #include "host/server_work.h"
 #include "host/snapshot_cache.h"
+#include "host/submission_review_cache.h"
 #include "net/network_transport.h"
 #include "platform/buffer_table.h"
 #include "storage/campaign_probe.h"
@@ -44,4 +45,6 @@ struct Globals : SharedAuthRestartCarry,
     CampaignProbeCache ProbeCache;
     // The periodic broadcast's pass under way, spread over frames (networkBroadcastStep).
     SliceRunner PeriodicBroadcast;
+    // The submitted-orders reviews the broadcasts send, kept per seat (round_publication.h).
+    SubmissionReviewCache SubmissionReviews;
 };

@@ -34,11 +34,16 @@ void clientSaveLinesBegin(Game& g) {
     g.ServerController.SaveFileText.clear();
 }
 
-bool clientSaveLinesCommit(Game& g, const std::string& path) {
+std::string clientSaveLinesTake(Game& g) {
     obj_ServerController& s = g.ServerController;
     std::string text;
     text.swap(s.SaveFileText);
     s.SaveFile = -1;
+    return text;
+}
+
+bool clientSaveLinesCommit(Game& g, const std::string& path) {
+    const std::string text = clientSaveLinesTake(g);
     std::string error;
     return replaceFileAtomic(g.platform.files(), path, text, error) == FileStep::None &&
            g.platform.files().exists(path);

@@ -21,6 +21,8 @@ bool clientHasCampaignSeat(Game& g);
 void clientSaveLinesBegin(Game& g);
 // Replaces `path` whole with the collected lines; true when the final file stands.
 bool clientSaveLinesCommit(Game& g, const std::string& path);
+// Ends the collection and hands its text over, for a caller that writes it itself.
+std::string clientSaveLinesTake(Game& g);
 
 // The lines of a text file without their "\n" or "\r\n".
 std::vector<std::string> clientTextLines(std::string_view text);

@@ -557,7 +557,7 @@ Resumable<bool> clientApplySnapshotInPieces(Game& g, std::shared_ptr<const ByteB
     // The mirror is whole here, so a slice may end before each file.
     if (files.turnLog) {
         co_await serverWorkRoomFor(g, turnLogCost);
-        scr_ClientSaveTurnLog(g);
+        (void)co_await clientSaveTurnLogInPieces(g);
     }
     co_await serverWorkBudgetEach(g);
     if (files.cache) {

@@ -9,6 +9,7 @@
 #include "client/result_rows.h"
 #include "game.h"
 #include "storage/data_root.h"
+#include "storage/replace_in_pieces.h"
 #include "storage/save_codec.h"
 #include "text/text.h"
 
@@ -183,14 +184,14 @@ void readReport(Game& g, const std::string& text, bool hostLog) {
     }
 }
 
-}  // namespace
-
-bool scr_ClientSaveTurnLog(Game& g) {
+// Collects the report's lines (clientSaveLinesBegin) and names its file; "" when there is no
+// report to keep or its folder cannot be made, with nothing collected.
+std::string collectTurnLog(Game& g) {
     obj_ClientController& c = g.ClientController;
-    if (c.ResultTurn < 1 || c.ResultTurn >= c.TurnNumber || !clientHasCampaignSeat(g)) return false;
+    if (c.ResultTurn < 1 || c.ResultTurn >= c.TurnNumber || !clientHasCampaignSeat(g)) return {};
     FileSystem& fs = g.platform.files();
     const std::string folder = pathJoin(clientCampaignFolder(g), "Turn" + num(c.ResultTurn));
-    if (!fs.makeDirs(folder)) return false;
+    if (!fs.makeDirs(folder)) return {};
     const int S = std::min(c.ShipTypeCount, c.ResultCombatAttackerFleetStartAR.cols());
     clientSaveLinesBegin(g);
     scr_SaveWriteLine(g, "HALVEX_TURN_REPORT|1");
@@ -233,7 +234,26 @@ bool scr_ClientSaveTurnLog(Game& g) {
                 g, "REPLAY|" + num(r) + "|" + scr_SaveEncode(c.ResultCombatReplayTextAR[i]));
     }
     scr_SaveWriteLine(g, "END");
-    return clientSaveLinesCommit(g, pathJoin(folder, clientSeatStem(g) + ".hxl"));
+    return pathJoin(folder, clientSeatStem(g) + ".hxl");
+}
+
+}  // namespace
+
+bool scr_ClientSaveTurnLog(Game& g) {
+    const std::string path = collectTurnLog(g);
+    return !path.empty() && clientSaveLinesCommit(g, path);
+}
+
+Resumable<bool> clientSaveTurnLogInPieces(Game& g) {
+    const int64_t left = co_await serverWorkTimeLeft(g);
+    if (left < 0) co_return scr_ClientSaveTurnLog(g);
+    const std::string path = collectTurnLog(g);
+    if (path.empty()) co_return false;
+    // A local of this frame: the pieces are written from it across slices.
+    const std::string text = clientSaveLinesTake(g);
+    std::string error;
+    const bool written = co_await replaceFileInPieces(g, path, text, error);
+    co_return written&& g.platform.files().exists(path);
 }
 
 bool scr_ClientLoadTurnLog(Game& g, int direction) {

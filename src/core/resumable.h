@@ -106,7 +106,8 @@ class WorkSlice {
     // start of the next one); when it does, the step's stretch is learnt at the next read.
     bool roomFor(StepCost& cost) {
         if (budgetSpent(true)) return false;
-        const int64_t need = std::min(cost.us(), kMostRoomUs);
+        // A step takes a quarter more now and then (the cache, the disk, a busy machine).
+        const int64_t need = std::min(cost.us() + cost.us() / 4, kMostRoomUs);
         if (need > 0 && sliceLeftUs() < need) {
             spent_ = true;
             return false;
@@ -143,7 +144,8 @@ class WorkSlice {
     // stride doubles while the stretch since the last read stays under a sixteenth of
     // `maxStretchUs` and halves once it passes a quarter, so a stretch stays well inside it.
     // The slice stops early rather than late: once less is left than its longest stretch, or
-    // than half the allowed stretch while its stretches have all been short.
+    // than the allowed stretch while its stretches have all been short, so that a stretch
+    // within what is allowed never carries a slice past its end.
     bool stretchSpent(int64_t nowUs, int64_t untilUs, int64_t maxStretchUs) {
         const int64_t stretch = nowUs - lastReadUs_;
         lastReadUs_ = nowUs;
@@ -158,7 +160,7 @@ class WorkSlice {
             readStride_ = readStride_ > 1 ? readStride_ / 2 : 1;
         }
         testsBeforeRead_ = readStride_;
-        const int64_t margin = std::max(longestStretchUs_, maxStretchUs / 2);
+        const int64_t margin = std::max(longestStretchUs_, maxStretchUs);
         return nowUs + margin >= untilUs;
     }
     int readStride() const { return readStride_; }

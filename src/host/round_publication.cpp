@@ -32,15 +32,42 @@ bool hostingRunningRound(const Game& g) {
     return sc.NetworkMode == 1 && sc.SessionPhase == 1 && g.WorldState.TurnNumber >= 1;
 }
 
-std::vector<uint8_t> submittedOrdersReview(Game& g, int seat) {
+const std::vector<uint8_t>& submittedOrdersReview(Game& g, int seat) {
+    static const std::vector<uint8_t> kNone;
     const obj_ServerController& sc = g.ServerController;
-    const std::string path = saveInboxPath(g, seat, g.WorldState.TurnNumber);
-    if (path.empty()) return {};
-    const std::optional<std::string> stored = g.platform.files().readAll(path);
-    if (!stored) return {};
-    return submittedOrdersReviewBytes(
+    if (seat < 0 || seat >= kMaxHumanPlayers) return kNone;
+    std::string path = saveInboxPath(g, seat, g.WorldState.TurnNumber);
+    if (path.empty()) return kNone;
+    FileSystem& fs = g.platform.files();
+    const std::optional<FileStamp> stamp = fs.stamp(path);
+    if (!stamp) return kNone;
+    SubmissionReviewCache& cache = g.global.SubmissionReviews;
+    if (cache.entries.size() <= size_t(seat)) cache.entries.resize(size_t(seat) + 1);
+    SubmissionReviewCache::Entry& e = cache.entries[size_t(seat)];
+    const int round = g.WorldState.TurnNumber;
+    const int rows = size_t(seat) < sc.OrderCountAR.size() ? sc.OrderCountAR[size_t(seat)] : 0;
+    if (e.kept && e.stamp == *stamp && e.path == path && e.buildId == sc.BuildID &&
+        e.campaignHigh == sc.CampaignIDHigh && e.campaignLow == sc.CampaignIDLow &&
+        e.round == round && e.rows == rows)
+        return e.review;
+    e = {};
+    ++cache.reads;
+    const std::optional<std::string> stored = fs.readAll(path);
+    if (!stored) return kNone;
+    // A file changed between the stamp and the read is kept under a stamp it no longer has,
+    // so the next use reads it again.
+    e.review = submittedOrdersReviewBytes(
         reinterpret_cast<const uint8_t*>(stored->data()), stored->size(), sc.BuildID,
-        OrdersMessageScope{sc.CampaignIDHigh, sc.CampaignIDLow, g.WorldState.TurnNumber});
+        OrdersMessageScope{sc.CampaignIDHigh, sc.CampaignIDLow, round});
+    e.kept = true;
+    e.path = std::move(path);
+    e.stamp = *stamp;
+    e.buildId = sc.BuildID;
+    e.campaignHigh = sc.CampaignIDHigh;
+    e.campaignLow = sc.CampaignIDLow;
+    e.round = round;
+    e.rows = rows;
+    return e.review;
 }
 
 Resumable<bool> scr_SavePlayerDeliveries(Game& g) {
@@ -155,7 +182,7 @@ Resumable<void> scr_NetworkBroadcast(Game& g, bool periodic) {
             }
         }
         if (!running || !sc.SubmittedAR[size_t(seat)]) continue;
-        const std::vector<uint8_t> review = submittedOrdersReview(g, seat);
+        const std::vector<uint8_t>& review = submittedOrdersReview(g, seat);
         if (review.empty()) continue;
         if (own) {
             (void)scr_ClientApplySubmittedOrders(g, review.data(), review.size());

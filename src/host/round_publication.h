@@ -44,9 +44,10 @@ void networkBroadcastCancel(Game& g);
 Resumable<bool> scr_SavePlayerDeliveries(Game& g);
 
 // The review message (type 36) of a seat's stored submission of the current round: the
-// inbox file re-read and checked whole against the campaign and round. Empty when the file
-// is missing or fails a check.
-std::vector<uint8_t> submittedOrdersReview(Game& g, int seat);
+// inbox file read and checked whole against the campaign and round, and kept until that file
+// or the campaign, round or build changes (global.SubmissionReviews). Empty when the file is
+// missing or fails a check. The reference stands until the next call.
+const std::vector<uint8_t>& submittedOrdersReview(Game& g, int seat);
 
 // The pass time of a deadline (calendar days): its hour's start plus one hour.
 double autoPassTime(double deadline);

@@ -96,6 +96,25 @@ void AtomicReplace::finishInBackground() {
     inBackground(Stage::Confirmed);
 }
 
+void AtomicReplace::renameInBackground() {
+    inBackground(Stage::Renamed);
+}
+
+void AtomicReplace::writeInBackground(std::string_view data, bool finishToo) {
+    if (stage_ != Stage::New || worker_.valid()) return;
+    stage_ = Stage::Open;
+    const Stage target = finishToo ? Stage::Confirmed : Stage::Flushed;
+    // Until the worker has ended only it touches this replace.
+    worker_ = std::async(std::launch::async, [this, data, target] {
+        if (step(FileStep::OpenTemp, {}) && step(FileStep::WriteTemp, data)) advanceTo(target);
+    });
+}
+
+void AtomicReplace::writeOwnedInBackground(std::string data) {
+    owned_ = std::move(data);
+    writeInBackground(owned_, false);
+}
+
 void AtomicReplace::confirmInBackground() {
     if (stage_ == Stage::Renamed) inBackground(Stage::Confirmed);
 }

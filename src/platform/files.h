@@ -137,11 +137,17 @@ class AtomicReplace {
     bool open();
     bool write(std::string_view piece);
     bool flush();
-    // On a worker thread: the flush; or everything from the flush to the confirmation; or,
-    // once renamed, the confirmation.
+    // On a worker thread: the flush; or everything from the flush to the confirmation; or
+    // everything left up to the rename; or, once renamed, the confirmation.
     void flushInBackground();
     void finishInBackground();
+    void renameInBackground();
     void confirmInBackground();
+    // A replace not yet opened, taken on a worker thread from the start: open, one write of
+    // `data`, then the steps up to the flush, or with `finishToo` up to the confirmation. The
+    // caller keeps `data` until the worker has ended; the owning form keeps a copy itself.
+    void writeInBackground(std::string_view data, bool finishToo);
+    void writeOwnedInBackground(std::string data);
     // Waits for the worker, then flushes (when not yet done), closes and renames.
     bool renameNow();
     // Work started on the worker thread that has not ended yet.
@@ -168,6 +174,7 @@ class AtomicReplace {
 
     FileSystem& fs_;
     std::string path_, temp_;
+    std::string owned_;  // what writeOwnedInBackground writes
     Stage stage_ = Stage::New;
     FileStep failedStep_ = FileStep::None;
     std::string error_;

@@ -1198,9 +1198,10 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     s.NextPlayerID = s.RosterPlayerCount + 1;
     s.SaveLastMasterPath = path;
     g.global.SnapshotInputsVersion.bump();
-    // The rows the stores held before, a text per slot: let go a seat at a time.
+    // The rows the stores held before, a text per slot: let go a quarter of a seat's at a
+    // time (a whole seat's replays take about a millisecond).
     for (int slot = 0; slot < int(rows.NetworkCombatReplayTextAR.size()); ++slot) {
-        if (slot % kMaxOrderRows == 0) co_await scr_ServerWorkBudget(g);
+        if (slot % (kMaxOrderRows / 4) == 0) co_await scr_ServerWorkBudget(g);
         std::string().swap(rows.NetworkCombatReplayTextAR[size_t(slot)]);
         if (size_t(slot) < rows.NetworkDefenseReplayTextAR.size())
             std::string().swap(rows.NetworkDefenseReplayTextAR[size_t(slot)]);

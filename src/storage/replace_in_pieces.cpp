@@ -43,12 +43,19 @@ Resumable<bool> takeConfirmations(Game& g, ReplaceBatch& batch, size_t keep, std
 }
 
 // Renames pending replaces, oldest first, until at most `keep` are left, and starts each
-// one's confirmation (a flush of its folder) on a worker thread.
+// one's confirmation (a flush of its folder) on a worker thread. Inside a job the close and
+// rename run on a worker too (on a busy disk a rename can wait many milliseconds); one at a
+// time, so the order stays.
 Resumable<bool> finishOldest(Game& g, ReplaceBatch& batch, size_t keep, std::string& error) {
     while (batch.pending.size() > keep) {
         co_await awaitWorker(g, *batch.pending.front().file);
         ReplaceBatch::Pending oldest = std::move(batch.pending.front());
         batch.pending.pop_front();
+        const int64_t left = co_await serverWorkTimeLeft(g);
+        if (left >= 0) {
+            oldest.file->renameInBackground();
+            co_await awaitWorker(g, *oldest.file);
+        }
         if (!oldest.file->renameNow()) {
             if (!oldest.required) continue;
             error = oldest.file->error();
@@ -95,9 +102,19 @@ Resumable<bool> finishReplace(Game& g, AtomicReplace& file) {
 Resumable<bool> replaceFileInPieces(Game& g, std::string path, std::string_view data,
                                     std::string& error, FileStep* failed) {
     AtomicReplace file(g.platform.files(), std::move(path));
-    bool ok = file.open();
-    if (ok) ok = co_await writeInPieces(g, file, data);
-    if (ok) ok = co_await finishReplace(g, file);
+    bool ok = false;
+    // Inside a job every step runs on a worker: even a file's creation or a write can wait on
+    // a busy disk's journal.
+    const int64_t left = co_await serverWorkTimeLeft(g);
+    if (left >= 0) {
+        file.writeInBackground(data, true);
+        co_await awaitWorker(g, file);
+        ok = file.finish();
+    } else {
+        ok = file.open();
+        if (ok) ok = co_await writeInPieces(g, file, data);
+        if (ok) ok = co_await finishReplace(g, file);
+    }
     if (!ok) error = file.error();
     if (failed) *failed = file.failedStep();
     co_return ok;
@@ -121,6 +138,14 @@ Resumable<bool> batchReplace(Game& g, ReplaceBatch& batch, std::string path, std
         if (!confirmed) co_return false;
     }
     auto file = std::make_unique<AtomicReplace>(g.platform.files(), std::move(path));
+    const int64_t left = co_await serverWorkTimeLeft(g);
+    if (left >= 0) {
+        // Inside a job the worker opens and writes too (see replaceFileInPieces), from a copy:
+        // `data` goes before the replace ends. A failure there shows at the rename, in order.
+        file->writeOwnedInBackground(std::string(data));
+        batch.pending.push_back({std::move(file), required});
+        co_return co_await finishOldest(g, batch, ReplaceBatch::kInFlight, error);
+    }
     bool ok = file->open();
     if (ok) ok = co_await writeInPieces(g, *file, data);
     if (!ok) {

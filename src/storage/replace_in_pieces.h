@@ -1,5 +1,5 @@
-// Large files replaced whole in pieces across a job's slices: the bytes written a piece at a
-// time between budget tests, and the flushes left to worker threads while the frame goes on.
+// Large files replaced whole across a job's slices: the bytes written a piece at a time
+// between budget tests or on a worker, and the flushes left to worker threads.
 #pragma once
 #include <cstddef>
 #include <deque>
@@ -24,9 +24,10 @@ Resumable<bool> writeInPieces(Game& g, AtomicReplace& file, std::string_view dat
 // the frame gives its slices back until it has ended; plainly it runs here.
 Resumable<bool> finishReplace(Game& g, AtomicReplace& file);
 
-// replaceFileAtomic with the bytes written in pieces and the flush off the frame thread: the
-// same outcome, the same file and the same error text, and the step that failed in `failed`
-// when given. `data` must outlive the call.
+// replaceFileAtomic off the frame thread: inside a job every step runs on a worker while the
+// frame goes on, plainly the bytes are written in pieces here. The same outcome, the same file
+// and the same error text, and the step that failed in `failed` when given. `data` must
+// outlive the call.
 Resumable<bool> replaceFileInPieces(Game& g, std::string path, std::string_view data,
                                     std::string& error, FileStep* failed = nullptr);
 
@@ -46,8 +47,9 @@ struct ReplaceBatch {
     std::deque<Pending> confirming;  // renamed, confirming
 };
 
-// Begins the replace of `path` with `data` (written in pieces) and starts its flush; with too
-// many pending, the oldest are finished first. False when a required replace failed, here or
+// Begins the replace of `path` with `data` (inside a job a copy written on a worker, plainly
+// written in pieces) and starts its flush; with too many pending, the oldest are finished
+// first. False when a required replace failed, here or
 // among those finished, with its error in `error`; every replace pending is then discarded.
 // A replace that is not required may fail without that. `data` must outlive the call.
 Resumable<bool> batchReplace(Game& g, ReplaceBatch& batch, std::string path, std::string_view data,

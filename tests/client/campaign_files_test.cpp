@@ -130,6 +130,24 @@ struct ReportTest : ClientTest {
     }
 };
 
+// Inside a job the report goes through the sliced replace: the same file, byte for byte.
+TEST_F(ReportTest, AJobWritesTheBytesThePlainSaveWrites) {
+    saveRound(1, "a|b%c\rd\ne");
+    const std::string path =
+        pathJoin(clientCampaignFolder(g), "Turn1/" + clientSeatStem(g) + ".hxl");
+    const std::string plain = fs().readAll(path).value_or("");
+    ASSERT_FALSE(plain.empty());
+    ASSERT_TRUE(fs().removeFile(path));
+    SliceRunner runner;
+    runner.start(clientSaveTurnLogInPieces(g).erase());
+    for (int i = 0; i < 1000 && !runner.step(g.platform.clock(), 8000); ++i) {
+    }
+    EXPECT_FALSE(runner.running());
+    EXPECT_EQ(fs().readAll(path).value_or(""), plain);
+    EXPECT_FALSE(fs().exists(path + ".tmp"));
+    EXPECT_EQ(s.SaveFile, -1) << "the collection has ended";
+}
+
 TEST_F(ReportTest, EscapedTextsRoundTrip) {
     const std::string text = "a|b%c\rd\ne %7C";
     saveRound(1, text);

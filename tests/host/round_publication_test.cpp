@@ -245,6 +245,47 @@ TEST(RoundPublication, BroadcastSendsEachConnectedSeatItsView) {
     EXPECT_TRUE(h.ng->net().sent.empty());
 }
 
+TEST(RoundPublication, ASeatsReviewIsReadOnceAndFollowsItsStoredSubmission) {
+    HostedRound h;
+    auto submission = [&](int rows) {
+        OrdersMessage m;
+        m.campaignHigh = h.sc.CampaignIDHigh;
+        m.campaignLow = h.sc.CampaignIDLow;
+        m.round = 1;
+        for (int r = 0; r < rows; ++r) m.rows.push_back(moveRow({2, 3}, 1, r + 1, false));
+        return ordersMessageBytes(m);
+    };
+    auto fresh = [&](const std::vector<uint8_t>& stored) {
+        return submittedOrdersReviewBytes(
+            stored.data(), stored.size(), h.sc.BuildID,
+            OrdersMessageScope{h.sc.CampaignIDHigh, h.sc.CampaignIDLow, 1});
+    };
+    const uint64_t& reads = h.g.global.SubmissionReviews.reads;
+    EXPECT_TRUE(submittedOrdersReview(h.g, 0).empty());
+
+    const std::vector<uint8_t> first = submission(1);
+    ASSERT_TRUE(scr_SaveSubmissionInbox(h.g, 1, first.data(), first.size()));
+    ASSERT_FALSE(fresh(first).empty());
+    EXPECT_EQ(submittedOrdersReview(h.g, 0), fresh(first));
+    const uint64_t once = reads;
+    EXPECT_EQ(submittedOrdersReview(h.g, 0), fresh(first));
+    EXPECT_EQ(reads, once);
+
+    // A withdrawn submission has no review; the next one stored is read anew.
+    const std::string inbox = saveInboxPath(h.g, 0, 1);
+    ASSERT_TRUE(h.platform.files().removeFile(inbox));
+    EXPECT_TRUE(submittedOrdersReview(h.g, 0).empty());
+    const std::vector<uint8_t> second = submission(3);
+    ASSERT_TRUE(scr_SaveSubmissionInbox(h.g, 1, second.data(), second.size()));
+    EXPECT_EQ(submittedOrdersReview(h.g, 0), fresh(second));
+
+    // The build goes into the review's bytes; another round has another file.
+    h.sc.BuildID += 1;
+    EXPECT_EQ(submittedOrdersReview(h.g, 0), fresh(second));
+    h.w.TurnNumber = 2;
+    EXPECT_TRUE(submittedOrdersReview(h.g, 0).empty());
+}
+
 TEST(RoundPublication, AutoPassAtTheHourAfterTheDeadline) {
     HostedRound h;
     // Player 3 has submitted; player 4 has handed its seat to its NPC, which has its plan.

@@ -1,0 +1,24 @@
+// The per-seat submitted-orders reviews kept for the stored submission they were read from.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+// A seat's review is read from its inbox file once and sent again on every broadcast of the
+// round while that file, its campaign, round and build stay as they were. The file's stamp
+// tells a new or removed submission from the one kept without reading it.
+struct SubmissionReviewCache {
+    struct Entry {
+        bool kept = false;
+        std::string path;
+        FileStamp stamp;
+        uint32_t buildId = 0, campaignHigh = 0, campaignLow = 0;
+        int round = 0, rows = 0;
+        std::vector<uint8_t> review;
+    };
+    std::vector<Entry> entries;  // by seat
+    // Inbox files read for a review, for tests and benchmarks.
+    uint64_t reads = 0;
+};
