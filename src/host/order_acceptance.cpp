@@ -275,6 +275,7 @@ Resumable<bool> scr_NetworkCancelSubmission(Game& g, int playerId, uint32_t camp
     if (path.empty()) co_return refuse(g, kCancel, playerId, "no submission file path");
     FileSystem& fs = g.platform.files();
     fs.removeFile(path);
+    g.global.SubmissionReviews.forget(seat);
     if (fs.exists(path))
         co_return refuse(g, kCancel, playerId, "the submission file could not be removed");
     const int count = roundStoreRows(s, seat, s.OrderCountAR[size_t(seat)]);

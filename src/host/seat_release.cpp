@@ -170,8 +170,10 @@ Resumable<bool> scr_ServerReleaseControl(Game& g, int playerId, uint32_t high, u
     }
     // Orders sent before the release are not played.
     const std::string inbox = saveInboxPath(g, int(seat), turn);
-    if (!inbox.empty() && g.platform.files().exists(inbox))
+    if (!inbox.empty() && g.platform.files().exists(inbox)) {
         (void)g.platform.files().removeFile(inbox);
+        g.global.SubmissionReviews.forget(int(seat));
+    }
 
     if (s.PostHumanContinuationActive && !s.PostHumanContinuationEnabled) co_return true;
     if (!s.CampaignTerminal) (void)co_await scr_NPCPrepareRound(g);

@@ -19,6 +19,11 @@ struct SubmissionReviewCache {
         std::vector<uint8_t> review;
     };
     std::vector<Entry> entries;  // by seat
+    // The host removed the seat's submission: a new one may come back under the same stamp
+    // (same size, a reused inode, within one tick of the file clock), so the next use reads.
+    void forget(int seat) {
+        if (seat >= 0 && size_t(seat) < entries.size()) entries[size_t(seat)] = {};
+    }
     // Inbox files read for a review, for tests and benchmarks.
     uint64_t reads = 0;
 };

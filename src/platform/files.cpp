@@ -2,8 +2,80 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
+
+namespace {
+
+// Background file steps run on kept threads: a round hands over hundreds of flushes and
+// renames, and starting a thread for each cost a stretch of the frame every time. A step
+// with no idle thread gets a new one, so steps still run side by side; a thread idle for a
+// while ends.
+class FileWorkers {
+  public:
+    std::future<void> run(std::function<void()> work) {
+        std::packaged_task<void()> task(std::move(work));
+        std::future<void> done = task.get_future();
+        std::unique_lock lock(mutex_);
+        queue_.push_back(std::move(task));
+        if (idle_ < queue_.size()) {
+            try {
+                std::thread([this] { loop(); }).detach();
+                ++running_;
+            } catch (const std::system_error&) {
+                // Out of threads: a kept one takes the step once it is free, or, with none
+                // kept, the caller does it now.
+                if (running_ == 0) {
+                    std::packaged_task<void()> now = std::move(queue_.back());
+                    queue_.pop_back();
+                    lock.unlock();
+                    now();
+                    return done;
+                }
+            }
+        }
+        lock.unlock();
+        wake_.notify_one();
+        return done;
+    }
+
+  private:
+    void loop() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            const bool woken =
+                wake_.wait_for(lock, std::chrono::seconds(10), [this] { return !queue_.empty(); });
+            --idle_;
+            if (!woken) break;
+            std::packaged_task<void()> task = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            task();
+            lock.lock();
+        }
+        --running_;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::packaged_task<void()>> queue_;
+    size_t idle_ = 0, running_ = 0;
+};
+
+// Never destroyed: a detached worker may still be waiting on it while the program exits.
+FileWorkers& fileWorkers() {
+    static FileWorkers* workers = new FileWorkers;
+    return *workers;
+}
+
+}  // namespace
 
 const char* fileStepName(FileStep step) {
     switch (step) {
@@ -85,7 +157,7 @@ bool AtomicReplace::advanceTo(Stage target) {
 void AtomicReplace::inBackground(Stage target) {
     if (failed() || stage_ >= target || worker_.valid()) return;
     // Until the worker has ended only it touches this replace.
-    worker_ = std::async(std::launch::async, [this, target] { advanceTo(target); });
+    worker_ = fileWorkers().run([this, target] { advanceTo(target); });
 }
 
 void AtomicReplace::flushInBackground() {
@@ -105,7 +177,7 @@ void AtomicReplace::writeInBackground(std::string_view data, bool finishToo) {
     stage_ = Stage::Open;
     const Stage target = finishToo ? Stage::Confirmed : Stage::Flushed;
     // Until the worker has ended only it touches this replace.
-    worker_ = std::async(std::launch::async, [this, data, target] {
+    worker_ = fileWorkers().run([this, data, target] {
         if (step(FileStep::OpenTemp, {}) && step(FileStep::WriteTemp, data)) advanceTo(target);
     });
 }
