@@ -206,6 +206,10 @@ bool AtomicReplace::finish() {
     return advanceTo(Stage::Confirmed);
 }
 
+std::future<void> fileWorkInBackground(std::function<void()> work) {
+    return fileWorkers().run(std::move(work));
+}
+
 FileStep replaceFileAtomic(FileSystem& fs, const std::string& path, std::string_view data,
                            std::string& error) {
     AtomicReplace replace(fs, path);

@@ -1,6 +1,7 @@
 // Files and folders, the single file-search cursor and the one atomic replace helper.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -193,6 +194,10 @@ FileStep replaceFileAtomic(FileSystem& fs, const std::string& path, std::string_
                            std::string& error);
 
 // Joins two path pieces with one '/'.
+// Runs a file step on one of the kept background threads (the ones replaces flush on); the
+// future is ready once it has run. Whatever `work` uses must outlive it.
+std::future<void> fileWorkInBackground(std::function<void()> work);
+
 std::string pathJoin(std::string_view a, std::string_view b);
 
 // Whether `name` matches a pattern of '*' (any run) and '?' (any one character).

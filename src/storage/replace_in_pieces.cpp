@@ -1,29 +1,52 @@
 #include "storage/replace_in_pieces.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <utility>
 
 #include "game.h"
 
 namespace {
 
-// Waits for a replace's worker thread. Inside a job the frame waits while the slice's clock
-// says there is time left, a millisecond at a time, then gives the slice back and looks again
-// in the next; plainly finish() blocks on it.
-Resumable<void> awaitWorker(Game& g, AtomicReplace& file) {
+// Waits for a worker thread. Inside a job the frame waits while the slice's clock says there
+// is time left, a millisecond at a time, then gives the slice back and looks again in the
+// next; plainly the caller blocks on it afterwards.
+template <typename Work>
+Resumable<void> awaitWork(Game& g, const Work& work) {
     constexpr int64_t kWaitStepUs = 1000;
     // A wait can wake late on a busy machine: the slice is given back while this much is left.
     constexpr int64_t kWakeMarginUs = 1500;
-    while (file.pending()) {
+    while (work.pending()) {
         const int64_t left = co_await serverWorkTimeLeft(g);
         if (left < 0) break;
         if (left <= kWakeMarginUs) {
             co_await serverWorkYield(g);
             continue;
         }
-        file.waitFor(std::min(left - kWakeMarginUs, kWaitStepUs));
+        work.waitFor(std::min(left - kWakeMarginUs, kWaitStepUs));
     }
 }
+
+Resumable<void> awaitWorker(Game& g, AtomicReplace& file) {
+    co_await awaitWork(g, file);
+}
+
+// A step handed to a background thread, waited for however its frame ends: what it uses
+// lives in that frame.
+struct BackgroundStep {
+    std::future<void> done;
+    ~BackgroundStep() {
+        if (done.valid()) done.wait();
+    }
+    bool pending() const {
+        return done.valid() && done.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    }
+    bool waitFor(int64_t us) const {
+        return !done.valid() ||
+               done.wait_for(std::chrono::microseconds(us)) == std::future_status::ready;
+    }
+};
 
 // Takes the confirmations that have been started, oldest first, until at most `keep` are
 // left; false at a required one that failed.
@@ -71,6 +94,18 @@ Resumable<bool> finishOldest(Game& g, ReplaceBatch& batch, size_t keep, std::str
 }
 
 }  // namespace
+
+Resumable<bool> makeDirsInPieces(Game& g, std::string path) {
+    FileSystem& fs = g.platform.files();
+    if (fs.dirExists(path)) co_return true;
+    const int64_t left = co_await serverWorkTimeLeft(g);
+    if (left < 0) co_return fs.makeDirs(path);
+    bool made = false;
+    BackgroundStep step{fileWorkInBackground([&fs, &path, &made] { made = fs.makeDirs(path); })};
+    co_await awaitWork(g, step);
+    step.done.get();
+    co_return made;
+}
 
 Resumable<bool> writeInPieces(Game& g, AtomicReplace& file, std::string_view data) {
     // A piece's write now and then waits a millisecond on the kernel.

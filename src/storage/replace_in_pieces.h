@@ -16,6 +16,11 @@ struct Game;
 // millisecond).
 inline constexpr size_t kReplacePieceBytes = 64 * 1024;
 
+// fs.makeDirs off the frame thread: a new folder's creation flushes its parent, which on a busy
+// disk can wait many milliseconds, so inside a job it runs on a worker while the frame goes
+// on. A folder already there costs a look only. True when the folder was made or was there.
+Resumable<bool> makeDirsInPieces(Game& g, std::string path);
+
 // Writes `data` into the opened replace a piece at a time, testing the budget before each;
 // false once a step has failed. `data` must outlive the call (a local of the awaiting frame).
 Resumable<bool> writeInPieces(Game& g, AtomicReplace& file, std::string_view data);

@@ -275,12 +275,12 @@ Resumable<bool> saveDeliveryFiles(Game& g, SeatSnapshotSource snapshotOf) {
     if (round < 0) co_return false;
     FileSystem& fs = g.platform.files();
     const std::string folder = pathJoin(s.CampaignRoot, "Host/Delivery");
-    fs.makeDirs(folder);
+    (void)co_await makeDirsInPieces(g, folder);
     if (!fs.dirExists(folder)) co_return false;
     const std::string slot = folder + "/TurnSlot" + std::to_string(round % 2);
     const std::string previousSlot = folder + "/TurnSlot" + std::to_string((round + 1) % 2);
-    fs.makeDirs(slot);
-    if (round > 1) fs.makeDirs(previousSlot);
+    (void)co_await makeDirsInPieces(g, slot);
+    if (round > 1) (void)co_await makeDirsInPieces(g, previousSlot);
 
     // The seats' files flush side by side and are renamed in seat order, each seat's previous
     // copy before its main file and its slot copy.
@@ -428,10 +428,9 @@ Resumable<std::string> savePlayerLogText(Game& g, int playerId) {
 Resumable<bool> scr_SavePlayerLogs(Game& g) {
     obj_ServerController& s = g.ServerController;
     if (!storageOpen(s) || !s.SaveReady || g.WorldState.TurnNumber < 0) co_return false;
-    FileSystem& fs = g.platform.files();
     const std::string folder =
         pathJoin(s.CampaignRoot, "PlayerLogs/Turn" + std::to_string(g.WorldState.TurnNumber));
-    fs.makeDirs(folder);
+    (void)co_await makeDirsInPieces(g, folder);
     const int players = std::min(g.WorldState.PlayerCount, kMaxHumanPlayers);
     // A log that cannot be written is skipped; the other seats still get theirs.
     ReplaceBatch batch;

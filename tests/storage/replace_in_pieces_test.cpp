@@ -87,3 +87,24 @@ TEST_F(BatchTest, AFailedStepInAJobLeavesThatFileAndTheLaterOnesAsTheyWere) {
 }
 
 }  // namespace
+
+TEST_F(BatchTest, FoldersAreMadeOffTheFrameAndACancelledWaitStillEnds) {
+    const std::string nested = at("a/b/c");
+    ASSERT_TRUE(inSlices(g, makeDirsInPieces(g, nested)));
+    EXPECT_TRUE(fs.dirExists(nested));
+    // Plainly, and for a folder already there.
+    EXPECT_TRUE(makeDirsInPieces(g, at("plain/d")).run());
+    EXPECT_TRUE(inSlices(g, makeDirsInPieces(g, nested)));
+    // A job dropped while the worker makes the folder waits for it before its frame goes.
+    {
+        bool out = false;
+        SliceRunner runner;
+        runner.start(into(makeDirsInPieces(g, at("dropped/e/f")), out).erase());
+        (void)runner.step(g.platform.clock(), 8000);
+        runner.reset();
+    }
+    EXPECT_TRUE(fs.dirExists(at("dropped/e/f")));
+    // A folder that cannot be made, under a file.
+    ASSERT_TRUE(fs.writeAll(at("file"), "x"));
+    EXPECT_FALSE(inSlices(g, makeDirsInPieces(g, at("file/g"))));
+}
