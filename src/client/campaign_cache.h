@@ -18,8 +18,8 @@ inline constexpr int kCacheListMaxRows = 128;
 // Stores the snapshot as the mirror's campaign and seat's cache, with the campaign's display
 // name and the latest-cache pointer; true when the cache stands under its final name.
 bool scr_ClientSaveCampaignCache(Game& g, const uint8_t* packet, size_t size);
-// The same, with the file written in pieces that test the budget and flushed off the frame
-// thread inside a job (plainly, it all runs in the call).
+// The same; inside a job the file is written, flushed and renamed on a worker thread while the
+// frame goes on (plainly, it all runs in the call).
 Resumable<bool> clientSaveCampaignCacheInPieces(Game& g, std::shared_ptr<const ByteBuffer> packet);
 // Opens a cache offline: `path` (a full path) or, when empty, the one the pointer names; an
 // expected campaign (high above 0) must match. True when open in offline mode.

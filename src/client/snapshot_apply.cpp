@@ -560,14 +560,7 @@ Resumable<bool> clientApplySnapshotInPieces(Game& g, std::shared_ptr<const ByteB
         (void)co_await clientSaveTurnLogInPieces(g);
     }
     co_await serverWorkBudgetEach(g);
-    if (files.cache) {
-        // Outside a job nothing is gained by a worker's flush: the plain write costs less.
-        const int64_t left = co_await serverWorkTimeLeft(g);
-        if (left < 0)
-            (void)scr_ClientSaveCampaignCache(g, bytes->bytes().data(), bytes->size());
-        else
-            (void)co_await clientSaveCampaignCacheInPieces(g, bytes);
-    }
+    if (files.cache) (void)co_await clientSaveCampaignCacheInPieces(g, bytes);
     applySnapshotEnd(g, files);
     co_return true;
 }

@@ -65,8 +65,8 @@ bool snapshotDecode(const uint8_t* data, size_t size, const RuleTables& tables, 
 // True when applied, or accepted unchanged while a past turn's report is open; false when
 // refused, with nothing changed.
 bool scr_NetworkApplySnapshot(Game& g, const uint8_t* data, size_t size);
-// The same, with the campaign cache written in pieces that test the budget and flushed off
-// the frame thread inside a job (the host applying its own seat's view).
+// The same, with the turn report and the campaign cache written on a worker thread inside a
+// job, and the mirror and each file a stretch of its own (the host applying its own view).
 Resumable<bool> clientApplySnapshotInPieces(Game& g, std::shared_ptr<const ByteBuffer> bytes);
 // Ends the view of an older turn report and applies the snapshot kept meanwhile, if any;
 // true when one was applied.

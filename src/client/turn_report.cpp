@@ -245,15 +245,14 @@ bool scr_ClientSaveTurnLog(Game& g) {
 }
 
 Resumable<bool> clientSaveTurnLogInPieces(Game& g) {
-    const int64_t left = co_await serverWorkTimeLeft(g);
-    if (left < 0) co_return scr_ClientSaveTurnLog(g);
     const std::string path = collectTurnLog(g);
     if (path.empty()) co_return false;
     // A local of this frame: the pieces are written from it across slices.
     const std::string text = clientSaveLinesTake(g);
     std::string error;
     const bool written = co_await replaceFileInPieces(g, path, text, error);
-    co_return written&& g.platform.files().exists(path);
+    if (!written) co_return false;
+    co_return g.platform.files().exists(path);
 }
 
 bool scr_ClientLoadTurnLog(Game& g, int direction) {

@@ -9,8 +9,8 @@ struct Game;
 
 // Writes the report of ResultTurn; true when it stands under its final name.
 bool scr_ClientSaveTurnLog(Game& g);
-// The same file with the same bytes; inside a job written in pieces with its flush and rename
-// on a worker thread, plainly as scr_ClientSaveTurnLog writes it.
+// The same file with the same bytes; inside a job written, flushed and renamed on a worker
+// thread, plainly as scr_ClientSaveTurnLog writes it.
 Resumable<bool> clientSaveTurnLogInPieces(Game& g);
 // Replaces the rows by the nearest older (-1) or newer (+1) saved round; false, nothing
 // changed, when there is none.

@@ -193,11 +193,11 @@ class AtomicReplace {
 FileStep replaceFileAtomic(FileSystem& fs, const std::string& path, std::string_view data,
                            std::string& error);
 
-// Joins two path pieces with one '/'.
 // Runs a file step on one of the kept background threads (the ones replaces flush on); the
 // future is ready once it has run. Whatever `work` uses must outlive it.
 std::future<void> fileWorkInBackground(std::function<void()> work);
 
+// Joins two path pieces with one '/'.
 std::string pathJoin(std::string_view a, std::string_view b);
 
 // Whether `name` matches a pattern of '*' (any run) and '?' (any one character).

@@ -146,9 +146,8 @@ Resumable<bool> replaceFileInPieces(Game& g, std::string path, std::string_view 
         co_await awaitWorker(g, file);
         ok = file.finish();
     } else {
-        ok = file.open();
-        if (ok) ok = co_await writeInPieces(g, file, data);
-        if (ok) ok = co_await finishReplace(g, file);
+        // Plainly nothing goes on meanwhile: the whole replace runs here, in one write.
+        ok = file.open() && file.write(data) && file.flush() && file.finish();
     }
     if (!ok) error = file.error();
     if (failed) *failed = file.failedStep();

@@ -30,7 +30,7 @@ Resumable<bool> writeInPieces(Game& g, AtomicReplace& file, std::string_view dat
 Resumable<bool> finishReplace(Game& g, AtomicReplace& file);
 
 // replaceFileAtomic off the frame thread: inside a job every step runs on a worker while the
-// frame goes on, plainly the bytes are written in pieces here. The same outcome, the same file
+// frame goes on; plainly it is replaceFileAtomic. The same outcome, the same file
 // and the same error text, and the step that failed in `failed` when given. `data` must
 // outlive the call.
 Resumable<bool> replaceFileInPieces(Game& g, std::string path, std::string_view data,
