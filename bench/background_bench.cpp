@@ -16,7 +16,7 @@
 #include "directory/deadline_table.h"
 #include "directory/directory_host.h"
 #include "directory/lobby_commands.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "host/background_processing.h"
 #include "host/round_publication.h"
 #include "host/turn_resolution.h"
@@ -69,7 +69,6 @@ struct StoredHeads {
     Game g{platform};
     bool ok = true;
     StoredHeads() {
-        registerDirectoryHost(g);
         scr_ApplicationCreate(g);
         scr_SaveInit(g);
         directoryOn(g);
@@ -127,7 +126,6 @@ struct StoredCampaign {
 
     StoredCampaign() {
         obj_ServerController& s = g.ServerController;
-        registerDirectoryHost(g);
         error = publishDirectoryCampaign(g, platform);
         if (!error.empty()) return;
         high = s.CampaignIDHigh;

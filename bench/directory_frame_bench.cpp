@@ -16,7 +16,7 @@
 #include "directory/lobby_commands.h"
 #include "directory/lobby_table.h"
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "host/galaxy_startup.h"
 #include "host/server_loop.h"
 #include "host/server_work.h"
@@ -55,7 +55,6 @@ struct Directory {
     obj_ServerController& s = g.ServerController;
 
     Directory() {
-        registerDirectoryHost(g);
         scr_ApplicationCreate(g);
         s.DedicatedRenderDisabled = true;
         s.NetworkMode = 1;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "host/network_step.h"
 #include "net/message_catalogue.h"
 #include "net/network_dispatcher.h"

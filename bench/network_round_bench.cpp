@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "host/client_requests.h"
 #include "host/server_loop.h"
 #include "host/session_commands.h"

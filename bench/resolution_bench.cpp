@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "host/galaxy_generate.h"
 #include "host/new_campaign.h"
 #include "host/player_resolution.h"

@@ -26,7 +26,6 @@ namespace {
 constexpr int kWidth = 1920, kHeight = 1080;
 
 void setUp(Game& g) {
-    registerUiSeams(g);
     scr_UIFontInit(g);
     scr_UIControllerCreate(g);
     Drawing& d = *g.platform.drawing();

@@ -12,7 +12,7 @@
 
 #include "answering_platform.h"
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "net/network_dispatcher.h"
 #include "net/network_transport.h"
 #include "net/packet_header.h"

@@ -12,7 +12,7 @@
 
 #include "answering_platform.h"
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "host/client_requests.h"
 #include "host/device_pairing.h"
 #include "net/network_dispatcher.h"

@@ -14,7 +14,7 @@
 #include "directory/directory_host.h"
 #include "directory/seat_binding.h"
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "net/network_dispatcher.h"
 #include "net/network_transport.h"
 
@@ -27,7 +27,6 @@ struct World {
     AnsweringPlatform platform;
     Game game{platform};
     World() {
-        registerDirectoryHost(game);
         scr_ApplicationCreate(game);
     }
     void reset() {

@@ -41,7 +41,7 @@ declare -A rank=(
   [accounts]=5
   [host]=6 [directory]=6
   [ui]=7 [screens]=7 [devtools]=7
-  [main]=8
+  [app]=8 [main]=8
 )
 hostRank=${rank[host]}
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "accounts/shared_auth_session.h"
+#include "client/title_state.h"
 #include "core/state_version.h"
 #include "host/directory_deferred.h"
 #include "host/galaxy_startup_state.h"

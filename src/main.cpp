@@ -1,14 +1,11 @@
-// Entry: picks the back end (headless for dedicated and directory hosts), creates the Game
-// and runs the frame loop until quit.
+// Entry: picks the back end (headless for dedicated and directory hosts, else the window when
+// one opens), creates the Game and runs the frame loop until quit.
 #include <memory>
 
-#include "directory/directory_host.h"
-#include "directory/private_directory_admission.h"
+#include "app/application.h"
 #include "game.h"
-#include "host/application.h"
 #include "platform/frame_loop.h"
 #include "platform/headless_platform.h"
-#include "ui/ui_startup.h"
 #ifdef QV_HAVE_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif
@@ -25,6 +22,16 @@ FrameCallbacks callbacksFor(Game& g) {
     return cb;
 }
 
+// One path for every back end: create, run, end.
+template <class Run>
+int runGame(Platform& platform, FrameCallbacks (*callbacks)(Game&), Run run) {
+    Game g(platform);
+    scr_ApplicationCreate(g);
+    const int rc = run(g, callbacks(g));
+    scr_ApplicationGameEnd(g);
+    return rc;
+}
+
 }  // namespace
 
 int main() {
@@ -35,23 +42,18 @@ int main() {
     if (!headless) {
         SdlPlatform sdl;
         if (sdl.ok()) {
-            Game g(sdl);
-            registerUiSeams(g);
-            registerDirectoryHost(g);
-            scr_ApplicationCreate(g);
-            registerPrivateDirectory(g);
-            FrameCallbacks cb = callbacksFor(g);
-            // The pointer reaches the input controller in GUI units before the layout reads it.
-            cb.beginStep = [&g, &sdl] {
-                const double k = sdl.drawing()->guiScale();
-                g.InputController.PointerX = sdl.pointerX / k;
-                g.InputController.PointerY = sdl.pointerY / k;
-                g.InputController.PointerHeld = sdl.pointerHeld;
-                scr_ApplicationBeginStep(g);
-            };
-            const int rc = runSdlFrameLoop(sdl, cb);
-            scr_ApplicationGameEnd(g);
-            return rc;
+            return runGame(sdl, callbacksFor, [&sdl](Game& g, FrameCallbacks cb) {
+                // The pointer reaches the input controller in GUI units before the layout reads
+                // it.
+                cb.beginStep = [&g, &sdl] {
+                    const double k = sdl.drawing()->guiScale();
+                    g.InputController.PointerX = sdl.pointerX / k;
+                    g.InputController.PointerY = sdl.pointerY / k;
+                    g.InputController.PointerHeld = sdl.pointerHeld;
+                    scr_ApplicationBeginStep(g);
+                };
+                return runSdlFrameLoop(sdl, cb);
+            });
         }
         // A scripted run exists to show the window: without one it has nothing to do.
         if (!probe.env().get("QUORVANE_INPUT_SCRIPT").empty()) {
@@ -62,13 +64,7 @@ int main() {
     }
 #endif
     (void)headless;
-    Game g(probe);
-    registerUiSeams(g);
-    registerDirectoryHost(g);
-    scr_ApplicationCreate(g);
-    registerPrivateDirectory(g);
-    FrameCallbacks cb = callbacksFor(g);
-    const int rc = runHeadlessFrameLoop(probe, cb, 60);
-    scr_ApplicationGameEnd(g);
-    return rc;
+    return runGame(probe, callbacksFor, [&probe](Game&, FrameCallbacks cb) {
+        return runHeadlessFrameLoop(probe, cb, 60);
+    });
 }

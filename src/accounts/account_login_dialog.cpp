@@ -5,7 +5,9 @@
 #include "accounts/remembered_signin.h"
 #include "accounts/shared_auth_requests.h"
 #include "accounts/shared_auth_session.h"
+#include "client/client_command.h"
 #include "client/directory_memberships.h"
+#include "core/seams.h"
 #include "game.h"
 #include "text/text.h"
 
@@ -16,8 +18,7 @@ constexpr size_t kPasswordLimit = 128;
 constexpr const char* kOpeningStatus = "Enter your Keswyn username and password.";
 
 void setTyped(Game& g, const std::string& text) {
-    if (g.ServerController.TextEntrySeam.setTypedText)
-        g.ServerController.TextEntrySeam.setTypedText(text);
+    seamRun(g.ServerController.AccountSeam.setTypedText, g, text);
 }
 
 std::string& focused(obj_ClientController& c) {
@@ -340,11 +341,12 @@ bool scr_AccountLoginRememberRefresh(Game& g) {
 
 bool scr_SharedAuthResumeLoginPurpose(Game& g, std::string_view purpose) {
     obj_ServerController& a = g.ServerController;
-    const AccountLoginSeams& seams = a.AccountLoginSeam;
+    const auto& networkCommand = g.ClientController.Seams.NetworkCommand;
     if (purpose == "CompleteKeswynJoin") {
-        if (a.NetworkMode == 0 && seams.networkCommand)
-            seams.networkCommand(
-                g, a.KeswynJoinAsDirectory ? "CompleteDirectoryConnect" : "CompleteJoin");
+        if (a.NetworkMode == 0)
+            seamRun(networkCommand, g,
+                    std::string(a.KeswynJoinAsDirectory ? "CompleteDirectoryConnect"
+                                                        : "CompleteJoin"));
         return true;
     }
     if (purpose == "DirectorySwitchServer") {
@@ -352,8 +354,8 @@ bool scr_SharedAuthResumeLoginPurpose(Game& g, std::string_view purpose) {
         if (!section.empty() && section == a.DirectorySwitchScope)
             (void)scr_ClientDirectorySwitchServer(g, a.DirectorySwitchEndpoint,
                                                   a.DirectorySwitchHigh, a.DirectorySwitchLow);
-        else if (seams.networkCommand)
-            seams.networkCommand(g, "DirectoryBack");
+        else
+            seamRun(networkCommand, g, std::string("DirectoryBack"));
         return true;
     }
     if (purpose == "AccountMenu") {
@@ -362,11 +364,11 @@ bool scr_SharedAuthResumeLoginPurpose(Game& g, std::string_view purpose) {
         return true;
     }
     if (purpose == "ReconnectSubmit") {
-        if (a.NetworkMode == 4 && seams.clientCommand) seams.clientCommand(g, "SubmitTurn");
+        if (a.NetworkMode == 4) scr_ClientCommand(g, "SubmitTurn");
         return true;
     }
     if (purpose == "NotificationSettings") {
-        if (seams.clientCommand) seams.clientCommand(g, "TitleNotificationSettings");
+        scr_ClientCommand(g, "TitleNotificationSettings");
         return true;
     }
     return false;

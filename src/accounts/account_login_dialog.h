@@ -7,17 +7,9 @@
 
 struct Game;
 
-// Commands of neighbours that resuming a purpose runs, registered by their owners.
-struct AccountLoginSeams {
-    std::function<void(Game&, const std::string& command)> networkCommand;
-    std::function<void(Game&, const std::string& command)> clientCommand;
-};
-
 // The target a directory switch resumes after a sign-in is the directory client's
 // (DirectorySwitchEndpoint and its neighbours, kept by "DirectoryOtherRow").
-struct AccountLoginState {
-    AccountLoginSeams AccountLoginSeam;
-};
+struct AccountLoginState {};
 
 bool scr_AccountLoginOpen(Game& g, std::string_view purpose);
 bool scr_SharedAuthRequireLogin(Game& g, std::string_view purpose);

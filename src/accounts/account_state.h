@@ -2,6 +2,9 @@
 // request slots, remembered and automatic sign-in, the push bridge, peer verification's
 // seams, the local identity, and (until the client record takes it) the text prompt dialog.
 #pragma once
+#include <functional>
+#include <string>
+
 #include "accounts/account_login_dialog.h"
 #include "accounts/automatic_signin.h"
 #include "accounts/local_identity.h"
@@ -12,6 +15,18 @@
 #include "accounts/shared_auth_slots.h"
 #include "accounts/text_entry_dialog.h"
 
+struct Game;
+
+// Operations above accounts that it calls, set by the application's wiring.
+struct AccountSeams {
+    // The host's full disconnect of a peer whose verification failed.
+    std::function<void(Game&, int peer)> scr_NetworkDisconnect;
+    // The directory sends a newly verified peer the lobby notices stored for it.
+    std::function<bool(Game&, int peer)> scr_ServerLobbyNoticeFlush;
+    // The platform's typed-text buffer follows the field being edited.
+    std::function<void(Game&, const std::string&)> setTypedText;
+};
+
 struct AccountState : SharedAuthState,
                       SharedAuthSlots,
                       SharedAuthRememberStore,
@@ -20,5 +35,5 @@ struct AccountState : SharedAuthState,
                       AccountLoginState,
                       LocalIdentity,
                       TextEntryState {
-    PeerVerificationSeams PeerVerificationSeam;
+    AccountSeams AccountSeam;
 };

@@ -8,6 +8,7 @@
 #include "accounts/shared_auth_requests.h"
 #include "accounts/shared_auth_session.h"
 #include "accounts/shared_auth_slots.h"
+#include "core/seams.h"
 #include "game.h"
 #include "net/message_catalogue.h"
 #include "net/network_dispatcher.h"
@@ -56,8 +57,7 @@ void redeemDone(Game& g, size_t p, int slot) {
     s.PeerAuthStateAR[p] = 4;
     s.PeerAuthDeadlineMSAR[p] = 0;
     sendVerified(g, s.PeerSocketAR[p], true);
-    if (s.DirectoryHostActive && s.NetworkSeamsSet.scr_ServerLobbyNoticeFlush)
-        (void)s.NetworkSeamsSet.scr_ServerLobbyNoticeFlush(g, int(p));
+    if (s.DirectoryHostActive) (void)seamAsk(s.AccountSeam.scr_ServerLobbyNoticeFlush, false, g, int(p));
 }
 
 // States 1 and 3: takes the answer from the peer's request slot once it is in.
@@ -92,8 +92,8 @@ void hostPass(Game& g) {
             s.PeerAuthStateAR[p] = -1;
         if (s.PeerAuthStateAR[p] < 0) {
             sendVerified(g, s.PeerSocketAR[p], false);
-            if (s.PeerVerificationSeam.scr_NetworkDisconnect) {
-                s.PeerVerificationSeam.scr_NetworkDisconnect(g, peer);
+            if (s.AccountSeam.scr_NetworkDisconnect) {
+                s.AccountSeam.scr_NetworkDisconnect(g, peer);
             } else {
                 // Without the host's drop the connection still goes, with its fields.
                 networkDropConnection(g, s.PeerSocketAR[p]);

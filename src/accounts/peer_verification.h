@@ -16,10 +16,6 @@ struct Game;
 inline constexpr int64_t kPeerVerificationCeilingMS = 120000;
 inline constexpr int64_t kPeerChallengeCreateMS = 60000;
 
-// Host operations above this layer, registered by the host at start-up.
-struct PeerVerificationSeams {
-    std::function<void(Game&, int peer)> scr_NetworkDisconnect;
-};
 
 bool scr_SharedAuthPendingPeerBegin(Game& g, double slot);
 bool scr_SharedAuthPendingPeerClear(Game& g, double slot);

@@ -34,10 +34,7 @@ bool sharedAuthValidSession(Game& g) {
 }
 
 void sharedAuthUpdateLayout(Game& g) {
-    if (g.ServerController.SharedAuthSeam.updateLayout)
-        g.ServerController.SharedAuthSeam.updateLayout();
-    else if (g.UIController.Seams.scr_UpdateLayout)
-        g.UIController.Seams.scr_UpdateLayout(g);
+    g.ServerController.AccountScreenRevision.bump();
 }
 
 void sharedAuthConfigure(Game& g) {

@@ -8,6 +8,8 @@
 
 #include "accounts/native_extension.h"
 
+#include "core/state_version.h"
+
 struct Game;
 struct HttpCompletion;
 
@@ -18,13 +20,6 @@ inline constexpr std::string_view kKeswynOfficialServerAddress = "203.0.113.10";
 inline constexpr std::string_view kKeswynOfficialServiceDomain = "keswyn.games";
 // The environment variable that points a development build at a local account service.
 inline constexpr std::string_view kLocalAccountServiceVar = "QUORVANE_LOCAL_ACCOUNT_SERVICE";
-
-// Operations of neighbouring Parts that the session calls, registered by the code that owns
-// them. An empty seam means its owner is absent, and the call does nothing.
-struct SharedAuthSeams {
-    // The layout is rebuilt after a change a screen shows (the UI's own seam when unset).
-    std::function<void()> updateLayout;
-};
 
 // The session fields, plain fields of obj_ServerController.
 struct SharedAuthSession {
@@ -84,7 +79,8 @@ struct SharedAuthRememberFields {
 // The whole account service state on obj_ServerController.
 struct SharedAuthState : SharedAuthSession, SharedAuthNotificationFields, SharedAuthRememberFields {
     NativeExtension* Native = &desktopNativeExtension();
-    SharedAuthSeams SharedAuthSeam;
+    // Moves whenever an account change alters what a screen shows; the layout pass runs again.
+    StateVersion AccountScreenRevision;
 };
 
 // The four process-wide values that carry a valid session across a restart.
@@ -110,7 +106,7 @@ bool scr_KeswynGameEndpoint(std::string_view host, std::string_view keswynHostAd
 
 // A valid session: a token and the run clock before its expiry.
 bool sharedAuthValidSession(Game& g);
-// Rebuilds the button list at once (scr_UpdateLayout), when a layout engine is present.
+// An account change altered what a screen shows: the layout pass runs again.
 void sharedAuthUpdateLayout(Game& g);
 // The hand-over before a restart: the carry is reset, then filled from a valid session.
 void sharedAuthRestartHandOver(Game& g);

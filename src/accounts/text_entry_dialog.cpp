@@ -6,6 +6,8 @@
 #include "accounts/local_identity.h"
 #include "accounts/name_rules.h"
 #include "accounts/shared_auth_session.h"
+#include "client/directory_client.h"
+#include "core/seams.h"
 #include "game.h"
 #include "net/private_seat_wire.h"
 
@@ -16,15 +18,10 @@ constexpr const char* kAddressRefusal = "Enter an IPv4 address or hostname with 
 constexpr const char* kDeviceCodePrompt = "Enter the 24-character device code:";
 
 void setTyped(Game& g, const std::string& text) {
-    if (g.ServerController.TextEntrySeam.setTypedText)
-        g.ServerController.TextEntrySeam.setTypedText(text);
+    seamRun(g.ServerController.AccountSeam.setTypedText, g, text);
 }
 void command(Game& g, const char* name) {
-    if (g.ServerController.TextEntrySeam.networkCommand)
-        g.ServerController.TextEntrySeam.networkCommand(name);
-}
-bool flag(const std::function<bool()>& f) {
-    return f && f();
+    seamRun(g.ClientController.Seams.NetworkCommand, g, std::string(name));
 }
 
 void rememberName(Game& g, const std::string& name) {
@@ -78,8 +75,8 @@ bool confirm(Game& g) {
         closeDialog(g);
         if (purpose == "GalaxyName")
             command(g, "CompleteGalaxyName");
-        else if (s.TextEntrySeam.directorySend)
-            s.TextEntrySeam.directorySend("Create");
+        else
+            (void)scr_ClientDirectorySend(g, "Create");
     } else if (purpose == "HostLoadName") {
         if (!scr_PlayerNameValid(text)) return refuse(g, "Name must be 1-24 printable characters.");
         rememberName(g, text);
@@ -132,7 +129,7 @@ void cancel(Game& g) {
         s.NetworkMode = 0;
     }
     closeDialog(g);
-    if (flag(s.TextEntrySeam.titleHierarchyActive)) {
+    if (g.global.StartupTitleHierarchyActive) {
         if (purpose == "JoinNewAddress" || purpose == "JoinPreviousAddress" ||
             purpose == "JoinName")
             s.JoinModeSelectOpen = true;
@@ -140,7 +137,7 @@ void cancel(Game& g) {
                  purpose == "PrivatePairAddress" || purpose == "PrivatePairCode")
             s.DirectoryDestinationOpen = true;
         else if (purpose == "HostName" || purpose == "HostLoadName" || purpose == "GalaxyName")
-            (flag(s.TextEntrySeam.directCreate) ? s.HostConnectionSetupOpen
+            (g.global.StartupDirectCreate ? s.HostConnectionSetupOpen
                                                 : s.HostActionSelectOpen) = true;
     }
     g.ClientController.OrderStatus = std::string(scr_Text(g, "Host/join cancelled."));
@@ -182,7 +179,7 @@ bool scr_TextEntryCommand(Game& g, std::string_view action, int value) {
         } else {
             d.TouchKeyboardSymbols = !d.TouchKeyboardSymbols;
         }
-        if (d.TextEntrySeam.updateLayout) d.TextEntrySeam.updateLayout();
+        d.AccountScreenRevision.bump();
         return true;
     }
     if (action == "Key") {

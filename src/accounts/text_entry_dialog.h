@@ -19,22 +19,9 @@ struct TextEntryDialog {
     bool TouchKeyboardSymbols = false;
 };
 
-// What the dialog calls of its neighbours, registered by their owners; an empty seam does
-// nothing (a title flag that is absent reads as false).
-struct TextEntrySeams {
-    std::function<void(const std::string&)> setTypedText;  // the runtime's typed-text buffer
-    std::function<void(const std::string&)> networkCommand;
-    std::function<void(const std::string&)> directorySend;
-    std::function<void()> updateLayout;
-    std::function<bool()> titleHierarchyActive;  // global.StartupTitleHierarchyActive
-    std::function<bool()> directCreate;          // global.StartupDirectCreate
-};
-
 // The join target the dialog fills (PendingJoinAddress, ParsedHostPort, ...) and the menu
 // flags it reopens are the network state's fields on the same controller.
-struct TextEntryState : TextEntryDialog {
-    TextEntrySeams TextEntrySeam;
-};
+struct TextEntryState : TextEntryDialog {};
 
 // 259 for the four address purposes, 24 for every other.
 int textEntryLimit(std::string_view purpose);

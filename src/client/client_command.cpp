@@ -240,10 +240,11 @@ constexpr std::array<std::string_view, 18> kDraftingVerbs{
     "CycleRoute",         "RemoveOrder"};
 constexpr std::array<std::string_view, 4> kCameraVerbs{"Pan", "Reset", "ZoomIn", "ZoomOut"};
 
-// Forwards a verb whose case lives in a higher layer; nothing when none is registered.
-void forward(Game& g, std::string_view command, double x, double y) {
-    obj_ClientController& c = g.ClientController;
-    if (c.Seams.VerbCase) c.Seams.VerbCase(g, std::string(command), x, y);
+// Hands a verb whose case lives in a higher layer to its owner; nothing when none takes it.
+void forward(Game& g, std::string_view command, double x, double) {
+    const std::string verb(command);
+    for (const ClientVerbOwner& owner : g.ClientController.Seams.VerbOwners)
+        if (owner && owner(g, verb, x)) return;
 }
 
 // Closes the tutorial pop-up, records its topic as seen, and opens the topic waiting behind
@@ -292,6 +293,8 @@ void scr_ClientCommand(Game& g, std::string_view command, double valueX, double 
     obj_UIController& ui = g.UIController;
     if (command != "CloseGame" && c.Seams.GalaxyStartupActive && c.Seams.GalaxyStartupActive(g))
         return;
+    // Whatever the command does, the next frame's layout sees it.
+    c.ScreenRevision.bump();
     c.LastCommand = std::string(command);
     std::string_view verb = command;
 

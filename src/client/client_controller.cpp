@@ -5,10 +5,14 @@
 #include "text/text.h"
 
 void scr_ClientControllerCreate(Game& g) {
-    // The seams survive: the layers above register them once, not per creation.
+    // The seams and the screen revision survive: the wiring sets the seams once, and the
+    // revision only ever moves forward.
     ClientSeams seams = std::move(g.ClientController.Seams);
+    const StateVersion revision = g.ClientController.ScreenRevision;
     g.ClientController = obj_ClientController{};
     g.ClientController.Seams = std::move(seams);
+    g.ClientController.ScreenRevision = revision;
+    g.ClientController.ScreenRevision.bump();
     scr_InitShipLibrary(g, g.ClientController);
     scr_InitStructureLibrary(g, g.ClientController);
     g.ClientController.OrderStatus = scr_Text(g, "Choose Host, Join, or Test.");

@@ -7,13 +7,18 @@
 #include <vector>
 
 #include "client/client_world_mirror.h"
+#include "core/state_version.h"
 #include "sim/order_row.h"
 #include "sim/world_state.h"
 
 struct Game;
 
-// Work the client asks of higher layers (the host and the screens), which register these at
-// start-up; an empty seam means the work is not available on this program and is skipped.
+// A verb whose case lives above the client (accounts, the host's pairing panel); true when
+// it took the verb.
+using ClientVerbOwner = std::function<bool(Game&, const std::string& verb, double value)>;
+
+// Work the client asks of higher layers (accounts, the host and the screens), set by the
+// application's wiring; an empty seam means the work is not in this program and is skipped.
 struct ClientSeams {
     // True while the galaxy start-up job runs.
     std::function<bool(Game&)> GalaxyStartupActive;
@@ -26,11 +31,17 @@ struct ClientSeams {
     // The submission of the queue and its undo ("SubmitTurn", "UndoSubmission").
     std::function<void(Game&)> NetworkSubmit;
     std::function<void(Game&)> NetworkUndoSubmission;
-    // A session command of the server controller (offline "ReconnectSubmit").
+    // A session command of the server controller ("ReconnectSubmit", a text prompt's OK, a
+    // sign-in's resumed purpose): the one way below the host to run one.
     std::function<void(Game&, const std::string&)> NetworkCommand;
-    // Forwarding of the verbs whose cases live in other layers; true when the verb was
-    // handled there (the dispatcher's tail then follows the verb index).
-    std::function<bool(Game&, const std::string&, double, double)> VerbCase;
+    // Closes the network, keeping the account session when asked.
+    std::function<void(Game&, bool keepAccountSession)> NetworkClose;
+    // The account rules for a username, and the sign-in a purpose needs (true when it opened
+    // the sign-in dialog because the player is not signed in).
+    std::function<bool(Game&, const std::string& username)> SharedAuthUsernameValid;
+    std::function<bool(Game&, const std::string& purpose)> SharedAuthRequireLogin;
+    // The owners of the verbs whose cases live in higher layers, asked in this order.
+    std::vector<ClientVerbOwner> VerbOwners;
     // Opens a tutorial topic with its title and body.
     std::function<void(Game&, int, const std::string&, const std::string&)> TutorialOpen;
     // The drawn radius in world units of a star's visual size option (star index); without
@@ -47,6 +58,8 @@ struct ClientSeams {
 // scr_InitStructureLibrary on itself), so holder operations run on it unchanged.
 struct obj_ClientController : RuleTables, ClientWorldMirror, ClientResultRows {
     ClientSeams Seams;
+    // Moves whenever the client changes what a screen shows; the layout pass runs again.
+    StateVersion ScreenRevision;
 
     // The status line every subsystem writes its messages to (texts already looked up).
     std::string OrderStatus;

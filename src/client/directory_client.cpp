@@ -483,7 +483,7 @@ bool clientDirectoryVerb(Game& g, std::string_view verb, double value) {
         s.DirectorySwitchScope = s.DirectoryOtherRowsScope;
         s.DirectorySwitchHigh = row.high;
         s.DirectorySwitchLow = row.low;
-        if (s.ClientKeswynAuthentication && seamAsk(s.SessionSeamsSet.scr_SharedAuthRequireLogin,
+        if (s.ClientKeswynAuthentication && seamAsk(g.ClientController.Seams.SharedAuthRequireLogin,
                                                     false, g, std::string("DirectorySwitchServer")))
             return true;
         (void)scr_ClientDirectorySwitchServer(g, s.DirectorySwitchEndpoint, s.DirectorySwitchHigh,
@@ -555,7 +555,7 @@ bool clientDirectoryVerb(Game& g, std::string_view verb, double value) {
     return true;
 }
 
-void registerDirectoryClient(Game& g) {
+std::vector<NetworkHandlerRow> directoryClientHandlers() {
     using H = void (*)(Game&, const NetworkMessage&);
     const std::pair<uint32_t, H> rows[] = {
         {kLobbyList, onDirectoryReply},
@@ -567,14 +567,12 @@ void registerDirectoryClient(Game& g) {
         {kLobbyLeft, onLeft},
         {kMembershipList, onMembership},
     };
+    std::vector<NetworkHandlerRow> out;
     for (const auto& row : rows) {
         const H handler = row.second;
-        networkHandlerRegister(g, NetworkRole::Client, row.first,
-                               [handler](Game& gg, const NetworkMessage& m) {
-                                   if (clientMessageGatesPass(gg, m.type)) handler(gg, m);
-                               });
+        out.push_back({NetworkRole::Client, row.first, [handler](Game& gg, const NetworkMessage& m) {
+                           if (clientMessageGatesPass(gg, m.type)) handler(gg, m);
+                       }});
     }
-    sv(g).NetworkSeamsSet.scr_ClientDirectorySend = [](Game& gg, const std::string& action) {
-        return scr_ClientDirectorySend(gg, action);
-    };
+    return out;
 }

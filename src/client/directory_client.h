@@ -4,6 +4,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "net/message_catalogue.h"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,5 +26,5 @@ bool scr_ClientLobbyMembershipApply(Game& g, const uint8_t* message, size_t size
 // A directory verb of the client screens; false when the verb is not one of them.
 bool clientDirectoryVerb(Game& g, std::string_view verb, double value);
 
-// Registers the client's directory reply handlers and its send with the networking core.
-void registerDirectoryClient(Game& g);
+// The client's directory reply handlers.
+std::vector<NetworkHandlerRow> directoryClientHandlers();

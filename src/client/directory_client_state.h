@@ -40,13 +40,6 @@ struct DirectoryOfflineTargetRecord {
     uint32_t low = 0;
 };
 
-// Work of higher layers that the directory client needs, registered by them at start-up; an
-// unset one is not in this build (no close happens; no account name counts as valid).
-struct DirectoryClientSeams {
-    std::function<void(Game&, bool keepAccountSession)> scr_NetworkClose;
-    std::function<bool(Game&, const std::string& username)> scr_SharedAuthUsernameValid;
-};
-
 struct DirectoryClientState {
     std::vector<uint32_t> DirectoryClientHighAR =
         std::vector<uint32_t>(kDirectoryClientListRows, 0);
@@ -94,5 +87,4 @@ struct DirectoryClientState {
     std::vector<uint32_t> DirectoryNoticeHighAR;
     std::vector<uint32_t> DirectoryNoticeLowAR;
 
-    DirectoryClientSeams DirectoryClientSeamsSet;
 };

@@ -252,8 +252,7 @@ bool scr_ClientDirectorySwitchServer(Game& g, const std::string& endpoint, uint3
         row.started ? scr_ClientResumeOfflineTarget(g, row.address, row.port, row.high, row.low)
                     : std::nullopt;
     const bool privateDirectory = s.PrivateDirectoryClient;
-    if (s.DirectoryClientSeamsSet.scr_NetworkClose)
-        s.DirectoryClientSeamsSet.scr_NetworkClose(g, true);
+    seamRun(g.ClientController.Seams.NetworkClose, g, true);
     s.NetworkMode = 0;
     s.DirectoryClientPurpose = 2;
     s.DirectoryClientPage = 0;

@@ -58,18 +58,14 @@ void scr_PrivateDirectoryClientAccepted(Game& g, uint32_t accepted) {
     s.ProfileSent = false;
 }
 
-void registerPrivateDirectoryClient(Game& g) {
-    privateSeatSettingsLoad(g);
-    g.ServerController.NetworkSeamsSet.scr_PrivateSeatReset = [](Game& gg) {
-        scr_PrivateSeatReset(gg);
+std::vector<NetworkHandlerRow> privateDirectoryClientHandlers() {
+    return {
+        {NetworkRole::Client, kMessageDirectoryChallenge,
+         [](Game& gg, const NetworkMessage& m) { scr_PrivateDirectoryAnswer(gg, m.data, m.size); }},
+        {NetworkRole::Client, kMessageDirectoryAccepted,
+         [](Game& gg, const NetworkMessage& m) {
+             if (auto v = readDirectoryAccepted(m.data, m.size))
+                 scr_PrivateDirectoryClientAccepted(gg, *v);
+         }},
     };
-    networkHandlerRegister(
-        g, NetworkRole::Client, kMessageDirectoryChallenge,
-        [](Game& gg, const NetworkMessage& m) { scr_PrivateDirectoryAnswer(gg, m.data, m.size); });
-    networkHandlerRegister(g, NetworkRole::Client, kMessageDirectoryAccepted,
-                           [](Game& gg, const NetworkMessage& m) {
-                               if (auto v = readDirectoryAccepted(m.data, m.size)) {
-                                   scr_PrivateDirectoryClientAccepted(gg, *v);
-                               }
-                           });
 }

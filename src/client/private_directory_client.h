@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "net/message_catalogue.h"
 
 struct Game;
 
@@ -17,6 +20,5 @@ void scr_PrivateDirectoryClientAccepted(Game& g, uint32_t accepted);
 // that cannot sign says so in the status line.
 std::string privateSeatSendKeyProof(Game& g, uint32_t type, const std::string& text);
 
-// Registers the client's handlers of 52 and 54, the private-seat reset of the network
-// start-up and close, and reads the private-seat settings.
-void registerPrivateDirectoryClient(Game& g);
+// The client's handlers of 52 and 54.
+std::vector<NetworkHandlerRow> privateDirectoryClientHandlers();

@@ -68,13 +68,12 @@ void putText(IniFile& ini, const std::string& section, const std::string& key,
 }
 
 void closeKeepingSignIn(Game& g) {
-    const auto& close = sv(g).DirectoryClientSeamsSet.scr_NetworkClose;
-    if (close) close(g, true);
+    seamRun(g.ClientController.Seams.NetworkClose, g, true);
     sv(g).DirectoryResumePending = false;
 }
 
 void updateLayout(Game& g) {
-    if (g.UIController.Seams.scr_UpdateLayout) g.UIController.Seams.scr_UpdateLayout(g);
+    g.ClientController.ScreenRevision.bump();
 }
 
 }  // namespace
@@ -132,7 +131,7 @@ std::string scr_ClientResumeScope(Game& g, const std::string& address, int port)
     if (s.PrivateDirectoryClient && scr_PrivateSeatHex(s.PrivateDirectoryClientKey, 128))
         return clientIniSectionText("private-device|" + endpoint + "|" +
                                     s.PrivateDirectoryClientKey);
-    const auto& usernameValid = s.DirectoryClientSeamsSet.scr_SharedAuthUsernameValid;
+    const auto& usernameValid = g.ClientController.Seams.SharedAuthUsernameValid;
     if (!s.ClientKeswynAuthentication || !s.SharedAuthIntegrationEnabled || !usernameValid ||
         !usernameValid(g, s.SharedAuthUsername))
         return {};

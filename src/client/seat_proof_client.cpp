@@ -217,31 +217,21 @@ void scr_PrivatePairClearClient(Game& g) {
     s.PrivatePairPublic.clear();
 }
 
-void registerSeatProofClient(Game& g) {
-    obj_ServerController& s = g.ServerController;
-    s.NetworkSeamsSet.scr_PrivatePairSavedRoute = [](Game& gg, uint32_t high, PairSavedRoute& out) {
-        const obj_ClientController& c = gg.ClientController;
-        const uint32_t low = high != 0 && high == c.CampaignIDHigh ? c.CampaignIDLow : 0;
-        const std::optional<PrivateSeatRoute> r = scr_PrivatePairSavedRoute(gg, high, low);
-        if (!r) return false;
-        out = PairSavedRoute{r->kind, r->identity_high, r->identity_low, r->high, r->low};
-        return true;
+std::vector<NetworkHandlerRow> seatProofClientHandlers() {
+    return {
+        {NetworkRole::Client, kMessageSeatChallenge,
+         [](Game& gg, const NetworkMessage& m) { scr_PrivateSeatAnswer(gg, m.data, m.size); }},
+        {NetworkRole::Client, kMessagePairChallenge,
+         [](Game& gg, const NetworkMessage& m) { scr_PrivatePairAnswer(gg, m.data, m.size); }},
+        {NetworkRole::Client, kMessagePairRoute,
+         [](Game& gg, const NetworkMessage& m) {
+             obj_ServerController& sc = gg.ServerController;
+             if (!exchangesOpen(sc) || scr_PrivatePairAcceptRoute(gg, m.data, m.size)) return;
+             closeConnection(gg);
+             sc.NetworkMode = 0;
+             sc.DirectoryDestinationOpen = true;
+             gg.ClientController.OrderStatus =
+                 scr_Text(gg, "The private pairing reply could not be verified.");
+         }},
     };
-    s.SessionSeamsSet.scr_PrivatePairClearClient = scr_PrivatePairClearClient;
-    networkHandlerRegister(
-        g, NetworkRole::Client, kMessageSeatChallenge,
-        [](Game& gg, const NetworkMessage& m) { scr_PrivateSeatAnswer(gg, m.data, m.size); });
-    networkHandlerRegister(
-        g, NetworkRole::Client, kMessagePairChallenge,
-        [](Game& gg, const NetworkMessage& m) { scr_PrivatePairAnswer(gg, m.data, m.size); });
-    networkHandlerRegister(
-        g, NetworkRole::Client, kMessagePairRoute, [](Game& gg, const NetworkMessage& m) {
-            obj_ServerController& sc = gg.ServerController;
-            if (!exchangesOpen(sc) || scr_PrivatePairAcceptRoute(gg, m.data, m.size)) return;
-            closeConnection(gg);
-            sc.NetworkMode = 0;
-            sc.DirectoryDestinationOpen = true;
-            gg.ClientController.OrderStatus =
-                scr_Text(gg, "The private pairing reply could not be verified.");
-        });
 }

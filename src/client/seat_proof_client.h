@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "net/message_catalogue.h"
 
 struct Game;
 
@@ -30,5 +33,5 @@ std::string scr_PrivatePairEndpoint(Game& g);
 std::optional<PrivateSeatRoute> scr_PrivatePairSavedRoute(Game& g, uint32_t high, uint32_t low);
 void scr_PrivatePairClearClient(Game& g);
 
-// Registers the handlers of 45, 49 and 51 and the seams of the saved route and the clear.
-void registerSeatProofClient(Game& g);
+// The client's handlers of 45, 49 and 51.
+std::vector<NetworkHandlerRow> seatProofClientHandlers();

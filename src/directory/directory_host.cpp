@@ -233,20 +233,29 @@ void onProfile(Game& g, const NetworkMessage& m) {
                       s.RoutedSubmitted != 0, int(std::min<uint32_t>(cached, 1u << 30)));
 }
 
-void registerHandlers(Game& g) {
-    for (NetworkRole role : {NetworkRole::PublicDirectory, NetworkRole::PrivateDirectory}) {
-        networkHandlerRegister(g, role, kMessageHeartbeat, onListOrHeartbeat);
-        networkHandlerRegister(g, role, kLobbyListRequest, onListOrHeartbeat);
-        networkHandlerRegister(g, role, kLobbyCreate, onCreate);
-        networkHandlerRegister(g, role, kLobbyJoin, onJoin);
-        networkHandlerRegister(g, role, kLobbyRejoin, onJoin);
-        networkHandlerRegister(g, role, kMessageLobbyControl, onControl);
-        networkHandlerRegister(g, role, kMembershipRequest, onMembership);
-        networkHandlerRegister(g, role, kResumeListRequest, onResumeList);
-        networkHandlerRegister(g, role, kResumeOpen, onResumeOpen);
-        networkHandlerRegister(g, role, kMessageProfile, onProfile);
-    }
+}  // namespace
+
+std::vector<NetworkHandlerRow> directoryHostHandlers() {
+    using H = void (*)(Game&, const NetworkMessage&);
+    const std::pair<uint32_t, H> rows[] = {
+        {kMessageHeartbeat, onListOrHeartbeat},
+        {kLobbyListRequest, onListOrHeartbeat},
+        {kLobbyCreate, onCreate},
+        {kLobbyJoin, onJoin},
+        {kLobbyRejoin, onJoin},
+        {kMessageLobbyControl, onControl},
+        {kMembershipRequest, onMembership},
+        {kResumeListRequest, onResumeList},
+        {kResumeOpen, onResumeOpen},
+        {kMessageProfile, onProfile},
+    };
+    std::vector<NetworkHandlerRow> out;
+    for (NetworkRole role : {NetworkRole::PublicDirectory, NetworkRole::PrivateDirectory})
+        for (const auto& [type, handler] : rows) out.push_back({role, type, handler});
+    return out;
 }
+
+namespace {
 
 int whole(const WorkArgs& a, size_t i, int fallback) {
     const double v = scr_ServerWorkArgNumber(a, i, fallback);
@@ -255,35 +264,7 @@ int whole(const WorkArgs& a, size_t i, int fallback) {
 
 }  // namespace
 
-void registerDirectoryHost(Game& g) {
-    obj_ServerController& s = g.ServerController;
-    NetworkSeams& seams = s.NetworkSeamsSet;
-    seams.scr_ServerLobbyInit = [](Game& gg) { scr_ServerLobbyInit(gg); };
-    seams.scr_ServerLobbyReleasePeer = [](Game& gg, int peer) {
-        return scr_ServerLobbyReleasePeer(gg, peer);
-    };
-    seams.scr_ServerLobbyBroadcast = [](Game& gg, int lobby) {
-        return scr_ServerLobbyBroadcast(gg, lobby);
-    };
-    seams.scr_ServerLobbyTick = [](Game& gg) { scr_ServerLobbyTick(gg); };
-    seams.scr_ServerLobbyNoticeFlush = [](Game& gg, int peer) {
-        return scr_ServerLobbyNoticeFlush(gg, peer);
-    };
-    seams.scr_DirectoryStartupReset = [](Game& gg) {
-        lobbyStartAbandoned(gg);
-        scr_DirectoryStartupReset(gg);
-    };
-    s.SessionSeamsSet.scr_ServerLobbyRestore = [](Game& gg) { return scr_ServerLobbyRestore(gg); };
-    s.SessionSeamsSet.scr_ServerDeadlineRebuild = [](Game& gg) {
-        return scr_ServerDeadlineRebuild(gg);
-    };
-    s.SessionSeamsSet.scr_PrivateDirectoryArchiveWithCampaign = [](Game& gg, double h, double l) {
-        return scr_PrivateDirectoryArchiveWithCampaign(gg, uint32_t(h), uint32_t(l));
-    };
-    seams.scr_ServerDeadlineRunDue = [](Game& gg) { (void)scr_ServerDeadlineRunDue(gg); };
-    s.scr_ServerDeadlineUpsert = [](Game& gg, double h, double l, double turn, double at) {
-        return scr_ServerDeadlineUpsert(gg, h, l, turn, at);
-    };
+void registerDirectoryWork(Game& g) {
     scr_ServerWorkRegister(g, "scr_ServerLobbyStart",
                            serverWorkStarter([](Game& gg, const WorkArgs& a) {
                                return scr_ServerLobbyStart(gg, whole(a, 0, -1), whole(a, 1, -1));
@@ -297,5 +278,4 @@ void registerDirectoryHost(Game& g) {
                                return scr_ServerDirectoryPushCampaign(gg);
                            }));
     registerDirectoryRequests(g);
-    registerHandlers(g);
 }

@@ -1,9 +1,13 @@
 // A directory host's own message handlers (lobby list, create, join, rejoin, lobby control,
-// memberships, heartbeats) and the registration of the directory's operations with the
-// networking core, the session commands and the server-work kind table.
+// memberships, heartbeats) and its share of the server-work kind table.
 #pragma once
+#include <vector>
+
+#include "net/message_catalogue.h"
 
 struct Game;
 
-// Registers everything the directory serves on a new Game; before its controllers are made.
-void registerDirectoryHost(Game& g);
+// The directory's handlers of both directory roles.
+std::vector<NetworkHandlerRow> directoryHostHandlers();
+// The directory's job kinds and the finish of its deferred requests.
+void registerDirectoryWork(Game& g);

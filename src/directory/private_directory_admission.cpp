@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "directory/lobby_messages.h"
 #include "directory/lobby_table.h"
 #include "game.h"
 #include "host/directory_deferred.h"
@@ -100,7 +101,7 @@ void scr_PrivateDirectoryAcceptProof(Game& g, int peer, const uint8_t* message, 
     s.PeerAuthDeadlineMSAR[p] = 0;
     g.platform.log().debug("QVNet private admission peer=" + std::to_string(peer) +
                            " guest=" + std::to_string(guest));
-    seamRun(s.NetworkSeamsSet.scr_ServerLobbyNoticeFlush, g, peer);
+    (void)scr_ServerLobbyNoticeFlush(g, peer);
 }
 
 int64_t scr_PrivateDirectorySeatAccount(Game& g, uint32_t high, uint32_t low, int64_t id) {
@@ -238,6 +239,13 @@ void scr_PrivateDirectoryClearLobbyNotices(Game& g, uint32_t high, uint32_t low)
     }
 }
 
+std::vector<NetworkHandlerRow> privateDirectoryHandlers() {
+    return {{NetworkRole::PrivateDirectory, kMessageDirectoryProof,
+             [](Game& gg, const NetworkMessage& m) {
+                 scr_PrivateDirectoryAcceptProof(gg, m.peer, m.data, m.size);
+             }}};
+}
+
 void registerPrivateDirectory(Game& g) {
     DirectoryPrivateSeams& ps = g.ServerController.DirectoryPrivateSeamsSet;
     ps.scr_PrivateDirectorySeatAccount = scr_PrivateDirectorySeatAccount;
@@ -260,11 +268,4 @@ void registerPrivateDirectory(Game& g) {
     };
     ps.scr_PrivateDirectoryClearLobbyNotices = scr_PrivateDirectoryClearLobbyNotices;
     ps.scr_PrivateDirectoryRetired = scr_PrivateDirectoryRetired;
-    g.ServerController.NetworkSeamsSet.scr_PrivateDirectoryChallenge = [](Game& gg, int peer) {
-        return scr_PrivateDirectoryChallenge(gg, peer);
-    };
-    networkHandlerRegister(g, NetworkRole::PrivateDirectory, kMessageDirectoryProof,
-                           [](Game& gg, const NetworkMessage& m) {
-                               scr_PrivateDirectoryAcceptProof(gg, m.peer, m.data, m.size);
-                           });
 }

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <vector>
+
+#include "net/message_catalogue.h"
 
 struct Game;
 
@@ -49,6 +52,7 @@ bool scr_PrivateDirectoryArchiveWithCampaign(Game& g, uint32_t high, uint32_t lo
 // Drops the galaxy's rows from every stored per-account lobby notice file.
 void scr_PrivateDirectoryClearLobbyNotices(Game& g, uint32_t high, uint32_t low);
 
-// Registers the host's proof handler, the challenge of every accepted connection and the
-// lobby table's hooks for bound seats.
+// The host's handler of a device's admission proof.
+std::vector<NetworkHandlerRow> privateDirectoryHandlers();
+// Registers the lobby table's hooks for bound seats.
 void registerPrivateDirectory(Game& g);

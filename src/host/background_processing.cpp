@@ -314,8 +314,3 @@ Resumable<bool> scr_ProcessOneInboxCampaign(Game& g, double high, double low) {
     }
     co_return processed;
 }
-
-void registerBackgroundProcessing(Game& g) {
-    g.ServerController.NetworkSeamsSet.scr_ProcessOneInboxCampaign =
-        [](Game& gg, double h, double l) { return scr_ProcessOneInboxCampaign(gg, h, l).run(); };
-}

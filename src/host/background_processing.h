@@ -14,5 +14,3 @@ inline constexpr int kBackgroundScanBudget = 128;
 // and restores its own campaign afterwards.
 Resumable<bool> scr_ProcessOneInboxCampaign(Game& g, double high, double low);
 
-// Lets the plain host's network step make the direct call.
-void registerBackgroundProcessing(Game& g);

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "accounts/text_entry_dialog.h"
+#include "client/combat_groups.h"
+#include "client/control_release.h"
 #include "client/directory_memberships.h"
 #include "client/resume_polling.h"
 #include "client/snapshot_apply.h"
@@ -13,6 +15,7 @@
 #include "net/host_address.h"
 #include "net/message_catalogue.h"
 #include "net/network_transport.h"
+#include "net/packet_header.h"
 #include "platform/byte_buffer.h"
 #include "text/text.h"
 
@@ -319,7 +322,7 @@ void clientOnBuildMismatch(Game& g, uint32_t build) {
     }
 }
 
-void registerClientMessages(Game& g) {
+std::vector<NetworkHandlerRow> clientMessageHandlers() {
     using H = void (*)(Game&, const NetworkMessage&);
     const std::pair<uint32_t, H> rows[] = {
         {kMessageSnapshot, onSnapshot},
@@ -336,14 +339,25 @@ void registerClientMessages(Game& g) {
         {35, onResumeUnavailable},
         {47, onSeatStatus},
     };
+    std::vector<NetworkHandlerRow> out;
     for (const auto& row : rows) {
         // Named copies: a lambda may not capture a structured binding everywhere.
         const uint32_t type = row.first;
         const H handler = row.second;
-        networkHandlerRegister(g, NetworkRole::Client, type,
-                               [type, handler](Game& gg, const NetworkMessage& m) {
-                                   if (clientMessageGatesPass(gg, type)) handler(gg, m);
-                               });
+        out.push_back({NetworkRole::Client, type, [type, handler](Game& gg, const NetworkMessage& m) {
+                           if (clientMessageGatesPass(gg, type)) handler(gg, m);
+                       }});
     }
-    g.ServerController.NetworkSeamsSet.clientBuildMismatch = clientOnBuildMismatch;
+    // The client's own messages about its submission and its withdrawal.
+    out.push_back({NetworkRole::Client, kMessageSubmittedOrdersReview,
+                   [](Game& gg, const NetworkMessage& m) {
+                       if (clientMessageGatesPass(gg, m.type))
+                           clientOnSubmittedOrdersReview(gg, m.socket, m.data, m.size);
+                   }});
+    out.push_back({NetworkRole::Client, kMessageReleaseControlResult,
+                   [](Game& gg, const NetworkMessage& m) {
+                       if (clientMessageGatesPass(gg, m.type))
+                           clientOnReleaseControlResult(gg, m.socket, m.data, m.size);
+                   }});
+    return out;
 }

@@ -3,13 +3,15 @@
 // of another build. Each reports to the player on the status line.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "client/client_message_gates.h"
+#include "net/message_catalogue.h"
 
 struct Game;
 
 // The client's answer to a message of another build from its host.
 void clientOnBuildMismatch(Game& g, uint32_t build);
 
-// Registers the client's handlers with the dispatcher.
-void registerClientMessages(Game& g);
+// The client's handlers of its host's messages.
+std::vector<NetworkHandlerRow> clientMessageHandlers();

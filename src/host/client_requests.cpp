@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "accounts/local_identity.h"
+#include "client/seat_proof_client.h"
 #include "game.h"
 #include "host/host_messages.h"
 #include "host/order_acceptance.h"
@@ -95,15 +96,17 @@ bool scr_NetworkSubmitProfile(Game& g, const std::string& name) {
                     uint32_t(std::max(0, c.TurnNumber)),
                     s.UploadAfterReconnect,
                     name};
-    PairSavedRoute route;
-    if (!s.PrivateDirectoryClient &&
-        seamAsk(s.NetworkSeamsSet.scr_PrivatePairSavedRoute, false, g, c.CampaignIDHigh, route)) {
-        p.kind = route.kind;
-        p.high = route.identityHigh;
-        p.low = route.identityLow;
-        p.join = 2;
-        p.campaignHigh = route.campaignHigh;
-        p.campaignLow = route.campaignLow;
+    // A device paired for this endpoint (and this campaign, or the latest) names that route.
+    const uint32_t routeLow = c.CampaignIDHigh != 0 ? c.CampaignIDLow : 0;
+    if (!s.PrivateDirectoryClient) {
+        if (const auto route = scr_PrivatePairSavedRoute(g, c.CampaignIDHigh, routeLow)) {
+            p.kind = route->kind;
+            p.high = route->identity_high;
+            p.low = route->identity_low;
+            p.join = 2;
+            p.campaignHigh = route->high;
+            p.campaignLow = route->low;
+        }
     }
     return scr_NetworkSend(g, s.ClientSocket, profileMessageBytes(s.BuildID, p));
 }
@@ -240,11 +243,3 @@ void scr_NetworkUndoSubmission(Game& g) {
     }
 }
 
-void registerClientRequestSeams(Game& g) {
-    NetworkSeams& n = g.ServerController.NetworkSeamsSet;
-    // A profile names the device's identity: without it no host can seat this player.
-    n.scr_LocalIdentityInit = [](Game& gg) { scr_LocalIdentityInit(gg); };
-    n.scr_NetworkSubmitProfile = [](Game& gg, const std::string& name) {
-        return scr_NetworkSubmitProfile(gg, name);
-    };
-}

@@ -33,6 +33,3 @@ void scr_NetworkSubmit(Game& g);
 // Asks to withdraw this round's submission.
 void scr_NetworkUndoSubmission(Game& g);
 
-// Sets the networking seams these requests fill (the profile, and the local identity it names);
-// before the network starts up, which reads the identity.
-void registerClientRequestSeams(Game& g);

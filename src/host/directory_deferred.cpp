@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "directory/lobby_commands.h"
 #include "game.h"
 #include "host/galaxy_startup.h"
 #include "host/server_work.h"
@@ -223,23 +224,10 @@ void scr_DirectoryStartupReset(Game& g) {
 
 void scr_DirectoryStartupStep(Game& g) {
     scr_GalaxyStartupStep(g);
-    // Through the seam: the directory also tidies up after a start that did not finish.
-    if (!scr_GalaxyStartupActive(g))
-        seamRun(g.ServerController.NetworkSeamsSet.scr_DirectoryStartupReset, g);
+    if (!scr_GalaxyStartupActive(g)) directoryStartupAbandon(g);
 }
 
-void registerDirectoryDeferred(Game& g) {
-    NetworkSeams& seams = g.ServerController.NetworkSeamsSet;
-    seams.scr_DirectoryDefer = [](Game& gg, int peer, const uint8_t* data, size_t size,
-                                  uint32_t type) {
-        return directoryDeferOrRefuse(gg, peer, data, size, type);
-    };
-    seams.scr_DirectoryDeferredClear = [](Game& gg, int peer) {
-        scr_DirectoryDeferredClear(gg, peer);
-    };
-    seams.scr_DirectoryDeferredStep = [](Game& gg) { return scr_DirectoryDeferredStep(gg); };
-    // The directory registers its own reset, which also tidies up a start that did not finish.
-    if (!seams.scr_DirectoryStartupReset)
-        seams.scr_DirectoryStartupReset = [](Game& gg) { scr_DirectoryStartupReset(gg); };
-    seams.scr_DirectoryStartupStep = [](Game& gg) { scr_DirectoryStartupStep(gg); };
+void directoryStartupAbandon(Game& g) {
+    lobbyStartAbandoned(g);
+    scr_DirectoryStartupReset(g);
 }

@@ -58,8 +58,9 @@ int directoryDeferredCount(Game& g);
 bool scr_DirectoryStartupLobby(Game& g, int lobby);
 // Clears the directory's campaign state after a start-up.
 void scr_DirectoryStartupReset(Game& g);
+// The same after a start that may not have finished: the lobby's half-written campaign folder
+// goes first.
+void directoryStartupAbandon(Game& g);
 // One step of a directory's galaxy start-up.
 void scr_DirectoryStartupStep(Game& g);
 
-// Sets the networking seams these operations serve.
-void registerDirectoryDeferred(Game& g);

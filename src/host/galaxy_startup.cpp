@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "game.h"
+#include "host/directory_deferred.h"
 #include "host/galaxy_generate.h"
 #include "host/new_campaign.h"
 #include "host/round_publication.h"
@@ -213,8 +214,7 @@ ServerWorkFinisher whileStartupRuns(void (*finish)(Game&, ServerWorkJob&, bool))
         GalaxyStartupState& st = g.global.GalaxyStartup;
         if (!st.active) return;
         finish(g, job, accepted);
-        if (!st.active && st.directory)
-            seamRun(g.ServerController.NetworkSeamsSet.scr_DirectoryStartupReset, g);
+        if (!st.active && st.directory) directoryStartupAbandon(g);
     };
 }
 

@@ -10,6 +10,7 @@
 #include "host/network_lifecycle.h"
 #include "host/order_acceptance.h"
 #include "host/round_publication.h"
+#include "host/seat_proof_gate.h"
 #include "host/seat_release.h"
 #include "host/server_utilities.h"
 #include "host/server_work.h"
@@ -102,11 +103,10 @@ void bind(obj_ServerController& s, size_t slot, uint32_t high, uint32_t low, int
     s.PeerOpaqueLowAR[slot] = ol;
 }
 
-// The seat proof of a private seat; without that subsystem no seat asks for a proof.
+// The seat proof of a private seat.
 bool seatGate(Game& g, const NetworkMessage& m, uint32_t high, uint32_t low, uint32_t oh,
               uint32_t ol, const std::string& galaxy, const std::string& label) {
-    const auto& gate = g.ServerController.NetworkSeamsSet.scr_PrivateSeatGate;
-    return !gate || gate(g, m.peer, m.data, m.size, high, low, oh, ol, galaxy, label);
+    return scr_PrivateSeatGate(g, m.peer, m.data, m.size, high, low, oh, ol, galaxy, label);
 }
 
 struct Profile {
@@ -303,7 +303,7 @@ void hostOnOrders(Game& g, const NetworkMessage& m) {
 void hostOnProfile(Game& g, const NetworkMessage& m) {
     obj_ServerController& s = g.ServerController;
     if (s.SessionPhase != 0 && s.CampaignIDHigh == 0) return;
-    if (seamAsk(s.NetworkSeamsSet.privateSeatPending, false, g, m.socket)) return;
+    if (scr_PrivateSeatPending(g, m.socket)) return;
     const std::optional<Profile> p = readProfile(m);
     if (!p) return;
     if (p->join == 2 && p->campaignHigh != 0 &&
@@ -427,7 +427,7 @@ void hostOnReleaseControl(Game& g, const NetworkMessage& m) {
                               record);
 }
 
-void registerHostMessages(Game& g) {
+std::vector<NetworkHandlerRow> hostMessageHandlers() {
     using H = void (*)(Game&, const NetworkMessage&);
     const std::pair<uint32_t, H> rows[] = {
         {kMessageOrders, hostOnOrders},
@@ -438,10 +438,7 @@ void registerHostMessages(Game& g) {
         {kMessageLobbyColours, hostOnLobbyColours},
         {kMessageReleaseControl, hostOnReleaseControl},
     };
-    for (auto [type, handler] : rows)
-        networkHandlerRegister(g, NetworkRole::PlainHost, type, handler);
-    registerSeatReleaseFinish(g);
-    g.global.ServerLobbyRandomSeam = [](Game& gg, double n) {
-        return scr_ServerLobbyRandom(gg, n);
-    };
+    std::vector<NetworkHandlerRow> out;
+    for (auto [type, handler] : rows) out.push_back({NetworkRole::PlainHost, type, handler});
+    return out;
 }

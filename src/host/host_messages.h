@@ -4,6 +4,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "net/message_catalogue.h"
 
 struct Game;
 struct NetworkMessage;
@@ -42,5 +45,5 @@ void hostSendSeatRoute(Game& g, int socket, uint32_t high, uint32_t low, int tur
 // seat's snapshot again; false when not applied.
 bool scr_ApplyPlayerCheat(Game& g, int playerId, uint32_t code);
 
-// Registers the plain host's handlers with the dispatcher.
-void registerHostMessages(Game& g);
+// The plain host's handlers.
+std::vector<NetworkHandlerRow> hostMessageHandlers();

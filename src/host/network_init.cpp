@@ -5,12 +5,17 @@
 #include <string>
 
 #include "accounts/local_identity.h"
+#include "accounts/remembered_signin.h"
+#include "accounts/shared_auth_session.h"
 #include "client/resume_polling.h"
 #include "game.h"
+#include "host/port_mapper.h"
+#include "net/host_address.h"
 #include "net/packet_header.h"
 #include "net/seat_ids.h"
 #include "platform/ini.h"
 #include "storage/data_root.h"
+#include "storage/private_seat_files.h"
 
 namespace {
 
@@ -149,7 +154,6 @@ void resetSlot(Game& g, size_t i, int64_t now) {
 
 void scr_NetworkInit(Game& g) {
     obj_ServerController& s = g.ServerController;
-    const NetworkSeams& seams = s.NetworkSeamsSet;
     Environment& env = g.platform.env();
     const int64_t now = g.platform.clock().runMs();
 
@@ -165,8 +169,8 @@ void scr_NetworkInit(Game& g) {
     s.GameListenPort = kDefaultGamePort;
     s.HostPort = internal ? kInternalChannelPort : kDefaultGamePort;
     const std::string gameHost = env.get("QUORVANE_GAME_HOST");
-    if (!gameHost.empty() && seams.scr_NetworkNormalizeHostAddress) {
-        const std::string host = seams.scr_NetworkNormalizeHostAddress(g, gameHost);
+    if (!gameHost.empty()) {
+        const std::string host = scr_NetworkNormalizeHostAddress(g, gameHost);
         if (!host.empty()) {
             s.HostAddress = host;
             s.HostPort = s.ParsedHostPort;
@@ -175,10 +179,10 @@ void scr_NetworkInit(Game& g) {
     s.KeswynHostAddress = s.HostAddress;
     s.KeswynHostPort = s.HostPort;
     readNetworkIni(g, internal);
-    s.DetectedHostAddress = seamAsk(seams.scr_DetectLocalIPv4, std::string(), g);
+    s.DetectedHostAddress = scr_DetectLocalIPv4(g);
     s.ParsedHostPort = kDefaultGamePort;
 
-    seamRun(seams.scr_LocalIdentityInit, g);
+    scr_LocalIdentityInit(g);
     scr_SaveInit(g);
 
     s.BuildID = kBuildID;
@@ -189,7 +193,7 @@ void scr_NetworkInit(Game& g) {
     s.PrivateDirectoryHostActive = false;
     s.PrivateDirectorySavedRoot.clear();
     s.PrivateSeatRequestSerial = 0;
-    seamRun(seams.scr_PrivateSeatReset, g);
+    scr_PrivateSeatReset(g);
     s.SessionPhase = 0;
     resetClientConnection(s, now);
     s.ConnectionHeartbeatMS = 2000;
@@ -198,8 +202,8 @@ void scr_NetworkInit(Game& g) {
     s.NextPlayerID = 2;
     s.MaxHumanPlayers = kPeerSlotCount;
 
-    seamRun(seams.scr_SharedAuthInit, g);
-    seamRun(seams.scr_SharedAuthRememberInit, g);
+    (void)scr_SharedAuthInit(g);
+    (void)scr_SharedAuthRememberInit(g);
     s.NextPeerAuthKey = 1;
     s.ClientAuthState = 0;
     s.ClientAuthRequestID = -1;
@@ -228,7 +232,7 @@ void scr_NetworkInit(Game& g) {
     s.PendingJoinAddress = s.HostAddress;
     s.PendingJoinPort = s.HostPort;
 
-    seamRun(seams.scr_PortMapperInit, g);
+    (void)scr_PortMapperInit(g);
     s.ProfileSent = false;
     s.InboxImportMode = false;
     s.LastInboxProcess = double(now);

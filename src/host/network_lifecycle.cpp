@@ -2,15 +2,27 @@
 
 #include <algorithm>
 
+#include "accounts/peer_verification.h"
+#include "accounts/remembered_signin.h"
+#include "accounts/shared_auth_session.h"
+#include "accounts/shared_auth_slots.h"
 #include "client/resume_polling.h"
+#include "directory/lobby_messages.h"
+#include "directory/lobby_table.h"
+#include "directory/private_directory_admission.h"
 #include "game.h"
+#include "host/client_requests.h"
+#include "host/directory_deferred.h"
 #include "host/galaxy_generate.h"
 #include "host/galaxy_startup.h"
+#include "host/port_mapper.h"
 #include "host/round_publication.h"
+#include "host/seat_proof_gate.h"
 #include "host/server_work.h"
 #include "net/message_catalogue.h"
 #include "net/network_dispatcher.h"
 #include "net/network_transport.h"
+#include "storage/private_seat_files.h"
 #include "text/text.h"
 
 namespace {
@@ -30,7 +42,7 @@ bool newLobby(const obj_ServerController& s) {
 // The account subsystem releases the peer's requests; the slot is unverified either way.
 void clearPeerVerification(Game& g, int peer) {
     obj_ServerController& s = g.ServerController;
-    seamRun(s.NetworkSeamsSet.scr_SharedAuthPendingPeerClear, g, peer);
+    (void)scr_SharedAuthPendingPeerClear(g, peer);
     s.PeerAuthStateAR[size_t(peer)] = 0;
 }
 
@@ -116,10 +128,9 @@ size_t takeSlot(Game& g, int p, int socket) {
 
 void hostAccept(Game& g, int socket) {
     obj_ServerController& s = g.ServerController;
-    const NetworkSeams& seams = s.NetworkSeamsSet;
     // An earlier connection may have left state under the same socket number.
     scr_NetworkTransportClear(g, socket);
-    seamRun(seams.scr_PrivateSeatForgetRequest, g, socket);
+    scr_PrivateSeatForgetRequest(g, socket);
     if (s.SessionPhase != 0 && s.CampaignIDHigh == 0) {
         closeSocket(g, socket);
         return;
@@ -136,8 +147,8 @@ void hostAccept(Game& g, int socket) {
         clearCampaignBinding(s, i);
         s.PeerCampaignAccountAR[i] = 0;
         const bool started = s.PrivateDirectoryHostActive
-                                 ? seamAsk(seams.scr_PrivateDirectoryChallenge, false, g, p)
-                                 : seamAsk(seams.scr_SharedAuthPendingPeerBegin, false, g, p);
+                                 ? scr_PrivateDirectoryChallenge(g, p)
+                                 : scr_SharedAuthPendingPeerBegin(g, p);
         if (!started) scr_NetworkDisconnect(g, p);
         return;
     }
@@ -203,7 +214,7 @@ void clientEvent(Game& g, const SocketEvent& e) {
             s.ClientConnectionReady = true;
             s.ConnectionProgressSeen = now(g);
             if (!s.ClientKeswynAuthentication && !s.PrivateDirectoryClient && !s.ProfileSent &&
-                seamAsk(s.NetworkSeamsSet.scr_NetworkSubmitProfile, false, g, c.LocalPlayerName)) {
+                scr_NetworkSubmitProfile(g, c.LocalPlayerName)) {
                 s.ProfileSent = true;
             }
             return;
@@ -226,25 +237,24 @@ void scr_NetworkEvent(Game& g, const SocketEvent& event) {
 
 void scr_NetworkDisconnect(Game& g, int peer) {
     obj_ServerController& s = g.ServerController;
-    const NetworkSeams& seams = s.NetworkSeamsSet;
     if (peer < 0 || peer >= kPeerSlotCount) return;
     const size_t p = size_t(peer);
     const int socket = s.PeerSocketAR[p];
     if (socket >= 0) {
-        seamRun(seams.scr_PrivateSeatForgetRequest, g, socket);
+        scr_PrivateSeatForgetRequest(g, socket);
         scr_NetworkTransportClear(g, socket);
     }
-    seamRun(seams.scr_DirectoryDeferredClear, g, peer);
+    scr_DirectoryDeferredClear(g, peer);
 
     if (s.DirectoryHostActive) {
-        const int lobby = seamAsk(seams.scr_ServerLobbyReleasePeer, -1, g, peer);
+        const int lobby = scr_ServerLobbyReleasePeer(g, peer);
         clearCampaignBinding(s, p);
         s.PeerCampaignAccountAR[p] = 0;
         clearPeerVerification(g, peer);
         closeSocket(g, socket);
         s.PeerSocketAR[p] = -1;
         s.ConnectedAR[p] = false;
-        if (lobby >= 0) seamRun(seams.scr_ServerLobbyBroadcast, g, lobby);
+        if (lobby >= 0) (void)scr_ServerLobbyBroadcast(g, lobby);
         return;
     }
 
@@ -275,13 +285,12 @@ void scr_NetworkDisconnect(Game& g, int peer) {
 
 void scr_NetworkClose(Game& g, bool keepAccountSession) {
     obj_ServerController& s = g.ServerController;
-    const NetworkSeams& seams = s.NetworkSeamsSet;
-    seamRun(seams.scr_PrivateSeatReset, g);
+    scr_PrivateSeatReset(g);
     scr_ServerWorkCancel(g);
     scr_NetworkTransportReset(g);
     s.DirectoryResumePending = false;
     scr_ClientResumeReset(g);
-    seamRun(seams.scr_DirectoryDeferredClear, g, -1);
+    scr_DirectoryDeferredClear(g, -1);
 
     GalaxyStartupState& startup = g.global.GalaxyStartup;
     if (scr_GalaxyStartupActive(g) && startup.directory) {
@@ -290,7 +299,7 @@ void scr_NetworkClose(Game& g, bool keepAccountSession) {
             startup.candidate.reset();
         }
         startup.active = false;
-        seamRun(seams.scr_DirectoryStartupReset, g);
+        directoryStartupAbandon(g);
     }
 
     for (int p = 0; p < kPeerSlotCount; ++p) {
@@ -315,10 +324,10 @@ void scr_NetworkClose(Game& g, bool keepAccountSession) {
         s.PrivateDirectorySavedRoot.clear();
         s.PrivateDirectoryHostActive = false;
     }
-    seamRun(seams.scr_PortMapperRequestRemoval, g);
-    seamRun(seams.sharedAuthRememberRelease, g);
-    if (!keepAccountSession) seamRun(seams.scr_SharedAuthClearSession, g);
-    seamRun(seams.scr_SharedAuthRequestClearAll, g);
+    (void)scr_PortMapperRequestRemoval(g);
+    sharedAuthRememberRelease(g);
+    if (!keepAccountSession) (void)scr_SharedAuthClearSession(g);
+    (void)scr_SharedAuthRequestClearAll(g);
 
     s.ClientAuthState = 0;
     s.ClientAuthRequestID = -1;

@@ -2,12 +2,26 @@
 
 #include <string>
 
+#include "accounts/account_login_dialog.h"
+#include "accounts/peer_verification.h"
+#include "accounts/shared_auth_requests.h"
+#include "client/control_release.h"
+#include "client/directory_client.h"
 #include "client/resume_polling.h"
+#include "client/title_state.h"
+#include "directory/deadline_table.h"
+#include "directory/lobby_commands.h"
 #include "game.h"
+#include "host/background_processing.h"
+#include "host/client_requests.h"
+#include "host/directory_deferred.h"
 #include "host/network_lifecycle.h"
+#include "host/port_mapper.h"
 #include "host/round_driver.h"
 #include "host/round_publication.h"
+#include "host/seat_proof_gate.h"
 #include "host/server_work.h"
+#include "host/session_commands.h"
 #include "net/network_transport.h"
 #include "net/seat_ids.h"
 #include "text/text.h"
@@ -18,21 +32,9 @@ int64_t now(Game& g) {
     return g.platform.clock().runMs();
 }
 
-// Runs a session command of the later session layer, or says it is not in this build.
-void sessionCommand(Game& g, const std::string& command) {
-    const auto& run = g.ServerController.NetworkSeamsSet.scr_NetworkCommand;
-    if (run) {
-        run(g, command);
-    } else {
-        g.platform.log().debug("Unattended start: the session command " + command +
-                               " is not in this build; staying in the menus.");
-    }
-}
-
 void leavePresentation(Game& g) {
-    const NetworkSeams& seams = g.ServerController.NetworkSeamsSet;
-    seamRun(seams.endStartupPresentation, g);
-    seamRun(seams.scr_UpdateLayout, g);
+    startupPresentationEnd(g.global);
+    g.ServerController.NetworkScreenRevision.bump();
 }
 
 void unattendedStart(Game& g) {
@@ -42,7 +44,7 @@ void unattendedStart(Game& g) {
     if (s.NetworkMode != 0) return;
     const bool directory = env.get("QUORVANE_DIRECTORY_HOST") == "1";
     if (directory || env.get("QUORVANE_PRIVATE_DIRECTORY_HOST") == "1") {
-        sessionCommand(g, directory ? "StartDirectoryHost" : "StartPrivateDirectory");
+        scr_NetworkCommand(g, directory ? "StartDirectoryHost" : "StartPrivateDirectory");
         if (s.DirectoryHostActive) leavePresentation(g);
         return;
     }
@@ -56,17 +58,16 @@ void unattendedStart(Game& g) {
     s.HostUPnPEnabled = false;
     s.HostUPnPDevelopmentGate = false;
     s.GalaxyName = name;
-    sessionCommand(g, "CompleteGalaxyName");
+    scr_NetworkCommand(g, "CompleteGalaxyName");
     if (s.NetworkMode == 1) leavePresentation(g);
 }
 
 bool directoryDuties(Game& g) {
     obj_ServerController& s = g.ServerController;
-    const NetworkSeams& seams = s.NetworkSeamsSet;
     if (s.NetworkMode != 1 || !s.DirectoryHostActive) return false;
-    if (!scr_ServerWorldBusy(g) && seamAsk(seams.scr_DirectoryDeferredStep, false, g)) return true;
-    if (!scr_ServerWorldBusy(g)) seamRun(seams.scr_ServerDeadlineRunDue, g);
-    seamRun(seams.scr_ServerLobbyTick, g);
+    if (!scr_ServerWorldBusy(g) && scr_DirectoryDeferredStep(g)) return true;
+    if (!scr_ServerWorldBusy(g)) (void)scr_ServerDeadlineRunDue(g);
+    scr_ServerLobbyTick(g);
     if (!scr_ServerWorldBusy(g) && now(g) - s.LastInboxProcess >= 500) {
         s.LastInboxProcess = double(now(g));
         (void)scr_ServerWorkBegin(g, "scr_ProcessOneInboxCampaign", {0.0, 0.0},
@@ -92,7 +93,7 @@ bool unregisteredTooLong(Game& g, size_t p, int64_t t) {
     if (s.DirectoryHostActive) {
         pending = state == 2 || state == 3 || state == 5;
     } else {
-        pending = seamAsk(s.NetworkSeamsSet.privateSeatPending, false, g, s.PeerSocketAR[p]);
+        pending = scr_PrivateSeatPending(g, s.PeerSocketAR[p]);
     }
     const int64_t limit = pending ? kUnregisteredPendingLimitMS : kUnregisteredPeerLimitMS;
     return t - s.PeerAcceptedMSAR[p] > limit;
@@ -119,7 +120,7 @@ void hostPeriod(Game& g) {
     scr_NetworkBroadcast(g, true).run();
     if (now(g) - s.LastInboxProcess >= 5000) {
         s.LastInboxProcess = double(now(g));
-        (void)seamAsk(s.NetworkSeamsSet.scr_ProcessOneInboxCampaign, false, g, 0.0, 0.0);
+        (void)scr_ProcessOneInboxCampaign(g, 0.0, 0.0).run();
     }
 }
 
@@ -168,18 +169,16 @@ void clientTimedOut(Game& g) {
 
 void clientPeriod(Game& g) {
     obj_ServerController& s = g.ServerController;
-    const NetworkSeams& seams = s.NetworkSeamsSet;
     const bool verified =
         (!s.ClientKeswynAuthentication && !s.PrivateDirectoryClient) || s.ClientAuthState == 3;
     if (s.ClientConnectionReady) {
         if (verified) (void)scr_NetworkTransportOffer(g, s.ClientSocket);
         if (!s.DirectoryClientActive && !s.ProfileSent && verified &&
-            seamAsk(seams.scr_NetworkSubmitProfile, false, g, g.ClientController.LocalPlayerName)) {
+            scr_NetworkSubmitProfile(g, g.ClientController.LocalPlayerName)) {
             s.ProfileSent = true;
         }
         if (s.DirectoryClientActive && !s.DirectoryClientListRequested && s.ClientAuthState == 3 &&
-            seamAsk(seams.scr_ClientDirectorySend, false, g,
-                    std::string(s.DirectoryClientPurpose == 3 ? "ResumeList" : "List"))) {
+            scr_ClientDirectorySend(g, s.DirectoryClientPurpose == 3 ? "ResumeList" : "List")) {
             s.DirectoryClientListRequested = true;
         }
         // Skipped by the transport while this connection has a queue.
@@ -196,12 +195,12 @@ void clientPeriod(Game& g) {
 
 void scr_NetworkStep(Game& g) {
     obj_ServerController& s = g.ServerController;
-    const NetworkSeams& seams = s.NetworkSeamsSet;
+    ++s.StepCounts.network;
     scr_NetworkTransportStep(g);
-    seamRun(seams.scr_PrivateSeatStep, g);
+    scr_PrivateSeatStep(g);
     if (scr_ClientResumeOfflineStep(g)) return;
     scr_ClientResumePollStep(g);
-    seamRun(seams.scr_ClientReleaseControlStep, g);
+    scr_ClientReleaseControlStep(g);
     if (s.DedicatedStartupPending) unattendedStart(g);
 
     if (s.NetworkMode == 1 && s.DirectoryHostActive && !s.SaveReady) {
@@ -212,11 +211,11 @@ void scr_NetworkStep(Game& g) {
             scr_Text(g, "Server storage is unavailable; directory host stopped.");
         return;
     }
-    seamRun(seams.scr_AccountLoginStep, g);
-    seamRun(seams.scr_PortMapperStep, g);
-    seamRun(seams.scr_SharedAuthPendingPeerStep, g);
-    seamRun(seams.sharedAuthRequestTimeouts, g);
-    if (s.HostConnectionSetupOpen && s.HostUPnPEnabled) seamRun(seams.scr_PortMapperDiscover, g);
+    (void)scr_AccountLoginStep(g);
+    scr_PortMapperStep(g);
+    (void)scr_SharedAuthPendingPeerStep(g);
+    scr_SharedAuthRequestTimeoutStep(g);
+    if (s.HostConnectionSetupOpen && s.HostUPnPEnabled) (void)scr_PortMapperDiscover(g);
 
     if (s.NetworkMode == 1 && s.SessionPhase == 1 && !scr_ServerWorldBusy(g) &&
         !s.CampaignTerminal && now(g) - s.LastAutoPassAttemptMS >= 1000) {

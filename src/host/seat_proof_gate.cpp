@@ -76,6 +76,10 @@ void scr_PrivateSeatForgetRequest(Game& g, int socket) {
     std::erase_if(s.PrivatePairRequests, [socket](const auto& r) { return r.socket == socket; });
 }
 
+bool scr_PrivateSeatPending(Game& g, int socket) {
+    return scr_PrivateSeatFindRequest(g, socket) >= 0 || scr_PrivatePairFindRequest(g, socket) >= 0;
+}
+
 std::optional<PrivateSeatChallenge> scr_PrivateSeatIssueChallenge(
     Game& g, int serial, uint32_t high, uint32_t low, uint32_t seatHigh, uint32_t seatLow,
     const std::string& key, bool acceptAny) {
@@ -303,38 +307,18 @@ void scr_PrivateSeatReplayProfile(Game& g, const PrivatePairReplay& record) {
     s.PrivateSeatReplay.reset();
 }
 
-void registerSeatProofGate(Game& g) {
-    NetworkSeams& n = g.ServerController.NetworkSeamsSet;
-    n.scr_PrivateSeatGate = [](Game& gg, int peer, const uint8_t* data, size_t size, uint32_t high,
-                               uint32_t low, uint32_t seatHigh, uint32_t seatLow,
-                               const std::string& galaxy, const std::string& label) {
-        return scr_PrivateSeatGate(gg, peer, data, size, high, low, seatHigh, seatLow, galaxy,
-                                   label);
-    };
-    n.scr_PrivateSeatStep = scr_PrivateSeatStep;
-    n.scr_PrivateSeatForgetRequest = scr_PrivateSeatForgetRequest;
-    n.privateSeatPending = [](Game& gg, int socket) {
-        return scr_PrivateSeatFindRequest(gg, socket) >= 0 ||
-               scr_PrivatePairFindRequest(gg, socket) >= 0;
-    };
-    networkHandlerRegister(g, NetworkRole::PlainHost, kMessageSeatProof,
-                           [](Game& gg, const NetworkMessage& m) {
-                               scr_PrivateSeatReceiveProof(gg, m.peer, m.data, m.size);
-                           });
+std::vector<NetworkHandlerRow> seatProofGateHandlers() {
+    std::vector<NetworkHandlerRow> out{
+        {NetworkRole::PlainHost, kMessageSeatProof, [](Game& gg, const NetworkMessage& m) {
+             scr_PrivateSeatReceiveProof(gg, m.peer, m.data, m.size);
+         }}};
     for (NetworkRole role : {NetworkRole::PlainHost, NetworkRole::PrivateDirectory}) {
-        networkHandlerRegister(g, role, kMessagePairRequest, [](Game& gg, const NetworkMessage& m) {
-            if (readPairRequest(m.data, m.size)) scr_PrivatePairRequest(gg, m.peer);
-        });
-        networkHandlerRegister(g, role, kMessagePairProof, [](Game& gg, const NetworkMessage& m) {
-            scr_PrivatePairReceive(gg, m.peer, m.data, m.size);
-        });
+        out.push_back({role, kMessagePairRequest, [](Game& gg, const NetworkMessage& m) {
+                           if (readPairRequest(m.data, m.size)) scr_PrivatePairRequest(gg, m.peer);
+                       }});
+        out.push_back({role, kMessagePairProof, [](Game& gg, const NetworkMessage& m) {
+                           scr_PrivatePairReceive(gg, m.peer, m.data, m.size);
+                       }});
     }
-    ClientSeams& cs = g.ClientController.Seams;
-    cs.VerbCase = [next = std::move(cs.VerbCase)](Game& gg, const std::string& verb, double x,
-                                                  double y) {
-        if (privatePairCommand(gg, verb, x)) return true;
-        return next ? next(gg, verb, x, y) : false;
-    };
-    registerSeatProofClient(g);
-    registerPrivateDirectoryPairing(g);
+    return out;
 }

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "net/message_catalogue.h"
 #include "storage/private_seat_state.h"
 
 struct Game;
@@ -40,6 +42,8 @@ void scr_PrivateSeatStep(Game& g);
 void scr_PrivateSeatReplayProfile(Game& g, const PrivatePairReplay& record);
 int scr_PrivateSeatFindRequest(Game& g, int socket);
 void scr_PrivateSeatForgetRequest(Game& g, int socket);
+// A seat proof or device pairing waits for this socket (its profile or admission waits).
+bool scr_PrivateSeatPending(Game& g, int socket);
 void scr_PrivateSeatStatus(Game& g, int socket, uint32_t status);
 
 // The index of the socket's record in a request list, or -1.
@@ -55,5 +59,5 @@ std::string privateSeatCampaignFolder(Game& g, uint32_t high, uint32_t low);
 // Closes the connection that owns the socket (a refusal).
 void privateSeatRefuse(Game& g, int socket);
 
-// Registers the gate's seams and handlers, the approval commands and the client's side.
-void registerSeatProofGate(Game& g);
+// The host's handlers of seat proofs and device pairing.
+std::vector<NetworkHandlerRow> seatProofGateHandlers();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "client/control_release.h"
 #include "game.h"
 #include "host/round_driver.h"
 #include "host/round_publication.h"
@@ -183,6 +184,19 @@ Resumable<bool> scr_ServerReleaseControl(Game& g, int playerId, uint32_t high, u
     co_return true;
 }
 
+bool seatReleaseBeginLocal(Game& g, int playerId, uint32_t high, uint32_t low, int turn, int kind,
+                           uint32_t identityHigh, uint32_t identityLow) {
+    const WorkArgs args{double(playerId), double(high),         double(low),        double(turn),
+                        double(kind),     double(identityHigh), double(identityLow)};
+    return scr_ServerWorkBegin(g, "scr_ServerReleaseControl", args,
+                               ServerWorkPurpose::ReleaseLocal);
+}
+
 void registerSeatReleaseFinish(Game& g) {
     scr_ServerWorkRegisterFinish(g, ServerWorkPurpose::ReleasePeer, answerPeer);
+    // The host's own seat: the client's withdrawal learns the outcome.
+    scr_ServerWorkRegisterFinish(g, ServerWorkPurpose::ReleaseLocal,
+                                 [](Game& gg, ServerWorkJob&, bool accepted) {
+                                     scr_ClientReleaseControlFinish(gg, accepted);
+                                 });
 }

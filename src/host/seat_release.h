@@ -19,5 +19,10 @@ Resumable<bool> scr_ServerReleaseControl(Game& g, int playerId, uint32_t high, u
                                          int turn, int kind, uint32_t identityHigh,
                                          uint32_t identityLow);
 
-// Registers the finish of a peer's release job: the answer goes to the asking connection only.
+// Starts the job that hands the host's own seat `playerId` to its NPC; its finish tells the
+// client's withdrawal. False when the job could not begin.
+bool seatReleaseBeginLocal(Game& g, int playerId, uint32_t high, uint32_t low, int turn, int kind,
+                           uint32_t identityHigh, uint32_t identityLow);
+// Registers the finishes of the release jobs: a peer's answer goes to the asking connection
+// only; the host's own goes to its client.
 void registerSeatReleaseFinish(Game& g);

@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "accounts/automatic_signin.h"
+#include "accounts/push_bridge.h"
 #include "accounts/shared_auth_answers.h"
+#include "directory/lobby_table.h"
 #include "game.h"
 #include "host/background_processing.h"
-#include "host/directory_deferred.h"
 #include "host/client_requests.h"
+#include "host/directory_deferred.h"
 #include "host/galaxy_startup.h"
 #include "host/network_init.h"
 #include "host/network_lifecycle.h"
@@ -16,31 +19,19 @@
 #include "host/session_commands.h"
 #include "net/network_dispatcher.h"
 
-void registerHostNetworking(Game& g) {
-    g.ServerController.NetworkSeamsSet.scr_ServerWorldBusy = [](Game& game) {
-        return scr_ServerWorldBusy(game);
-    };
-    networkDispatcherInstall(g);
-    registerSessionCommands(g);
-    registerDirectoryDeferred(g);
-    registerClientRequestSeams(g);
-    registerBackgroundProcessing(g);
-}
-
 void serverControllerCreate(Game& g) {
     obj_ServerController& s = g.ServerController;
     s.DedicatedRenderDisabled = g.platform.env().get("QUORVANE_DEDICATED_HOST") == "1";
     s.DedicatedReadyReported = false;
     scr_NetworkInit(g);
     sessionListenPortFromEnvironment(g);
-    seamRun(s.NetworkSeamsSet.scr_AccountStartupInit, g);
-    seamRun(s.NetworkSeamsSet.scr_ServerLobbyInit, g);
+    scr_AccountStartupInit(g);
+    scr_ServerLobbyInit(g);
 }
 
 void serverControllerStep(Game& g) {
     obj_ServerController& s = g.ServerController;
-    const NetworkSeams& seams = s.NetworkSeamsSet;
-    seamRun(seams.scr_AndroidPushStep, g);
+    scr_AndroidPushStep(g);
     sessionConnectWatch(g);
     if (scr_ServerWorkActive(g)) {
         scr_NetworkStep(g);
@@ -50,7 +41,8 @@ void serverControllerStep(Game& g) {
     if (scr_GalaxyStartupActive(g)) {
         if (s.DirectoryHostActive) {
             scr_NetworkStep(g);
-            seamRun(seams.scr_DirectoryStartupStep, g);
+            ++s.StepCounts.directoryStartup;
+            scr_DirectoryStartupStep(g);
             return;
         }
         // The network step waits for a plain host's start-up; the seats still get snapshots.
@@ -62,7 +54,8 @@ void serverControllerStep(Game& g) {
         scr_GalaxyStartupStep(g);
         return;
     }
-    seamRun(seams.scr_AccountStartupStep, g);
+    ++s.StepCounts.accountStartup;
+    scr_AccountStartupStep(g);
     scr_NetworkStep(g);
     if (s.DedicatedRenderDisabled && !s.DedicatedReadyReported && s.NetworkMode == 1 &&
         s.DirectoryHostActive) {
@@ -85,8 +78,6 @@ void serverControllerNetworkEvents(Game& g) {
 }
 
 void serverControllerGameEnd(Game& g) {
-    const NetworkSeams& seams = g.ServerController.NetworkSeamsSet;
-    seamRun(seams.pushShutdown, g);
+    g.ServerController.AndroidPushShuttingDown = true;
     scr_NetworkClose(g, false);
-    seamRun(seams.portMapperShutdown, g);
 }

@@ -4,10 +4,6 @@
 
 struct Game;
 
-// Registers what this build's host offers the networking core (its busy test) and puts the
-// dispatcher behind the transport; the subsystems that register handlers do so after it.
-void registerHostNetworking(Game& g);
-
 // Creation: the dedicated-host switch, the network start-up, then the account and lobby
 // start-ups.
 void serverControllerCreate(Game& g);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "directory/campaign_requests.h"
+#include "directory/directory_host.h"
 #include "game.h"
 #include "host/background_processing.h"
 #include "host/galaxy_startup.h"
@@ -221,4 +222,6 @@ std::vector<KindEntry> kindEntries() {
 void scr_ServerWorkRegisterAll(Game& g) {
     for (KindEntry& e : kindEntries()) scr_ServerWorkRegister(g, e.name, std::move(e.start));
     registerGalaxyStartupWork(g);
+    registerSeatReleaseFinish(g);
+    registerDirectoryWork(g);
 }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "core/state_version.h"
+
 struct Game;
 
 // Operations of other subsystems that session commands call; an unset one is not in this
@@ -36,6 +38,9 @@ struct SessionCommandState {
     bool StartupHostModeEnabled = false;
     bool StartupTitleHierarchyActive = false;
     int StartupPresentationPhase = 0;
+
+    // Moves whenever the network step changes what a screen shows; the layout pass runs again.
+    StateVersion NetworkScreenRevision;
 
     bool KeswynJoinAsDirectory = false;
     int64_t ConnectionAttemptStarted = 0;

@@ -5,7 +5,9 @@
 
 #include "accounts/text_entry_dialog.h"
 #include "client/resume_polling.h"
+#include "directory/lobby_table.h"
 #include "game.h"
+#include "host/client_requests.h"
 #include "host/galaxy_startup.h"
 #include "host/network_lifecycle.h"
 #include "host/new_campaign.h"
@@ -444,7 +446,7 @@ void cmdStartDirectory(Game& g, Cmd command) {
     obj_ServerController& s = sv(g);
     const bool privateDirectory = command == "StartPrivateDirectory";
     scr_NetworkClose(g, false);
-    seamRun(s.NetworkSeamsSet.scr_ServerLobbyInit, g);
+    scr_ServerLobbyInit(g);
     if (!s.SaveReady) {
         status(g, "Server storage is unavailable; directory host did not start.");
         return;
@@ -768,7 +770,7 @@ void cmdCompleteJoinName(Game& g, Cmd) {
     obj_ServerController& s = sv(g);
     const std::string& name = g.ClientController.LocalPlayerName;
     if (s.ClientSocket < 0 || !scr_PlayerNameValid(name, true)) return;
-    if (seamAsk(s.NetworkSeamsSet.scr_NetworkSubmitProfile, false, g, name)) s.ProfileSent = true;
+    if (scr_NetworkSubmitProfile(g, name)) s.ProfileSent = true;
     status(g, "Registering player name...");
 }
 
@@ -1167,15 +1169,4 @@ void sessionListenPortFromEnvironment(Game& g) {
         port = port * 10 + (c - '0');
     }
     if (port >= 1 && port <= 65535) g.ServerController.GameListenPort = port;
-}
-
-void registerSessionCommands(Game& g) {
-    NetworkSeams& n = g.ServerController.NetworkSeamsSet;
-    n.scr_NetworkCommand = [](Game& gg, const std::string& c) { scr_NetworkCommand(gg, c); };
-    n.scr_NetworkNormalizeHostAddress = [](Game& gg, const std::string& t) {
-        return scr_NetworkNormalizeHostAddress(gg, t);
-    };
-    n.scr_DetectLocalIPv4 = [](Game& gg) { return scr_DetectLocalIPv4(gg); };
-    n.scr_PortMapperInit = [](Game& gg) { (void)scr_PortMapperInit(gg); };
-    n.scr_PortMapperStep = [](Game& gg) { scr_PortMapperStep(gg); };
 }

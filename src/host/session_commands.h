@@ -14,9 +14,6 @@ void scr_NetworkCommand(Game& g, const std::string& command);
 // closed, else the action's result.
 bool scr_SaveCampaignSelection(Game& g, const std::string& action, int row = 0);
 
-// Registers the entry point and the address, port-mapper and start-up seams the networking
-// core calls; reads QUORVANE_LISTEN_PORT (a dedicated host's listening port, for tests).
-void registerSessionCommands(Game& g);
 void sessionListenPortFromEnvironment(Game& g);
 // A client connect still under way: true when this event answered it (the event is then
 // handled here, the networking event sees it afterwards only on success).

@@ -77,6 +77,12 @@ struct NetworkMessage {
     uint32_t type = 0;
 };
 using NetworkHandler = std::function<void(Game&, const NetworkMessage&)>;
+// One handler a subsystem offers for a role and type; the application registers them all.
+struct NetworkHandlerRow {
+    NetworkRole role;
+    uint32_t type;
+    NetworkHandler handler;
+};
 
 // The handlers of each role by type; an empty entry is a handler not in this build.
 struct NetworkCatalogue {

@@ -145,8 +145,8 @@ void scr_DrawButton(Game& g, double Left, double Top, double Right, double Botto
     if (Command == "DirectoryResumeRow") {
         const int index = row.valid ? scr_RaceIndexFromID(g, row.raceId) : -1;
         frame = index >= 0 && index <= 20 ? 2 * index : -1;
-    } else if (Command != "DirectoryJoinRow" && g.UIController.Seams.scr_SelectedRaceEmblemFrame) {
-        frame = g.UIController.Seams.scr_SelectedRaceEmblemFrame(g);
+    } else if (Command != "DirectoryJoinRow") {
+        frame = g.UIController.SelectedRaceEmblemFrame;
     }
     double s = std::max(0.0, H - 8), e = s / 2 + 20;
     const bool compactEmblem = isCompactEmblem(Command);

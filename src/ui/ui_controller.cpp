@@ -50,10 +50,7 @@ int uiButtonHit(const obj_UIController& ui, double x, double y) {
 
 void scr_UIControllerCreate(Game& g) {
     obj_UIController& ui = g.UIController;
-    // The seams were set before creation; everything else starts over.
-    UiSeams seams = std::move(ui.Seams);
     ui = obj_UIController{};
-    ui.Seams = std::move(seams);
 
     IniFile ini;
     ini.open(g.platform.files(), g.platform.settingsPath(kSettingsFile));

@@ -1,5 +1,5 @@
 // State of obj_UIController: the button list, GUI geometry, interface settings, tutorials,
-// plate slots, and the seams through which the application reaches the GUI.
+// and plate slots.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -10,22 +10,13 @@
 
 struct Game;
 
-// The GUI operations the application object runs, set by the GUI layer at start-up. An unset
-// member is skipped: that operation is not in this build.
-struct UiSeams {
-    std::function<void(Game&)> scr_UIFontInit;
-    std::function<void(Game&)> uiControllerCreate;
-    std::function<void(Game&)> scr_UpdateLayout;
-    std::function<void(Game&)> scr_StartupPresentationStep;
-    std::function<void(Game&)> guiDraw;
-    // The race emblem frame the button ends show (screens), or -1 for none.
-    std::function<int(Game&)> scr_SelectedRaceEmblemFrame;
-};
-
 inline constexpr int kUIPlateSlotCount = 32;
 
 struct obj_UIController {
-    UiSeams Seams;
+    // The race emblem frame the button ends show, or -1 for none (the lobby screen sets it).
+    int SelectedRaceEmblemFrame = -1;
+    // The sum of the lower layers' screen revisions the last layout pass ran for.
+    uint64_t LayoutRevisionSeen = 0;
     // Set by the creation event; before it the plate operations change nothing.
     bool Created = false;
     // The packaged art by name, as the drawing back end knows it.

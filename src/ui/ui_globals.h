@@ -1,4 +1,4 @@
-// The program-wide variables of the GUI: font handles and the start-up presentation's state.
+// The program-wide variables of the GUI: the font handles.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -21,24 +21,4 @@ struct UiFontGlobals {
     int UIFontTextSize = 0;
     // False until the fonts were loaded once; the role lookup then gives no font.
     bool UIFontsSet = false;
-};
-
-// Set by the application's start-up; the intro video and the title menus own them later.
-struct StartupPresentationGlobals {
-    int StartupPresentationPhase = 0;
-    bool StartupVideoOpenAttempted = false;
-    bool StartupVideoOpened = false;
-    bool StartupVideoStarted = false;
-    bool StartupVideoEnded = false;
-    int64_t StartupVideoOpenMS = 0;
-    int64_t StartupVideoPlayMS = 0;
-    bool StartupTitleMenuOpen = false;
-    bool StartupTitleOptionsOpen = false;
-    bool StartupNotificationSettingsOpen = false;
-    bool StartupTitlePlayOpen = false;
-    std::string StartupTitleResumeStatus;
-    bool StartupDirectCreate = false;
-    bool StartupHostModeEnabled = false;
-    bool StartupTitleHierarchyActive = false;
-    int StartupTitleSelection = 0;
 };

@@ -9,14 +9,6 @@
 #include "ui/ui_art.h"
 #include "ui/ui_fonts.h"
 
-void registerUiSeams(Game& g) {
-    UiSeams& s = g.UIController.Seams;
-    s.scr_UIFontInit = scr_UIFontInit;
-    s.uiControllerCreate = scr_UIControllerCreate;
-    s.scr_StartupPresentationStep = scr_StartupPresentationStep;
-    s.guiDraw = uiGuiDraw;
-}
-
 void scr_StartupPresentationStep(Game& g) {
     if (g.global.StartupPresentationPhase != 0) return;
     if (g.ServerController.DedicatedRenderDisabled) g.global.StartupPresentationPhase = 2;
@@ -54,10 +46,22 @@ void drawFirstScreen(Game& g, Drawing& d) {
 
 }  // namespace
 
+bool uiLayoutDue(Game& g, uint64_t revision) {
+    const obj_UIController& ui = g.UIController;
+    if (revision != ui.LayoutRevisionSeen) return true;
+    Drawing* d = g.platform.drawing();
+    return d != nullptr && (d->windowWidth() != ui.PixelWidth || d->windowHeight() != ui.PixelHeight);
+}
+
+void scr_UpdateLayout(Game& g, uint64_t revision) {
+    g.UIController.LayoutRevisionSeen = revision;
+    if (Drawing* d = g.platform.drawing()) followWindow(g, *d);
+}
+
 void uiGuiDraw(Game& g) {
     Drawing* d = g.platform.drawing();
     if (d == nullptr) return;
-    if (!g.UIController.Seams.scr_UpdateLayout) followWindow(g, *d);
+    followWindow(g, *d);
     if (scr_GalaxyStartupDraw(g)) {
         scr_UIPlateHideAll(g);
         return;

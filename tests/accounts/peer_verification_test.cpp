@@ -2,7 +2,7 @@
 // rules through the dispatcher, the relay rule, and the host's keys and deadlines.
 #include <gtest/gtest.h>
 
-#include "accounts/account_wiring.h"
+#include "accounts/account_commands.h"
 #include "accounts/peer_verification.h"
 #include "accounts/shared_auth_answers.h"
 #include "accounts/shared_auth_slots.h"
@@ -52,7 +52,8 @@ TEST(PeerVerification, ChallengeMessages) {
 // A client Game that the dispatcher treats as connected to its host on a made-up socket.
 struct ClientSide : AccountsGame {
     ClientSide() {
-        registerAccountSeams(g);
+        for (NetworkHandlerRow& row : accountClientHandlers())
+            networkHandlerRegister(g, row.role, row.type, row.handler);
         a.NetworkMode = 2;
         a.ClientSocket = 77;
         a.ClientConnectionReady = true;
@@ -168,7 +169,7 @@ TEST(PeerVerification, KeysWrapAndBeginNeedsAHostedConnection) {
 TEST(PeerVerification, HostPassFailsAndDropsThroughItsSeam) {
     AccountsGame t;
     std::vector<int> dropped;
-    t.a.PeerVerificationSeam.scr_NetworkDisconnect = [&](Game& g, int peer) {
+    t.a.AccountSeam.scr_NetworkDisconnect = [&](Game& g, int peer) {
         dropped.push_back(peer);
         scr_SharedAuthPendingPeerClear(g, peer);
         g.ServerController.PeerSocketAR[size_t(peer)] = -1;

@@ -243,8 +243,7 @@ TEST(SharedAuthAnswers, BadBodiesFailWholeAndChangeNothing) {
 
 TEST(SharedAuthAnswers, NotificationAnswers) {
     AccountsGame t;
-    int layouts = 0;
-    t.a.SharedAuthSeam.updateLayout = [&] { ++layouts; };
+    const uint64_t revision = t.a.AccountScreenRevision.value;
     ASSERT_GE(sharedAuthStartSingle(t.g, kAuthNotificationGet, {}, "tok"), 0);
     scr_SharedAuthHTTPEvent(t.g,
                             t.answer(200, R"({"status":"needs_selection","preferred_method":null,
@@ -256,7 +255,7 @@ TEST(SharedAuthAnswers, NotificationAnswers) {
     EXPECT_FALSE(t.a.SharedAuthNotificationDiscordAvailable) << "a later element wins";
     EXPECT_EQ(t.a.SharedAuthNotificationState, 2);
     EXPECT_EQ(t.a.SharedAuthNotificationOperation, 0);
-    EXPECT_EQ(layouts, 1);
+    EXPECT_EQ(t.a.AccountScreenRevision.value, revision + 1);
 
     ASSERT_GE(sharedAuthStartSingle(t.g, kAuthNotificationPut, "{}", "tok"), 0);
     scr_SharedAuthHTTPEvent(t.g, t.answer(200, R"({"status":"configured","methods":[],

@@ -203,7 +203,7 @@ TEST(SignInDialog, StatusesOfRefusalsAndFailures) {
 TEST(SignInDialog, SuccessThenContinueResumesTheJoin) {
     Device d;
     std::vector<std::string> commands;
-    d.a.AccountLoginSeam.networkCommand = [&](Game&, const std::string& c) {
+    d.g.ClientController.Seams.NetworkCommand = [&](Game&, const std::string& c) {
         commands.push_back(c);
     };
     d.a.KeswynJoinAsDirectory = true;

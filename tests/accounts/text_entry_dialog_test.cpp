@@ -15,10 +15,9 @@ struct DialogGame : AccountsGame {
         scr_LanguageInit(g);
         scr_LocalIdentityInit(g);
         a.KeswynHostAddress = "game.example.org";
-        a.TextEntrySeam.setTypedText = [this](const std::string& s) { typed = s; };
-        a.TextEntrySeam.networkCommand = [this](const std::string& c) { commands.push_back(c); };
-        a.TextEntrySeam.directorySend = [this](const std::string& c) {
-            commands.push_back("dir:" + c);
+        a.AccountSeam.setTypedText = [this](Game&, const std::string& s) { typed = s; };
+        g.ClientController.Seams.NetworkCommand = [this](Game&, const std::string& c) {
+            commands.push_back(c);
         };
     }
     bool typeAndConfirm(const std::string& text) {
@@ -202,8 +201,12 @@ TEST(TextEntry, WizardsAndRememberedNames) {
     EXPECT_EQ(t.a.SavedPlayerName, "Player");
 
     textEntryOpen(t.g, "DirectoryGalaxyName", "Enter a galaxy name (1-24 characters):", "");
+    const std::vector<std::string> before = t.commands;
     ASSERT_TRUE(t.typeAndConfirm("G"));
-    EXPECT_EQ(t.commands.back(), "dir:Create");
+    // The directory's Create goes to the directory client, not to a session command.
+    EXPECT_EQ(t.a.GalaxyName, "G");
+    EXPECT_FALSE(t.a.TextEntryOpen);
+    EXPECT_EQ(t.commands, before);
 }
 
 TEST(TextEntry, CancelPaths) {
@@ -221,8 +224,8 @@ TEST(TextEntry, CancelPaths) {
     };
     for (auto& c : cases) {
         DialogGame t;
-        t.a.TextEntrySeam.titleHierarchyActive = [&] { return c.hierarchy; };
-        t.a.TextEntrySeam.directCreate = [&] { return c.directCreate; };
+        t.g.global.StartupTitleHierarchyActive = c.hierarchy;
+        t.g.global.StartupDirectCreate = c.directCreate;
         textEntryOpen(t.g, c.purpose, "Enter your player name (3-24 characters):", "abc");
         EXPECT_TRUE(scr_TextEntryCommand(t.g, "Cancel", 0));
         EXPECT_FALSE(t.a.TextEntryOpen);

@@ -16,7 +16,7 @@
 #include "client/snapshot_apply.h"
 #include "client/star_selection.h"
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "host/galaxy_generate.h"
 #include "host/new_campaign.h"
 #include "host/order_acceptance.h"

@@ -159,10 +159,10 @@ TEST_F(ClientTest, SeatlessHostPassesOnlyTheCameraSessionAndStarVerbs) {
     s.SessionPhase = 1;
     s.HostPlayerSlot = -1;
     std::vector<std::string> forwarded;
-    c.Seams.VerbCase = [&](Game&, const std::string& v, double, double) {
+    c.Seams.VerbOwners = {[&](Game&, const std::string& v, double) {
         forwarded.push_back(v);
         return true;
-    };
+    }};
     bool submitted = false;
     c.Seams.NetworkSubmit = [&](Game&) { submitted = true; };
     c.SessionPhase = 1;

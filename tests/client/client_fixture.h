@@ -9,7 +9,7 @@
 
 #include "client/snapshot_apply.h"
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "platform/byte_buffer.h"
 #include "test_support.h"
 

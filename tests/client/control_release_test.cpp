@@ -10,10 +10,10 @@ struct ReleaseTest : ClientTest {
     std::vector<std::string> forwarded;
     ReleaseTest() {
         EXPECT_TRUE(apply(golden));
-        c.Seams.VerbCase = [this](Game&, const std::string& v, double, double) {
+        c.Seams.VerbOwners = {[this](Game&, const std::string& v, double) {
             forwarded.push_back(v);
             return true;
-        };
+        }};
     }
     // A connected client whose send always fails (no real socket): the request then ends.
     void connected() {

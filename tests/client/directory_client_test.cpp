@@ -5,7 +5,7 @@
 #include "client/client_command.h"
 #include "client/directory_client.h"
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "net/fake_sockets.h"
 #include "net/packet_header.h"
 

@@ -11,7 +11,7 @@
 #include "client/resume_polling.h"
 #include "client/snapshot_apply.h"
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "net/fake_sockets.h"
 #include "net/network_dispatcher.h"
 #include "net/network_transport.h"
@@ -396,7 +396,7 @@ TEST_F(DirectoryResume, SwitchingServers) {
     EXPECT_EQ(s.ClientSocket, kHost);
 
     // The verb on the lobby's row, with a valid sign-in held.
-    s.SessionSeamsSet.scr_SharedAuthRequireLogin = [](Game&, const std::string&) { return false; };
+    c.Seams.SharedAuthRequireLogin = [](Game&, const std::string&) { return false; };
     scr_ClientDirectoryReadOtherRows(g);
     ASSERT_EQ(s.DirectoryOtherRows.size(), 2u);
     scr_ClientCommand(g, "DirectoryOtherRow", 1);

@@ -6,7 +6,7 @@
 
 #include "directory/directory_host.h"
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "net/fake_sockets.h"
 #include "net/message_catalogue.h"
 #include "net/network_dispatcher.h"
@@ -36,7 +36,6 @@ struct DirectoryGame {
     int nextKey = 1;
 
     DirectoryGame() {
-        registerDirectoryHost(g);
         scr_ApplicationCreate(g);
         open();
     }

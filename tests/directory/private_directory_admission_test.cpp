@@ -25,7 +25,6 @@ struct Directory {
     explicit Directory(const std::string& dataRoot = "") {
         if (!dataRoot.empty()) h.ng->platform.env_.set("QUORVANE_DATA_ROOT", dataRoot);
         scr_ApplicationCreate(h.g);
-        registerPrivateDirectory(h.g);
         h.hostNewLobby();
         h.s.DirectoryHostActive = true;
         h.s.PrivateDirectoryHostActive = true;

@@ -18,7 +18,7 @@
 #include "directory/deadline_table.h"
 #include "directory/private_directory_admission.h"
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "net/network_transport.h"
 #include "net/private_seat_wire.h"
 #include "storage/private_seat_files.h"
@@ -45,7 +45,6 @@ struct Node {
 struct Directory : Node {
     // Started the unattended way, by its first frame.
     explicit Directory(const std::string& dataRoot = "") : Node(dataRoot, true) {
-        registerPrivateDirectory(g);
         s.SessionSeamsSet.scr_ServerDeadlineRebuild = [](Game&) { return true; };
         s.SessionSeamsSet.scr_ServerLobbyRestore = [](Game&) { return true; };
         frame();

@@ -12,7 +12,7 @@
 
 #include "accounts/service_process.h"
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "host/round_driver.h"
 #include "platform/headless_platform.h"
 #include "platform/test_platform.h"

@@ -20,7 +20,7 @@
 #include "accounts/shared_auth_requests.h"
 #include "accounts/shared_auth_session.h"
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "net/message_catalogue.h"
 #include "net/network_dispatcher.h"
 #include "net/network_transport.h"

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "host/server_loop.h"
 #include "host/session_commands.h"
 #include "platform/asio_sockets.h"

@@ -23,7 +23,7 @@
 #include "client/order_draft.h"
 #include "client/star_selection.h"
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "host/client_requests.h"
 #include "host/network_lifecycle.h"
 #include "host/plain_host_game.h"

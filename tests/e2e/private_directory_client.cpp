@@ -10,7 +10,7 @@
 
 #include "client/private_directory_client.h"
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "host/server_loop.h"
 #include "net/message_catalogue.h"
 #include "net/network_transport.h"

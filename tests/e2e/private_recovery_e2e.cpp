@@ -16,7 +16,7 @@
 #include "directory/private_directory_admission.h"
 #include "directory/private_directory_pairing.h"
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "host/client_requests.h"
 #include "host/server_work.h"
 #include "net/network_transport.h"
@@ -158,10 +158,7 @@ TEST_F(PrivateRecoveryE2E, ARecoveredSeatPlaysARoundAndItsOldDeviceIsRefused) {
         op.env_.set("QUORVANE_PRIVATE_DIRECTORY_HOST", "1");
         op.env_.set("QUORVANE_LISTEN_PORT", std::to_string(port));
         Game panel(op);
-        registerUiSeams(panel);
-        registerDirectoryHost(panel);
         scr_ApplicationCreate(panel);
-        registerPrivateDirectory(panel);
         obj_ServerController& s = panel.ServerController;
         const auto opened = [&] {
             scr_ApplicationStep(panel);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "host/network_lifecycle.h"
 #include "net/fake_sockets.h"
 #include "net/packet_header.h"

@@ -12,16 +12,6 @@
 
 namespace {
 
-// A normaliser with the contract of the host-address service: host, optional ":port".
-std::string normalise(Game& g, const std::string& text) {
-    obj_ServerController& s = g.ServerController;
-    s.ParsedHostPort = s.GameListenPort;
-    const size_t colon = text.find(':');
-    if (colon == std::string::npos) return text;
-    s.ParsedHostPort = std::stoi(text.substr(colon + 1));
-    return text.substr(0, colon);
-}
-
 struct NetworkInit : ::testing::Test {
     std::unique_ptr<TestGame> t = makeTestGame();
     Game& g = t->game;
@@ -76,7 +66,6 @@ TEST_F(NetworkInit, TheInternalChannelMovesTheDefaultPortButNotAConfiguredOne) {
     EXPECT_EQ(s.GameListenPort, 6510);
     EXPECT_EQ(s.NetworkSettingsPath, "QuorvaneInternalNetwork.ini");
 
-    s.NetworkSeamsSet.scr_NetworkNormalizeHostAddress = normalise;
     t->platform.env_.set("QUORVANE_GAME_HOST", "games.example.org");
     scr_NetworkInit(g);
     EXPECT_EQ(s.HostAddress, "games.example.org");
@@ -84,7 +73,6 @@ TEST_F(NetworkInit, TheInternalChannelMovesTheDefaultPortButNotAConfiguredOne) {
 }
 
 TEST_F(NetworkInit, TheConfiguredServerIsKeptWhileTheIniNamesTheLastHost) {
-    s.NetworkSeamsSet.scr_NetworkNormalizeHostAddress = normalise;
     t->platform.env_.set("QUORVANE_GAME_HOST", "keswyn.example.org:6514");
     writeIni("[Network]\nLastHost=192.168.1.20\n");
     scr_NetworkInit(g);
@@ -95,8 +83,8 @@ TEST_F(NetworkInit, TheConfiguredServerIsKeptWhileTheIniNamesTheLastHost) {
     EXPECT_EQ(s.LastJoinAddress, "192.168.1.20");
 }
 
-TEST_F(NetworkInit, WithoutTheAddressServiceTheEnvironmentsHostIsNotUsed) {
-    t->platform.env_.set("QUORVANE_GAME_HOST", "keswyn.example.org:7000");
+TEST_F(NetworkInit, AnEnvironmentsHostThatIsNoAddressIsNotUsed) {
+    t->platform.env_.set("QUORVANE_GAME_HOST", "not an address!");
     scr_NetworkInit(g);
     EXPECT_EQ(s.HostAddress, kDefaultServerAddress);
     EXPECT_EQ(s.HostPort, 6510);

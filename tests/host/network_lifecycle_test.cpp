@@ -118,13 +118,9 @@ TEST_F(Lifecycle, ARunningGameWithoutACampaignIdRefusesEveryConnection) {
 TEST_F(Lifecycle, ADirectoryClosesThe226thConnectionAndDropsOneItCannotVerify) {
     hostNewLobby();
     s.DirectoryHostActive = true;
-    std::vector<int> begun;
-    s.NetworkSeamsSet.scr_SharedAuthPendingPeerBegin = [&](Game&, int peer) {
-        begun.push_back(peer);
-        return true;
-    };
     for (int i = 0; i < 226; ++i) accept(1000 + i);
-    EXPECT_EQ(begun.size(), 225u);
+    // Each accepted peer's verification began (its challenge is being created).
+    EXPECT_EQ(std::count(s.PeerAuthStateAR.begin(), s.PeerAuthStateAR.end(), 1), 225);
     EXPECT_EQ(slotOf(1000), 0);
     EXPECT_EQ(slotOf(1224), 224);
     EXPECT_EQ(slotOf(1225), -1);
@@ -133,7 +129,7 @@ TEST_F(Lifecycle, ADirectoryClosesThe226thConnectionAndDropsOneItCannotVerify) {
 
     // A freed slot is reused; verification that cannot start lets the slot go at once.
     lose(1003);
-    s.NetworkSeamsSet.scr_SharedAuthPendingPeerBegin = [](Game&, int) { return false; };
+    s.SharedAuthRequestStateAR.assign(s.SharedAuthRequestStateAR.size(), 1);  // no free slot
     accept(2000);
     EXPECT_EQ(slotOf(2000), -1);
     EXPECT_TRUE(net.closed.count(2000));
@@ -211,11 +207,6 @@ TEST_F(Lifecycle, ALostConnectionWithAPairingCodeWaitingEndsThePairing) {
 }
 
 TEST_F(Lifecycle, AConnectedClientSendsItsProfileUnlessItMustBeVerifiedFirst) {
-    std::vector<std::string> sent;
-    s.NetworkSeamsSet.scr_NetworkSubmitProfile = [&](Game&, const std::string& name) {
-        sent.push_back(name);
-        return true;
-    };
     g.ClientController.LocalPlayerName = "Ann";
     s.NetworkMode = 2;
     s.ClientSocket = kHostSocket;
@@ -223,13 +214,12 @@ TEST_F(Lifecycle, AConnectedClientSendsItsProfileUnlessItMustBeVerifiedFirst) {
     event(SocketEventKind::Connect, kHostSocket, kHostSocket);
     EXPECT_TRUE(s.ClientConnectionReady);
     EXPECT_EQ(s.ConnectionProgressSeen, 777);
-    EXPECT_EQ(sent, std::vector<std::string>{"Ann"});
     EXPECT_TRUE(s.ProfileSent);
 
     s.ProfileSent = false;
     s.ClientKeswynAuthentication = true;
     event(SocketEventKind::Connect, kHostSocket, kHostSocket);
-    EXPECT_EQ(sent.size(), 1u);
+    EXPECT_FALSE(s.ProfileSent);
 }
 
 TEST_F(Lifecycle, ClosingClosesEverySocketAndLeavesTheModeToTheCaller) {
@@ -238,10 +228,9 @@ TEST_F(Lifecycle, ClosingClosesEverySocketAndLeavesTheModeToTheCaller) {
     accept(202);
     s.ClientSocket = 55;
     scr_NetworkTransportPeer(g, 201);
-    int cleared = 0;
-    s.NetworkSeamsSet.scr_SharedAuthClearSession = [&](Game&) { ++cleared; };
+    s.SharedAuthToken = "kept";
     scr_NetworkClose(g, true);
-    EXPECT_EQ(cleared, 0);
+    EXPECT_EQ(s.SharedAuthToken, "kept");
     EXPECT_EQ(net.closed, (std::set<int>{kListener, 55, 201, 202}));
     EXPECT_EQ(s.ServerSocket, -1);
     EXPECT_EQ(s.ClientSocket, -1);
@@ -249,7 +238,7 @@ TEST_F(Lifecycle, ClosingClosesEverySocketAndLeavesTheModeToTheCaller) {
     EXPECT_TRUE(g.global.NetworkTransportPeers.records.empty());
     EXPECT_EQ(s.NetworkMode, 1);
     scr_NetworkClose(g);
-    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(s.SharedAuthToken, "");
 
     // A private directory gives back the save root it replaced.
     s.PrivateDirectoryHostActive = true;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "host/network_lifecycle.h"
 #include "net/message_catalogue.h"
 #include "net/network_transport.h"
@@ -106,12 +106,6 @@ struct Loopback : ::testing::Test {
                                    b.writeU32(uint32_t(m.peer + 1));
                                    (void)scr_NetworkSend(g, m.socket, b);
                                });
-        client.s.NetworkSeamsSet.scr_NetworkSubmitProfile = [](Game& g, const std::string& name) {
-            ByteBuffer b = scr_NetworkPacket(g, kMessageProfile);
-            for (uint32_t v : {1u, 9u, 9u, 1u, 0u, 0u, 0u, 0u}) b.writeU32(v);
-            b.writeText(name);
-            return scr_NetworkSend(g, g.ServerController.ClientSocket, b);
-        };
         networkHandlerRegister(
             client.g, NetworkRole::Client, 15,
             [this](Game&, const NetworkMessage& m) { registeredAs = int(readU32LE(m.data + 12)); });

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "host/directory_deferred.h"
 #include "net/network_transport.h"
 #include "network_host.h"
 
@@ -48,7 +49,9 @@ TEST_F(Step, AConnectionThatNeverRegistersIsDroppedEvenWhileItKeepsTalking) {
     acceptAt(1000, 204);  // bound to another stored campaign
     s.ConnectedAR[2] = true;
     s.PeerCampaignHighAR[4] = 777;
-    s.NetworkSeamsSet.privateSeatPending = [](Game&, int socket) { return socket == 203; };
+    s.PrivateSeatRequests.emplace_back();
+    s.PrivateSeatRequests.back().socket = 203;
+    s.PrivateSeatRequests.back().expires_ms = 1000000;
     auto talk = [&] {
         for (int p = 1; p <= 4; ++p) s.LastPeerSeenAR[size_t(p)] = clock.runMs();
     };
@@ -78,9 +81,6 @@ TEST_F(Step, AConnectionThatNeverRegistersIsDroppedEvenWhileItKeepsTalking) {
 TEST_F(Step, ADirectoryPeerMustBeVerifiedInTimeAndAPrivateOneByItsDeadline) {
     hostNewLobby();
     s.DirectoryHostActive = true;
-    s.NetworkSeamsSet.scr_SharedAuthPendingPeerBegin = [](Game&, int) { return true; };
-    // The verification's own pass and deadlines are not what this test is about.
-    s.NetworkSeamsSet.scr_SharedAuthPendingPeerStep = {};
     acceptAt(1000, 300);
     acceptAt(1000, 301);
     acceptAt(1000, 302);
@@ -109,21 +109,18 @@ TEST_F(Step, ADirectoryPeerMustBeVerifiedInTimeAndAPrivateOneByItsDeadline) {
 TEST_F(Step, ATakenDeferredRequestIsTheOnlyDirectoryDutyOfItsFrame) {
     hostNewLobby();
     s.DirectoryHostActive = true;
-    bool take = true;
-    int deadlines = 0, ticks = 0;
-    s.NetworkSeamsSet.scr_DirectoryDeferredStep = [&](Game&) { return take; };
-    s.NetworkSeamsSet.scr_ServerDeadlineRunDue = [&](Game&) { ++deadlines; };
-    s.NetworkSeamsSet.scr_ServerLobbyTick = [&](Game&) { ++ticks; };
+    // A queued request whose connection has gone: taking it means dropping it.
+    auto stale = std::make_unique<DirectoryDeferredRequest>();
+    stale->peer = 7;
+    stale->socket = 999;
+    g.global.DirectoryDeferred.push_back(std::move(stale));
     s.LastInboxProcess = 0;
     periodAt(5000);
-    EXPECT_EQ(deadlines + ticks, 0);
+    EXPECT_EQ(directoryDeferredCount(g), 0);
     EXPECT_EQ(s.LastInboxProcess, 0);
     EXPECT_EQ(s.LastBroadcast, 3000);  // the heartbeat period waited too
 
-    take = false;
     periodAt(6000);
-    EXPECT_EQ(deadlines, 1);
-    EXPECT_EQ(ticks, 1);
     EXPECT_EQ(s.LastInboxProcess, 6000);
     EXPECT_EQ(s.LastBroadcast, 6000);
 }
@@ -192,21 +189,18 @@ TEST_F(Unattended, TheHostSwitchesChooseWhatStartsOnTheFirstStep) {
         NetworkHost h(false);
         for (auto [name, value] : c.env) h.ng->platform.env_.set(name, value);
         scr_ApplicationCreate(h.g);  // the switches are read at start-up
-        std::vector<std::string> run;
-        int presentations = 0;
-        h.s.NetworkSeamsSet.scr_NetworkCommand = [&](Game& g, const std::string& command) {
-            run.push_back(command);
-            g.ServerController.NetworkMode = 1;
-            g.ServerController.DirectoryHostActive = command != "CompleteGalaxyName";
-        };
-        h.s.NetworkSeamsSet.endStartupPresentation = [&](Game&) { ++presentations; };
         scr_NetworkStep(h.g);
         scr_NetworkStep(h.g);
         const std::string label = c.command.empty() ? "nothing" : c.command;
-        EXPECT_EQ(run, c.command.empty() ? std::vector<std::string>{}
-                                         : std::vector<std::string>{c.command})
+        // The command ran for real. This socket layer refuses every listener, so each start
+        // says so on the status line and stays in the menus.
+        EXPECT_EQ(h.s.NetworkMode, 0) << label;
+        EXPECT_EQ(h.g.global.StartupPresentationPhase, 0) << label;
+        EXPECT_EQ(h.g.ClientController.OrderStatus ==
+                      "Could not open TCP port 6510 on this PC. Close other Quorvane copies, then "
+                      "retry.",
+                  !c.command.empty())
             << label;
-        EXPECT_EQ(presentations, c.command.empty() ? 0 : 1) << label;
         EXPECT_EQ(
             h.ng->platform.log_.contains("Dedicated host requires a valid QUORVANE_GALAXY_NAME."),
             c.invalidName)
@@ -216,19 +210,6 @@ TEST_F(Unattended, TheHostSwitchesChooseWhatStartsOnTheFirstStep) {
             EXPECT_EQ(h.s.HostModeChoice, 2);
         }
     }
-}
-
-TEST_F(Unattended, WithoutTheSessionCommandsItSaysSoAndStaysInTheMenus) {
-    NetworkHost h(false);
-    h.ng->platform.env_.set("QUORVANE_DEDICATED_HOST", "1");
-    h.ng->platform.env_.set("QUORVANE_GALAXY_NAME", "Andromeda");
-    scr_ApplicationCreate(h.g);
-    h.s.NetworkSeamsSet.scr_NetworkCommand = nullptr;
-    scr_NetworkStep(h.g);
-    EXPECT_EQ(h.s.NetworkMode, 0);
-    EXPECT_FALSE(h.s.DedicatedStartupPending);
-    EXPECT_TRUE(h.ng->platform.log_.contains(
-        "Unattended start: the session command CompleteGalaxyName is not in this build"));
 }
 
 TEST_F(Unattended, AnAlreadyOpenSessionDropsThePendingStart) {
@@ -243,21 +224,16 @@ TEST_F(Unattended, AnAlreadyOpenSessionDropsThePendingStart) {
 
 TEST_F(Step, AConnectedClientOffersTheTransportAndItsProfileOnceAndBeatsEveryPeriod) {
     clientConnected();
-    int profiles = 0;
-    s.NetworkSeamsSet.scr_NetworkSubmitProfile = [&](Game&, const std::string&) {
-        ++profiles;
-        return true;
-    };
     s.ConnectionProgressSeen = 2000;
     periodAt(2000);
     EXPECT_EQ(sentTo(kHostSocket, kMessageTransportCapability), 1u);
     EXPECT_EQ(sentTo(kHostSocket, kMessageHeartbeat), 1u);
-    EXPECT_EQ(profiles, 1);
+    EXPECT_EQ(sentTo(kHostSocket, kMessageProfile), 1u);
     s.ConnectionProgressSeen = 4000;
     periodAt(4000);
     EXPECT_EQ(sentTo(kHostSocket, kMessageTransportCapability), 1u);
     EXPECT_EQ(sentTo(kHostSocket, kMessageHeartbeat), 2u);
-    EXPECT_EQ(profiles, 1);
+    EXPECT_EQ(sentTo(kHostSocket, kMessageProfile), 1u);
 }
 
 TEST_F(Step, AClientGivesUpOnASilentHostAfterTheHandshakeTimeout) {

@@ -1,4 +1,5 @@
 #include "host/host_messages.h"
+#include "host/seat_proof_gate.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,25 @@ std::vector<uint8_t> profile(uint32_t kind, uint32_t high, uint32_t low, uint32_
                              const std::string& name) {
     ProfileFields p{kind, high, low, join, campaignHigh, campaignLow, cachedTurn, false, name};
     return profileMessageBytes(2000004, p);
+}
+
+// The seat proof has tests of its own: here the returning device has proved its key, as when
+// the gate replays the profile it held once the proof passed.
+PrivatePairReplay provenSeat(const obj_ServerController& s, int socket, uint32_t identityHigh,
+                             uint32_t identityLow) {
+    PrivatePairReplay r;
+    r.socket = socket;
+    r.approval = true;
+    r.key = std::string(128, 'a');
+    r.challenge.campaign_high = s.CampaignIDHigh;
+    r.challenge.campaign_low = s.CampaignIDLow;
+    for (size_t p = 0; p < s.PlayerIdentityHighAR.size(); ++p) {
+        if (s.PlayerIdentityHighAR[p] != identityHigh || s.PlayerIdentityLowAR[p] != identityLow)
+            continue;
+        r.challenge.seat_high = s.PlayerOpaqueHighAR[p];
+        r.challenge.seat_low = s.PlayerOpaqueLowAR[p];
+    }
+    return r;
 }
 
 struct Host : PlainHostGame {
@@ -85,8 +105,6 @@ TEST(ProfileMessage, BytesInTheirOrderAndThePairingRequestInstead) {
 
 TEST(PlainHostProfile, ReturningSeatAtAnOlderRoundGetsDispositionRegisteredThenItsView) {
     Host h;
-    // The seat proof has tests of its own; here every returning device has proved its key.
-    h.s.NetworkSeamsSet.scr_PrivateSeatGate = nullptr;
     h.w.TurnNumber = 5;
     // Its orders of round 3 are on file.
     const std::string inbox = saveInboxPath(h.g, 1, 3);
@@ -94,6 +112,8 @@ TEST(PlainHostProfile, ReturningSeatAtAnOlderRoundGetsDispositionRegisteredThenI
     ASSERT_TRUE(h.platform.files().writeAll(inbox, "x"));
     const int slot = h.connect(9);
     ASSERT_GE(slot, 3);
+    h.platform.files().makeDirs(privateSeatCampaignFolder(h.g, h.s.CampaignIDHigh, h.s.CampaignIDLow));
+    h.s.PrivateSeatReplay = provenSeat(h.s, 9, 46000, 101);
     h.receive(9, profile(1, 46000, 101, 2, h.s.CampaignIDHigh, h.s.CampaignIDLow, 3, ""));
     EXPECT_EQ(h.typesTo(9), (std::vector<uint32_t>{10, 15, 1}));
     EXPECT_EQ(h.lastTo(9, 10)->u32(12), 1u);
@@ -273,16 +293,17 @@ TEST(PlainHostLobby, ColoursAndRaceAreCheckedAgain) {
 
 TEST(PlainHostProfile, ARoutedResumeOfAStoredCampaign) {
     Host h;
-    h.s.NetworkSeamsSet.scr_PrivateSeatGate = nullptr;
     h.w.TurnNumber = 5;
     ASSERT_TRUE(scr_SavePlayerDeliveries(h.g).run());
     ASSERT_TRUE(scr_SaveMaster(h.g, kMasterBeginningState).run());
     const uint32_t high = h.s.CampaignIDHigh, low = h.s.CampaignIDLow;
+    const PrivatePairReplay proven = provenSeat(h.s, 9, 46000, 101);
     // The host has gone back to a new lobby: the campaign is only on disk.
     h.newLobby();
 
     // An older round and a delivery that loads: 10 and the snapshot, no 8.
     h.connect(9);
+    h.s.PrivateSeatReplay = proven;
     h.receive(9, profile(1, 46000, 101, 2, high, low, 3, ""));
     EXPECT_EQ(h.typesTo(9), (std::vector<uint32_t>{10, 1}));
     EXPECT_EQ(h.lastTo(9, 10)->u32(12), 0u);
@@ -309,6 +330,10 @@ TEST(PlainHostProfile, ARoutedResumeOfAStoredCampaign) {
 
     // The same round with orders stored: 8 with status 2, then the review.
     h.connect(10);
+    PrivatePairReplay again = proven;
+    again.socket = 10;
+    again.approval = false;  // the key the first connection's approval wrote
+    h.s.PrivateSeatReplay = again;
     h.receive(10, profile(1, 46000, 101, 2, high, low, 5, ""));
     EXPECT_EQ(h.typesTo(10), (std::vector<uint32_t>{8, 36}));
     EXPECT_EQ(h.lastTo(10, 8)->u32(24), 2u);

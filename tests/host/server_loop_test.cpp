@@ -9,25 +9,21 @@
 namespace {
 
 struct Loop : ::testing::Test, NetworkHost {
-    int networkSteps = 0, accountSteps = 0, directoryStartupSteps = 0;
-    Loop() {
-        // The first thing every network step does besides the transport pump.
-        s.NetworkSeamsSet.scr_PrivateSeatStep = [this](Game&) { ++networkSteps; };
-        s.NetworkSeamsSet.scr_AccountStartupStep = [this](Game&) { ++accountSteps; };
-        s.NetworkSeamsSet.scr_DirectoryStartupStep = [this](Game&) { ++directoryStartupSteps; };
-    }
+    const uint64_t& networkSteps = s.StepCounts.network;
+    const uint64_t& accountSteps = s.StepCounts.accountStartup;
+    const uint64_t& directoryStartupSteps = s.StepCounts.directoryStartup;
 };
 
 TEST_F(Loop, AJobFrameRunsTheNetworkStepAndTheSliceOnly) {
     g.global.ServerWorkJob.active = true;  // a job whose last frame has returned
     serverControllerStep(g);
-    EXPECT_EQ(networkSteps, 1);
-    EXPECT_EQ(accountSteps, 0);
+    EXPECT_EQ(networkSteps, 1u);
+    EXPECT_EQ(accountSteps, 0u);
     EXPECT_FALSE(g.global.ServerWorkJob.active);  // the slice finished it
     EXPECT_FALSE(ng->platform.log_.contains("QVNet state="));
     serverControllerStep(g);
-    EXPECT_EQ(networkSteps, 2);
-    EXPECT_EQ(accountSteps, 1);
+    EXPECT_EQ(networkSteps, 2u);
+    EXPECT_EQ(accountSteps, 1u);
     EXPECT_TRUE(ng->platform.log_.contains("QVNet state=0,0,0,0"));
 }
 
@@ -42,15 +38,15 @@ TEST_F(Loop, APlainHostsStartUpStillSendsTheSeatsTheirSnapshotsButNoNetworkStep)
         clock.setRunMs(t);
         serverControllerStep(g);
     }
-    EXPECT_EQ(networkSteps, 0);
-    EXPECT_EQ(accountSteps, 0);
+    EXPECT_EQ(networkSteps, 0u);
+    EXPECT_EQ(accountSteps, 0u);
     EXPECT_EQ(sentTo(201, kMessageSnapshot), 2u);  // at 2000 and 4000
 
     // A directory's start-up keeps the network step running.
     s.DirectoryHostActive = true;
     serverControllerStep(g);
-    EXPECT_EQ(networkSteps, 1);
-    EXPECT_EQ(directoryStartupSteps, 1);
+    EXPECT_EQ(networkSteps, 1u);
+    EXPECT_EQ(directoryStartupSteps, 1u);
 }
 
 TEST_F(Loop, TheDedicatedReadyLineAppearsOnceADirectoryIsHosted) {
@@ -83,10 +79,8 @@ TEST_F(Loop, AnyValueButOneLeavesAnOrdinaryWindowedProgram) {
 TEST_F(Loop, GameEndClosesEveryConnectionAndStopsThePushBridge) {
     hostNewLobby();
     accept(201);
-    int stopped = 0;
-    s.NetworkSeamsSet.pushShutdown = [&](Game&) { ++stopped; };
     serverControllerGameEnd(g);
-    EXPECT_EQ(stopped, 1);
+    EXPECT_TRUE(s.AndroidPushShuttingDown);
     EXPECT_EQ(net.closed, (std::set<int>{kListener, 201}));
     EXPECT_EQ(s.ServerSocket, -1);
 }

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "host/server_loop.h"
 #include "net/host_address.h"
 #include "platform/ini.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/application.h"
+#include "app/application.h"
 #include "platform/ini.h"
 #include "storage/private_seat_files.h"
 #include "test_support.h"

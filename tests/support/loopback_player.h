@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "net/message_catalogue.h"
 #include "net/network_dispatcher.h"
 #include "net/network_transport.h"

@@ -7,7 +7,7 @@
 #include "directory/directory_host.h"
 #include "directory/lobby_commands.h"
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "host/galaxy_generate.h"
 #include "host/galaxy_startup_state.h"
 #include "host/new_campaign.h"
@@ -27,7 +27,6 @@ constexpr int kSectors = 5, kSeatCapacity = 4, kServiceAccountKind = 3;
 struct Generator {
     explicit Generator(const std::string& dataRoot) {
         platform.env_.set("QUORVANE_DATA_ROOT", dataRoot);
-        registerDirectoryHost(g);
         scr_ApplicationCreate(g);
         g.ServerController.NetworkMode = 1;
         g.ServerController.DirectoryHostActive = true;

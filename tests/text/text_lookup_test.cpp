@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "host/application.h"
+#include "app/application.h"
 #include "platform/ini.h"
 #include "test_support.h"
 #include "text/text.h"

@@ -88,7 +88,7 @@ TEST_F(Buttons, FlatLookForAnEmptyRectangleAndEmblemRules) {
     EXPECT_EQ(u.lines("line").size(), 1u);
     u.d.log.clear();
     // With an emblem frame, a wide button shows both emblems; a narrow one none.
-    u.g.UIController.Seams.scr_SelectedRaceEmblemFrame = [](Game&) { return 4; };
+    u.g.UIController.SelectedRaceEmblemFrame = 4;
     scr_DrawButton(u.g, 0, 0, 400, 30, "Go", "Anything", 0);
     auto emblems = u.lines("sprite spr_RaceMenuEmblems");
     ASSERT_EQ(emblems.size(), 2u);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game.h"
-#include "host/application.h"
+#include "app/application.h"
 #include "platform/files.h"
 #include "test_support.h"
 #include "ui/ui_startup.h"
@@ -14,7 +14,7 @@ struct UiGame {
     Game& g = t->game;
     RecordingDrawing& d = t->platform.drawing_;
 
-    UiGame() { registerUiSeams(g); }
+    UiGame() = default;
     void settings(const std::string& text) {
         std::string error;
         ASSERT_EQ(replaceFileAtomic(t->platform.files(),

@@ -2,45 +2,37 @@
 
 #include <gtest/gtest.h>
 
-#include "host/application.h"
+#include "app/application.h"
 #include "ui/progress_drawing.h"
 #include "ui_fixture.h"
 
 namespace {
 
-TEST(StartUp, GuiStepsRunInTheirPlaceAmongTheControllers) {
+TEST(StartUp, GuiStepsRunInTheirPlaceAndTheLayoutFollowsTheScreenRevisions) {
     UiGame u;
     Game& g = u.g;
-    std::vector<std::string> order;
-    UiSeams& s = g.UIController.Seams;
-    auto fonts = s.scr_UIFontInit;
-    s.scr_UIFontInit = [&, fonts](Game& gg) {
-        // After the text table, before the world's rule tables.
-        order.push_back("fonts text=" + gg.global.Text.Language +
-                        " races=" + std::to_string(gg.WorldState.RaceCount));
-        fonts(gg);
-    };
-    auto create = s.uiControllerCreate;
-    s.uiControllerCreate = [&, create](Game& gg) {
-        order.push_back("ui client races=" + std::to_string(gg.ClientController.RaceCount));
-        create(gg);
-    };
-    s.scr_UpdateLayout = [&](Game& gg) {
-        order.push_back(std::string("layout created=") + (gg.UIController.Created ? "1" : "0"));
-    };
     u.start();
-    EXPECT_EQ(order, (std::vector<std::string>{"fonts text=en races=0", "ui client races=22",
-                                               "layout created=1"}));
+    EXPECT_TRUE(g.global.UIFontsSet);
+    EXPECT_TRUE(g.UIController.Created);
     // The camera was reset after the server controller set the default galaxy.
     EXPECT_EQ(g.CameraController.WorldWidth, 5 * 1280);
     EXPECT_EQ(g.CameraController.WorldHeight, 5 * 1280);
     EXPECT_EQ(g.global.StartupPresentationPhase, 0);
 
-    // Every frame rebuilds the layout first; without the intro video the phase stays 0.
+    // Creation ran the layout pass; a frame runs it again only when a lower layer's screen
+    // revision moved.
+    const uint64_t seen = g.UIController.LayoutRevisionSeen;
     scr_ApplicationBeginStep(g);
+    EXPECT_EQ(g.UIController.LayoutRevisionSeen, seen);
+    g.ClientController.ScreenRevision.bump();
+    scr_ApplicationBeginStep(g);
+    EXPECT_EQ(g.UIController.LayoutRevisionSeen, seen + 1);
+    g.ServerController.AccountScreenRevision.bump();
+    g.ServerController.NetworkScreenRevision.bump();
+    scr_ApplicationBeginStep(g);
+    EXPECT_EQ(g.UIController.LayoutRevisionSeen, seen + 3);
+    // Without the intro video the phase stays 0.
     scr_ApplicationStep(g);
-    EXPECT_EQ(order.back(), "layout created=1");
-    EXPECT_EQ(order.size(), 4u);
     EXPECT_EQ(g.global.StartupPresentationPhase, 0);
 }
 

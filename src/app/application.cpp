@@ -1,17 +1,28 @@
-#include "host/application.h"
+#include "app/application.h"
 
+#include "app/wiring.h"
 #include "client/camera_controller.h"
 #include "client/client_controller.h"
-#include "client/private_directory_client.h"
 #include "game.h"
-#include "host/account_startup.h"
-#include "host/client_seams.h"
-#include "host/seat_proof_gate.h"
 #include "host/server_loop.h"
 #include "host/server_work.h"
 #include "sim/rule_tables.h"
 #include "sim/world_state.h"
+#include "storage/private_seat_keys.h"
 #include "text/text.h"
+#include "ui/ui_controller.h"
+#include "ui/ui_fonts.h"
+#include "ui/ui_startup.h"
+
+namespace {
+
+// What the screens show moved when any lower layer's screen revision did.
+uint64_t screenRevision(const Game& g) {
+    return g.ClientController.ScreenRevision.value + g.ServerController.AccountScreenRevision.value +
+           g.ServerController.NetworkScreenRevision.value;
+}
+
+}  // namespace
 
 bool scr_ApplicationHeadless(Game& g) {
     Environment& env = g.platform.env();
@@ -22,12 +33,11 @@ bool scr_ApplicationHeadless(Game& g) {
 void scr_ApplicationCreate(Game& g) {
     // Every text from here on goes through the table.
     scr_LanguageInit(g);
-    const UiSeams& ui = g.UIController.Seams;
-    if (ui.scr_UIFontInit) ui.scr_UIFontInit(g);
+    scr_UIFontInit(g);
     static_cast<StartupPresentationGlobals&>(g.global) = StartupPresentationGlobals{};
     scr_ServerWorkRegisterAll(g);
-    registerHostNetworking(g);
-    registerAccountStartup(g);
+    wireGame(g);
+    g.ServerController.SharedAuthIntegrationEnabled = true;
     // The controllers in their fixed order: the world's rule tables and empty world first.
     worldStateCreate(g);
     // obj_ServerController's creation: a dedicated host switches drawing off first.
@@ -35,26 +45,24 @@ void scr_ApplicationCreate(Game& g) {
     scr_CameraCreate(g);
     // The client keeps its own copy of the rule tables, built by the same operations.
     scr_ClientControllerCreate(g);
-    registerClientSeams(g);
-    registerPrivateDirectoryClient(g);
-    registerSeatProofGate(g);
-    if (ui.uiControllerCreate) ui.uiControllerCreate(g);
-    if (ui.scr_UpdateLayout) ui.scr_UpdateLayout(g);
+    privateSeatSettingsLoad(g);
+    scr_UIControllerCreate(g);
+    scr_UpdateLayout(g, screenRevision(g));
     scr_CameraCommand(g, "Reset", 0, 0);
 }
 
 void scr_ApplicationBeginStep(Game& g) {
-    if (g.UIController.Seams.scr_UpdateLayout) g.UIController.Seams.scr_UpdateLayout(g);
+    const uint64_t revision = screenRevision(g);
+    if (uiLayoutDue(g, revision)) scr_UpdateLayout(g, revision);
 }
 
 void scr_ApplicationStep(Game& g) {
     serverControllerStep(g);
-    if (g.UIController.Seams.scr_StartupPresentationStep)
-        g.UIController.Seams.scr_StartupPresentationStep(g);
+    scr_StartupPresentationStep(g);
 }
 
 void scr_ApplicationDraw(Game& g) {
-    if (g.UIController.Seams.guiDraw) g.UIController.Seams.guiDraw(g);
+    uiGuiDraw(g);
 }
 
 void scr_ApplicationAsync(Game& g) {

@@ -1,5 +1,5 @@
-// Registration of the accounts subsystem's seams, handlers and client commands.
-#include "accounts/account_wiring.h"
+// The client commands the accounts subsystem answers, and its handlers of the host's messages.
+#include "accounts/account_commands.h"
 
 #include "accounts/account_login_dialog.h"
 #include "accounts/automatic_signin.h"
@@ -51,7 +51,7 @@ void accountMenu(Game& g) {
         c.AccountLoginUsername.clear();
         c.AccountLoginPassword.clear();
         c.AccountLoginShowPassword = false;
-        if (a.TextEntrySeam.setTypedText) a.TextEntrySeam.setTypedText({});
+        seamRun(a.AccountSeam.setTypedText, g, std::string());
     } else {
         g.global.StartupTitleHierarchyActive = true;
         g.global.StartupPresentationPhase = 2;
@@ -120,49 +120,11 @@ bool accountClientCommand(Game& g, const std::string& command, double value) {
     return true;
 }
 
-void registerAccountSeams(Game& g) {
-    obj_ServerController& s = g.ServerController;
-    NetworkSeams& n = s.NetworkSeamsSet;
-    s.SharedAuthIntegrationEnabled = true;
-    n.scr_LocalIdentityInit = [](Game& gg) { scr_LocalIdentityInit(gg); };
-    n.scr_SharedAuthInit = [](Game& gg) { (void)scr_SharedAuthInit(gg); };
-    n.scr_SharedAuthRememberInit = [](Game& gg) { (void)scr_SharedAuthRememberInit(gg); };
-    n.scr_SharedAuthPendingPeerBegin = [](Game& gg, int peer) {
-        return scr_SharedAuthPendingPeerBegin(gg, peer);
-    };
-    n.scr_SharedAuthPendingPeerClear = [](Game& gg, int peer) {
-        (void)scr_SharedAuthPendingPeerClear(gg, peer);
-    };
-    n.sharedAuthRememberRelease = [](Game& gg) { sharedAuthRememberRelease(gg); };
-    n.scr_SharedAuthClearSession = [](Game& gg) { (void)scr_SharedAuthClearSession(gg); };
-    n.scr_SharedAuthRequestClearAll = [](Game& gg) { (void)scr_SharedAuthRequestClearAll(gg); };
-    n.scr_AccountLoginStep = [](Game& gg) { (void)scr_AccountLoginStep(gg); };
-    n.scr_SharedAuthPendingPeerStep = [](Game& gg) { (void)scr_SharedAuthPendingPeerStep(gg); };
-    n.sharedAuthRequestTimeouts = [](Game& gg) { scr_SharedAuthRequestTimeoutStep(gg); };
-    n.scr_SharedAuthBeginChallengeRedeem = [](Game& gg, const std::string& challenge,
-                                              const std::string& secret, int key) {
-        return scr_SharedAuthBeginChallengeRedeem(gg, challenge, secret, key);
-    };
-    n.scr_AndroidPushStep = [](Game& gg) { scr_AndroidPushStep(gg); };
-    n.scr_AccountStartupInit = [](Game& gg) { scr_AccountStartupInit(gg); };
-    n.scr_AccountStartupStep = [](Game& gg) { scr_AccountStartupStep(gg); };
-    n.pushShutdown = [](Game& gg) { gg.ServerController.AndroidPushShuttingDown = true; };
-
-    networkHandlerRegister(
-        g, NetworkRole::Client, kMessageAccountChallengeOffer,
-        [](Game& gg, const NetworkMessage& m) { sharedAuthClientOnOffer(gg, m.data, m.size); });
-    networkHandlerRegister(
-        g, NetworkRole::Client, kMessageAccountVerified,
-        [](Game& gg, const NetworkMessage& m) { sharedAuthClientOnVerified(gg, m.data, m.size); });
-
-    s.AccountLoginSeam.clientCommand = [](Game& gg, const std::string& command) {
-        scr_ClientCommand(gg, command);
-    };
-    // Other layers' verb cases stay reachable behind the account's own.
-    ClientSeams& cs = g.ClientController.Seams;
-    cs.VerbCase = [next = std::move(cs.VerbCase)](Game& gg, const std::string& verb, double x,
-                                                  double y) {
-        if (accountClientCommand(gg, verb, x)) return true;
-        return next ? next(gg, verb, x, y) : false;
+std::vector<NetworkHandlerRow> accountClientHandlers() {
+    return {
+        {NetworkRole::Client, kMessageAccountChallengeOffer,
+         [](Game& gg, const NetworkMessage& m) { sharedAuthClientOnOffer(gg, m.data, m.size); }},
+        {NetworkRole::Client, kMessageAccountVerified,
+         [](Game& gg, const NetworkMessage& m) { sharedAuthClientOnVerified(gg, m.data, m.size); }},
     };
 }
