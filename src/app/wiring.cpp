@@ -117,20 +117,6 @@ void wireGame(Game& g) {
     wireAccounts(g);
     registerPrivateDirectory(g);
     registerPrivateDirectoryPairing(g);
-    SessionSeams& session = g.ServerController.SessionSeamsSet;
-    session.scr_SharedAuthRequireLogin = [](Game& gg, const std::string& purpose) {
-        return scr_SharedAuthRequireLogin(gg, purpose);
-    };
-    session.scr_KeswynGameEndpoint = [](Game& gg, const std::string& host, int) {
-        return scr_KeswynGameEndpoint(host, gg.ServerController.KeswynHostAddress);
-    };
-    session.scr_PrivatePairClearClient = scr_PrivatePairClearClient;
-    session.scr_ClientListCampaignCaches = scr_ClientListCampaignCaches;
-    session.scr_ServerLobbyRestore = [](Game& gg) { return scr_ServerLobbyRestore(gg); };
-    session.scr_ServerDeadlineRebuild = [](Game& gg) { return scr_ServerDeadlineRebuild(gg); };
-    session.scr_PrivateDirectoryArchiveWithCampaign = [](Game& gg, double h, double l) {
-        return scr_PrivateDirectoryArchiveWithCampaign(gg, uint32_t(h), uint32_t(l));
-    };
 }
 
 std::vector<SeamState> wiringSeamStates(const Game& g) {

@@ -243,7 +243,6 @@ bool scr_ClientResumeTryOffline(Game& g) {
     s.HostPort = target.port;
     s.DirectoryDestinationOpen = s.JoinModeSelectOpen = s.ConnectionRetryAvailable = false;
     g.global.StartupTitleHierarchyActive = false;
-    s.StartupTitleHierarchyActive = false;
     updateLayout(g);
     g.ClientController.OrderStatus = scr_TextFormat(
         g, "Server unavailable. Opened cached Turn {0} offline.", g.ClientController.TurnNumber);

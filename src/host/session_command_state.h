@@ -10,35 +10,19 @@
 
 struct Game;
 
-// Operations of other subsystems that session commands call; an unset one is not in this
-// build and its command answers with the status text of its failure path.
+// Operations above the host that session commands call (the screens, the developer tools),
+// set by the application's wiring; an unset one is not in this build and is skipped.
 struct SessionSeams {
     // The title screens: the row to select, whether the play and new-game menus open.
     std::function<void(Game&, int row, bool play, bool newGame)> scr_TitleHierarchyReturn;
-    // Whether an address is the maker's service.
-    std::function<bool(Game&, const std::string& host, int port)> scr_KeswynGameEndpoint;
-    // True when it opened the sign-in dialog because the player is not signed in.
-    std::function<bool(Game&, const std::string& purpose)> scr_SharedAuthRequireLogin;
-    std::function<void(Game&)> scr_PrivatePairClearClient;
-    // The client's campaign caches listed into the chooser rows; their count.
-    std::function<int(Game&)> scr_ClientListCampaignCaches;
     // The developer host command (the test galaxy).
     std::function<void(Game&, const std::string& command)> scr_ServerCommand;
-    std::function<bool(Game&)> scr_ServerDeadlineRebuild;
-    std::function<bool(Game&)> scr_ServerLobbyRestore;
-    std::function<bool(Game&, double high, double low)> scr_PrivateDirectoryArchiveWithCampaign;
 };
 
 // Which connect a pending client socket belongs to.
 enum class SessionConnectKind : int { None = 0, Join = 1, Reconnect = 2 };
 
 struct SessionCommandState {
-    // Switches of the application object that the title screens set.
-    bool StartupDirectCreate = false;
-    bool StartupHostModeEnabled = false;
-    bool StartupTitleHierarchyActive = false;
-    int StartupPresentationPhase = 0;
-
     // Moves whenever the network step changes what a screen shows; the layout pass runs again.
     StateVersion NetworkScreenRevision;
 

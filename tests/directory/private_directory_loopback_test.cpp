@@ -45,8 +45,6 @@ struct Node {
 struct Directory : Node {
     // Started the unattended way, by its first frame.
     explicit Directory(const std::string& dataRoot = "") : Node(dataRoot, true) {
-        s.SessionSeamsSet.scr_ServerDeadlineRebuild = [](Game&) { return true; };
-        s.SessionSeamsSet.scr_ServerLobbyRestore = [](Game&) { return true; };
         frame();
     }
     int port() { return LoopbackSockets::remappedPort(s.GameListenPort); }
