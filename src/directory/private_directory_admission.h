@@ -1,5 +1,5 @@
 // Admission to a private directory by device key (challenge 52, proof 53, verdict 54), the
-// seat account a guest id acts for, and the hooks the lobby table calls for bound seats.
+// seat account a guest id acts for, and what the lobby table does to bound seats.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +48,9 @@ bool scr_PrivateDirectoryReleasePendingSeat(Game& g, uint32_t high, uint32_t low
 bool scr_PrivateDirectoryArchiveWithCampaign(Game& g, uint32_t high, uint32_t low);
 // Drops the galaxy's rows from every stored per-account lobby notice file.
 void scr_PrivateDirectoryClearLobbyNotices(Game& g, uint32_t high, uint32_t low);
+// Writes an empty binding list marked retired into the lobby's pending device file, so a
+// restart drops the lobby; false when the file could not be written.
+bool privateDirectoryRetirePendingBindings(Game& g, uint32_t high, uint32_t low);
 
-// Registers the host's proof handler, the challenge of every accepted connection and the
-// lobby table's hooks for bound seats.
+// Registers the host's proof handler and the challenge of every accepted connection.
 void registerPrivateDirectory(Game& g);

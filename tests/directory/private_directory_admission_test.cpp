@@ -286,7 +286,8 @@ TEST(PrivateDirectoryLobbyHooks, NoticeFilesLoseOnlyTheGalaxysRows) {
     EXPECT_EQ(*fs.readAll(other), untouched);
 }
 
-// Lobby slot 2 holds galaxy 7-9 with seats for accounts 5 and 8, and 11 past the roster.
+// Lobby slot 2 holds galaxy 7-9 with seats for accounts 5 and 8 (taken by peers 0 and 1), and
+// 11 past the roster.
 void seatLobby(obj_ServerController& s) {
     s.ServerLobbyUsedAR[2] = true;
     s.ServerLobbyIDHighAR[2] = 7;
@@ -295,6 +296,11 @@ void seatLobby(obj_ServerController& s) {
     s.ServerLobbyAccountAR[2][0] = 5;
     s.ServerLobbyAccountAR[2][1] = 8;
     s.ServerLobbyAccountAR[2][2] = 11;
+    for (int q = 0; q < 2; ++q) {
+        s.ServerLobbyPeerAR[2][size_t(q)] = q;
+        s.PeerLobbyAR[size_t(q)] = 2;
+        s.PeerLobbySeatAR[size_t(q)] = q;
+    }
 }
 
 TEST(PrivateDirectoryLobbyHooks, PendingSeatFindsTheAccountsSeatInAnOpenLobby) {
@@ -331,12 +337,14 @@ TEST(PrivateDirectoryLobbyHooks, TheLobbyTableReachesTheHooksOfItsGalaxy) {
     const std::string lobbyFile = scr_PrivateDirectoryPendingDevicePath(g, 7, 9);
     ASSERT_TRUE(
         scr_PrivateDirectoryWriteBindings(g, lobbyFile, {{{"account", 5}, {"guests", {5, 6}}}}));
-    const DirectoryPrivateSeams& ps = d.h.s.DirectoryPrivateSeamsSet;
+    obj_ServerController& s = d.h.s;
     EXPECT_EQ(lobbySeatAccount(g, 7, 9, 6), 5) << "a paired device acts for the seat";
-    ASSERT_TRUE(ps.scr_PrivateDirectoryReleasePendingSeat);
-    EXPECT_FALSE(ps.scr_PrivateDirectoryReleasePendingSeat(g, 2, 5, false)) << "bound, kept";
-    EXPECT_TRUE(ps.scr_PrivateDirectoryReleasePendingSeat(g, 2, 8, false)) << "unbound";
-    EXPECT_FALSE(ps.scr_PrivateDirectoryReleasePendingSeat(g, kServerLobbyCapacity, 8, false));
+    // The peers of accounts 5 (bound) and 8 (unbound) both drop.
+    EXPECT_EQ(scr_ServerLobbyReleasePeer(g, 0), 2);
+    EXPECT_EQ(s.ServerLobbyRosterCountAR[2], 2) << "a bound seat outlives its connection";
+    EXPECT_EQ(scr_ServerLobbyReleasePeer(g, 1), 2);
+    EXPECT_EQ(s.ServerLobbyRosterCountAR[2], 1) << "an unbound seat goes";
+    EXPECT_EQ(s.ServerLobbyAccountAR[2][0], 5);
 
     const std::string codes = scr_PrivateSeatCodePath(g, 7, 9, true);
     const double expires = g.platform.clock().dateTimeNow() + 1.0 / 1440;
