@@ -16,7 +16,6 @@
 #include "directory/lobby_messages.h"
 #include "directory/lobby_store.h"
 #include "directory/private_directory_admission.h"
-#include "directory/private_directory_pairing.h"
 #include "game.h"
 #include "host/client_messages.h"
 #include "host/client_requests.h"
@@ -115,8 +114,6 @@ void wireGame(Game& g) {
     wireRulesAndStorage(g);
     wireClient(g);
     wireAccounts(g);
-    registerPrivateDirectory(g);
-    registerPrivateDirectoryPairing(g);
 }
 
 std::vector<SeamState> wiringSeamStates(const Game& g) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "directory/lobby_table.h"
+#include "directory/private_directory_pairing.h"
 #include "game.h"
 #include "host/directory_deferred.h"
 #include "net/message_catalogue.h"
@@ -287,9 +288,8 @@ bool scr_ServerLobbyNoticeFlush(Game& g, int peer) {
     const int64_t account = s.PeerAuthAccountIDAR[size_t(peer)];
     bool ok = flushAccount(g, socket, account);
     // A private directory's guest also receives what waits for the seats it acts for.
-    const auto& seats = s.DirectoryPrivateSeamsSet.seatAccountsOfGuest;
-    if (s.PrivateDirectoryHostActive && seats) {
-        for (int64_t seat : seats(g, account))
+    if (s.PrivateDirectoryHostActive) {
+        for (int64_t seat : privateDirectorySeatAccountsOfGuest(g, account))
             if (seat > 0 && seat != account) ok = flushAccount(g, socket, seat) && ok;
     }
     return ok;

@@ -10,6 +10,7 @@
 #include "platform/ini.h"
 #include "storage/campaign_probe.h"
 #include "storage/master_checkpoint_loader.h"
+#include "storage/private_seat_files.h"
 
 namespace {
 
@@ -285,8 +286,7 @@ bool scr_ServerLobbyRestore(Game& g) {
         const size_t l = size_t(slot);
         if (!s.ServerLobbyUsedAR[l]) continue;
         const uint32_t high = s.ServerLobbyIDHighAR[l], low = s.ServerLobbyIDLowAR[l];
-        const auto& retired = s.DirectoryPrivateSeamsSet.scr_PrivateDirectoryRetired;
-        if (s.PrivateDirectoryHostActive && retired && retired(g, high, low)) {
+        if (s.PrivateDirectoryHostActive && scr_PrivateDirectoryRetired(g, high, low)) {
             if (!scr_ServerLobbyClear(g, slot)) return false;
             continue;
         }

@@ -5,6 +5,7 @@
 
 #include "directory/lobby_messages.h"
 #include "directory/lobby_store.h"
+#include "directory/private_directory_admission.h"
 #include "game.h"
 #include "host/directory_deferred.h"
 #include "host/network_lifecycle.h"
@@ -110,8 +111,7 @@ bool lobbyPeerLive(Game& g, int peer) {
 int64_t lobbySeatAccount(Game& g, uint32_t high, uint32_t low, int64_t account) {
     if (account <= 0) return 0;
     if (!privateDirectory(g)) return account;
-    const auto& map = sv(g).DirectoryPrivateSeamsSet.scr_PrivateDirectorySeatAccount;
-    return map ? map(g, high, low, account) : 0;
+    return scr_PrivateDirectorySeatAccount(g, high, low, account);
 }
 
 int lobbyRandomRace(Game& g) {
@@ -287,10 +287,10 @@ int scr_ServerLobbyReleasePeer(Game& g, int peer, bool explicitLeave) {
     if (s.ServerLobbyReadyAR[l][size_t(pos)]) return slot;
     const int64_t account = s.ServerLobbyAccountAR[l][size_t(pos)];
     if (privateDirectory(g) && !scr_DirectoryStartupLobby(g, slot) &&
-        s.PeerCampaignHighAR[p] == 0) {
-        const auto& release = s.DirectoryPrivateSeamsSet.scr_PrivateDirectoryReleasePendingSeat;
-        if (!release || !release(g, slot, account, explicitLeave)) return slot;
-    }
+        s.PeerCampaignHighAR[p] == 0 &&
+        !scr_PrivateDirectoryReleasePendingSeat(g, s.ServerLobbyIDHighAR[l],
+                                                s.ServerLobbyIDLowAR[l], account, explicitLeave))
+        return slot;
     if (account == s.ServerLobbyCreatorAccountAR[l] && account > 0) {
         s.ServerLobbyCreatorAccountAR[l] = 0;
         s.ServerLobbyAutoStartAR[l] = true;
@@ -328,19 +328,13 @@ bool scr_ServerLobbyClear(Game& g, int slot, bool started) {
     const size_t l = size_t(slot);
     const uint32_t high = s.ServerLobbyIDHighAR[l], low = s.ServerLobbyIDLowAR[l];
     if (privateDirectory(g)) {
-        const DirectoryPrivateSeams& ps = s.DirectoryPrivateSeamsSet;
         if (started) {
-            if (ps.scr_PrivateDirectoryArchiveWithCampaign)
-                (void)ps.scr_PrivateDirectoryArchiveWithCampaign(g, high, low);
-            if (ps.scr_PrivateDirectoryForgetPendingCodes)
-                (void)ps.scr_PrivateDirectoryForgetPendingCodes(g, high, low);
+            (void)scr_PrivateDirectoryArchiveWithCampaign(g, high, low);
+            (void)scr_PrivateDirectoryForgetPendingCodes(g, high, low, 0);
         } else {
-            if (!ps.scr_PrivateDirectoryForgetPendingCodes ||
-                !ps.scr_PrivateDirectoryForgetPendingCodes(g, high, low))
-                return false;
-            if (!ps.retirePendingBindings || !ps.retirePendingBindings(g, high, low)) return false;
-            if (ps.scr_PrivateDirectoryClearLobbyNotices)
-                ps.scr_PrivateDirectoryClearLobbyNotices(g, high, low);
+            if (!scr_PrivateDirectoryForgetPendingCodes(g, high, low, 0)) return false;
+            if (!privateDirectoryRetirePendingBindings(g, high, low)) return false;
+            scr_PrivateDirectoryClearLobbyNotices(g, high, low);
         }
     }
     for (int q = 0; q < s.ServerLobbyRosterCountAR[l] && q < kServerLobbySeatRows; ++q) {

@@ -246,26 +246,7 @@ std::vector<NetworkHandlerRow> privateDirectoryHandlers() {
              }}};
 }
 
-void registerPrivateDirectory(Game& g) {
-    DirectoryPrivateSeams& ps = g.ServerController.DirectoryPrivateSeamsSet;
-    ps.scr_PrivateDirectorySeatAccount = scr_PrivateDirectorySeatAccount;
-    ps.scr_PrivateDirectoryReleasePendingSeat = [](Game& gg, int lobby, int64_t account,
-                                                   bool force) {
-        const obj_ServerController& s = gg.ServerController;
-        if (lobby < 0 || lobby >= kServerLobbyCapacity) return false;
-        return scr_PrivateDirectoryReleasePendingSeat(gg, s.ServerLobbyIDHighAR[size_t(lobby)],
-                                                      s.ServerLobbyIDLowAR[size_t(lobby)], account,
-                                                      force);
-    };
-    ps.scr_PrivateDirectoryArchiveWithCampaign = scr_PrivateDirectoryArchiveWithCampaign;
-    ps.scr_PrivateDirectoryForgetPendingCodes = [](Game& gg, uint32_t high, uint32_t low) {
-        return scr_PrivateDirectoryForgetPendingCodes(gg, high, low, 0);
-    };
-    ps.retirePendingBindings = [](Game& gg, uint32_t high, uint32_t low) {
-        return scr_PrivateDirectoryWriteBindings(
-            gg, scr_PrivateDirectoryPendingDevicePath(gg, high, low), nlohmann::json::array(),
-            true);
-    };
-    ps.scr_PrivateDirectoryClearLobbyNotices = scr_PrivateDirectoryClearLobbyNotices;
-    ps.scr_PrivateDirectoryRetired = scr_PrivateDirectoryRetired;
+bool privateDirectoryRetirePendingBindings(Game& g, uint32_t high, uint32_t low) {
+    return scr_PrivateDirectoryWriteBindings(g, scr_PrivateDirectoryPendingDevicePath(g, high, low),
+                                             nlohmann::json::array(), true);
 }

@@ -1,5 +1,5 @@
 // Admission to a private directory by device key (challenge 52, proof 53, verdict 54), the
-// seat account a guest id acts for, and the hooks the lobby table calls for bound seats.
+// seat account a guest id acts for, and what the lobby table does to bound seats.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -51,8 +51,9 @@ bool scr_PrivateDirectoryReleasePendingSeat(Game& g, uint32_t high, uint32_t low
 bool scr_PrivateDirectoryArchiveWithCampaign(Game& g, uint32_t high, uint32_t low);
 // Drops the galaxy's rows from every stored per-account lobby notice file.
 void scr_PrivateDirectoryClearLobbyNotices(Game& g, uint32_t high, uint32_t low);
+// Writes an empty binding list marked retired into the lobby's pending device file, so a
+// restart drops the lobby; false when the file could not be written.
+bool privateDirectoryRetirePendingBindings(Game& g, uint32_t high, uint32_t low);
 
 // The host's handler of a device's admission proof.
 std::vector<NetworkHandlerRow> privateDirectoryHandlers();
-// Registers the lobby table's hooks for bound seats.
-void registerPrivateDirectory(Game& g);

@@ -241,8 +241,3 @@ std::vector<int64_t> privateDirectorySeatAccountsOfGuest(Game& g, int64_t guest)
         add(s.DirectoryDeadlineHighAR[size_t(r)], s.DirectoryDeadlineLowAR[size_t(r)]);
     return out;
 }
-
-void registerPrivateDirectoryPairing(Game& g) {
-    g.ServerController.DirectoryPrivateSeamsSet.seatAccountsOfGuest =
-        privateDirectorySeatAccountsOfGuest;
-}

@@ -23,6 +23,3 @@ int scr_PrivateDirectoryRedeem(Game& g, const PrivatePairGrant& grant, const std
 // The seat accounts other than itself that the guest id acts for, over the open lobbies and
 // the hosted campaigns, each once.
 std::vector<int64_t> privateDirectorySeatAccountsOfGuest(Game& g, int64_t guest);
-
-// Registers the directory's seam for the seat accounts of a guest.
-void registerPrivateDirectoryPairing(Game& g);

@@ -2,11 +2,8 @@
 // directory's scalars that the lobby initialisation resets.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
-
-struct Game;
 
 inline constexpr int kServerLobbyCapacity = 32;
 // A restored lobby may be 15 x 15 sectors: ceil(225 / 2) seats.
@@ -80,26 +77,4 @@ struct DirectoryLobbies {
     std::vector<double> DirectoryDeadlineAtAR;
     std::vector<double> DirectoryDeadlinePassAR;
     std::vector<int64_t> DirectoryDeadlineRetryMSAR;
-};
-
-// The private directory's operations that the lobby code asks; set by that subsystem. On a
-// private directory an unset one counts as a refusal, never as done.
-struct DirectoryPrivateSeams {
-    // The seat account a principal acts for in a lobby or campaign (0 none).
-    std::function<int64_t(Game&, uint32_t high, uint32_t low, int64_t account)>
-        scr_PrivateDirectorySeatAccount;
-    // False when the seat stays (a device binding keeps it, or a seat file failed).
-    std::function<bool(Game&, int lobby, int64_t account, bool explicitLeave)>
-        scr_PrivateDirectoryReleasePendingSeat;
-    std::function<bool(Game&, uint32_t high, uint32_t low)> scr_PrivateDirectoryArchiveWithCampaign;
-    std::function<bool(Game&, uint32_t high, uint32_t low)> scr_PrivateDirectoryForgetPendingCodes;
-    // An empty binding list marked retired into the lobby's pending device file.
-    std::function<bool(Game&, uint32_t high, uint32_t low)> retirePendingBindings;
-    std::function<void(Game&, uint32_t high, uint32_t low)> scr_PrivateDirectoryClearLobbyNotices;
-    std::function<bool(Game&, uint32_t high, uint32_t low)> scr_PrivateDirectoryRetired;
-    // The seat accounts a guest acts for, whose stored notices its flush also sends.
-    std::function<std::vector<int64_t>(Game&, int64_t guest)> seatAccountsOfGuest;
-};
-struct DirectoryPrivateSeamsHolder {
-    DirectoryPrivateSeams DirectoryPrivateSeamsSet;
 };

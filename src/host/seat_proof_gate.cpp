@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "client/seat_proof_client.h"
-#include "directory/private_directory_pairing.h"
 #include "game.h"
 #include "host/device_pairing.h"
 #include "host/network_lifecycle.h"

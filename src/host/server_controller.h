@@ -41,5 +41,4 @@ struct obj_ServerController : RoutedValues,
                               CampaignChooserRows,
                               PrivateSeatState,
                               DirectoryLobbies,
-                              DirectoryPrivateSeamsHolder,
                               DirectoryClientState {};

@@ -4,12 +4,15 @@
 // acts for, and the lobby hooks on bound seats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../host/network_host.h"
 #include "client/private_directory_client.h"
+#include "directory/lobby_store.h"
 #include "directory/lobby_table.h"
 #include "directory/private_directory_admission.h"
 #include "net/network_transport.h"
@@ -285,7 +288,8 @@ TEST(PrivateDirectoryLobbyHooks, NoticeFilesLoseOnlyTheGalaxysRows) {
     EXPECT_EQ(*fs.readAll(other), untouched);
 }
 
-// Lobby slot 2 holds galaxy 7-9 with seats for accounts 5 and 8, and 11 past the roster.
+// Lobby slot 2 holds galaxy 7-9 with seats for accounts 5 and 8 (taken by peers 0 and 1), and
+// 11 past the roster.
 void seatLobby(obj_ServerController& s) {
     s.ServerLobbyUsedAR[2] = true;
     s.ServerLobbyIDHighAR[2] = 7;
@@ -294,6 +298,11 @@ void seatLobby(obj_ServerController& s) {
     s.ServerLobbyAccountAR[2][0] = 5;
     s.ServerLobbyAccountAR[2][1] = 8;
     s.ServerLobbyAccountAR[2][2] = 11;
+    for (int q = 0; q < 2; ++q) {
+        s.ServerLobbyPeerAR[2][size_t(q)] = q;
+        s.PeerLobbyAR[size_t(q)] = 2;
+        s.PeerLobbySeatAR[size_t(q)] = q;
+    }
 }
 
 TEST(PrivateDirectoryLobbyHooks, PendingSeatFindsTheAccountsSeatInAnOpenLobby) {
@@ -330,12 +339,14 @@ TEST(PrivateDirectoryLobbyHooks, TheLobbyTableReachesTheHooksOfItsGalaxy) {
     const std::string lobbyFile = scr_PrivateDirectoryPendingDevicePath(g, 7, 9);
     ASSERT_TRUE(
         scr_PrivateDirectoryWriteBindings(g, lobbyFile, {{{"account", 5}, {"guests", {5, 6}}}}));
-    const DirectoryPrivateSeams& ps = d.h.s.DirectoryPrivateSeamsSet;
+    obj_ServerController& s = d.h.s;
     EXPECT_EQ(lobbySeatAccount(g, 7, 9, 6), 5) << "a paired device acts for the seat";
-    ASSERT_TRUE(ps.scr_PrivateDirectoryReleasePendingSeat);
-    EXPECT_FALSE(ps.scr_PrivateDirectoryReleasePendingSeat(g, 2, 5, false)) << "bound, kept";
-    EXPECT_TRUE(ps.scr_PrivateDirectoryReleasePendingSeat(g, 2, 8, false)) << "unbound";
-    EXPECT_FALSE(ps.scr_PrivateDirectoryReleasePendingSeat(g, kServerLobbyCapacity, 8, false));
+    // The peers of accounts 5 (bound) and 8 (unbound) both drop.
+    EXPECT_EQ(scr_ServerLobbyReleasePeer(g, 0), 2);
+    EXPECT_EQ(s.ServerLobbyRosterCountAR[2], 2) << "a bound seat outlives its connection";
+    EXPECT_EQ(scr_ServerLobbyReleasePeer(g, 1), 2);
+    EXPECT_EQ(s.ServerLobbyRosterCountAR[2], 1) << "an unbound seat goes";
+    EXPECT_EQ(s.ServerLobbyAccountAR[2][0], 5);
 
     const std::string codes = scr_PrivateSeatCodePath(g, 7, 9, true);
     const double expires = g.platform.clock().dateTimeNow() + 1.0 / 1440;
@@ -346,6 +357,75 @@ TEST(PrivateDirectoryLobbyHooks, TheLobbyTableReachesTheHooksOfItsGalaxy) {
     EXPECT_TRUE(scr_PrivateSeatReadCodes(g, codes, 7, 9, true).empty());
     EXPECT_TRUE(scr_PrivateDirectoryRetired(g, 7, 9));
     EXPECT_EQ(lobbySeatAccount(g, 7, 9, 6), 0);
+}
+
+// The lobby table runs the bound-seat steps only on a private directory: a plain server
+// directory with the same files on disk treats every seat as its own account's.
+TEST(PrivateDirectoryLobbyHooks, OnlyAPrivateDirectoryHonoursBoundSeats) {
+    struct Case {
+        const char* what;
+        std::function<int64_t(Game&)> run;
+        int64_t plain, privateDirectory;
+    };
+    const auto codesLeft = [](Game& g) {
+        return int64_t(
+            scr_PrivateSeatReadCodes(g, scr_PrivateSeatCodePath(g, 7, 9, true), 7, 9, true).size());
+    };
+    const Case cases[] = {
+        {"seat account of the paired device", [](Game& g) { return lobbySeatAccount(g, 7, 9, 6); },
+         6, 5},
+        {"seats left once the bound seat's peer drops",
+         [](Game& g) {
+             (void)scr_ServerLobbyReleasePeer(g, 0);
+             return int64_t(g.ServerController.ServerLobbyRosterCountAR[2]);
+         },
+         1, 2},
+        {"codes left once the lobby is cleared",
+         [&](Game& g) { return scr_ServerLobbyClear(g, 2) ? codesLeft(g) : -1; }, 1, 0},
+        {"bindings retired once the lobby is cleared",
+         [](Game& g) {
+             return scr_ServerLobbyClear(g, 2) ? int64_t(scr_PrivateDirectoryRetired(g, 7, 9)) : -1;
+         },
+         0, 1},
+        {"lobbies restored beside retired bindings",
+         [](Game& g) {
+             // Only a whole, published lobby survives a restart on a plain directory.
+             obj_ServerController& s = g.ServerController;
+             s.ServerLobbyNameAR[2] = "Rim";
+             s.ServerLobbyCreatorAccountAR[2] = 5;
+             s.ServerLobbyPublishedAR[2] = true;
+             s.ServerLobbyCreatedAtAR[2] = s.ServerLobbyExpiryAtAR[2] = 20000.25;
+             for (int q = 0; q < 2; ++q) {
+                 s.ServerLobbyNameSeatAR[2][size_t(q)] = q == 0 ? "Ann" : "Bob";
+                 s.ServerLobbyRaceAR[2][size_t(q)] = lobbyRandomRace(g);
+             }
+             if (!scr_ServerLobbyStore(g) || !privateDirectoryRetirePendingBindings(g, 7, 9))
+                 return int64_t(-1);
+             scr_ServerLobbyInit(g);
+             if (!scr_ServerLobbyRestore(g)) return int64_t(-1);
+             return int64_t(
+                 std::count(s.ServerLobbyUsedAR.begin(), s.ServerLobbyUsedAR.end(), true));
+         },
+         1, 0},
+    };
+    for (const Case& c : cases) {
+        for (const bool isPrivate : {false, true}) {
+            Directory d;
+            Game& g = d.h.g;
+            obj_ServerController& s = d.h.s;
+            s.PrivateDirectoryHostActive = isPrivate;
+            seatLobby(s);
+            ASSERT_TRUE(
+                scr_PrivateDirectoryWriteBindings(g, scr_PrivateDirectoryPendingDevicePath(g, 7, 9),
+                                                  {{{"account", 5}, {"guests", {5, 6}}}}));
+            const double expires = g.platform.clock().dateTimeNow() + 1.0 / 1440;
+            ASSERT_TRUE(scr_PrivateSeatWriteCodes(
+                g, scr_PrivateSeatCodePath(g, 7, 9, true),
+                {{"0123456789abcdef01234567", 7, 9, 5, 0, false, expires}}));
+            EXPECT_EQ(c.run(g), isPrivate ? c.privateDirectory : c.plain)
+                << c.what << (isPrivate ? " (private directory)" : " (plain directory)");
+        }
+    }
 }
 
 }  // namespace

@@ -62,14 +62,13 @@ TEST(PrivateDirectoryPairing, AGuestActsForTheSeatsBoundToItInEveryGalaxy) {
         g, scr_PrivateDirectoryDevicePath(g, 3, 4),
         {{{"account", 5}, {"guests", {5, 2}}}, {{"account", 6}, {"guests", {6}}}}));
 
-    registerPrivateDirectoryPairing(g);
-    const auto& seats = h.s.DirectoryPrivateSeamsSet.seatAccountsOfGuest;
-    ASSERT_TRUE(seats);
-    EXPECT_EQ(seats(g, 2), (std::vector<int64_t>{1, 5}));
-    EXPECT_TRUE(seats(g, 1).empty()) << "a recovered device acts for nobody";
-    EXPECT_TRUE(seats(g, 6).empty()) << "its own seat is flushed under its own id";
+    EXPECT_EQ(privateDirectorySeatAccountsOfGuest(g, 2), (std::vector<int64_t>{1, 5}));
+    EXPECT_TRUE(privateDirectorySeatAccountsOfGuest(g, 1).empty())
+        << "a recovered device acts for nobody";
+    EXPECT_TRUE(privateDirectorySeatAccountsOfGuest(g, 6).empty())
+        << "its own seat is flushed under its own id";
     h.s.PrivateDirectoryHostActive = false;
-    EXPECT_TRUE(seats(g, 2).empty());
+    EXPECT_TRUE(privateDirectorySeatAccountsOfGuest(g, 2).empty());
 }
 
 TEST(PrivateDirectoryPairing, TheSeatWalkTakesLobbySeatsThenCampaignSeatsAndWraps) {
