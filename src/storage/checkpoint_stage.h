@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/resumable.h"
 #include "npc/npc_combat_intel.h"
 #include "sim/combat_deck.h"
 #include "sim/order_row.h"
@@ -177,6 +178,7 @@ struct CheckpointStage {
     std::vector<std::array<bool, 3>> knowledge;     // player x star: known, routes, current
     std::map<int, StagedReport> results, defences;  // slot = player index x 256 + row
     std::optional<NPCCombatIntelSectionReader> intel;
+    int hostSeat = -1;  // found by the checks: the host's own seat index, or -1
 };
 
 // One record into the staging; "" when it was taken (an unknown tag is passed over), else the
@@ -191,6 +193,10 @@ std::string stageGalaxyRecord(Game& g, CheckpointStage& st, CheckpointFields& f,
                               MasterRecord record);
 std::string stageReportRecord(Game& g, CheckpointStage& st, CheckpointFields& f,
                               MasterRecord record);
+
+// The campaign checked whole after its last record (see checkpoint_checks.cpp): true when it
+// may be applied, with hostSeat found; false with SaveLastError set.
+Resumable<bool> checkStagedCampaign(Game& g, CheckpointStage& st, std::string path);
 
 // Every route is listed under both its ends, once each, and none leads back to its star.
 bool stagedRoutesBothWays(const std::vector<StagedStar>& stars);
