@@ -1,8 +1,6 @@
 #include "storage/master_checkpoint_loader.h"
 
 #include <algorithm>
-#include <array>
-#include <climits>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -17,8 +15,6 @@
 #include "sim/grid.h"
 #include "sim/intel.h"
 #include "sim/round_stores.h"
-#include "sim/ship_stats.h"
-#include "sim/turn_replay_writer.h"
 #include "storage/checkpoint_stage.h"
 #include "storage/data_root.h"
 #include "storage/master_checkpoint_format.h"
