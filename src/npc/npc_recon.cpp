@@ -81,39 +81,8 @@ bool scr_NPCReconRoute(Game& g, int source, int target, int t) {
         return false;
     const int reach = std::min(kNPCMaxRouteStars - 1, c.NPCMovementAR.get(source, t, 0));
     if (reach < 1) return false;
-    npcRouteScratchReady(c);
-    std::vector<int>& dist = c.NPCRouteDistanceAR;
-    std::vector<int>& prev = c.NPCRoutePreviousAR;
-    std::vector<int>& queue = c.NPCRouteQueueAR;
-    int head = 0, tail = 0;
-    dist[source] = 0;
-    prev[source] = -1;
-    queue[tail++] = source;
-    while (head < tail) {
-        const int at = queue[head++];
-        if (at == target || dist[at] >= reach) continue;
-        if (at != source && !ownStar(c, at) &&
-            !(c.NPCIntelAR[at] && c.NPCCombatEntitiesAR[at] == 0 && c.NPCOwnerAR[at] == 0))
-            continue;
-        for (int o : c.NPCLinksAR[at]) {
-            if (o < 0 || o >= c.NPCStarCount || dist[o] >= 0 || !c.NPCKnownAR[o]) continue;
-            if (o != target && !c.NPCIntelAR[o] && !ownStar(c, o)) continue;
-            dist[o] = dist[at] + 1;
-            prev[o] = at;
-            queue[tail++] = o;
-        }
-    }
-    int walk[kNPCMaxRouteStars];
-    int count = 0;
-    if (dist[target] >= 0)
-        for (int at = target; at >= 0 && count < kNPCMaxRouteStars; at = prev[at])
-            walk[count++] = at;
-    const bool found = count >= 2 && walk[count - 1] == source;
-    for (int i = 0; i < tail; ++i) dist[queue[i]] = -1;
-    if (!found) return false;
-    c.NPCPlanRouteAR[0] = count;
-    for (int i = 0; i < count; ++i) c.NPCPlanRouteAR[1 + i] = walk[count - 1 - i] + 1;
-    return true;
+    // A probe goes where an attack would: the combat search, from an own star to a seen target.
+    return npcSearchRoute(c, NPCRouteRule::Combat, source, target, reach);
 }
 
 bool scr_NPCReconReleaseProbe(Game& g, int target) {

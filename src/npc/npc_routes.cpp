@@ -2,12 +2,11 @@
 #include "npc/npc_routes.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "game.h"
 
 namespace {
-
-enum class RouteKind { Combat, Move };
 
 bool inView(const obj_SimulationController& c, int source, int target, int shipRow) {
     return source >= 0 && source < c.NPCStarCount && target >= 0 && target < c.NPCStarCount &&
@@ -17,28 +16,19 @@ bool inView(const obj_SimulationController& c, int source, int target, int shipR
            c.NPCMovementAR.inRange(source, shipRow);
 }
 
-bool findRoute(Game& g, RouteKind kind, int source, int target, int shipRow) {
-    obj_SimulationController& c = g.SimulationController;
-    if (c.NPCPlanRouteAR.size() < kNPCMaxRouteStars + 1)
-        c.NPCPlanRouteAR.resize(kNPCMaxRouteStars + 1, 0);
-    c.NPCPlanRouteAR[0] = 0;
-    if (!inView(c, source, target, shipRow)) return false;
+// One search per rule, so the rule's tests cost nothing in the loop.
+template <NPCRouteRule kRule>
+bool searchRoute(obj_SimulationController& c, int source, int target, int range) {
     const int P = c.NPCPlayerID;
     const auto own = [&](int s) { return c.NPCOwnerAR[s] == P; };
-    const bool combat = kind == RouteKind::Combat;
-    if (combat ? !c.NPCIntelAR[target] : (source == target || !own(source) || !own(target)))
-        return false;
-    int range = c.NPCMovementAR(source, shipRow);
-    if (!combat) range = std::min(range, kNPCMaxRouteStars - 1);
-    if (range < 1) return false;
-
     // Stars other than the source the route may pass through; a combat may cross a seen star
     // of nobody's only where nothing would fight, since no ship type transits another's star.
     const auto passable = [&](int s) {
-        return own(s) || (combat && c.NPCOwnerAR[s] == 0 && c.NPCCombatEntitiesAR[s] == 0);
+        if constexpr (kRule == NPCRouteRule::Move) return own(s);
+        return own(s) || (c.NPCOwnerAR[s] == 0 && c.NPCCombatEntitiesAR[s] == 0);
     };
     const auto enterable = [&](int s) {
-        if (!combat) return own(s);
+        if constexpr (kRule == NPCRouteRule::Move) return own(s);
         return c.NPCKnownAR[s] && (c.NPCIntelAR[s] || own(s) || s == target);
     };
     npcRouteScratchReady(c);
@@ -77,7 +67,35 @@ bool findRoute(Game& g, RouteKind kind, int source, int target, int shipRow) {
     return true;
 }
 
+bool findRoute(Game& g, NPCRouteRule rule, int source, int target, int shipRow) {
+    obj_SimulationController& c = g.SimulationController;
+    if (c.NPCPlanRouteAR.size() < kNPCMaxRouteStars + 1)
+        c.NPCPlanRouteAR.resize(kNPCMaxRouteStars + 1, 0);
+    c.NPCPlanRouteAR[0] = 0;
+    if (!inView(c, source, target, shipRow)) return false;
+    const int P = c.NPCPlayerID;
+    const auto own = [&](int s) { return c.NPCOwnerAR[s] == P; };
+    const bool combat = rule == NPCRouteRule::Combat;
+    if (combat ? !c.NPCIntelAR[target] : (source == target || !own(source) || !own(target)))
+        return false;
+    int range = c.NPCMovementAR(source, shipRow);
+    if (!combat) range = std::min(range, kNPCMaxRouteStars - 1);
+    if (range < 1) return false;
+    return npcSearchRoute(c, rule, source, target, range);
+}
+
 }  // namespace
+
+bool npcSearchRoute(obj_SimulationController& c, NPCRouteRule rule, int source, int target,
+                    int range) {
+    switch (rule) {
+        case NPCRouteRule::Combat:
+            return searchRoute<NPCRouteRule::Combat>(c, source, target, range);
+        case NPCRouteRule::Move:
+            return searchRoute<NPCRouteRule::Move>(c, source, target, range);
+    }
+    return false;
+}
 
 void npcRouteScratchReady(obj_SimulationController& c) {
     const size_t n = static_cast<size_t>(std::max(0, c.NPCStarCount));
@@ -87,9 +105,9 @@ void npcRouteScratchReady(obj_SimulationController& c) {
 }
 
 bool scr_NPCFindKnownCombatRoute(Game& g, int source, int target, int shipRow) {
-    return findRoute(g, RouteKind::Combat, source, target, shipRow);
+    return findRoute(g, NPCRouteRule::Combat, source, target, shipRow);
 }
 
 bool scr_NPCFindKnownMoveRoute(Game& g, int source, int target, int shipRow) {
-    return findRoute(g, RouteKind::Move, source, target, shipRow);
+    return findRoute(g, NPCRouteRule::Move, source, target, shipRow);
 }

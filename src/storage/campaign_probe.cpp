@@ -5,6 +5,7 @@
 
 #include "game.h"
 #include "storage/data_root.h"
+#include "storage/master_checkpoint_format.h"
 #include "storage/save_codec.h"
 
 int64_t saveNewestCheckpoint(FileSystem& fs, const std::string& hostFolder, std::string& path) {
@@ -13,7 +14,8 @@ int64_t saveNewestCheckpoint(FileSystem& fs, const std::string& hostFolder, std:
          n = fs.findNext()) {
         const int64_t round = saveTurnFolderRound(n);
         if (round <= best) continue;
-        const std::string file = pathJoin(pathJoin(hostFolder, n), "Master_BeginningState.hxl");
+        const std::string file =
+            pathJoin(pathJoin(hostFolder, n), masterFileName(kMasterBeginningState));
         if (!fs.exists(file)) continue;
         best = round;
         path = file;
@@ -34,22 +36,23 @@ bool readProbedCheckpoint(FileSystem& fs, const std::string& path, CampaignProbe
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const std::string_view tag = line.substr(0, line.find('|'));
         // The end is good only when "END" is the file's last record.
-        if (!line.empty()) out.end = tag == "END";
-        if (tag == "HALVEX_MASTER") {
+        if (!line.empty()) out.end = tag == masterTag(MasterRecord::End);
+        if (tag == masterTag(MasterRecord::Header)) {
             out.format = scr_SaveNumber(line, 1);
-            out.beginningState = scr_SaveToken(line, 2) == "BeginningState";
+            out.beginningState = scr_SaveToken(line, 2) == kMasterBeginningState;
             out.headerSeen = true;
-        } else if (tag == "CAMPAIGN") {
+        } else if (tag == masterTag(MasterRecord::Campaign)) {
             out.campaignHigh = scr_SaveNumber(line, 1);
             out.campaignLow = scr_SaveNumber(line, 2);
             out.campaignSeen = true;
-        } else if (tag == "GALAXYNAME") {
+        } else if (tag == masterTag(MasterRecord::GalaxyName)) {
             out.galaxyName = scr_SaveDecode(scr_SaveToken(line, 1));
-        } else if (tag == "STATE") {
+        } else if (tag == masterTag(MasterRecord::State)) {
             out.turn = scr_SaveNumber(line, 1);
             out.playerCount = scr_SaveNumber(line, 4);
             out.stateSeen = true;
-        } else if (tag == "PLAYER" || tag == "NPCHOME") {
+        } else if (tag == masterTag(MasterRecord::Player) ||
+                   tag == masterTag(MasterRecord::NPCHome)) {
             out.seatLines.emplace_back(line);
         }
     };
@@ -142,7 +145,7 @@ bool scr_SaveProbeCampaign(Game& g, double high, double low, double kind, double
     bool matched = false;
     const bool whole =
         probeNewestCheckpoint(g, high, low, [&](std::string_view tag, std::string_view line) {
-            if (tag == "NPCHOME") {
+            if (tag == masterTag(MasterRecord::NPCHome)) {
                 if (matched && scr_SaveNumber(line, 1) == s.RoutedPlayerID)
                     s.RoutedHomeID = scr_SaveNumber(line, 2);
                 return;
@@ -171,8 +174,8 @@ std::vector<ProbedAccountSeat> saveProbeAccountSeats(Game& g, uint32_t high, uin
     std::vector<ProbedAccountSeat> bySlot(size_t(kMaxHumanPlayers) + 1);
     const bool whole =
         probeNewestCheckpoint(g, high, low, [&](std::string_view tag, std::string_view line) {
-            if (tag != "PLAYER" || scr_SaveNumber(line, 10) != 3 || scr_SaveNumber(line, 12) != 0 ||
-                !(scr_SaveNumber(line, 11) > 0))
+            if (tag != masterTag(MasterRecord::Player) || scr_SaveNumber(line, 10) != 3 ||
+                scr_SaveNumber(line, 12) != 0 || !(scr_SaveNumber(line, 11) > 0))
                 return;
             const double slot = scr_SaveNumber(line, 1);
             if (!(slot >= 1 && slot <= kMaxHumanPlayers) || slot != double(int(slot))) return;

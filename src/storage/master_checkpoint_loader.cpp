@@ -1,8 +1,6 @@
 #include "storage/master_checkpoint_loader.h"
 
 #include <algorithm>
-#include <array>
-#include <climits>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -17,570 +15,14 @@
 #include "sim/grid.h"
 #include "sim/intel.h"
 #include "sim/round_stores.h"
-#include "sim/ship_stats.h"
-#include "sim/turn_replay_writer.h"
+#include "storage/checkpoint_stage.h"
 #include "storage/data_root.h"
-#include "storage/master_checkpoint_writer.h"
+#include "storage/master_checkpoint_format.h"
 #include "storage/save_codec.h"
 
 namespace {
 
-constexpr int kSeats = kMaxHumanPlayers;
-constexpr size_t kMaxMapGenLine = 32768;
-// Player and star names are made to the name rule's 24 characters.
-constexpr size_t kMaxStoredNameLength = 24;
-
-int clampInt(double v) {
-    if (!std::isfinite(v)) return 0;
-    return int(std::clamp(std::trunc(v), double(INT_MIN), double(INT_MAX)));
-}
-uint32_t clampU32(double v) {
-    if (!std::isfinite(v)) return 0;
-    return uint32_t(std::clamp(std::trunc(v), 0.0, 4294967295.0));
-}
-
-// One record split once at its bars. A number field read through num() that holds text
-// other than a number marks the record bad: such text was never written by the game.
-class Fields {
-  public:
-    void split(std::string_view line) {
-        line_ = line;
-        count_ = 0;
-        bad = false;
-        size_t pos = 0;
-        for (;;) {
-            const size_t bar = line.find('|', pos);
-            const size_t end = bar == std::string_view::npos ? line.size() : bar;
-            if (count_ == views_.size()) views_.resize(views_.size() * 2 + 8);
-            views_[count_++] = line.substr(pos, end - pos);
-            if (bar == std::string_view::npos) break;
-            pos = bar + 1;
-        }
-    }
-    std::string_view line() const { return line_; }
-    // Field n as stored, "" beyond the last.
-    std::string_view tok(int n) const {
-        return n >= 0 && size_t(n) < count_ ? views_[size_t(n)] : std::string_view();
-    }
-    // Field n as a number; 0 when empty.
-    double num(int n) {
-        const std::string_view t = tok(n);
-        double v = 0;
-        if (t.empty()) return 0;
-        if (!saveParseNumber(t, v)) {
-            bad = true;
-            return 0;
-        }
-        return v;
-    }
-    // Field n as a whole number within [lo, hi]; false for an empty or non-numeric field.
-    bool whole(int n, double lo, double hi, int* out = nullptr) const {
-        double v = 0;
-        if (!saveParseNumber(tok(n), v)) return false;
-        if (v != std::floor(v) || v < lo || v > hi) return false;
-        if (out) *out = int(v);
-        return true;
-    }
-    bool flag01(int n) const { return tok(n) == "0" || tok(n) == "1"; }
-
-    bool bad = false;
-
-  private:
-    std::string_view line_;
-    std::vector<std::string_view> views_ = std::vector<std::string_view>(40);
-    size_t count_ = 0;
-};
-
-// Printable ASCII of at most `limit` characters.
-bool storedTextValid(std::string_view text, size_t limit) {
-    if (text.size() > limit) return false;
-    for (unsigned char c : text)
-        if (c < 32 || c > 126) return false;
-    return true;
-}
-
-struct Seat {
-    bool seen = false;
-    int palette = 0, trim = 0, highlight = 0;
-    std::string name;
-    int race = 0, credits = 0, era = 1, scrap = 0, owed = 0;
-    bool peakKnown = false;
-    int peakStars = 0, peakRound = 0;
-    std::string release;
-    int home = -1;
-    bool homeWhole = true;
-    int planRound = 0, planCredits = 0, planEra = 1, planCount = 0;
-    std::string planAudit;
-    uint32_t opaqueHigh = 0, opaqueLow = 0;
-    int kind = 0;
-    uint32_t idHigh = 0, idLow = 0;
-    bool turnPlayer = false;
-    int orderCount = 0;
-    double resultCount = 0, defenceCount = 0;
-    int resultRound = 0;
-    bool gm = false;
-    bool duplicateRow = false;
-    std::map<int, OrderRow> orders;
-};
-
-struct Design {
-    bool defined = false, locked = false, legacy = false;
-    int submitted = 0;
-    std::array<int, 5> stats{};
-};
-
-struct Report {
-    ResultRow row{};
-    std::string replay;
-    std::vector<std::array<int, 4>> fleet;  // per ship row
-};
-
-struct Star {
-    bool seen = false;
-    std::string name;
-    double x = 0, y = 0;
-    int owner = 0, income = 0, units = 0, unitOwner = 0, shipType = 0;
-    std::vector<int> ships;
-    std::vector<bool> structures;
-    std::vector<int> links;
-};
-
-struct Stage {
-    std::array<Seat, kSeats> seats;
-    std::vector<Design> designs = std::vector<Design>(kHumanCustomDesignSlots);
-    uint32_t high = 0, low = 0;
-    std::string galaxyName, mapGen;
-    int catalog = 0;
-    bool catalogSeen = false;
-    bool customEnabled = false, customSeen = false;
-    double seed = 0;
-    int deckPosition = kCombatDeckSize;
-    std::array<int, kCombatDeckSize> cards{};
-    std::array<bool, kCombatDeckSize> cardSeen{};
-    std::array<int, 14> rankCount{};
-    bool serverSeen = false, solo = false, npcs = false;
-    bool timerKnown = false;
-    int timeLimit = 1, deadlineRound = 0;
-    double deadline = 0;
-    bool visibilitySeen = false;
-    int visibility = 0;
-    bool postSeen = false, postValid = true, postActive = false, terminal = false;
-    int postStart = 0, postResolved = 0, reason = 0, winner = 0;
-    bool orderValid = false, orderCollided = false;
-    std::vector<int> order;
-    std::vector<bool> orderEarlier = std::vector<bool>(kSeats, false);
-    bool campaignValid = false;
-    bool peaksValid = true;
-    bool hostSeen = false, hostParticipates = false;
-    bool headerOk = false, endSeen = false;
-    bool stateSeen = false;
-    int round = 0, players = 0, stars = 0, movement = 0;
-    double scenarioSeed = 0;
-    bool blockade = false;
-    std::vector<Star> starRows;
-    std::vector<std::array<bool, 3>> knowledge;  // player x star: known, routes, current
-    std::map<int, Report> results, defences;     // slot = player index x 256 + row
-    std::optional<NPCCombatIntelSectionReader> intel;
-};
-
-// A row's star ids within the campaign's stars: source and destination 0 (none) or a star,
-// and a move's route stars each a star.
-bool orderStarsValid(const OrderRow& r, int stars) {
-    const uint32_t sc = uint32_t(stars);
-    if (r[kOrderSource] > sc || r[kOrderDestination] > sc) return false;
-    if (!orderIsMove(r)) return true;
-    const uint32_t length = std::min<uint32_t>(r[kOrderRouteCount], kMaxRouteNodes);
-    for (uint32_t k = 0; k < length; ++k) {
-        const uint32_t id = r[size_t(kOrderRouteFirst) + k];
-        if (id < 1 || id > sc) return false;
-    }
-    return true;
-}
-
-// One record into the staging; "" when it was taken, else the refusal text.
-std::string stageLine(Game& g, Stage& st, Fields& f) {
-    const std::string_view line = f.line();
-    const obj_WorldState& w = g.WorldState;
-    const obj_ServerController& s = g.ServerController;
-    const std::string_view tag = f.tok(0);
-    auto player = [&](int lo, int hi, int* p) { return f.whole(1, lo, hi, p); };
-    int p = 0, sid = 0;
-
-    if (tag == "HALVEX_MASTER") {
-        double version = 0;
-        st.headerOk = saveParseNumber(f.tok(1), version) && version >= s.MinimumSaveFormatVersion &&
-                      version <= s.SaveFormatVersion && f.tok(2) == kMasterBeginningState;
-    } else if (tag == "CAMPAIGN") {
-        // Both halves by one rule; a half outside it fails the campaign as a whole.
-        int high = 0, low = 0;
-        st.campaignValid =
-            f.whole(1, 1, kCampaignIDMax, &high) && f.whole(2, 1, kCampaignIDMax, &low);
-        st.high = st.campaignValid ? uint32_t(high) : 0;
-        st.low = st.campaignValid ? uint32_t(low) : 0;
-    } else if (tag == "NPCCUSTOMCATALOG") {
-        if (st.catalogSeen || !f.flag01(1))
-            return std::string(scr_Text(g, "Invalid NPC custom-ship catalog version."));
-        st.catalogSeen = true;
-        st.catalog = int(f.num(1));
-    } else if (tag == "HUMANCUSTOMENABLED") {
-        if (st.customSeen || !f.flag01(1))
-            return std::string(scr_Text(g, "Invalid Custom design eligibility."));
-        st.customSeen = true;
-        st.customEnabled = f.tok(1) == "1";
-    } else if (tag == "HUMANCUSTOM") {
-        int era = 0;
-        if (!player(1, kSeats, &p) || !f.whole(2, 1, kEraCount, &era) || f.tok(10).empty() ||
-            !f.tok(11).empty()) {
-            return std::string(scr_Text(g, "Invalid Custom design owner or Era."));
-        }
-        Design& d = st.designs[size_t(humanCustomDesignSlot(p, era))];
-        if (d.defined) return std::string(scr_Text(g, "Duplicate Custom design."));
-        if (!f.flag01(3) || !f.flag01(4))
-            return std::string(scr_Text(g, "Invalid Custom design state."));
-        d.defined = true;
-        d.locked = f.num(3) == 1;
-        d.legacy = f.num(4) == 1;
-        d.submitted = clampInt(f.num(5));
-        for (int k = 0; k < 5; ++k) d.stats[size_t(k)] = clampInt(f.num(6 + k));
-        // The submitted round is checked whole later; keep whether it was.
-        if (!f.whole(5, 0, 1e9)) d.submitted = -1;
-        for (int k = 0; k < 5; ++k) {
-            if (!f.whole(6 + k, -1e9, 1e9)) d.stats[size_t(k)] = 0;
-        }
-    } else if (tag == "MAPGEN") {
-        if (line.size() > kMaxMapGenLine)
-            return std::string(scr_Text(g, "Invalid map generation metadata."));
-        st.mapGen = scr_SaveDecode(f.tok(1));
-    } else if (tag == "GALAXYNAME") {
-        st.galaxyName = scr_SaveDecode(f.tok(1));
-    } else if (tag == "SERVER") {
-        st.serverSeen = true;
-        st.solo = f.num(5) != 0;
-        st.npcs = f.tok(6).empty() ? st.solo : f.num(6) != 0;
-    } else if (tag == "TURNTIMER") {
-        if (st.timerKnown) return std::string(scr_Text(g, "Duplicate turn timer metadata."));
-        double deadline = 0;
-        if (!f.whole(1, 1, 7, &st.timeLimit) || !f.whole(2, 1, INT_MAX, &st.deadlineRound) ||
-            !saveParseNumber(f.tok(3), deadline) || !(deadline > 0)) {
-            return std::string(scr_Text(g, "Invalid turn timer metadata."));
-        }
-        st.deadline = deadline;
-        st.timerKnown = true;
-    } else if (tag == "OPPONENTVISIBILITY") {
-        if (st.visibilitySeen)
-            return std::string(scr_Text(g, "Duplicate opponent visibility metadata."));
-        if (!f.whole(1, 0, 2, &st.visibility))
-            return std::string(scr_Text(g, "Invalid opponent visibility metadata."));
-        st.visibilitySeen = true;
-    } else if (tag == "TURNORDER") {
-        // The last record stands, but one whose entries collide with an earlier record's
-        // leaves the order invalid for good.
-        int count = 0;
-        st.orderValid = !st.orderCollided && f.whole(1, 0, kSeats, &count);
-        st.order.clear();
-        std::vector<bool> in(kSeats, false);
-        for (int k = 0; st.orderValid && k < count; ++k) {
-            int id = 0;
-            if (!f.whole(2 + k, 1, kSeats, &id) || in[size_t(id - 1)]) {
-                st.orderValid = false;
-                break;
-            }
-            if (st.orderEarlier[size_t(id - 1)]) {
-                st.orderValid = false;
-                st.orderCollided = true;
-                break;
-            }
-            in[size_t(id - 1)] = true;
-            st.order.push_back(id - 1);
-        }
-        for (int id : st.order) st.orderEarlier[size_t(id)] = true;
-    } else if (tag == "GMINTEL") {
-        if (player(1, kSeats, &p)) st.seats[size_t(p - 1)].gm = true;
-    } else if (tag == "PEAKSTARS") {
-        if (player(1, kSeats, &p)) {
-            Seat& seat = st.seats[size_t(p - 1)];
-            seat.peakKnown = f.num(2) != 0;
-            seat.peakStars = clampInt(f.num(3));
-            seat.peakRound = clampInt(f.num(4));
-            if (!f.whole(3, 0, 1800) || !f.whole(4, 0, 1000000)) st.peaksValid = false;
-        }
-    } else if (tag == "HOST") {
-        st.hostSeen = true;
-        st.hostParticipates = f.num(1) != 0;
-    } else if (tag == "POSTHUMAN") {
-        st.postSeen = true;
-        st.postActive = f.num(1) != 0;
-        st.terminal = f.num(4) != 0;
-        st.postValid = f.whole(2, 0, INT_MAX, &st.postStart) &&
-                       f.whole(3, 0, 200, &st.postResolved) && f.whole(5, 0, 4, &st.reason) &&
-                       f.whole(6, 0, kSeats, &st.winner) && !(st.postActive && st.terminal);
-    } else if (tag == "STATE") {
-        if (st.stateSeen || !f.whole(1, 1, INT_MAX, &st.round) ||
-            !f.whole(4, 1, kSeats, &st.players) || !f.whole(5, 1, kMaxWorldStars, &st.stars)) {
-            return std::string(scr_Text(g, "Invalid checkpoint dimensions."));
-        }
-        st.stateSeen = true;
-        st.scenarioSeed = f.num(2);
-        st.movement = clampInt(f.num(3));
-        st.blockade = f.num(6) != 0;
-        st.starRows.assign(size_t(st.stars), Star{});
-        st.knowledge.assign(size_t(st.players) * size_t(st.stars), {false, false, false});
-        st.intel.emplace(w, st.players, st.stars, st.round, std::vector<int>(kSeats, 0));
-        st.intel->tablesRead();
-    } else if (tag == "RANDOMSEED") {
-        st.seed = f.num(1);
-    } else if (tag == "KNOWNSTAR" || tag == "KNOWNCONNECTIONS" || tag == "CURRENTINTEL") {
-        if (!st.stateSeen || !player(1, st.players, &p) || !f.whole(2, 1, st.stars, &sid)) {
-            return std::string(scr_Text(g, "Invalid checkpoint records."));
-        }
-        const size_t k = tag == "KNOWNSTAR" ? 0 : tag == "KNOWNCONNECTIONS" ? 1 : 2;
-        st.knowledge[size_t(p - 1) * size_t(st.stars) + size_t(sid - 1)][k] = true;
-    } else if (tag == "PLAYER") {
-        if (!player(1, kSeats, &p) || st.seats[size_t(p - 1)].seen) {
-            return std::string(scr_Text(g, "Invalid checkpoint records."));
-        }
-        Seat& seat = st.seats[size_t(p - 1)];
-        seat.seen = true;
-        seat.name = scr_SaveDecode(f.tok(2));
-        seat.race = clampInt(f.num(3));
-        seat.credits = clampInt(f.num(4));
-        seat.turnPlayer = f.num(6) != 0;
-        seat.opaqueHigh = clampU32(f.num(8));
-        seat.opaqueLow = clampU32(f.num(9));
-        seat.kind = clampInt(f.num(10));
-        seat.idHigh = clampU32(f.num(11));
-        seat.idLow = clampU32(f.num(12));
-        seat.era = clampInt(f.num(13));
-        seat.scrap = std::max(0, clampInt(f.num(14)));
-        seat.owed = std::max(0, clampInt(f.num(15)));
-        // A human seat's name passed the name rule when it was taken; an NPC is named by
-        // its race code.
-        if (seat.kind > 0 ? !saveDisplayNameValid(seat.name)
-                          : !storedTextValid(seat.name, kMaxStoredNameLength)) {
-            return std::string(scr_Text(g, "Invalid player name."));
-        }
-        if (scr_RaceIndexFromLibrary(w, seat.race) < 0 || !f.whole(3, 0, INT_MAX))
-            return std::string(scr_Text(g, "Invalid player race."));
-        if (!f.whole(13, 1, kEraCount)) return std::string(scr_Text(g, "Invalid player Era."));
-    } else if (tag == "PLAYERCOLOR") {
-        int palette = 0, trim = 0, highlight = 0;
-        if (!player(1, kSeats, &p) || !f.whole(2, 0, 225, &palette))
-            return std::string(scr_Text(g, "Invalid player color."));
-        if (!f.whole(3, 0, 8, &trim) || !f.whole(4, 0, 8, &highlight)) {
-            return std::string(scr_Text(g, "Invalid player accents."));
-        }
-        Seat& seat = st.seats[size_t(p - 1)];
-        seat.palette = palette;
-        seat.trim = trim;
-        seat.highlight = highlight;
-    } else if (tag == "CONTROLRELEASE") {
-        int at = 0, kind = 0;
-        double hi = 0, lo = 0;
-        const bool ok = st.stateSeen && player(1, st.players, &p) && f.whole(2, 1, st.round, &at) &&
-                        f.whole(3, 1, 3, &kind) && f.whole(4, 0, 4294967295.0) &&
-                        f.whole(5, 0, 4294967295.0);
-        if (ok) {
-            hi = f.num(4);
-            lo = f.num(5);
-        }
-        if (!ok || (hi == 0 && lo == 0) || !st.seats[size_t(p - 1)].release.empty() ||
-            st.seats[size_t(p - 1)].kind != 0) {
-            return std::string(scr_Text(g, "Invalid control transfer record."));
-        }
-        st.seats[size_t(p - 1)].release = std::to_string(at) + "|" + std::to_string(kind) + "|" +
-                                          saveNumberText(hi) + "|" + saveNumberText(lo);
-    } else if (tag == "NPCHOME") {
-        if (player(1, kSeats, &p)) {
-            st.seats[size_t(p - 1)].home = clampInt(f.num(2)) - 1;
-            st.seats[size_t(p - 1)].homeWhole = f.whole(2, 0, kMaxWorldStars);
-        }
-    } else if (tag == "NPCPLAN") {
-        if (!player(1, kSeats, &p)) return std::string(scr_Text(g, "Invalid NPC plan player."));
-        Seat& seat = st.seats[size_t(p - 1)];
-        if (seat.planRound != 0) return std::string(scr_Text(g, "Duplicate NPC plan metadata."));
-        double credits = 0;
-        if (!f.whole(2, 1, INT_MAX, &seat.planRound) || !saveParseNumber(f.tok(3), credits) ||
-            credits < 0 || !f.whole(4, 1, 5, &seat.planEra) ||
-            !f.whole(5, 0, kMaxOrderRows, &seat.planCount)) {
-            return std::string(scr_Text(g, "Invalid NPC plan metadata."));
-        }
-        seat.planCredits = clampInt(credits);
-        seat.planAudit = scr_SaveDecode(f.tok(6));
-    } else if (tag == "STAR") {
-        if (!st.stateSeen || !player(1, st.stars, &sid) || st.starRows[size_t(sid - 1)].seen) {
-            return std::string(scr_Text(g, "Invalid checkpoint records."));
-        }
-        Star& star = st.starRows[size_t(sid - 1)];
-        star.seen = true;
-        star.name = scr_SaveDecode(f.tok(2));
-        star.x = f.num(3);
-        star.y = f.num(4);
-        star.owner = clampInt(f.num(5));
-        star.income = clampInt(f.num(6));
-        star.units = clampInt(f.num(7));
-        star.unitOwner = clampInt(f.num(8));
-        star.shipType = clampInt(f.num(9));
-        if (!storedTextValid(star.name, kMaxStoredNameLength) || star.name.empty())
-            return std::string(scr_Text(g, "Invalid star name."));
-        if (!f.whole(5, 0, st.players) || !f.whole(8, 0, st.players))
-            return std::string(scr_Text(g, "Invalid star owner."));
-        if (!f.whole(7, 0, INT_MAX)) return std::string(scr_Text(g, "Invalid ship count."));
-        star.ships.assign(size_t(std::max(0, w.ShipTypeCount)), 0);
-        star.structures.assign(size_t(std::max(0, w.StructureTypeCount)), false);
-        star.links.clear();
-    } else if (tag == "STARSHIP" || tag == "STARSTRUCTURE" || tag == "LINK") {
-        if (!st.stateSeen || !player(1, st.stars, &sid) || !st.starRows[size_t(sid - 1)].seen) {
-            return std::string(scr_Text(g, "Invalid checkpoint records."));
-        }
-        Star& star = st.starRows[size_t(sid - 1)];
-        if (tag == "STARSHIP") {
-            int typeId = 0;
-            const int row = f.whole(2, 1, INT_MAX, &typeId) ? shipIndexFromLibrary(w, typeId) : -1;
-            if (!f.whole(3, 0, INT_MAX)) return std::string(scr_Text(g, "Invalid ship count."));
-            if (row >= 0 && size_t(row) < star.ships.size())
-                star.ships[size_t(row)] = clampInt(f.num(3));
-        } else if (tag == "STARSTRUCTURE") {
-            int k = 0;
-            if (f.whole(2, 1, w.StructureTypeCount, &k) && size_t(k - 1) < star.structures.size()) {
-                star.structures[size_t(k - 1)] = true;
-            }
-        } else {
-            int other = 0;
-            if (!f.whole(2, 1, st.stars, &other) ||
-                star.links.size() >= size_t(kMaxRoutesPerStar)) {
-                return std::string(scr_Text(g, "Invalid checkpoint records."));
-            }
-            star.links.push_back(other - 1);
-        }
-    } else if (tag == "PLAYERLOGMETA") {
-        if (player(1, kSeats, &p)) {
-            Seat& seat = st.seats[size_t(p - 1)];
-            seat.resultRound = clampInt(f.num(2));
-            // Checked whole 0 to 256 after reading; NaN marks a field that is not a number.
-            double v = 0;
-            seat.resultCount = saveParseNumber(f.tok(3), v) ? v : NAN;
-            seat.defenceCount = saveParseNumber(f.tok(4), v) ? v : NAN;
-        }
-    } else if (tag == "ORDER") {
-        int row = 0;
-        if (st.stateSeen && player(1, st.players, &p) && f.whole(2, 0, kMaxOrderRows - 1, &row)) {
-            Seat& seat = st.seats[size_t(p - 1)];
-            if (seat.orders.count(row)) seat.duplicateRow = true;
-            OrderRow& r = seat.orders[row];
-            for (int k = 0; k < kOrderRowFields; ++k) r[size_t(k)] = clampU32(f.num(3 + k));
-            if (!orderStarsValid(r, st.stars))
-                return std::string(scr_Text(g, "Invalid order star."));
-            seat.orderCount = std::max(seat.orderCount, row + 1);
-        }
-    } else if (tag == "RESULT" || tag == "DEFENSERESULT" || tag == "RESULTFLEET" ||
-               tag == "DEFENSEFLEET" || tag == "RESULTREPLAY" || tag == "DEFENSEREPLAY") {
-        int row = 0;
-        if (!st.stateSeen || !player(1, st.players, &p) ||
-            !f.whole(2, 0, kMaxOrderRows - 1, &row)) {
-            return std::string(scr_Text(g, "Invalid report coordinates."));
-        }
-        const bool own = tag.rfind("RESULT", 0) == 0;
-        auto& store = own ? st.results : st.defences;
-        auto [it, fresh] = store.try_emplace((p - 1) * kMaxOrderRows + row);
-        Report& rep = it->second;
-        if (fresh) rep.fleet.assign(size_t(std::max(0, w.ShipTypeCount)), {0, 0, 0, 0});
-        if (tag == "RESULT" || tag == "DEFENSERESULT") {
-            for (int k = 0; k < kResultRowFields; ++k) rep.row[size_t(k)] = clampU32(f.num(3 + k));
-        } else if (tag == "RESULTFLEET" || tag == "DEFENSEFLEET") {
-            int typeId = 0;
-            const int t = f.whole(3, 1, INT_MAX, &typeId) ? shipIndexFromLibrary(w, typeId) : -1;
-            if (t >= 0 && size_t(t) < rep.fleet.size()) {
-                for (int k = 0; k < 4; ++k)
-                    rep.fleet[size_t(t)][size_t(k)] = clampInt(f.num(4 + k));
-            }
-        } else {
-            rep.replay = scr_SaveDecode(f.tok(3));
-            if (rep.replay.size() > kReplayTextLimit)
-                return std::string(scr_Text(g, "Invalid replay text."));
-        }
-    } else if (tag == "NPCINTEL") {
-        if (!st.intel) return std::string(scr_Text(g, "Invalid combat intelligence section."));
-        if (!st.intel->recordLine(line)) return std::string(scr_Text(g, st.intel->error()));
-    } else if (tag == "NPCINTELEND") {
-        if (!st.intel) return std::string(scr_Text(g, "Incomplete combat intelligence section."));
-        if (!st.intel->endLine(line)) return std::string(scr_Text(g, st.intel->error()));
-    } else if (tag == "COMBATSTATE") {
-        if (!f.whole(1, 0, kCombatDeckSize, &st.deckPosition)) {
-            return std::string(scr_Text(g, "Invalid checkpoint records."));
-        }
-    } else if (tag == "COMBATCARD") {
-        int index = 0, rank = 0;
-        if (!f.whole(1, 0, kCombatDeckSize - 1, &index) || st.cardSeen[size_t(index)] ||
-            !f.whole(2, 1, 13, &rank) || st.rankCount[size_t(rank)] >= 4) {
-            return std::string(scr_Text(g, "Invalid checkpoint records."));
-        }
-        st.cardSeen[size_t(index)] = true;
-        st.rankCount[size_t(rank)]++;
-        st.cards[size_t(index)] = rank;
-    } else if (tag == "END") {
-        st.endSeen = true;
-    }
-    if (f.bad) return std::string(scr_Text(g, "Invalid number in checkpoint records."));
-    return "";
-}
-
-// Every route is listed under both its ends, once each, and none leads back to its star.
-bool routesBothWays(const std::vector<Star>& stars) {
-    for (size_t i = 0; i < stars.size(); ++i) {
-        const std::vector<int>& links = stars[i].links;
-        for (size_t k = 0; k < links.size(); ++k) {
-            const int other = links[k];
-            if (size_t(other) == i) return false;
-            if (std::find(links.begin(), links.begin() + std::ptrdiff_t(k), other) !=
-                links.begin() + std::ptrdiff_t(k))
-                return false;
-            const std::vector<int>& back = stars[size_t(other)].links;
-            if (std::find(back.begin(), back.end(), int(i)) == back.end()) return false;
-        }
-    }
-    return true;
-}
-
-// Whether the earlier checkpoints of a campaign without the custom design flag allow human
-// designs: none of its human seats bought a custom ship type before this round.
-Resumable<bool> customDesignsEligible(Game& g, const Stage& st) {
-    obj_ServerController& s = g.ServerController;
-    const obj_WorldState& w = g.WorldState;
-    FileSystem& fs = g.platform.files();
-    const std::string folder = saveCampaignFolderName(st.high, st.low);
-    std::string root = pathJoin(s.SaveRoot, folder);
-    if (!fs.dirExists(root)) root = pathJoin(s.LegacySaveRoot, folder);
-    Fields f;
-    for (int r = 1; r <= st.round; ++r) {
-        co_await scr_ServerWorkBudget(g);
-        const std::optional<std::string> text =
-            fs.readAll(saveMasterPath(root, r, kMasterBeginningState));
-        if (!text) co_return false;
-        bool ended = false;
-        size_t pos = 0;
-        while (pos < text->size()) {
-            size_t end = text->find('\n', pos);
-            if (end == std::string::npos) end = text->size();
-            std::string_view line(text->data() + pos, end - pos);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            pos = end + 1;
-            f.split(line);
-            const std::string_view tag = f.tok(0);
-            if (tag == "END") ended = true;
-            if (tag != "RESULT") continue;
-            int p = 0;
-            if (!f.whole(1, 1, st.players, &p) || st.seats[size_t(p - 1)].kind <= 0) continue;
-            if (f.num(7) != 18) continue;
-            const int row = shipIndexFromLibrary(w, clampInt(f.num(6)));
-            if (row >= 0 && size_t(row) < w.ShipModelAR.size() &&
-                w.ShipModelAR[size_t(row)] == "CS") {
-                co_return false;
-            }
-        }
-        if (!ended) co_return false;
-    }
-    co_return true;
-}
+constexpr int kSeats = kStagedSeats;
 
 // A piece of the file read between two budget tests: well inside a tenth of a slice.
 constexpr size_t kLoadPiece = 256 * 1024;
@@ -596,8 +38,8 @@ constexpr int64_t kApplySliceUs = 4000;
 
 // Erases a staged report once its slot is laid out, whichever way the iteration goes on.
 struct ReportRelease {
-    std::map<int, Report>& staged;
-    std::map<int, Report>::iterator it;
+    std::map<int, StagedReport>& staged;
+    std::map<int, StagedReport>::iterator it;
     ~ReportRelease() { staged.erase(it); }
 };
 
@@ -632,7 +74,7 @@ void swapRoundRows(RoundStores& a, RoundStores& b) {
 constexpr int kReleasePieces = 16;
 
 // Lets go of one large piece of what a load leaves behind; false once nothing is left.
-bool releasePiece(int piece, RoundStores& rows, Stage& st, std::string& text) {
+bool releasePiece(int piece, RoundStores& rows, CheckpointStage& st, std::string& text) {
     Grid<int>* const grids[] = {
         &rows.NetworkResultAttackerStartAR,  &rows.NetworkResultAttackerLeftAR,
         &rows.NetworkResultDefenderStartAR,  &rows.NetworkResultDefenderLeftAR,
@@ -674,16 +116,31 @@ bool releasePiece(int piece, RoundStores& rows, Stage& st, std::string& text) {
     }
 }
 
-bool namesEqualIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : char(c); };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 }  // namespace
+
+std::string stageCheckpointRecord(Game& g, CheckpointStage& st, CheckpointFields& f) {
+    // The tag is looked up once; its group stages the record.
+    const std::optional<MasterRecord> record = masterRecordOf(f.tok(0));
+    if (!record) return "";
+    std::string refusal;
+    switch (masterRecordFormat(*record).group) {
+        case MasterRecordGroup::Campaign:
+            refusal = stageCampaignRecord(g, st, f, *record);
+            break;
+        case MasterRecordGroup::Seat:
+            refusal = stageSeatRecord(g, st, f, *record);
+            break;
+        case MasterRecordGroup::Galaxy:
+            refusal = stageGalaxyRecord(g, st, f, *record);
+            break;
+        case MasterRecordGroup::Report:
+            refusal = stageReportRecord(g, st, f, *record);
+            break;
+    }
+    if (!refusal.empty()) return refusal;
+    if (f.bad) return std::string(scr_Text(g, "Invalid number in checkpoint records."));
+    return "";
+}
 
 // The longest checkpoint the largest campaign the game creates can write (10 x 10 sectors,
 // 800 stars, 50 seats), with a margin: every number field at most 32 characters, every
@@ -718,9 +175,9 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         s.SaveLastError = std::string(scr_Text(g, "No saved checkpoint found."));
         co_return false;
     }
-    auto stage = std::make_unique<Stage>();
-    Stage& st = *stage;
-    for (Seat& seat : st.seats) seat.palette = int(&seat - st.seats.data()) + 1;
+    auto stage = std::make_unique<CheckpointStage>();
+    CheckpointStage& st = *stage;
+    for (StagedSeat& seat : st.seats) seat.palette = int(&seat - st.seats.data()) + 1;
 
     // A file that exists but cannot be read counts as empty: the checks below refuse it.
     // Larger than the largest campaign can write: refused before a byte of it is read.
@@ -751,7 +208,7 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         s.SaveLastError = std::string(scr_Text(g, "Checkpoint file is too large."));
         co_return false;
     }
-    Fields fields;
+    CheckpointFields fields;
     size_t pos = 0, readAt = 0;
     while (pos < text.size()) {
         // A line costs by its length, and a replay's may be long: a run of those must not wait
@@ -767,164 +224,16 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         pos = end + 1;
         fields.split(line);
-        std::string refusal = stageLine(g, st, fields);
+        std::string refusal = stageCheckpointRecord(g, st, fields);
         if (!refusal.empty()) {
             s.SaveLastError = std::move(refusal);
             co_return false;
         }
     }
 
+    if (!(co_await checkStagedCampaign(g, st, path))) co_return false;
     const int PC = st.players, SC = st.stars, RN = st.round;
-    auto refuse = [&](std::string why) {
-        s.SaveLastError = std::move(why);
-        return false;
-    };
-    // The checks after the parse are stretches of their own over the whole campaign.
-    co_await serverWorkBudgetEach(g);
-    if (st.intel && !st.intel->finish())
-        co_return refuse(std::string(scr_Text(g, st.intel->error())));
-    co_await serverWorkBudgetEach(g);
-    if (st.stateSeen) {
-        for (int i = 0; i < PC; ++i) {
-            if (!st.seats[size_t(i)].seen)
-                co_return refuse(std::string(scr_Text(g, "Incomplete checkpoint records.")));
-        }
-        for (const Star& star : st.starRows) {
-            if (!star.seen)
-                co_return refuse(std::string(scr_Text(g, "Incomplete checkpoint records.")));
-        }
-        for (int i = 0; i < PC; ++i) {
-            const Seat& seat = st.seats[size_t(i)];
-            if (!seat.homeWhole || seat.home >= SC)
-                co_return refuse(std::string(scr_Text(g, "Invalid home star.")));
-        }
-        co_await serverWorkBudgetEach(g);
-        if (!routesBothWays(st.starRows))
-            co_return refuse(std::string(scr_Text(g, "Invalid star routes.")));
-        co_await serverWorkBudgetEach(g);
-    }
-    if (st.deckPosition < kCombatDeckSize &&
-        std::find(st.cardSeen.begin(), st.cardSeen.end(), false) != st.cardSeen.end()) {
-        co_return refuse(std::string(scr_Text(g, "Incomplete checkpoint records.")));
-    }
-    if (st.intel) {
-        for (const auto& r : st.intel->records()) {
-            if (st.seats[size_t(r.playerIndex)].kind > 0) {
-                co_return refuse(
-                    std::string(scr_Text(g, "Combat intelligence observer is not an NPC.")));
-            }
-        }
-    }
-    if (st.orderValid) {
-        for (int seat : st.order) {
-            if (seat >= PC) st.orderValid = false;
-        }
-    }
-    co_await serverWorkBudgetEach(g);
-    int humans = 0, npcs = 0, lastHuman = 0, lastNpc = 0;
-    for (int i = 0; i < PC; ++i) {
-        const bool active = std::any_of(st.starRows.begin(), st.starRows.end(),
-                                        [&](const Star& star) { return star.owner == i + 1; });
-        if (!active) continue;
-        if (st.seats[size_t(i)].kind > 0) {
-            ++humans;
-            lastHuman = i + 1;
-        } else {
-            ++npcs;
-            lastNpc = i + 1;
-        }
-    }
-    if (st.postSeen && st.postValid) {
-        bool ok = true;
-        if (st.postActive && st.postStart < 1) ok = false;
-        if (st.terminal ? st.reason < 1 : st.reason != 0) ok = false;
-        if ((st.postActive || (st.terminal && st.reason != 4)) && humans > 0) ok = false;
-        if (st.postActive && npcs <= 1) ok = false;
-        if (st.reason == 1 && (npcs != 1 || st.winner != lastNpc)) ok = false;
-        if (st.reason == 2 && npcs != 0) ok = false;
-        if (st.reason == 3 && (st.postResolved != 200 || npcs <= 1)) ok = false;
-        if (st.reason == 4 && (humans != 1 || npcs != 0 || st.winner != lastHuman)) ok = false;
-        if (st.reason != 1 && st.reason != 4 && st.winner != 0) ok = false;
-        st.postValid = ok;
-    }
-    const bool orderOk = st.orderValid && (!st.order.empty() || (st.postSeen && st.terminal));
-    if (!st.headerOk || !st.stateSeen || !st.endSeen || !st.campaignValid || !st.postValid ||
-        !st.peaksValid || (st.timerKnown && st.deadlineRound != RN) || !orderOk) {
-        co_return refuse(scr_TextFormat(g, "Checkpoint is incomplete or incompatible: {0}", path));
-    }
-    for (int i = 0; i < PC; ++i) {
-        const Seat& seat = st.seats[size_t(i)];
-        if (seat.planRound <= 0) continue;
-        if (seat.kind > 0 || seat.planRound != RN || seat.planCount != seat.orderCount ||
-            seat.duplicateRow) {
-            co_return refuse(
-                std::string(scr_Text(g, "NPC plan does not match its saved round/orders.")));
-        }
-        for (int r = 0; r < seat.planCount; ++r) {
-            if (!seat.orders.count(r))
-                co_return refuse(
-                    std::string(scr_Text(g, "NPC plan contains a missing order row.")));
-        }
-    }
-
-    // The host's own seat: by the local name when the host plays, else by device identity.
-    int hostSeat = -1;
-    if (st.hostParticipates) {
-        std::string name = g.ClientController.LocalPlayerName;
-        if (!saveDisplayNameValid(name)) name = s.SavedPlayerName;
-        if (!saveDisplayNameValid(name)) name.clear();
-        if (!name.empty()) {
-            int matches = 0;
-            for (int i = 0; i < PC; ++i) {
-                const Seat& seat = st.seats[size_t(i)];
-                if (seat.kind > 0 && namesEqualIgnoringCase(seat.name, name)) {
-                    ++matches;
-                    hostSeat = i;
-                }
-            }
-            if (matches != 1) hostSeat = -1;
-        }
-    }
-    if (!st.hostSeen && hostSeat < 0) {
-        for (int i = 0; i < PC; ++i) {
-            const Seat& seat = st.seats[size_t(i)];
-            if (seat.kind == s.LocalIdentityKind && seat.idHigh == s.LocalIdentityHigh &&
-                seat.idLow == s.LocalIdentityLow) {
-                hostSeat = i;
-            }
-        }
-    }
-
-    for (int i = 0; i < PC; ++i) {
-        Seat& seat = st.seats[size_t(i)];
-        const auto countOk = [](double c) {
-            return std::isfinite(c) && c == std::floor(c) && c >= 0 && c <= kMaxOrderRows;
-        };
-        if (!countOk(seat.resultCount) || !countOk(seat.defenceCount)) {
-            co_return refuse(std::string(scr_Text(g, "Invalid report count.")));
-        }
-    }
-
-    if (!st.customSeen) st.customEnabled = co_await customDesignsEligible(g, st);
-    for (int slot = 0; slot < kHumanCustomDesignSlots; ++slot) {
-        const Design& d = st.designs[size_t(slot)];
-        if (!d.defined) continue;
-        const Seat& seat = st.seats[size_t(slot / kEraCount)];
-        const int era = slot % kEraCount + 1;
-        if (!st.customEnabled || slot / kEraCount >= PC ||
-            (seat.kind <= 0 && seat.release.empty()) || d.submitted < 0 || d.submitted > RN) {
-            co_return refuse(std::string(scr_Text(g, "Invalid Custom design checkpoint.")));
-        }
-        if (d.legacy && !d.locked)
-            co_return refuse(std::string(scr_Text(g, "Invalid legacy Custom design lock.")));
-        if (!d.legacy) {
-            const std::array<double, 5> v = {double(d.stats[0]), double(d.stats[1]),
-                                             double(d.stats[2]), double(d.stats[3]),
-                                             double(d.stats[4])};
-            if (!scr_HumanCustomDesignLegal(double(era), v))
-                co_return refuse(std::string(scr_Text(g, "Invalid Custom design values.")));
-        }
-    }
+    const int hostSeat = st.hostSeat;
 
     // The per-seat rows and the seats' knowledge, laid out as the stores hold them: the
     // longest part of the apply, done here where a pause or a cancelled job changes nothing.
@@ -938,7 +247,7 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         roundStoresAppendSeat(rows);
     }
     for (int i = 0; i < PC; ++i) {
-        Seat& seat = st.seats[size_t(i)];
+        StagedSeat& seat = st.seats[size_t(i)];
         // The heap sorts the records let go below at its next request that its per-size caches
         // cannot serve; one such request per seat keeps that to a seat's worth, instead of the
         // whole campaign's in one stretch at the first request after the loop.
@@ -961,7 +270,7 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
                 if (it == staged.end()) continue;
                 const ReportRelease release{staged, it};
                 if (r >= int(own ? seat.resultCount : seat.defenceCount)) continue;
-                Report& rep = it->second;
+                StagedReport& rep = it->second;
                 (own ? rows.NetworkResultAR : rows.NetworkDefenseResultAR)[size_t(slot)] = rep.row;
                 (own ? rows.NetworkCombatReplayTextAR
                      : rows.NetworkDefenseReplayTextAR)[size_t(slot)] = std::move(rep.replay);
@@ -994,7 +303,7 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         const int kinds = std::min(w.StructureTypeCount, w.StarStructureAR.cols());
         for (int i = 0; i < SC; ++i) {
             co_await scr_ServerWorkBudget(g);
-            const Star& star = st.starRows[size_t(i)];
+            const StagedStar& star = st.starRows[size_t(i)];
             view.owner[size_t(i)] = star.owner;
             view.unitOwner[size_t(i)] = star.unitOwner;
             view.routes[size_t(i)] = star.links;
@@ -1035,7 +344,7 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     w.NPCCustomShipCatalogVersion = st.catalog;
     w.HumanCustomEnabled = st.customEnabled;
     for (int slot = 0; slot < kHumanCustomDesignSlots; ++slot) {
-        const Design& d = st.designs[size_t(slot)];
+        const StagedDesign& d = st.designs[size_t(slot)];
         w.HumanCustomDefinedAR[size_t(slot)] = d.defined;
         w.HumanCustomLockedAR[size_t(slot)] = d.defined && d.locked;
         w.HumanCustomLegacyAR[size_t(slot)] = d.defined && d.legacy;
@@ -1083,7 +392,7 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     // The per-seat stores hold the loaded campaign's seats, their rows as laid out above.
     swapRoundRows(s, rows);
     for (int i = 0; i < kSeats; ++i) {
-        const Seat& seat = st.seats[size_t(i)];
+        const StagedSeat& seat = st.seats[size_t(i)];
         const size_t u = size_t(i);
         s.ConnectedAR[u] = false;
         s.SubmittedAR[u] = false;
@@ -1138,7 +447,7 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     }
 
     for (int i = 0; i < SC; ++i) {
-        const Star& star = st.starRows[size_t(i)];
+        const StagedStar& star = st.starRows[size_t(i)];
         w.StarIDAR[size_t(i)] = i + 1;
         w.StarNameAR[size_t(i)] = star.name;
         w.StarXAR[size_t(i)] = star.x;

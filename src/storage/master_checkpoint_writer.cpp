@@ -45,7 +45,7 @@ struct Out {
 // may write to the text between a line's start and its `put`.
 class Line {
   public:
-    Line(Out& o, std::string_view tag) : text_(o.text()) { text_ += tag; }
+    Line(Out& o, MasterRecord record) : text_(o.text()) { text_ += masterTag(record); }
     // Whole numbers in the same digits as their double, without its tests.
     template <class T>
     requires std::is_integral_v<T> &&
@@ -89,7 +89,7 @@ auto at(const V& v, int i, typename V::value_type fallback) {
     return i >= 0 && size_t(i) < v.size() ? v[size_t(i)] : fallback;
 }
 
-void writeReportFleet(Out& o, const char* tag, int p, int r, int slot,
+void writeReportFleet(Out& o, MasterRecord tag, int p, int r, int slot,
                       const ConstFleetGrids& fleets) {
     const obj_WorldState& w = o.g.WorldState;
     for (int t = 0; t < w.ShipTypeCount; ++t) {
@@ -101,11 +101,6 @@ void writeReportFleet(Out& o, const char* tag, int p, int r, int slot,
 }
 
 }  // namespace
-
-std::string saveMasterPath(const std::string& campaignRoot, int round, std::string_view kind) {
-    return pathJoin(campaignRoot, "Host/Turn" + std::to_string(round)) + "/Master_" +
-           std::string(kind) + ".hxl";
-}
 
 Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
     obj_ServerController& s = g.ServerController;
@@ -140,46 +135,47 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
         SaveFileCollect collect(s);
         Out o{g, file};
 
-        put(o, Line(o, "HALVEX_MASTER").n(s.SaveFormatVersion).raw(kind));
-        put(o, Line(o, "SAVEDATETIME").n(stamp));
-        put(o, Line(o, "CAMPAIGN").n(s.CampaignIDHigh).n(s.CampaignIDLow));
-        put(o, Line(o, "GALAXYNAME").text(s.GalaxyName));
-        put(o, Line(o, "STATE")
+        put(o, Line(o, MasterRecord::Header).n(s.SaveFormatVersion).raw(kind));
+        put(o, Line(o, MasterRecord::SaveDateTime).n(stamp));
+        put(o, Line(o, MasterRecord::Campaign).n(s.CampaignIDHigh).n(s.CampaignIDLow));
+        put(o, Line(o, MasterRecord::GalaxyName).text(s.GalaxyName));
+        put(o, Line(o, MasterRecord::State)
                    .n(round)
                    .n(double(w.ScenarioSeed))
                    .n(w.UnitMovementRange)
                    .n(w.PlayerCount)
                    .n(w.StarCount)
                    .b(w.BlockadeActive));
-        put(o, Line(o, "NPCCUSTOMCATALOG").n(w.NPCCustomShipCatalogVersion));
-        put(o, Line(o, "HUMANCUSTOMENABLED").b(w.HumanCustomEnabled));
-        if (!w.GalaxyGenerationInfo.empty()) put(o, Line(o, "MAPGEN").text(w.GalaxyGenerationInfo));
-        put(o, Line(o, "RANDOMSEED").n(double(g.platform.random.seed())));
-        put(o, Line(o, "SERVER")
+        put(o, Line(o, MasterRecord::NPCCustomCatalog).n(w.NPCCustomShipCatalogVersion));
+        put(o, Line(o, MasterRecord::HumanCustomEnabled).b(w.HumanCustomEnabled));
+        if (!w.GalaxyGenerationInfo.empty())
+            put(o, Line(o, MasterRecord::MapGen).text(w.GalaxyGenerationInfo));
+        put(o, Line(o, MasterRecord::RandomSeed).n(double(g.platform.random.seed())));
+        put(o, Line(o, MasterRecord::Server)
                    .n(s.SessionPhase)
                    .n(s.BuildID)
                    .n(s.HumanPlayerCount)
                    .n(s.RosterPlayerCount)
                    .b(s.SoloNPCMode)
                    .b(s.NPCsEnabled));
-        put(o, Line(o, "TURNTIMER")
+        put(o, Line(o, MasterRecord::TurnTimer)
                    .n(s.TurnTimeLimitDays)
                    .n(s.TurnDeadlineTurn)
                    .n(s.TurnDeadlineDateTime));
-        put(o, Line(o, "OPPONENTVISIBILITY").n(s.OpponentVisibilityMode));
+        put(o, Line(o, MasterRecord::OpponentVisibility).n(s.OpponentVisibilityMode));
         {
             const int count = std::clamp(s.TurnOrderCount, 0, kMaxHumanPlayers);
-            Line order(o, "TURNORDER");
+            Line order(o, MasterRecord::TurnOrder);
             order.n(count);
             for (int k = 0; k < count; ++k) order.n(at(s.TurnOrderPlayerAR, k, -1) + 1);
             put(o, order);
         }
-        put(o, Line(o, "HOST")
+        put(o, Line(o, MasterRecord::Host)
                    .b(s.HostParticipates)
                    .n(s.LocalIdentityKind)
                    .n(s.LocalIdentityHigh)
                    .n(s.LocalIdentityLow));
-        put(o, Line(o, "POSTHUMAN")
+        put(o, Line(o, MasterRecord::PostHuman)
                    .b(s.PostHumanContinuationActive)
                    .n(s.PostHumanStartTurn)
                    .n(s.PostHumanRoundsResolved)
@@ -190,18 +186,18 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
         for (int i = 0; i < players; ++i) {
             co_await scr_ServerWorkBudget(g);
             const int p = i + 1;
-            if (at(s.PlayerGMIntelAR, i, false)) put(o, Line(o, "GMINTEL").n(p));
-            put(o, Line(o, "PEAKSTARS")
+            if (at(s.PlayerGMIntelAR, i, false)) put(o, Line(o, MasterRecord::GMIntel).n(p));
+            put(o, Line(o, MasterRecord::PeakStars)
                        .n(p)
                        .b(at(w.PlayerPeakKnownAR, i, false))
                        .n(at(w.PlayerPeakStarsAR, i, 0))
                        .n(at(w.PlayerPeakRoundAR, i, 0)));
-            put(o, Line(o, "PLAYERCOLOR")
+            put(o, Line(o, MasterRecord::PlayerColor)
                        .n(p)
                        .n(at(w.PlayerPaletteAR, i, p))
                        .n(at(w.PlayerTrimAR, i, 0))
                        .n(at(w.PlayerHighlightAR, i, 0)));
-            put(o, Line(o, "PLAYER")
+            put(o, Line(o, MasterRecord::Player)
                        .n(p)
                        .text(at(w.PlayerNameAR, i, std::string()))
                        .n(at(w.PlayerRaceIDAR, i, 0))
@@ -220,7 +216,7 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
             for (int era = 1; era <= kEraCount; ++era) {
                 const int slot = humanCustomDesignSlot(p, era);
                 if (slot < 0 || !at(w.HumanCustomDefinedAR, slot, false)) continue;
-                Line design(o, "HUMANCUSTOM");
+                Line design(o, MasterRecord::HumanCustom);
                 design.n(p)
                     .n(era)
                     .b(at(w.HumanCustomLockedAR, slot, false))
@@ -232,11 +228,11 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
             const std::string release = at(s.PlayerControlReleaseAR, i, std::string());
             // The record is four numbers joined by "|"; a free-text break would split the file.
             if (!release.empty() && release.find_first_of("\r\n") == std::string::npos) {
-                put(o, Line(o, "CONTROLRELEASE").n(p).raw(release));
+                put(o, Line(o, MasterRecord::ControlRelease).n(p).raw(release));
             }
-            put(o, Line(o, "NPCHOME").n(p).n(at(s.NPCOriginalHomeStarAR, i, -1) + 1));
+            put(o, Line(o, MasterRecord::NPCHome).n(p).n(at(s.NPCOriginalHomeStarAR, i, -1) + 1));
             if (at(s.PlayerIdentityKindAR, i, 0) <= 0 && at(s.NPCPlanTurnAR, i, 0) == round) {
-                put(o, Line(o, "NPCPLAN")
+                put(o, Line(o, MasterRecord::NPCPlan)
                            .n(p)
                            .n(at(s.NPCPlanTurnAR, i, 0))
                            .n(at(s.NPCPlanCreditsAR, i, 0))
@@ -247,19 +243,19 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
             for (int st = 0; st < stars; ++st) {
                 co_await scr_ServerWorkBudget(g);
                 if (s.PlayerKnownStarAR.get(i, st, false))
-                    put(o, Line(o, "KNOWNSTAR").n(p).n(st + 1));
+                    put(o, Line(o, MasterRecord::KnownStar).n(p).n(st + 1));
                 if (s.PlayerKnownConnectionsAR.get(i, st, false)) {
-                    put(o, Line(o, "KNOWNCONNECTIONS").n(p).n(st + 1));
+                    put(o, Line(o, MasterRecord::KnownConnections).n(p).n(st + 1));
                 }
                 if (s.PlayerCurrentIntelAR.get(i, st, false)) {
-                    put(o, Line(o, "CURRENTINTEL").n(p).n(st + 1));
+                    put(o, Line(o, MasterRecord::CurrentIntel).n(p).n(st + 1));
                 }
             }
         }
 
         for (int t = 0; t < w.ShipTypeCount; ++t) {
             co_await scr_ServerWorkBudget(g);
-            put(o, Line(o, "SHIP")
+            put(o, Line(o, MasterRecord::Ship)
                        .n(at(w.ShipTypeIDAR, t, t + 1))
                        .text(at(w.ShipCodeAR, t, std::string()))
                        .text(at(w.ShipNameAR, t, std::string()))
@@ -276,7 +272,7 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
         }
         for (int r = 0; r < w.RaceCount; ++r) {
             co_await scr_ServerWorkBudget(g);
-            put(o, Line(o, "RACE")
+            put(o, Line(o, MasterRecord::Race)
                        .n(at(w.RaceIDAR, r, r + 1))
                        .text(at(w.RaceCodeAR, r, std::string()))
                        .text(at(w.RaceNameAR, r, std::string()))
@@ -293,7 +289,7 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
         for (int st = 0; st < stars; ++st) {
             co_await scr_ServerWorkBudget(g);
             const int id = st + 1;
-            put(o, Line(o, "STAR")
+            put(o, Line(o, MasterRecord::Star)
                        .n(at(w.StarIDAR, st, id))
                        .text(at(w.StarNameAR, st, std::string()))
                        .n(at(w.StarXAR, st, 0.0))
@@ -306,17 +302,21 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
             for (int t = 0; t < w.ShipTypeCount; ++t) {
                 const int count = w.StarShipCountAR.get(st, t);
                 if (count != 0)
-                    put(o, Line(o, "STARSHIP").n(id).n(at(w.ShipTypeIDAR, t, t + 1)).n(count));
+                    put(o, Line(o, MasterRecord::StarShip)
+                               .n(id)
+                               .n(at(w.ShipTypeIDAR, t, t + 1))
+                               .n(count));
             }
             for (int k = 0; k < w.StructureTypeCount; ++k) {
                 if (w.StarStructureAR.get(st, k, false))
-                    put(o, Line(o, "STARSTRUCTURE").n(id).n(k + 1));
+                    put(o, Line(o, MasterRecord::StarStructure).n(id).n(k + 1));
             }
             if (size_t(st) < w.ConnectionAR.size()) {
                 const std::vector<int>& links = w.ConnectionAR[size_t(st)];
                 const size_t n =
                     std::min(links.size(), size_t(std::max(0, at(w.ConnectionCountAR, st, 0))));
-                for (size_t k = 0; k < n; ++k) put(o, Line(o, "LINK").n(id).n(links[k] + 1));
+                for (size_t k = 0; k < n; ++k)
+                    put(o, Line(o, MasterRecord::Link).n(id).n(links[k] + 1));
             }
         }
 
@@ -325,13 +325,16 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
             const int p = i + 1;
             const int results = roundStoreRows(s, i, at(s.ResultCountAR, i, 0));
             const int defences = roundStoreRows(s, i, at(s.DefenseResultCountAR, i, 0));
-            put(o,
-                Line(o, "PLAYERLOGMETA").n(p).n(at(s.ResultTurnAR, i, 0)).n(results).n(defences));
+            put(o, Line(o, MasterRecord::PlayerLogMeta)
+                       .n(p)
+                       .n(at(s.ResultTurnAR, i, 0))
+                       .n(results)
+                       .n(defences));
             const int orders = roundStoreRows(s, i, at(s.OrderCountAR, i, 0));
             for (int r = 0; r < orders; ++r) {
                 co_await scr_ServerWorkBudget(g);
                 const int slot = roundStoreSlot(s, i, r);
-                Line row(o, "ORDER");
+                Line row(o, MasterRecord::Order);
                 row.n(p).n(r);
                 row.fields(s.NetworkOrderAR[size_t(slot)]);
                 put(o, row);
@@ -344,32 +347,36 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
                 for (int r = 0; r < (own ? results : defences); ++r) {
                     co_await scr_ServerWorkBudget(g);
                     const int slot = roundStoreSlot(s, i, r);
-                    Line row(o, own ? "RESULT" : "DEFENSERESULT");
+                    Line row(o, own ? MasterRecord::Result : MasterRecord::DefenseResult);
                     row.n(p).n(r);
                     row.fields(rows[size_t(slot)]);
                     put(o, row);
-                    writeReportFleet(o, own ? "RESULTFLEET" : "DEFENSEFLEET", p, r, slot,
-                                     own ? s.resultFleets() : s.defenseFleets());
+                    writeReportFleet(o,
+                                     own ? MasterRecord::ResultFleet : MasterRecord::DefenseFleet,
+                                     p, r, slot, own ? s.resultFleets() : s.defenseFleets());
                     const std::string& replay = texts[size_t(slot)];
                     if (!replay.empty()) {
                         put(o,
-                            Line(o, own ? "RESULTREPLAY" : "DEFENSEREPLAY").n(p).n(r).text(replay));
+                            Line(o, own ? MasterRecord::ResultReplay : MasterRecord::DefenseReplay)
+                                .n(p)
+                                .n(r)
+                                .text(replay));
                     }
                 }
             }
         }
 
         const int position = std::clamp(sim.CombatDeckPosition, 0, kCombatDeckSize);
-        put(o, Line(o, "COMBATSTATE").n(position));
+        put(o, Line(o, MasterRecord::CombatState).n(position));
         if (position < kCombatDeckSize) {
             for (int k = 0; k < kCombatDeckSize; ++k) {
-                put(o, Line(o, "COMBATCARD").n(k).n(sim.CombatDeckAR[size_t(k)]));
+                put(o, Line(o, MasterRecord::CombatCard).n(k).n(sim.CombatDeckAR[size_t(k)]));
             }
         }
 
         intelOk = co_await scr_NPCCombatIntelSave(g);
         if (intelOk) {
-            put(o, Line(o, "END"));
+            put(o, Line(o, MasterRecord::End));
             o.spill();
             (void)co_await finishReplace(g, file);
             replaceFailed = file.failedStep();
