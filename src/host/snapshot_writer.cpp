@@ -13,18 +13,12 @@
 #include "net/snapshot_layout.h"
 #include "sim/concealment.h"
 #include "sim/intel.h"
+#include "sim/race_traits.h"
 #include "sim/ship_stats.h"
 #include "sim/turn_replay_writer.h"
 #include "text/text.h"
 
 namespace {
-
-// Races whose fleets can run silent on the map, and the one whose late eras hide structures.
-bool lowProfileRace(int raceId) {
-    return raceId == 10 || raceId == 12 || raceId == 16 || raceId == 17 || raceId == 21;
-}
-constexpr int kStructureHidingRace = 17;
-constexpr int kStructureHidingEra = 4;
 
 uint32_t u32Of(int v) {
     return v > 0 ? uint32_t(v) : 0u;
@@ -310,7 +304,7 @@ Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer) {
 
         bool lowProfile = false;
         if (!gm && intel && unitOwner > 0 && unitOwner != viewer &&
-            lowProfileRace(raceOf(w, unitOwner))) {
+            raceShipsMayHideOnMap(raceOf(w, unitOwner))) {
             // One type that shows on the map gives the whole fleet away.
             lowProfile = true;
             for (int t = 0; t < shipTypes && lowProfile; ++t)
@@ -320,9 +314,9 @@ Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer) {
                     lowProfile = false;
         }
         const bool fleetShown = intel && !lowProfile;
-        const bool ownerHidesStructures = !gm && owner > 0 && owner != viewer &&
-                                          raceOf(w, owner) == kStructureHidingRace &&
-                                          w.PlayerEraAR[size_t(owner - 1)] >= kStructureHidingEra;
+        const int ownerRace = !gm && owner > 0 && owner != viewer ? raceOf(w, owner) : 0;
+        const bool ownerHidesStructures =
+            ownerRace != 0 && raceStructuresLowProfile(ownerRace, w.PlayerEraAR[size_t(owner - 1)]);
 
         uint8_t* at =
             b.numbers(11 + size_t(std::max(0, shipTypes)) + size_t(std::max(0, structureTypes)));
