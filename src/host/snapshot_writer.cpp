@@ -232,6 +232,22 @@ void fillDesign(Game& g, int viewer, int era, SnapshotDesign& des) {
     for (int k = 0; k < 5; ++k) des.values[size_t(k)] = u32Of(w.HumanCustomStatAR.get(slot, k, 0));
 }
 
+// Records of finished builds are kept on the snapshot cache for their storage; a build
+// dropped half way simply frees its own. Two cover a build in a job beside one of the frame
+// loop's broadcast.
+constexpr size_t kSpareRecords = 2;
+std::unique_ptr<SnapshotData> takeSpareRecord(Game& g) {
+    std::vector<std::unique_ptr<SnapshotData>>& spare = g.global.Snapshots.spareRecords;
+    if (spare.empty()) return std::make_unique<SnapshotData>();
+    std::unique_ptr<SnapshotData> d = std::move(spare.back());
+    spare.pop_back();
+    return d;
+}
+void giveBackRecord(Game& g, std::unique_ptr<SnapshotData> d) {
+    std::vector<std::unique_ptr<SnapshotData>>& spare = g.global.Snapshots.spareRecords;
+    if (spare.size() < kSpareRecords) spare.push_back(std::move(d));
+}
+
 }  // namespace
 
 Resumable<bool> snapshotViewOf(Game& g, int viewer, SnapshotData& d) {
@@ -347,21 +363,11 @@ Resumable<bool> snapshotViewOf(Game& g, int viewer, SnapshotData& d) {
 }
 
 Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer) {
-    // A build dropped half way simply frees its record.
-    std::vector<std::unique_ptr<SnapshotData>>& spare = g.global.Snapshots.spareRecords;
-    std::unique_ptr<SnapshotData> d;
-    if (spare.empty()) {
-        d = std::make_unique<SnapshotData>();
-    } else {
-        d = std::move(spare.back());
-        spare.pop_back();
-    }
+    std::unique_ptr<SnapshotData> d = takeSpareRecord(g);
     if (!co_await snapshotViewOf(g, viewer, *d))
         co_return snapshotRefusedBytes(g.ServerController.BuildID);
     ByteBuffer bytes = co_await snapshotEncode(*d, g.ServerController.BuildID);
-    // Two cover a build in a job beside one of the frame loop's broadcast.
-    std::vector<std::unique_ptr<SnapshotData>>& back = g.global.Snapshots.spareRecords;
-    if (back.size() < 2) back.push_back(std::move(d));
+    giveBackRecord(g, std::move(d));
     co_return bytes;
 }
 

@@ -23,6 +23,6 @@ Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer);
 // The small inputs of a running game's snapshot for the viewer, as numbers (texts hashed):
 // every session number it reads, every seat's numbers it shows that viewer, and the viewer's
 // own records. What is left out (stars, fleets, routes, intel, result rows, rule tables) is
-// covered by the version of SnapshotCache. Whoever changes scr_NetworkSnapshot to read more
-// adds it to one of the two.
+// covered by the version of SnapshotCache. Whoever changes snapshotViewOf to read more adds
+// it to one of the two.
 void snapshotSmallInputs(Game& g, int viewer, std::vector<uint64_t>& out);
