@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the client's snapshot reader: it must never read past its input,
-// and a refused message must leave the client as it was.
+// Feeds arbitrary bytes to the snapshot decoder and the client's apply: neither may read past
+// its input, and a refused message must leave the client as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 
 #include "client/snapshot_apply.h"
 #include "game.h"
+#include "net/snapshot_message.h"
 #include "platform/test_platform.h"
 
 namespace {

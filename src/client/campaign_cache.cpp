@@ -10,7 +10,7 @@
 #include "client/snapshot_apply.h"
 #include "game.h"
 #include "net/packet_header.h"
-#include "net/snapshot_layout.h"
+#include "net/snapshot_message.h"
 #include "platform/byte_buffer.h"
 #include "storage/campaign_chooser_state.h"
 #include "storage/data_root.h"

@@ -6,7 +6,7 @@
 #include "game.h"
 #include "host/network_lifecycle.h"
 #include "net/orders_message.h"
-#include "net/snapshot_layout.h"
+#include "net/snapshot_message.h"
 #include "platform/byte_buffer.h"
 #include "storage/campaign_probe.h"
 #include "storage/data_root.h"

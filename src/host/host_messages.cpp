@@ -18,7 +18,7 @@
 #include "net/network_transport.h"
 #include "net/orders_message.h"
 #include "net/seat_ids.h"
-#include "net/snapshot_layout.h"
+#include "net/snapshot_message.h"
 #include "platform/byte_buffer.h"
 #include "sim/intel.h"
 #include "sim/ship_stats.h"

@@ -6,7 +6,7 @@
 
 #include "game.h"
 #include "host/snapshot_writer.h"
-#include "net/snapshot_layout.h"
+#include "net/snapshot_message.h"
 
 namespace {
 

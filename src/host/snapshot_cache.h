@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/resumable.h"
+#include "net/snapshot_message.h"
 #include "platform/byte_buffer.h"
 
 struct Game;
@@ -25,6 +26,9 @@ struct SnapshotCache {
     // Snapshots built and snapshots handed out again, for tests and benchmarks.
     uint64_t builds = 0;
     uint64_t reuses = 0;
+    // Records of finished builds, kept for their storage: a build at the largest size fills
+    // about a thousand vectors and texts, and allocating them anew costs more than the build.
+    std::vector<std::unique_ptr<SnapshotData>> spareRecords;
 };
 
 // The large inputs of the snapshots have changed (see SnapshotCache).

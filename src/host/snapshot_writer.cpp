@@ -2,29 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game.h"
 #include "host/server_work.h"
-#include "net/snapshot_layout.h"
+#include "host/snapshot_cache.h"
+#include "net/snapshot_message.h"
 #include "sim/concealment.h"
 #include "sim/intel.h"
+#include "sim/race_traits.h"
 #include "sim/ship_stats.h"
 #include "sim/turn_replay_writer.h"
 #include "text/text.h"
 
 namespace {
-
-// Races whose fleets can run silent on the map, and the one whose late eras hide structures.
-bool lowProfileRace(int raceId) {
-    return raceId == 10 || raceId == 12 || raceId == 16 || raceId == 17 || raceId == 21;
-}
-constexpr int kStructureHidingRace = 17;
-constexpr int kStructureHidingEra = 4;
 
 uint32_t u32Of(int v) {
     return v > 0 ? uint32_t(v) : 0u;
@@ -67,361 +62,313 @@ int customShipRow(const RuleTables& t, int era) {
 
 // A name as every reader takes it: printable ASCII only, clipped to the field's limit, so no
 // stored name (or race name with a seat name added) can make a client refuse the snapshot.
-std::string wireName(const std::string& name) {
-    std::string out;
-    out.reserve(std::min<size_t>(name.size(), kSnapMaxPlayerName));
+void wireName(const std::string& name, std::string& out) {
+    out.clear();
     for (unsigned char c : name) {
         if (out.size() == kSnapMaxPlayerName) break;
         if (c >= 32 && c <= 126) out += char(c);
     }
-    return out;
 }
 
-// The snapshot's bytes, written into one buffer of the size worked out before the first byte.
-// A size that came out short only costs speed: the buffer grows, and no byte changes.
-class SnapshotBytes {
-  public:
-    explicit SnapshotBytes(size_t size) { data_.resize(size); }
-    void header(uint32_t buildId) {
-        std::vector<uint8_t> h;
-        packetHeaderWrite(h, buildId, kMessageSnapshot);
-        room(h.size());
-        std::memcpy(data_.data() + at_, h.data(), h.size());
-        at_ += h.size();
-    }
-    void writeU32(uint32_t v) {
-        room(4);
-        writeU32LE(data_.data() + at_, v);
-        at_ += 4;
-    }
-    void writeText(std::string_view text) {
-        writeU32(uint32_t(text.size()));
-        room(text.size());
-        if (!text.empty()) std::memcpy(data_.data() + at_, text.data(), text.size());
-        at_ += text.size();
-    }
-    // Room for `count` numbers at once, written through the returned cursor with `put` and
-    // handed back with `done`: the per-number room test costs more than the write itself.
-    uint8_t* numbers(size_t count) {
-        room(4 * count);
-        return data_.data() + at_;
-    }
-    static uint8_t* put(uint8_t* at, uint32_t v) {
-        writeU32LE(at, v);
-        return at + 4;
-    }
-    void done(const uint8_t* end) { at_ = size_t(end - data_.data()); }
-    void patchU32(size_t pos, uint32_t v) { writeU32LE(data_.data() + pos, v); }
-    size_t size() const { return at_; }
-    ByteBuffer take() {
-        data_.resize(at_);
-        return ByteBuffer(std::move(data_));
-    }
-
-  private:
-    void room(size_t n) {
-        if (data_.size() - at_ < n) data_.resize(std::max(data_.size() * 2, at_ + n));
-    }
-    std::vector<uint8_t> data_;
-    size_t at_ = 0;
+// Who is looking: what every record's visibility rule asks of the viewer.
+struct Viewer {
+    int id = 0;
+    int slot = -1;  // the viewer's seat index, only read when seated
+    bool seated = false, gm = false, running = false, restored = false;
 };
 
-// One player record before it is written: its eight numbers and its name.
-struct PlayerRecord {
-    uint32_t numbers[8] = {};
-    std::string name;
-};
-
-void writeRow(SnapshotBytes& b, const ResultRow& row, const ConstFleetGrids& fleets,
-              const std::string& text, int slot, int shipTypes) {
-    // Bound once: through the view the loop would reload the grids after every opaque write.
-    const Grid<int>& attackerStart = fleets.attackerStart;
-    const Grid<int>& attackerLeft = fleets.attackerLeft;
-    const Grid<int>& defenderStart = fleets.defenderStart;
-    const Grid<int>& defenderLeft = fleets.defenderLeft;
-    uint8_t* at = b.numbers(row.size() + 4 * size_t(std::max(0, shipTypes)));
-    for (uint32_t v : row) at = SnapshotBytes::put(at, v);
-    for (int t = 0; t < shipTypes; ++t) {
-        at = SnapshotBytes::put(at, u32Of(attackerStart.get(slot, t, 0)));
-        at = SnapshotBytes::put(at, u32Of(attackerLeft.get(slot, t, 0)));
-        at = SnapshotBytes::put(at, u32Of(defenderStart.get(slot, t, 0)));
-        at = SnapshotBytes::put(at, u32Of(defenderLeft.get(slot, t, 0)));
-    }
-    b.done(at);
-    // Resolution keeps texts within the cap; a longer one is cut as resolution would cut it.
-    if (text.size() > kSnapMaxReplayText)
-        b.writeText(replayTextCap(text, kSnapMaxReplayText));
-    else
-        b.writeText(text);
-}
-
-}  // namespace
-
-Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer) {
+void fillPlayer(Game& g, const Viewer& v, int slot, SnapshotPlayer& p) {
     const obj_WorldState& w = g.WorldState;
     const obj_ServerController& s = g.ServerController;
-    if (viewer < 0 || viewer > int(kSnapMaxViewer)) {
-        SnapshotBytes bare(kPacketHeaderSize);
-        bare.header(s.BuildID);
-        co_return bare.take();
-    }
-
-    const bool running = s.SessionPhase == 1;
-    const bool seated = viewer > 0;
-    const int vs = viewer - 1;  // the viewer's slot, only read when seated
-    const bool gm = !seated || s.PlayerGMIntelAR[size_t(vs)];
-    const bool restored = s.LoadedCampaign;
-
-    // Fixed part.
-    uint32_t outcome = 0;
-    if (seated && s.CampaignTerminal && s.CampaignTerminalReason == 4 &&
-        s.CampaignWinnerPlayerID == viewer)
-        outcome |= kSnapOutcomeWinner;
-    if (seated && running) {
-        if (w.PlayerPeakKnownAR[size_t(vs)]) outcome |= kSnapOutcomePeakKnown;
-        outcome |= u32Of(w.PlayerPeakStarsAR[size_t(vs)]) & kSnapOutcomePeakMask;
-    }
-    const int starCount = running ? std::clamp(w.StarCount, 0, int(w.StarIDAR.size())) : 0;
-    int playerCount = running ? w.PlayerCount : restored ? s.RosterPlayerCount : s.NextPlayerID - 1;
-    playerCount = std::clamp(playerCount, 0, kMaxHumanPlayers);
-    const int ownRows = running && seated ? roundStoreRows(s, vs, s.ResultCountAR[size_t(vs)]) : 0;
-    const int defenceRows =
-        running && seated ? roundStoreRows(s, vs, s.DefenseResultCountAR[size_t(vs)]) : 0;
-
-    const std::string galaxyName = snapshotGalaxyNameValid(s.GalaxyName)
-                                       ? s.GalaxyName
-                                       : snapshotCreationDayStamp(s.CampaignIDHigh);
-
-    // Player records, made before the first byte so that their names count in the size.
-    std::vector<PlayerRecord> players(static_cast<size_t>(playerCount));
-    for (int slot = 0; slot < playerCount; ++slot) {
-        co_await scr_ServerWorkBudget(g);
-        const size_t i = size_t(slot);
-        const int pid = slot + 1;
-        const bool own = seated && pid == viewer;
-        uint32_t credits = 30, scrap = 0, race = 0, era = 1, connected = s.ConnectedAR[i];
-        uint32_t ready = 0, high = s.PlayerOpaqueHighAR[i], low = s.PlayerOpaqueLowAR[i];
-        std::string name;
-        if (!running) {
-            ready = s.LobbyReadyAR[i];
-            name = s.PlayerNameAR[i];
-            if (own) {
-                const int chosen = restored ? w.PlayerRaceIDAR[i] : s.LobbyRaceIDAR[i];
-                race = scr_RaceIndexFromID(g, chosen) >= 0 ? u32Of(chosen) : 1u;
-            } else if (seated) {
-                high = low = 0;
-                if (s.OpponentVisibilityMode != 2) name = scr_TextFormat(g, "Player {0}", pid);
-            }
-        } else if (own || !seated) {
-            credits = u32Of(w.PlayerCreditsAR[i]);
-            scrap = u32Of(w.PlayerScrapAR[i]);
-            race = u32Of(w.PlayerRaceIDAR[i]);
-            era = u32Of(w.PlayerEraAR[i]);
-            ready = s.SubmittedAR[i];
-            name = w.PlayerNameAR[i];
-        } else {
-            credits = gm ? u32Of(w.PlayerCreditsAR[i]) : 0u;
-            scrap = gm ? u32Of(w.PlayerScrapAR[i]) : 0u;
-            race = u32Of(w.PlayerRaceIDAR[i]);
-            era = u32Of(w.PlayerEraAR[i]);
-            connected = 1;
-            high = low = 0;
-            name = opponentName(g, pid);
+    const size_t i = size_t(slot);
+    const int pid = slot + 1;
+    const bool own = v.seated && pid == v.id;
+    p.credits = 30;
+    p.scrap = 0;
+    p.race = 0;
+    p.era = 1;
+    p.connected = s.ConnectedAR[i];
+    p.ready = 0;
+    p.opaqueHigh = s.PlayerOpaqueHighAR[i];
+    p.opaqueLow = s.PlayerOpaqueLowAR[i];
+    std::string name;
+    if (!v.running) {
+        p.ready = s.LobbyReadyAR[i];
+        name = s.PlayerNameAR[i];
+        if (own) {
+            const int chosen = v.restored ? w.PlayerRaceIDAR[i] : s.LobbyRaceIDAR[i];
+            p.race = scr_RaceIndexFromID(g, chosen) >= 0 ? u32Of(chosen) : 1u;
+        } else if (v.seated) {
+            p.opaqueHigh = p.opaqueLow = 0;
+            if (s.OpponentVisibilityMode != 2) name = scr_TextFormat(g, "Player {0}", pid);
         }
-        PlayerRecord& record = players[i];
-        const uint32_t numbers[8] = {credits, scrap, race, era, connected, ready, high, low};
-        std::copy(std::begin(numbers), std::end(numbers), std::begin(record.numbers));
-        record.name = wireName(name);
+    } else if (own || !v.seated) {
+        p.credits = u32Of(w.PlayerCreditsAR[i]);
+        p.scrap = u32Of(w.PlayerScrapAR[i]);
+        p.race = u32Of(w.PlayerRaceIDAR[i]);
+        p.era = u32Of(w.PlayerEraAR[i]);
+        p.ready = s.SubmittedAR[i];
+        name = w.PlayerNameAR[i];
+    } else {
+        p.credits = v.gm ? u32Of(w.PlayerCreditsAR[i]) : 0u;
+        p.scrap = v.gm ? u32Of(w.PlayerScrapAR[i]) : 0u;
+        p.race = u32Of(w.PlayerRaceIDAR[i]);
+        p.era = u32Of(w.PlayerEraAR[i]);
+        p.connected = 1;
+        p.opaqueHigh = p.opaqueLow = 0;
+        name = opponentName(g, pid);
+    }
+    wireName(name, p.name);
+}
+
+// A fleet of another player's race that can run silent is withheld whole when every type
+// present is concealed on the map: one type that shows gives the whole fleet away.
+bool fleetRunsSilent(const Game& g, int star, int unitOwner) {
+    const obj_WorldState& w = g.WorldState;
+    if (!raceShipsMayHideOnMap(raceOf(w, unitOwner))) return false;
+    for (int t = 0; t < w.ShipTypeCount; ++t)
+        if (w.StarShipCountAR.get(star, t, 0) > 0 &&
+            (scr_EntityConcealmentMask(g, kEntityShipType, t, unitOwner, 0) & kConcealMap) == 0)
+            return false;
+    return true;
+}
+
+// Another player's structures that are low profile at its era are withheld on the map.
+bool ownerHidesStructures(const obj_WorldState& w, const Viewer& v, int owner) {
+    if (v.gm || owner <= 0 || owner == v.id) return false;
+    const int race = raceOf(w, owner);
+    return race != 0 && raceStructuresLowProfile(race, w.PlayerEraAR[size_t(owner - 1)]);
+}
+
+// One star as the viewer may see it: fog of war over the star and its routes, concealment
+// over its fleet and structures.
+void fillStar(Game& g, const Viewer& v, int starCount, int star, SnapshotData& d) {
+    const obj_WorldState& w = g.WorldState;
+    const obj_ServerController& s = g.ServerController;
+    const size_t i = size_t(star);
+    const size_t S = d.shipTypes, T = d.structureTypes;
+    const bool routesKnown = v.gm || s.PlayerKnownConnectionsAR.get(v.slot, star, false);
+    const bool intel = v.gm || scr_PlayerStarVisibility(g, v.id, star) == kStarSeenNow;
+    // A star in view is known, even before the intel pass has recorded it (an owned star
+    // right after a capture): every reader refuses a star seen but not known.
+    const bool known = intel || s.PlayerKnownStarAR.get(v.slot, star, false);
+    const int owner = w.StarOwnerAR[i];
+    const int unitOwner = w.StarUnitOwnerAR[i];
+    const bool lowProfile =
+        !v.gm && intel && unitOwner > 0 && unitOwner != v.id && fleetRunsSilent(g, star, unitOwner);
+    const bool fleetShown = intel && !lowProfile;
+
+    std::array<uint32_t, kSnapStarFields>& st = d.stars[i];
+    st[kSnapStarId] = u32Of(star + 1);
+    st[kSnapStarKnown] = known;
+    st[kSnapStarRoutesKnown] = routesKnown;
+    st[kSnapStarIntel] = intel;
+    st[kSnapStarX] = known ? u32Of(w.StarXAR[i]) : 0u;
+    st[kSnapStarY] = known ? u32Of(w.StarYAR[i]) : 0u;
+    st[kSnapStarIncome] = known ? u32Of(w.StarIncomeAR[i]) : 0u;
+    st[kSnapStarOwner] = intel ? u32Of(owner) : 0u;
+    st[kSnapStarUnits] = fleetShown ? u32Of(w.StarUnitsAR[i]) : 0u;
+    st[kSnapStarUnitOwner] = fleetShown ? u32Of(unitOwner) : 0u;
+    st[kSnapStarShipType] = fleetShown ? u32Of(w.StarShipTypeIDAR[i]) : 0u;
+
+    uint32_t* counts = d.shipCounts.data() + i * S;
+    for (size_t t = 0; t < S; ++t)
+        counts[t] = fleetShown ? u32Of(w.StarShipCountAR.get(star, int(t), 0)) : 0u;
+    uint8_t* structures = d.structures.data() + i * T;
+    const bool hiding = ownerHidesStructures(w, v, owner);
+    for (size_t t = 0; t < T; ++t) {
+        const int k = int(t);
+        bool shows = v.gm || (owner == v.id && v.seated) || !w.StructureHiddenAR[t];
+        if (shows && hiding &&
+            (scr_EntityConcealmentMask(g, kEntityStructure, k, owner, 0) & kConcealMap) != 0)
+            shows = false;
+        structures[t] = intel && shows && w.StarStructureAR.get(star, k, false) ? 1 : 0;
     }
 
     // A route shows from both ends when either end's routes are known, so the client's route
     // list stays symmetric.
-    auto routesKnownAt = [&](int star) {
-        return gm || s.PlayerKnownConnectionsAR.get(vs, star, false);
-    };
-    auto routeShown = [&](int star, bool routesKnown, int n) {
-        return n >= 0 && n < starCount && n != star &&
-               (routesKnown || (seated && s.PlayerKnownConnectionsAR.get(vs, n, false)));
-    };
+    std::vector<int>& links = d.links[i];
+    links.clear();
+    for (int n : w.ConnectionAR[i])
+        if (n >= 0 && n < starCount && n != star &&
+            (routesKnown || (v.seated && s.PlayerKnownConnectionsAR.get(v.slot, n, false))))
+            links.push_back(n);
+}
 
-    // The exact size, so that the whole message goes into one buffer.
-    const int shipTypes = w.ShipTypeCount;
-    const int structureTypes = w.StructureTypeCount;
-    size_t size = kSnapshotFixedSize + 4 + galaxyName.size();
-    for (const PlayerRecord& record : players) size += snapshotPlayerRecordSize(record.name.size());
+void fillRow(const ResultRow& fields, const ConstFleetGrids& fleets, const std::string& text,
+             int slot, SnapshotRow& row) {
+    row.fields = fields;
+    const int types = int(row.fleet.size() / 4);
+    uint32_t* at = row.fleet.data();
+    for (int t = 0; t < types; ++t) {
+        *at++ = u32Of(fleets.attackerStart.get(slot, t, 0));
+        *at++ = u32Of(fleets.attackerLeft.get(slot, t, 0));
+        *at++ = u32Of(fleets.defenderStart.get(slot, t, 0));
+        *at++ = u32Of(fleets.defenderLeft.get(slot, t, 0));
+    }
+    // Resolution keeps texts within the cap; a longer one is cut as resolution would cut it.
+    if (text.size() > kSnapMaxReplayText)
+        row.text = replayTextCap(text, kSnapMaxReplayText);
+    else
+        row.text = text;
+}
+
+void fillDesign(Game& g, int viewer, int era, SnapshotDesign& des) {
+    const obj_WorldState& w = g.WorldState;
+    des = SnapshotDesign{};
+    const int slot = humanCustomDesignSlot(viewer, era);
+    if (slot < 0 || !w.HumanCustomDefinedAR[size_t(slot)]) return;
+    const size_t i = size_t(slot);
+    des.defined = true;
+    des.locked = w.HumanCustomLockedAR[i];
+    des.legacy = w.HumanCustomLegacyAR[i];
+    const int submitted = w.HumanCustomSubmittedTurnAR[i];
+    des.submittedTurn = u32Of(submitted);
+    // The price is published only once the round of submission has passed.
+    if (des.legacy || w.TurnNumber > submitted) {
+        const int row = customShipRow(w, era);
+        if (row >= 0) des.cost = u32Of(scr_WorldShipCost(g, viewer, row));
+    }
+    for (int k = 0; k < 5; ++k) des.values[size_t(k)] = u32Of(w.HumanCustomStatAR.get(slot, k, 0));
+}
+
+// Records of finished builds are kept on the snapshot cache for their storage; a build
+// dropped half way simply frees its own. Two cover a build in a job beside one of the frame
+// loop's broadcast.
+constexpr size_t kSpareRecords = 2;
+std::unique_ptr<SnapshotData> takeSpareRecord(Game& g) {
+    std::vector<std::unique_ptr<SnapshotData>>& spare = g.global.Snapshots.spareRecords;
+    if (spare.empty()) return std::make_unique<SnapshotData>();
+    std::unique_ptr<SnapshotData> d = std::move(spare.back());
+    spare.pop_back();
+    return d;
+}
+void giveBackRecord(Game& g, std::unique_ptr<SnapshotData> d) {
+    std::vector<std::unique_ptr<SnapshotData>>& spare = g.global.Snapshots.spareRecords;
+    if (spare.size() < kSpareRecords) spare.push_back(std::move(d));
+}
+
+}  // namespace
+
+Resumable<bool> snapshotViewOf(Game& g, int viewer, SnapshotData& d) {
+    const obj_WorldState& w = g.WorldState;
+    const obj_ServerController& s = g.ServerController;
+    if (viewer < 0 || viewer > int(kSnapMaxViewer)) co_return false;
+
+    Viewer v;
+    v.id = viewer;
+    v.running = s.SessionPhase == 1;
+    v.seated = viewer > 0;
+    v.slot = viewer - 1;
+    v.gm = !v.seated || s.PlayerGMIntelAR[size_t(v.slot)];
+    v.restored = s.LoadedCampaign;
+    const bool running = v.running, seated = v.seated;
+    const int vs = v.slot;
+
+    // Fixed part.
+    d.viewer = u32Of(viewer);
+    d.campaignHigh = s.CampaignIDHigh;
+    d.campaignLow = s.CampaignIDLow;
+    d.phase = u32Of(s.SessionPhase);
+    d.outcome = 0;
+    if (seated && s.CampaignTerminal && s.CampaignTerminalReason == 4 &&
+        s.CampaignWinnerPlayerID == viewer)
+        d.outcome |= kSnapOutcomeWinner;
+    if (seated && running) {
+        if (w.PlayerPeakKnownAR[size_t(vs)]) d.outcome |= kSnapOutcomePeakKnown;
+        d.outcome |= u32Of(w.PlayerPeakStarsAR[size_t(vs)]) & kSnapOutcomePeakMask;
+    }
+    const int starCount = running ? std::clamp(w.StarCount, 0, int(w.StarIDAR.size())) : 0;
+    int playerCount = running      ? w.PlayerCount
+                      : v.restored ? s.RosterPlayerCount
+                                   : s.NextPlayerID - 1;
+    playerCount = std::clamp(playerCount, 0, kMaxHumanPlayers);
+    d.turn = u32Of(w.TurnNumber);
+    d.starCount = u32Of(starCount);
+    d.movementRange = u32Of(w.UnitMovementRange);
+    d.seed = uint32_t(w.ScenarioSeed);
+    d.resultTurn = seated ? u32Of(s.ResultTurnAR[size_t(vs)]) : 0u;
+    d.turnOrderPosition = running && seated ? u32Of(s.PlayerTurnOrderAR[size_t(vs)]) : 0u;
+    d.turnOrderCount = running ? u32Of(s.TurnOrderCount) : 0u;
+    d.side = 0;
+    d.shipTypes = u32Of(w.ShipTypeCount);
+    d.structureTypes = u32Of(w.StructureTypeCount);
+    d.galaxyName = snapshotGalaxyNameValid(s.GalaxyName)
+                       ? s.GalaxyName
+                       : snapshotCreationDayStamp(s.CampaignIDHigh);
+
+    d.players.resize(size_t(playerCount));
+    for (int slot = 0; slot < playerCount; ++slot) {
+        co_await scr_ServerWorkBudget(g);
+        fillPlayer(g, v, slot, d.players[size_t(slot)]);
+    }
+
+    const size_t stars = size_t(starCount);
+    d.stars.resize(stars);
+    d.shipCounts.resize(stars * d.shipTypes);
+    d.structures.resize(stars * d.structureTypes);
+    d.links.resize(stars);
     for (int star = 0; star < starCount; ++star) {
         co_await scr_ServerWorkBudget(g);
-        const bool routesKnown = routesKnownAt(star);
-        size_t listed = 0;
-        for (int n : w.ConnectionAR[size_t(star)]) listed += routeShown(star, routesKnown, n);
-        size += snapshotStarRecordSize(size_t(std::max(0, shipTypes)),
-                                       size_t(std::max(0, structureTypes)), listed);
-    }
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool own = pass == 0;
-        const auto& texts = own ? s.NetworkCombatReplayTextAR : s.NetworkDefenseReplayTextAR;
-        for (int r = 0; r < (own ? ownRows : defenceRows); ++r)
-            size += snapshotRowRecordSize(size_t(std::max(0, shipTypes)),
-                                          std::min(texts[size_t(roundStoreSlot(s, vs, r))].size(),
-                                                   size_t(kSnapMaxReplayText)));
-    }
-    size += snapshotColourSize(size_t(playerCount)) + kSnapHomeSize + kSnapOptionsSize +
-            kSnapDesignSize;
-
-    SnapshotBytes b(size);
-    b.header(s.BuildID);
-    b.writeU32(u32Of(viewer));
-    b.writeU32(s.CampaignIDHigh);
-    b.writeU32(s.CampaignIDLow);
-    b.writeU32(u32Of(s.SessionPhase));
-    b.writeU32(kSnapshotNameTag);
-    b.writeU32(outcome);
-    b.writeU32(u32Of(w.TurnNumber));
-    b.writeU32(u32Of(starCount));
-    b.writeU32(u32Of(w.UnitMovementRange));
-    b.writeU32(uint32_t(w.ScenarioSeed));
-    b.writeU32(u32Of(playerCount));
-    b.writeU32(seated ? u32Of(s.ResultTurnAR[size_t(vs)]) : 0u);
-    b.writeU32(u32Of(ownRows + defenceRows));
-    b.writeU32(running && seated ? u32Of(s.PlayerTurnOrderAR[size_t(vs)]) : 0u);
-    b.writeU32(running ? u32Of(s.TurnOrderCount) : 0u);
-
-    b.writeText(galaxyName);
-
-    // Player records.
-    for (const PlayerRecord& record : players) {
-        co_await scr_ServerWorkBudget(g);
-        const std::string& name = record.name;
-        for (uint32_t v : record.numbers) b.writeU32(v);
-        b.writeText(name);
-    }
-
-    // Star records.
-    for (int star = 0; star < starCount; ++star) {
-        co_await scr_ServerWorkBudget(g);
-        const size_t i = size_t(star);
-        const bool routesKnown = routesKnownAt(star);
-        const bool intel = gm || scr_PlayerStarVisibility(g, viewer, star) == kStarSeenNow;
-        // A star in view is known, even before the intel pass has recorded it (an owned star
-        // right after a capture): every reader refuses a star seen but not known.
-        const bool known = intel || s.PlayerKnownStarAR.get(vs, star, false);
-        const int owner = w.StarOwnerAR[i];
-        const int unitOwner = w.StarUnitOwnerAR[i];
-
-        bool lowProfile = false;
-        if (!gm && intel && unitOwner > 0 && unitOwner != viewer &&
-            lowProfileRace(raceOf(w, unitOwner))) {
-            // One type that shows on the map gives the whole fleet away.
-            lowProfile = true;
-            for (int t = 0; t < shipTypes && lowProfile; ++t)
-                if (w.StarShipCountAR.get(star, t, 0) > 0 &&
-                    (scr_EntityConcealmentMask(g, kEntityShipType, t, unitOwner, 0) &
-                     kConcealMap) == 0)
-                    lowProfile = false;
-        }
-        const bool fleetShown = intel && !lowProfile;
-        const bool ownerHidesStructures = !gm && owner > 0 && owner != viewer &&
-                                          raceOf(w, owner) == kStructureHidingRace &&
-                                          w.PlayerEraAR[size_t(owner - 1)] >= kStructureHidingEra;
-
-        uint8_t* at =
-            b.numbers(11 + size_t(std::max(0, shipTypes)) + size_t(std::max(0, structureTypes)));
-        at = SnapshotBytes::put(at, u32Of(star + 1));
-        at = SnapshotBytes::put(at, known);
-        at = SnapshotBytes::put(at, routesKnown);
-        at = SnapshotBytes::put(at, intel);
-        at = SnapshotBytes::put(at, known ? u32Of(w.StarXAR[i]) : 0u);
-        at = SnapshotBytes::put(at, known ? u32Of(w.StarYAR[i]) : 0u);
-        at = SnapshotBytes::put(at, known ? u32Of(w.StarIncomeAR[i]) : 0u);
-        at = SnapshotBytes::put(at, intel ? u32Of(owner) : 0u);
-        at = SnapshotBytes::put(at, fleetShown ? u32Of(w.StarUnitsAR[i]) : 0u);
-        at = SnapshotBytes::put(at, fleetShown ? u32Of(unitOwner) : 0u);
-        at = SnapshotBytes::put(at, fleetShown ? u32Of(w.StarShipTypeIDAR[i]) : 0u);
-        for (int t = 0; t < shipTypes; ++t)
-            at = SnapshotBytes::put(at, fleetShown ? u32Of(w.StarShipCountAR.get(star, t, 0)) : 0u);
-        for (int t = 0; t < structureTypes; ++t) {
-            bool shows = gm || (owner == viewer && seated) || !w.StructureHiddenAR[size_t(t)];
-            if (shows && ownerHidesStructures &&
-                (scr_EntityConcealmentMask(g, kEntityStructure, t, owner, 0) & kConcealMap) != 0)
-                shows = false;
-            at = SnapshotBytes::put(
-                at, intel && shows && w.StarStructureAR.get(star, t, false) ? 1u : 0u);
-        }
-        b.done(at);
-        const std::vector<int>& links = w.ConnectionAR[i];
-        const size_t countPos = b.size();
-        b.writeU32(0);
-        uint32_t listed = 0;
-        for (int n : links) {
-            if (routeShown(star, routesKnown, n)) {
-                b.writeU32(u32Of(n));
-                ++listed;
-            }
-        }
-        b.patchU32(countPos, listed);
+        fillStar(g, v, starCount, star, d);
     }
 
     // Result rows: the viewer's own, then its defence reports.
-    for (int r = 0; r < ownRows; ++r) {
+    const int ownRows = running && seated ? roundStoreRows(s, vs, s.ResultCountAR[size_t(vs)]) : 0;
+    const int defenceRows =
+        running && seated ? roundStoreRows(s, vs, s.DefenseResultCountAR[size_t(vs)]) : 0;
+    d.rows.resize(size_t(ownRows + defenceRows));
+    for (int r = 0; r < ownRows + defenceRows; ++r) {
         co_await scr_ServerWorkBudget(g);
-        const int slot = roundStoreSlot(s, vs, r);
-        writeRow(b, s.NetworkResultAR[size_t(slot)], s.resultFleets(),
-                 s.NetworkCombatReplayTextAR[size_t(slot)], slot, shipTypes);
-    }
-    for (int r = 0; r < defenceRows; ++r) {
-        co_await scr_ServerWorkBudget(g);
-        const int slot = roundStoreSlot(s, vs, r);
-        writeRow(b, s.NetworkDefenseResultAR[size_t(slot)], s.defenseFleets(),
-                 s.NetworkDefenseReplayTextAR[size_t(slot)], slot, shipTypes);
+        const bool own = r < ownRows;
+        const int slot = roundStoreSlot(s, vs, own ? r : r - ownRows);
+        SnapshotRow& row = d.rows[size_t(r)];
+        row.fleet.resize(4 * size_t(d.shipTypes));
+        if (own)
+            fillRow(s.NetworkResultAR[size_t(slot)], s.resultFleets(),
+                    s.NetworkCombatReplayTextAR[size_t(slot)], slot, row);
+        else
+            fillRow(s.NetworkDefenseResultAR[size_t(slot)], s.defenseFleets(),
+                    s.NetworkDefenseReplayTextAR[size_t(slot)], slot, row);
     }
 
     // Colours: the roster's in the lobby of a new galaxy, else the world's.
-    const bool rosterColours = !running && !restored;
+    const bool rosterColours = !running && !v.restored;
     const std::vector<int>& palette = rosterColours ? s.PlayerPaletteAR : w.PlayerPaletteAR;
     const std::vector<int>& trim = rosterColours ? s.PlayerTrimAR : w.PlayerTrimAR;
     const std::vector<int>& highlight = rosterColours ? s.PlayerHighlightAR : w.PlayerHighlightAR;
-    b.writeU32(kSnapshotColourTag);
+    d.hasColours = true;
+    d.colours.resize(size_t(playerCount));
     for (int slot = 0; slot < playerCount; ++slot) {
         co_await scr_ServerWorkBudget(g);
-        b.writeU32(u32Of(palette[size_t(slot)]));
-        b.writeU32(u32Of(trim[size_t(slot)]));
-        b.writeU32(u32Of(highlight[size_t(slot)]));
+        const size_t i = size_t(slot);
+        d.colours[i] = {u32Of(palette[i]), u32Of(trim[i]), u32Of(highlight[i])};
     }
 
-    b.writeU32(kSnapshotHomeTag);
-    b.writeU32(seated && running ? u32Of(s.NPCOriginalHomeStarAR[size_t(vs)] + 1) : 0u);
+    d.homeStarId = seated && running ? u32Of(s.NPCOriginalHomeStarAR[size_t(vs)] + 1) : 0u;
+    d.turnTimeLimitDays = u32Of(s.TurnTimeLimitDays);
+    d.npcsEnabled = s.NPCsEnabled ? 1u : 0u;
+    d.visibilityMode = u32Of(s.OpponentVisibilityMode);
+    d.galaxySize = u32Of(s.GameSectorWidth);
 
-    b.writeU32(kSnapshotOptionsTag);
-    b.writeU32(u32Of(s.TurnTimeLimitDays));
-    b.writeU32(s.NPCsEnabled ? 1u : 0u);
-    b.writeU32(u32Of(s.OpponentVisibilityMode));
-    b.writeU32(u32Of(s.GameSectorWidth));
-
-    b.writeU32(kSnapshotDesignTag);
-    b.writeU32(w.HumanCustomEnabled ? 1u : 0u);
+    d.designsEnabled = w.HumanCustomEnabled;
     for (int era = 1; era <= kEraCount; ++era) {
-        const int slot = seated && running ? humanCustomDesignSlot(viewer, era) : -1;
-        if (slot < 0 || !w.HumanCustomDefinedAR[size_t(slot)]) {
-            for (int k = 0; k < kSnapDesignNumbers; ++k) b.writeU32(0);
-            continue;
-        }
-        const size_t d = size_t(slot);
-        const bool legacy = w.HumanCustomLegacyAR[d];
-        const int submitted = w.HumanCustomSubmittedTurnAR[d];
-        // The price is published only once the round of submission has passed.
-        uint32_t cost = 0;
-        if (legacy || w.TurnNumber > submitted) {
-            const int row = customShipRow(w, era);
-            if (row >= 0) cost = u32Of(scr_WorldShipCost(g, viewer, row));
-        }
-        b.writeU32(1);
-        b.writeU32(w.HumanCustomLockedAR[d] ? 1u : 0u);
-        b.writeU32(legacy ? 1u : 0u);
-        b.writeU32(u32Of(submitted));
-        b.writeU32(cost);
-        for (int k = 0; k < 5; ++k) b.writeU32(u32Of(w.HumanCustomStatAR.get(slot, k, 0)));
+        SnapshotDesign& des = d.designs[size_t(era - 1)];
+        if (seated && running)
+            fillDesign(g, viewer, era, des);
+        else
+            des = SnapshotDesign{};
     }
-    co_return b.take();
+    co_return true;
+}
+
+Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer) {
+    std::unique_ptr<SnapshotData> d = takeSpareRecord(g);
+    if (!co_await snapshotViewOf(g, viewer, *d))
+        co_return snapshotRefusedBytes(g.ServerController.BuildID);
+    ByteBuffer bytes = co_await snapshotEncode(*d, g.ServerController.BuildID);
+    giveBackRecord(g, std::move(d));
+    co_return bytes;
 }
 
 void snapshotSmallInputs(Game& g, int viewer, std::vector<uint64_t>& out) {

@@ -5,7 +5,7 @@
 
 #include "game.h"
 #include "net/packet_header.h"
-#include "net/snapshot_layout.h"
+#include "net/snapshot_message.h"
 #include "platform/byte_buffer.h"
 #include "text/text.h"
 

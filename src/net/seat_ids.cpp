@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game.h"
-#include "net/snapshot_layout.h"
+#include "net/snapshot_message.h"
 
 namespace {
 

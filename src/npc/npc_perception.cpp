@@ -7,6 +7,7 @@
 #include "npc/npc_combat_intel.h"
 #include "npc/npc_purchase_rules.h"
 #include "sim/npc_ship_catalog.h"
+#include "sim/race_traits.h"
 #include "sim/ship_stats.h"
 
 namespace {
@@ -121,7 +122,7 @@ struct SeatFacts {
 };
 
 // What sight shows of a star seen this round: owner, fleet (hidden for low-profile fleets of
-// others) and structures (hidden types and late race-17 structures only on the seat's own).
+// others) and structures (hidden types and low-profile structures only on the seat's own).
 void perceiveSeenStar(const Game& g, obj_SimulationController& c, const SeatFacts& f, int s) {
     const obj_WorldState& w = g.WorldState;
     const int P = f.playerId;
@@ -139,10 +140,10 @@ void perceiveSeenStar(const Game& g, obj_SimulationController& c, const SeatFact
         c.NPCFreshSelfAR[s] = owner == P;
     }
     const bool own = owner == P;
-    const bool ownerLowProfile = npcLowProfileRace(c.NPCObservedRaceAR[s]);
+    const bool ownerLowProfile = raceTraits(c.NPCObservedRaceAR[s]).shipsLowProfile;
     if (!own && ownerLowProfile) c.NPCCombatTargetKnownAR[s] = false;
 
-    const bool fleetHidden = u != P && npcLowProfileRace(fleetRace);
+    const bool fleetHidden = u != P && raceTraits(fleetRace).shipsLowProfile;
     const bool npcFleet = unitSeat && !playerIsHuman(g, u);
     const bool catalogFleet = npcFleet && w.NPCCustomShipCatalogVersion == 1;
     int entities = 0;
@@ -178,7 +179,7 @@ void perceiveSeenStar(const Game& g, obj_SimulationController& c, const SeatFact
 
     const int era = ownerSeat ? c.RoundIntelEraAR[owner - 1] : 1;
     const int race = ownerSeat ? c.RoundIntelRaceIDAR[owner - 1] : 0;
-    const bool structuresHidden = !own && race == 17 && era >= 4;
+    const bool structuresHidden = !own && raceStructuresLowProfile(race, era);
     for (int k = 0; k < w.StructureTypeCount && !structuresHidden; ++k) {
         if (!own && w.StructureHiddenAR[k]) continue;
         c.NPCFreshStructureKnownAR(s, k) = true;
@@ -258,7 +259,7 @@ Resumable<bool> scr_NPCCapturePerception(Game& g, int playerId) {
         co_await scr_ServerWorkBudget(g);
         const int owner = c.NPCOwnerAR[s];
         c.NPCProbeRequiredAR[s] = c.NPCKnownAR[s] && owner > 0 && owner != playerId &&
-                                  npcLowProfileRace(c.NPCObservedRaceAR[s]);
+                                  raceTraits(c.NPCObservedRaceAR[s]).shipsLowProfile;
         c.NPCHomeDistanceAR[s] = -1;
         c.NPCDistanceAR[s] = -1;
     }

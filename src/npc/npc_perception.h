@@ -4,12 +4,6 @@
 
 struct Game;
 
-// Races whose ships other players' map intel never shows (race 17 also hides its structures
-// from era 4 on).
-inline bool npcLowProfileRace(int raceId) {
-    return raceId == 17 || raceId == 21;
-}
-
 // Builds the NPC view of player id `playerId` on g.SimulationController from RoundIntelCapture
 // and the world's fixed data (routes, rule tables, seat kinds). False, with NPCSnapshotReady
 // false and only NPCPlayerID and NPCTrialCaptureStar changed, for an id that is not a seat of

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game.h"
-#include "sim/ship_stats.h"
+#include "sim/race_traits.h"
 
 int scr_EntityConcealmentMask(const Game& g, int kind, int row, int ownerId, int purpose) {
     (void)purpose;
@@ -23,11 +23,11 @@ int scr_EntityConcealmentMask(const Game& g, int kind, int row, int ownerId, int
         const int race = w.PlayerRaceIDAR[static_cast<size_t>(ownerId - 1)];
         const int era = w.PlayerEraAR[static_cast<size_t>(ownerId - 1)];
         if (ship) {
-            if (race == 21 || race == 17) raise(1);
+            if (raceTraits(race).shipsLowProfile) raise(1);
             if (raceCloaksShipEra(race, w.ShipEraAR[r])) raise(7);
         } else {
-            if (race == 16 && era >= 4) raise(7);
-            if (race == 17 && era >= 4) raise(1);
+            if (raceStructuresCloaked(race, era)) raise(7);
+            if (raceStructuresLowProfile(race, era)) raise(1);
         }
     }
     const obj_SimulationController& sc = g.SimulationController;
@@ -42,6 +42,6 @@ bool scr_EntityIsDetected(int observerEra, int observerRaceId, bool observerScou
     if (mask <= 0 || (mask & channelBit) == 0) return true;
     if (bypass) return false;
     if (!observerScouts) return false;
-    const int required = observerRaceId == 5 ? targetEra : targetEra + 1;
+    const int required = raceTraits(observerRaceId).detectsOwnEra ? targetEra : targetEra + 1;
     return observerEra >= required;
 }

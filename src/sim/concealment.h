@@ -17,7 +17,8 @@ inline constexpr int kEntityStructure = 1;
 int scr_EntityConcealmentMask(const Game& g, int kind, int row, int ownerId, int purpose);
 
 // Whether an observer sees the target on the channel: an unconcealed target always; a
-// concealed one only by a scouting observer of the target's era + 1 (of its era for race 5);
+// concealed one only by a scouting observer of the target's era + 1 (of its era for a race
+// that detects its own era);
 // never with the bypass flag.
 bool scr_EntityIsDetected(int observerEra, int observerRaceId, bool observerScouts, int targetEra,
                           int mask, int channelBit, bool bypass);

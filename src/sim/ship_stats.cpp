@@ -6,6 +6,7 @@
 #include "game.h"
 #include "sim/npc_ship_catalog.h"
 #include "sim/price.h"
+#include "sim/race_traits.h"
 #include "sim/rule_tables.h"
 #include "sim/world_state.h"
 
@@ -77,11 +78,6 @@ double designTrueCost(const obj_WorldState& w, int p, int s, const ShipDesign& d
 }
 
 }  // namespace
-
-bool raceCloaksShipEra(int raceId, int shipEra) {
-    if ((raceId == 10 || raceId == 12) && shipEra >= 3) return true;
-    return raceId == 16 && shipEra >= 2;
-}
 
 bool playerIsHuman(const Game& g, int playerId) {
     const auto& kinds = g.ServerController.PlayerIdentityKindAR;

@@ -21,9 +21,6 @@ struct ShipStatID {
 // Five design values in ShipStatID order; HP is the design HP, before the era allowance.
 using ShipDesign = std::array<int, 5>;
 
-// Races 10 and 12 cloak ship eras 3 and up, race 16 eras 2 and up (by the type's era).
-bool raceCloaksShipEra(int raceId, int shipEra);
-
 // A seat is human when its identity kind is above 0; player ids outside 1 to 225 are not.
 bool playerIsHuman(const Game& g, int playerId);
 

@@ -5,7 +5,7 @@
 #include "client/order_draft.h"
 #include "client/turn_report.h"
 #include "client_fixture.h"
-#include "net/snapshot_layout.h"
+#include "net/snapshot_message.h"
 #include "storage/save_codec.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "game.h"
 #include "host/snapshot_writer.h"
-#include "net/snapshot_layout.h"
+#include "net/snapshot_message.h"
 #include "platform/byte_buffer.h"
 #include "sim/intel.h"
 #include "test_support.h"

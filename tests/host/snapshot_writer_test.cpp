@@ -11,7 +11,7 @@
 #include "client/snapshot_apply.h"
 #include "game.h"
 #include "host/server_work.h"
-#include "net/snapshot_layout.h"
+#include "net/snapshot_message.h"
 #include "sim/intel.h"
 #include "test_support.h"
 

@@ -9,7 +9,7 @@
 
 #include "fake_sockets.h"
 #include "net/packet_header.h"
-#include "net/snapshot_layout.h"
+#include "net/snapshot_message.h"
 #include "text/text.h"
 
 namespace {

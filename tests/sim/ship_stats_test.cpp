@@ -11,6 +11,7 @@
 #include "game.h"
 #include "sim/npc_ship_catalog.h"
 #include "sim/price.h"
+#include "sim/race_traits.h"
 #include "sim/world_state.h"
 #include "test_support.h"
 
