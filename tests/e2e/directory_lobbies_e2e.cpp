@@ -101,36 +101,14 @@ class DirectoryLobbiesE2E : public ::testing::Test {
         sendIt();
         return until([&] { return c.received[answer] > before; }, all);
     }
-    // Sends a lobby control and frames until a lobby snapshot shows it applied. A snapshot
-    // that left before the command (a create's, a join's, the previous command's) may still be
-    // on its way, so one more snapshot is no proof: taken for the answer, it lets the next step
-    // overtake the command, and a join that overtakes the creator's ready finds the lobby
-    // unpublished, is refused, and leaves the joiner's own controls unanswered.
+    // Sends a lobby control and frames until a lobby snapshot shows it (see lobbyShows).
     bool control(Player& c, const std::vector<Player*>& all, uint32_t high, uint32_t low,
                  uint32_t action, uint32_t value) {
-        const obj_ServerController& s = c.s;
-        const auto shown = [&s, action, value] {
-            const int seat = s.DirectoryClientViewerSeat;
-            switch (action) {
-                case 1:
-                    return s.DirectoryClientTimeDays == int(value);
-                case 2:
-                    return s.DirectoryClientNPCs == (value == 1);
-                case 4:
-                    return seat >= 0 && size_t(seat) < s.DirectoryClientReadyAR.size() &&
-                           s.DirectoryClientReadyAR[size_t(seat)] == int(value);
-                case 8:
-                    return s.DirectoryClientAllowShort == (value == 1);
-                case 11:
-                    return s.DirectoryClientSize == int(value);
-                default:
-                    ADD_FAILURE() << "no snapshot field for lobby action " << action;
-                    return true;
-            }
-        };
         const int before = c.received[kSnapshotOfLobby];
         c.send(kControl, {high, low, action, value});
-        return until([&] { return c.received[kSnapshotOfLobby] > before && shown(); }, all);
+        return until(
+            [&] { return c.received[kSnapshotOfLobby] > before && c.lobbyShows(action, value); },
+            all);
     }
     TestPlatform files;
     std::string root;
