@@ -2,6 +2,7 @@
 # Installs what a fresh Debian 12 machine lacks, fetches the fonts, configures and builds.
 # Idempotent: with nothing missing it only configures with the options given and builds.
 # Usage: scripts/setup.sh [build-dir] [cmake options...]
+#        scripts/setup.sh --packages   (the Debian packages only: CI's checks run before a build)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-"$root/build"}
@@ -11,7 +12,7 @@ packages=(build-essential cmake ninja-build pkg-config clang libgtest-dev libgmo
   libbenchmark-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libasio-dev
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libsimpleini-dev libavformat-dev
   libavcodec-dev libswscale-dev libswresample-dev fonts-noto-core libcpp-httplib-dev
-  libsqlite3-dev libclang-rt-14-dev xvfb npm)
+  libsqlite3-dev libclang-rt-14-dev clang-format xvfb npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,6 +26,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 fi
+[ "$build" != --packages ] || exit 0
 
 # Fonts are fetched, never committed.
 fonts="$root/assets"

@@ -1,8 +1,6 @@
 // State of the combat replay and turn replay viewers.
 #pragma once
 
-struct obj_CombatReplay {
-};
+struct obj_CombatReplay {};
 
-struct obj_TurnReplay {
-};
+struct obj_TurnReplay {};

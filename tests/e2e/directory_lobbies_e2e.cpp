@@ -35,6 +35,10 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 const std::string kPassword = "correct horse battery";
 
+constexpr uint32_t kList = 21, kListAnswer = 22, kCreate = 23, kCreated = 24, kJoin = 25,
+                   kJoined = 26, kControl = 27, kSnapshotOfLobby = 28, kRejoin = 44,
+                   kFirstSnapshot = 1;
+
 // A signed-in player's program, reaching the local account service at `url`.
 struct Player : LoopbackPlayer {
     explicit Player(const std::string& url)
@@ -97,16 +101,21 @@ class DirectoryLobbiesE2E : public ::testing::Test {
         sendIt();
         return until([&] { return c.received[answer] > before; }, all);
     }
+    // Sends a lobby control and frames until a lobby snapshot shows it (see lobbyShows).
+    bool control(Player& c, const std::vector<Player*>& all, uint32_t high, uint32_t low,
+                 uint32_t action, uint32_t value) {
+        const int before = c.received[kSnapshotOfLobby];
+        c.send(kControl, {high, low, action, value});
+        return until(
+            [&] { return c.received[kSnapshotOfLobby] > before && c.lobbyShows(action, value); },
+            all);
+    }
     TestPlatform files;
     std::string root;
     int port = 0;
     ServiceProcess service;
     DirectoryProcess directory;
 };
-
-constexpr uint32_t kList = 21, kListAnswer = 22, kCreate = 23, kCreated = 24, kJoin = 25,
-                   kJoined = 26, kControl = 27, kSnapshotOfLobby = 28, kRejoin = 44,
-                   kFirstSnapshot = 1;
 
 TEST_F(DirectoryLobbiesE2E, TwoLobbiesOneStartsTheOtherSurvivesARestart) {
     startDirectory();
@@ -124,17 +133,14 @@ TEST_F(DirectoryLobbiesE2E, TwoLobbiesOneStartsTheOtherSurvivesARestart) {
     ASSERT_TRUE(bh != ah || bl != al);
     // Beta's settings: 4 x 4 sectors, three days a turn; the creator's ready publishes it.
     for (auto [action, value] : {std::pair{11u, 4u}, {1u, 3u}, {4u, 1u}})
-        ASSERT_TRUE(ask(*cid, all, kSnapshotOfLobby, [&] {
-            cid->send(kControl, {bh, bl, action, value});
-        }));
+        ASSERT_TRUE(control(*cid, all, bh, bl, action, value)) << "action " << action;
 
     // Alpha: 3 x 3, no NPCs, short of capacity allowed; the creator's ready publishes it.
     for (auto [action, value] : {std::pair{11u, 3u}, {2u, 0u}, {8u, 1u}, {4u, 1u}})
-        ASSERT_TRUE(ask(*ann, all, kSnapshotOfLobby, [&] {
-            ann->send(kControl, {ah, al, action, value});
-        }));
+        ASSERT_TRUE(control(*ann, all, ah, al, action, value)) << "action " << action;
     ASSERT_TRUE(ask(*ben, all, kJoined, [&] { ben->send(kJoin, {ah, al, 3}, "Ben"); }));
-    ASSERT_TRUE(ask(*ben, all, kSnapshotOfLobby, [&] { ben->send(kControl, {ah, al, 4, 1}); }));
+    ASSERT_EQ(ben->field(kJoined, 12), 1) << "the join was refused";
+    ASSERT_TRUE(control(*ben, all, ah, al, 4, 1));
     // Ben's answer can arrive before Ann's copy of the same broadcast.
     EXPECT_TRUE(until([&] { return ann->s.DirectoryClientReadyCount == 2; }, all));
     ASSERT_EQ(ann->s.DirectoryClientReadyCount, 2);
@@ -208,11 +214,10 @@ TEST_F(DirectoryLobbiesE2E, AStoredCampaignsSeatsResumeSubmitWithdrawAndRelease)
     ASSERT_TRUE(ask(*ann, all, kCreated, [&] { ann->send(kCreate, {5, 3}, "AlphaAnn"); }));
     const uint32_t h = ann->s.DirectoryClientLobbyHigh, l = ann->s.DirectoryClientLobbyLow;
     for (auto [action, value] : {std::pair{11u, 3u}, {2u, 0u}, {8u, 1u}, {4u, 1u}})
-        ASSERT_TRUE(ask(*ann, all, kSnapshotOfLobby, [&] {
-            ann->send(kControl, {h, l, action, value});
-        }));
+        ASSERT_TRUE(control(*ann, all, h, l, action, value)) << "action " << action;
     ASSERT_TRUE(ask(*ben, all, kJoined, [&] { ben->send(kJoin, {h, l, 3}, "Ben"); }));
-    ASSERT_TRUE(ask(*ben, all, kSnapshotOfLobby, [&] { ben->send(kControl, {h, l, 4, 1}); }));
+    ASSERT_EQ(ben->field(kJoined, 12), 1) << "the join was refused";
+    ASSERT_TRUE(control(*ben, all, h, l, 4, 1));
     ann->send(kControl, {h, l, 6, 0});
     ASSERT_TRUE(until(
         [&] { return ann->received[kFirstSnapshot] > 0 && ben->received[kFirstSnapshot] > 0; }, all,

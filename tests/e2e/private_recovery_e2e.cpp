@@ -106,6 +106,15 @@ class PrivateRecoveryE2E : public ::testing::Test {
         if (!d.send(type, fields, tail)) return false;
         return until([&] { return d.received[answer] > before; }, all);
     }
+    // Sends a lobby control and waits for a snapshot that shows it (see lobbyShows).
+    bool control(Device& d, const std::vector<Device*>& all, uint32_t high, uint32_t low,
+                 uint32_t action, uint32_t value) {
+        const int before = d.received[kLobbySnapshot];
+        if (!d.send(kControl, {high, low, action, value})) return false;
+        return until(
+            [&] { return d.received[kLobbySnapshot] > before && d.lobbyShows(action, value); },
+            all);
+    }
     std::string directoryLog() {
         const auto text = files.files().readAll(root + "/directory.log");
         return text ? *text : std::string();
@@ -129,9 +138,10 @@ TEST_F(PrivateRecoveryE2E, ARecoveredSeatPlaysARoundAndItsOldDeviceIsRefused) {
     const uint32_t h = ann->s.DirectoryClientLobbyHigh, l = ann->s.DirectoryClientLobbyLow;
     ASSERT_GT(h, 0u);
     for (auto [action, value] : {std::pair{11u, 3u}, {2u, 0u}, {8u, 1u}, {4u, 1u}})
-        ASSERT_TRUE(ask(*ann, both, kControl, {h, l, action, value}, kLobbySnapshot));
+        ASSERT_TRUE(control(*ann, both, h, l, action, value)) << "action " << action;
     ASSERT_TRUE(ask(*ben, both, kJoin, {h, l, 3}, kJoined, "Ben"));
-    ASSERT_TRUE(ask(*ben, both, kControl, {h, l, 4, 1}, kLobbySnapshot));
+    ASSERT_EQ(ben->field(kJoined, 12), 1) << "the join was refused";
+    ASSERT_TRUE(control(*ben, both, h, l, 4, 1));
     ASSERT_TRUE(until([&] { return ann->s.DirectoryClientReadyCount == 2; }, both));
     ASSERT_TRUE(ann->send(kControl, {h, l, 6, 0}));
     ASSERT_TRUE(until([&] { return ann->received[kSnapshot] > 0 && ben->received[kSnapshot] > 0; },

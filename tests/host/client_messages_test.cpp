@@ -1,5 +1,5 @@
-#include "client/directory_client_state.h"
 #include "host/client_messages.h"
+#include "client/directory_client_state.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include "npc/npc_planner.h"
 #include "npc/npc_recon.h"
 #include "npc/npc_threat.h"
-#include "sim/purchases.h"
 #include "npc_view_world.h"
+#include "sim/purchases.h"
 #include "storage/data_root.h"
 
 namespace npc_world {

@@ -60,6 +60,30 @@ struct LoopbackPlayer {
         EXPECT_TRUE(sent) << "message " << type << " was not sent";
         return sent;
     }
+    // Whether the last lobby snapshot shows a lobby control's value (actions 1, 2, 4, 8, 11).
+    // A control's answer is the snapshot that shows it: one more snapshot is no proof, as one
+    // sent before the control (a create's, a join's, the previous control's) may still be on
+    // its way. Taken for the answer, it lets the next step overtake the control, and a join
+    // that overtakes the creator's ready finds the lobby unpublished and is refused.
+    bool lobbyShows(uint32_t action, uint32_t value) const {
+        const int seat = s.DirectoryClientViewerSeat;
+        switch (action) {
+            case 1:
+                return s.DirectoryClientTimeDays == int(value);
+            case 2:
+                return s.DirectoryClientNPCs == (value == 1);
+            case 4:
+                return seat >= 0 && size_t(seat) < s.DirectoryClientReadyAR.size() &&
+                       s.DirectoryClientReadyAR[size_t(seat)] == int(value);
+            case 8:
+                return s.DirectoryClientAllowShort == (value == 1);
+            case 11:
+                return s.DirectoryClientSize == int(value);
+            default:
+                ADD_FAILURE() << "no snapshot field for lobby action " << action;
+                return true;
+        }
+    }
     // The u32 at `at` of the last message of that type, or -1.
     int64_t field(uint32_t type, size_t at) const {
         const auto it = lastBytes.find(type);

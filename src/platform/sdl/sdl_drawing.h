@@ -1,6 +1,7 @@
 // The SDL drawing back end: SDL_Renderer primitives, PNG art with downscaled copies, and
 // TrueType fonts rasterised once per glyph into per-font atlases at the GUI scale.
-// SDL's own headers stay inside the .cpp files, so callers include no SDL.
+// SDL's own headers stay inside the back end's sources (sdl_drawing_internal.h is theirs
+// alone), so callers include no SDL.
 #pragma once
 #include <cstdint>
 #include <memory>

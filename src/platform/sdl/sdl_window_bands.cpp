@@ -1,0 +1,325 @@
+// The software window's pixels: kept pieces queued in drawing order and drawn band by band
+// of rows, with the owed clear, on the calling thread and the band pool's helpers.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/sdl/sdl_drawing.h"
+#include "platform/sdl/sdl_drawing_internal.h"
+
+// The pixel loops are built twice on x86, the AVX2 form picked at load time where the
+// processor has it; elsewhere once, for the target's own vectors. The thread sanitizer
+// cannot run the picking code, which runs before it starts.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__SANITIZE_THREAD__)
+#define WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define WIDE_CLONES
+#endif
+
+namespace {
+
+// The software window is drawn in bands of this many rows (see settleNow).
+constexpr int kBandRows = 32;
+// Threads that may draw the window's bands besides the calling one.
+constexpr int kMaxDrawHelpers = 3;
+// A band's estimated cost: a cleared pixel and a pixel of a piece's box, and the least cost
+// worth a thread of its own.
+constexpr uint64_t kClearWeight = 1, kPieceWeight = 2;
+constexpr uint64_t kMinGroupCost = uint64_t{1} << 18;
+
+}  // namespace
+
+SDL_Surface* SdlDrawing::windowPixels() {
+    if (!software_) return nullptr;
+    if (ownedSurface_) return ownedSurface_;
+    SDL_Window* w = SDL_RenderGetWindow(renderer_);
+    return w ? SDL_GetWindowSurface(w) : nullptr;
+}
+
+SDL_Surface* SdlDrawing::frameSurface() {
+    return target_ == -1 ? windowPixels() : nullptr;
+}
+
+bool SdlDrawing::sameWindowPixels(const SDL_Surface* out) const {
+    return out != nullptr && out == queuedFor_ && out->pixels == queuedPixels_ &&
+           out->w == queuedW_ && out->h == queuedH_ && out->pitch == queuedPitch_;
+}
+
+namespace {
+
+// Premultiplied source over the destination: per pixel d = s + d * (255 - a) / 255, exact.
+// Eight pixels to a vector; each channel takes a 16-bit lane for the product.
+using Pixels8 = Uint32 __attribute__((vector_size(32)));
+using Lanes16 = uint16_t __attribute__((vector_size(32)));
+
+Uint32 blendPixel(Uint32 s, Uint32 d) {
+    const Uint32 inv = 255 - (s >> 24);
+    Uint32 rb = (d & 0x00FF00FFu) * inv + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    Uint32 ag = ((d >> 8) & 0x00FF00FFu) * inv + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return s + (rb | ag);
+}
+
+// The pieces' pixels over a run of the destination; with OneColour, the single pixel at s
+// over all of it.
+template <bool OneColour>
+[[gnu::always_inline]] inline void blendRun(Uint32* d, const Uint32* s, int n) {
+    Pixels8 sv;
+    if constexpr (OneColour)
+        for (int k = 0; k < 8; ++k) sv[k] = *s;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        Pixels8 dv;
+        if constexpr (!OneColour) std::memcpy(&sv, s + i, sizeof sv);
+        std::memcpy(&dv, d + i, sizeof dv);
+        const Pixels8 inv = 255 - (sv >> 24);
+        const Lanes16 inv2 = reinterpret_cast<Lanes16>(inv | (inv << 16));
+        Lanes16 rb = reinterpret_cast<Lanes16>(dv & 0x00FF00FFu) * inv2 + 0x80;
+        rb = (rb + (rb >> 8)) >> 8;
+        Lanes16 ag = reinterpret_cast<Lanes16>((dv >> 8) & 0x00FF00FFu) * inv2 + 0x80;
+        ag = (ag + (ag >> 8)) >> 8;
+        dv = sv + (reinterpret_cast<Pixels8>(rb) | (reinterpret_cast<Pixels8>(ag) << 8));
+        std::memcpy(d + i, &dv, sizeof dv);
+    }
+    for (; i < n; ++i) d[i] = blendPixel(s[OneColour ? 0 : i], d[i]);
+}
+
+// Written out by vectors: the compiler's own loop for this stores one pixel at a time.
+[[gnu::always_inline]] inline void fillRow(Uint32* d, Uint32 s, int n) {
+    Pixels8 sv;
+    for (int k = 0; k < 8; ++k) sv[k] = s;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) std::memcpy(d + i, &sv, sizeof sv);
+    for (; i < n; ++i) d[i] = s;
+}
+
+// Where a kept piece's spans land: the window's pixels, the box's top-left in them and the
+// window rows and columns that may be written.
+struct SpanTarget {
+    Uint8* pixels;
+    int pitch;
+    int left, top;
+    int dy0, dy1, dx0, dx1;
+};
+
+// Most of a software frame is spent in this loop.
+WIDE_CLONES void drawSpans(const PixelSpan* spans, const uint32_t* rowSpans, const Uint32* pixels,
+                           int inkW, const SpanTarget& t) {
+    // The window's columns in the box's own.
+    const int cx0 = t.dx0 - t.left, cx1 = t.dx1 - t.left;
+    for (int row = t.dy0; row < t.dy1; ++row) {
+        const size_t by = static_cast<size_t>(row - t.top);
+        auto* d = reinterpret_cast<Uint32*>(t.pixels + static_cast<size_t>(row) * t.pitch);
+        const Uint32* sp = pixels + by * inkW;
+        for (uint32_t k = rowSpans[by]; k < rowSpans[by + 1]; ++k) {
+            const PixelSpan& s = spans[k];
+            const int a = std::max(s.x, cx0), b = std::min(s.x + s.n, cx1);
+            if (a >= b) continue;
+            Uint32* to = d + (t.left + a);
+            switch (s.kind) {
+                case PixelSpanKind::Copy:
+                    std::memcpy(to, sp + a, static_cast<size_t>(b - a) * 4);
+                    break;
+                case PixelSpanKind::Blend:
+                    blendRun<false>(to, sp + a, b - a);
+                    break;
+                case PixelSpanKind::Fill:
+                    fillRow(to, s.colour, b - a);
+                    break;
+                case PixelSpanKind::Shade:
+                    blendRun<true>(to, &s.colour, b - a);
+                    break;
+            }
+        }
+    }
+}
+
+// Fills rows [y0, y1) of the window with one pixel value.
+WIDE_CLONES void fillRows(Uint8* pixels, int pitch, int w, int y0, int y1, Uint32 c) {
+    for (int y = y0; y < y1; ++y)
+        fillRow(reinterpret_cast<Uint32*>(pixels + static_cast<size_t>(y) * pitch), c, w);
+}
+
+// Copies rows [y0, y1) of the window from a band's own buffer (its rows from 0) with stores
+// that bypass the cache, so that the window's old pixels are not fetched first.
+void streamRows(Uint8* pixels, int pitch, const Uint32* band, int w, int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+        auto* d = reinterpret_cast<Uint32*>(pixels + static_cast<size_t>(y) * pitch);
+        const Uint32* s = band + static_cast<size_t>(y - y0) * w;
+#if defined(__SSE2__)
+        int i = 0;
+        for (; i < w && (reinterpret_cast<uintptr_t>(d + i) & 15) != 0; ++i) d[i] = s[i];
+        for (; i + 4 <= w; i += 4)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(d + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+        for (; i < w; ++i) d[i] = s[i];
+#else
+        std::memcpy(d, s, static_cast<size_t>(w) * 4);
+#endif
+    }
+}
+
+// Orders the streamed stores before whatever this thread does next (handing the rows over).
+void streamFence() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+}  // namespace
+
+void SdlDrawing::drawPrepared(const Prepared& p, int x, int y) {
+    if (p.inkW <= 0 || p.inkH <= 0) return;
+    // SDL's software blitter spends several nanoseconds on a pixel with alpha; blending the
+    // kept premultiplied pixels straight into the window's own takes a fraction of that.
+    SDL_Surface* out = frameSurface();
+    if (out && !p.premultiplied.empty() && directPixels(out)) {
+        const int dx0 = std::max(0, x + p.inkX), dy0 = std::max(0, y + p.inkY);
+        const int dx1 = std::min(out->w, x + p.inkX + p.inkW);
+        const int dy1 = std::min(out->h, y + p.inkY + p.inkH);
+        if (dx1 <= dx0 || dy1 <= dy0) return;
+        if (!sameWindowPixels(out)) {
+            settle();
+            queuedFor_ = out;
+            queuedPixels_ = out->pixels;
+            queuedW_ = out->w;
+            queuedH_ = out->h;
+            queuedPitch_ = out->pitch;
+        }
+        queued_.push_back({&p, x + p.inkX, y + p.inkY, dx0, dx1, dy0, dy1});
+        return;
+    }
+    beforeRenderer();
+    const SDL_Rect src{p.inkX, p.inkY, p.inkW, p.inkH};
+    const SDL_Rect dst{x + p.inkX, y + p.inkY, p.inkW, p.inkH};
+    SDL_RenderCopy(renderer_, p.texture, &src, &dst);
+}
+
+int SdlDrawing::defaultDrawHelpers() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores <= 1 ? 0 : static_cast<int>(std::min(cores - 1, unsigned{kMaxDrawHelpers}));
+}
+
+void SdlDrawing::setDrawHelpers(int helpers) {
+    helpers = std::clamp(helpers, 0, kMaxDrawHelpers);
+    if (helpers == drawHelpers_) return;
+    drawHelpers_ = helpers;
+    pool_.reset();
+}
+
+int SdlDrawing::splitBands(int bands, int clearWidth) {
+    if (drawHelpers_ == 0 || bands < 2) return 1;
+    // What each band costs, roughly: the pixels its clear and its pieces' boxes cover. The
+    // pieces' transparent gaps are counted too, which is close enough to balance the groups.
+    bandCost_.assign(static_cast<size_t>(bands),
+                     static_cast<uint64_t>(clearWidth) * kBandRows * kClearWeight);
+    for (const QueuedPiece& q : queued_) {
+        const auto w = static_cast<uint64_t>(q.dx1 - q.dx0) * kPieceWeight;
+        for (int b = q.dy0 / kBandRows; b <= (q.dy1 - 1) / kBandRows; ++b) {
+            const int rows = std::min(q.dy1, (b + 1) * kBandRows) - std::max(q.dy0, b * kBandRows);
+            bandCost_[static_cast<size_t>(b)] += w * static_cast<uint64_t>(rows);
+        }
+    }
+    uint64_t total = 0;
+    for (uint64_t c : bandCost_) total += c;
+    // Waking a helper costs some microseconds: each takes a share worth more than that.
+    const uint64_t worth = total / kMinGroupCost;
+    int groups = static_cast<int>(std::min<uint64_t>(
+        {worth, static_cast<uint64_t>(drawHelpers_) + 1, static_cast<uint64_t>(bands)}));
+    if (groups <= 1) return 1;
+    if (!pool_) pool_ = std::make_unique<BandPool>(drawHelpers_);
+    groups = std::min(groups, pool_->helpers() + 1);
+    if (groups <= 1) return 1;
+    // Contiguous groups of bands of about equal cost; each keeps at least one band.
+    groupStart_.assign(static_cast<size_t>(groups) + 1, bands);
+    groupStart_[0] = 0;
+    uint64_t sum = 0;
+    int g = 1;
+    for (int b = 0; b < bands && g < groups; ++b) {
+        sum += bandCost_[static_cast<size_t>(b)];
+        const int left = bands - (b + 1);  // bands after this one
+        if (sum * static_cast<uint64_t>(groups) >= total * static_cast<uint64_t>(g) ||
+            left == groups - g)
+            groupStart_[static_cast<size_t>(g++)] = b + 1;
+    }
+    return groups;
+}
+
+void SdlDrawing::settleNow() {
+    SDL_Surface* out = windowPixels();
+    const bool owed = clearOwed_;
+    clearOwed_ = false;
+    if (!sameWindowPixels(out) || (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0)) {
+        // The window's pixels went away under the frame (or cannot be reached): what was
+        // queued for them is dropped, and a frame owed its clear gets it the renderer's way.
+        queued_.clear();
+        if (owed) {
+            SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            Uint8 r = 0, g = 0, b = 0, a = 0;
+            if (out) SDL_GetRGBA(clearPixel_, out->format, &r, &g, &b, &a);
+            SDL_SetRenderDrawColor(renderer_, r, g, b, 255);
+            SDL_RenderClear(renderer_);
+            SDL_SetRenderTarget(renderer_, previous);
+        }
+        return;
+    }
+    // What the renderer still holds must land first.
+    SDL_RenderFlush(renderer_);
+    // A band of rows at a time: its clear, then every queued piece that reaches it, so that
+    // all layers of a band meet while it is in the cache rather than each going out to memory.
+    // Bands write disjoint rows and only read the kept pieces, so groups of them can be drawn
+    // on several threads with the same result.
+    //
+    // A frame owed its clear is composed a band at a time in a buffer of the drawing thread's
+    // own, which stays in its cache, and streamed out to the window: the window's old pixels,
+    // all about to be overwritten, are then never fetched from memory.
+    auto* pixels = static_cast<Uint8*>(out->pixels);
+    const int pitch = out->pitch, width = out->w, height = out->h;
+    const uint32_t clearPixel = clearPixel_;
+    auto drawBands = [&](int group, int b0, int b1) {
+        Uint32* own = owed ? bandBuffers_[static_cast<size_t>(group)].data() : nullptr;
+        const int ownPitch = width * 4;
+        for (int y0 = b0 * kBandRows; y0 < std::min(height, b1 * kBandRows); y0 += kBandRows) {
+            const int y1 = std::min(height, y0 + kBandRows);
+            // Where this band is composed and its first row's place there.
+            Uint8* const to = own ? reinterpret_cast<Uint8*>(own) : pixels;
+            const int toPitch = own ? ownPitch : pitch, origin = own ? y0 : 0;
+            if (own) fillRows(to, toPitch, width, 0, y1 - y0, clearPixel);
+            for (const QueuedPiece& q : queued_) {
+                const int a = std::max(q.dy0, y0), b = std::min(q.dy1, y1);
+                if (a >= b) continue;
+                const Prepared& p = *q.piece;
+                const SpanTarget t{to,         toPitch,    q.left, q.top - origin,
+                                   a - origin, b - origin, q.dx0,  q.dx1};
+                drawSpans(p.spans.data(), p.rowSpans.data(), p.premultiplied.data(), p.inkW, t);
+            }
+            if (own) streamRows(pixels, pitch, own, width, y0, y1);
+        }
+        if (own) streamFence();
+    };
+    const int bands = (height + kBandRows - 1) / kBandRows;
+    const int groups = splitBands(bands, owed ? width : 0);
+    groupsLastDrawn_ = groups;
+    if (owed) {
+        if (bandBuffers_.size() < static_cast<size_t>(groups)) bandBuffers_.resize(groups);
+        for (int i = 0; i < groups; ++i)
+            bandBuffers_[static_cast<size_t>(i)].resize(static_cast<size_t>(width) * kBandRows);
+    }
+    if (groups <= 1) {
+        drawBands(0, 0, bands);
+    } else {
+        auto group = [&](int i) { drawBands(i, groupStart_[i], groupStart_[i + 1]); };
+        pool_->run(groups, group);
+    }
+    if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+    queued_.clear();
+}
