@@ -17,6 +17,9 @@ struct AccountLoginSeams {
 // (DirectorySwitchEndpoint and its neighbours, kept by "DirectoryOtherRow").
 struct AccountLoginState {
     AccountLoginSeams AccountLoginSeam;
+    // Set by a join to the maker's service: whether the sign-in it waits for resumes it as a
+    // directory connect or as a plain join.
+    bool KeswynJoinAsDirectory = false;
 };
 
 bool scr_AccountLoginOpen(Game& g, std::string_view purpose);

@@ -37,18 +37,11 @@ struct SessionCommandState {
     bool StartupTitleHierarchyActive = false;
     int StartupPresentationPhase = 0;
 
-    bool KeswynJoinAsDirectory = false;
     int64_t ConnectionAttemptStarted = 0;
     int64_t LastServerSeen = 0;
     // A connect started and not yet answered, and what its failure goes back to.
     SessionConnectKind PendingConnectKind = SessionConnectKind::None;
     bool PendingConnectPairing = false;
-
-    // The private-seat client state that a join forgets (the pairing code stays).
-    std::string PrivateDirectoryClientKey;
-    std::string PrivateSeatClientCode;  // a secret
-    std::string PrivatePairNonce;
-    std::string PrivatePairPublic;
 
     // The port mapper; this build has none, so it stays unavailable.
     bool PortMapperAvailable = false;
