@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/client_world_mirror.h"
+#include "sim/client_seat.h"
 #include "sim/order_row.h"
 #include "sim/world_state.h"
 
@@ -45,17 +46,12 @@ struct ClientSeams {
 
 // Its own copy of the rule tables, built at its creation (scr_InitShipLibrary and
 // scr_InitStructureLibrary on itself), so holder operations run on it unchanged.
-struct obj_ClientController : RuleTables, ClientWorldMirror, ClientResultRows {
+struct obj_ClientController : RuleTables, ClientWorldMirror, ClientResultRows, ClientSeat {
     ClientSeams Seams;
 
     // The status line every subsystem writes its messages to (texts already looked up).
     std::string OrderStatus;
     std::string LastCommand = "Ready";
-
-    // The seat this client plays (0 none) and the flags the post-human hand-over clears.
-    int LocalPlayerID = 0;
-    bool EliminationReturnPending = false;
-    bool SubmissionPending = false;
 
     // The seat's view of the session, written by each applied snapshot.
     std::string LocalPlayerName;
