@@ -13,6 +13,7 @@
 #include "host/submission_review_cache.h"
 #include "net/network_transport.h"
 #include "platform/buffer_table.h"
+#include "sim/rule_globals.h"
 #include "storage/campaign_probe.h"
 #include "text/text.h"
 #include "ui/ui_globals.h"
@@ -21,29 +22,24 @@ struct Game;
 
 // The account session's restart carry (global.RestartAuthToken ...) crosses a restart.
 // The directory's deferred requests and lobby stream: global.DirectoryDeferred ...
+// The text tables, the transport records, the rules' variables and the probe cache come from
+// records low enough for the layers that use them: global.Text, global.ProbeCache ...
 struct Globals : SharedAuthRestartCarry,
                  UiFontGlobals,
                  StartupPresentationGlobals,
-                 DirectoryDeferredGlobals {
+                 DirectoryDeferredGlobals,
+                 TextGlobals,
+                 NetworkTransportGlobals,
+                 RuleGlobals,
+                 CampaignProbeGlobals {
     ::ServerWorkJob ServerWorkJob;
     ServerWorkRegistry ServerWorkStarters;
     GalaxyStartupState GalaxyStartup;
     BufferTable Buffers;
-    TextTables Text;
-    // One chunked-transport record per socket of this Game.
-    NetworkTransportPeerList NetworkTransportPeers;
-    // The developer test tools; off at start-up.
-    bool TestToolsAvailable = false;
     // The directory's lobby stream, created on its first draw.
     std::optional<GalaxyRandomState> ServerLobbyRNG;
-    // scr_ServerLobbyRandom for the rule code below the host, set by the host at start-up.
-    std::function<int64_t(Game&, double)> ServerLobbyRandomSeam;
-    // The per-seat snapshots kept for reuse, and the version of their large inputs that every
-    // writer of those bumps (host/snapshot_cache.h).
+    // The per-seat snapshots kept for reuse (host/snapshot_cache.h).
     SnapshotCache Snapshots;
-    StateVersion SnapshotInputsVersion;
-    // What the campaign probe read of each campaign's newest checkpoint (storage/campaign_probe.h).
-    CampaignProbeCache ProbeCache;
     // The periodic broadcast's pass under way, spread over frames (networkBroadcastStep).
     SliceRunner PeriodicBroadcast;
     // The submitted-orders reviews the broadcasts send, kept per seat (round_publication.h).

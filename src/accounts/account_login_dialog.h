@@ -9,7 +9,11 @@ struct Game;
 
 // The target a directory switch resumes after a sign-in is the directory client's
 // (DirectorySwitchEndpoint and its neighbours, kept by "DirectoryOtherRow").
-struct AccountLoginState {};
+struct AccountLoginState {
+    // Set by a join to the maker's service: whether the sign-in it waits for resumes it as a
+    // directory connect or as a plain join.
+    bool KeswynJoinAsDirectory = false;
+};
 
 bool scr_AccountLoginOpen(Game& g, std::string_view purpose);
 bool scr_SharedAuthRequireLogin(Game& g, std::string_view purpose);

@@ -4,20 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "storage/local_identity_state.h"
+
 struct Game;
 
 inline constexpr const char* kIdentityIniName = "QuorvaneIdentity.ini";
 inline constexpr const char* kInternalIdentityIniName = "QuorvaneInternalIdentity.ini";
 inline constexpr const char* kInternalChannelMarker = "InternalChannel.txt";
-
-// Fields of obj_ServerController, set by scr_LocalIdentityInit. The identity itself
-// (LocalIdentityKind, LocalIdentityHigh, LocalIdentityLow) sits with the seat roster; the
-// pair is opaque and is never logged.
-struct LocalIdentity {
-    std::string LocalIdentityPath;
-    std::string SavedPlayerName = "Player";  // the last player name remembered here
-    std::string SavedAccountUsername;
-};
 
 void scr_LocalIdentityInit(Game& g);
 bool scr_LocalIdentityRememberAccountUsername(Game& g, std::string_view username);

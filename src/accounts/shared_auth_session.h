@@ -7,24 +7,24 @@
 #include <string_view>
 
 #include "accounts/native_extension.h"
+#include "client/shared_auth_identity.h"
 
 #include "core/state_version.h"
 
 struct Game;
 struct HttpCompletion;
 
-// Settings of the maker's service. The values are this build's configuration; a development
-// configuration replaces the base address by a local service (see sharedAuthConfigure).
-inline constexpr std::string_view kSharedAuthProductionBaseURL = "https://accounts.keswyn.games";
+// Settings of the maker's service (its base address sits with the client's SharedAuthIdentity).
+// The values are this build's configuration; a development configuration replaces the base
+// address by a local service (see sharedAuthConfigure).
 inline constexpr std::string_view kKeswynOfficialServerAddress = "203.0.113.10";
 inline constexpr std::string_view kKeswynOfficialServiceDomain = "keswyn.games";
 // The environment variable that points a development build at a local account service.
 inline constexpr std::string_view kLocalAccountServiceVar = "QUORVANE_LOCAL_ACCOUNT_SERVICE";
 
 // The session fields, plain fields of obj_ServerController.
-struct SharedAuthSession {
+struct SharedAuthSession : SharedAuthIdentity {
     std::string SharedAuthProductionBaseURL{kSharedAuthProductionBaseURL};
-    std::string SharedAuthBaseURL{kSharedAuthProductionBaseURL};
     bool SharedAuthUseLocalService = false;
     std::string SharedAuthGameID = "quorvane";
     int SharedAuthRequestID = -1;
@@ -35,7 +35,6 @@ struct SharedAuthSession {
     int SharedAuthLastHTTPStatus = 0;
     int SharedAuthLastResult = 0;  // 0 idle, 1 pending, 2 succeeded, -1 failed
     std::string SharedAuthLastError;
-    std::string SharedAuthUsername;
     std::string SharedAuthPendingUsername;
     int SharedAuthLoginDiscardRequestID = -1;
     std::string SharedAuthToken;  // a secret: memory only, never logged

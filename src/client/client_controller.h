@@ -8,6 +8,7 @@
 
 #include "client/client_world_mirror.h"
 #include "core/state_version.h"
+#include "sim/client_seat.h"
 #include "sim/order_row.h"
 #include "sim/world_state.h"
 
@@ -56,7 +57,7 @@ struct ClientSeams {
 
 // Its own copy of the rule tables, built at its creation (scr_InitShipLibrary and
 // scr_InitStructureLibrary on itself), so holder operations run on it unchanged.
-struct obj_ClientController : RuleTables, ClientWorldMirror, ClientResultRows {
+struct obj_ClientController : RuleTables, ClientWorldMirror, ClientResultRows, ClientSeat {
     ClientSeams Seams;
     // Moves whenever the client changes what a screen shows; the layout pass runs again.
     StateVersion ScreenRevision;
@@ -64,11 +65,6 @@ struct obj_ClientController : RuleTables, ClientWorldMirror, ClientResultRows {
     // The status line every subsystem writes its messages to (texts already looked up).
     std::string OrderStatus;
     std::string LastCommand = "Ready";
-
-    // The seat this client plays (0 none) and the flags the post-human hand-over clears.
-    int LocalPlayerID = 0;
-    bool EliminationReturnPending = false;
-    bool SubmissionPending = false;
 
     // The seat's view of the session, written by each applied snapshot.
     std::string LocalPlayerName;

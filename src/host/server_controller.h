@@ -2,22 +2,23 @@
 #pragma once
 #include "accounts/account_state.h"
 #include "client/directory_client_state.h"
-#include "host/campaign_storage.h"
-#include "host/client_link.h"
 #include "host/directory_lobbies.h"
-#include "host/lobby_setup.h"
-#include "host/npc_plans.h"
-#include "host/peer_routing.h"
-#include "host/player_intel_table.h"
-#include "host/round_progress.h"
-#include "host/routed_values.h"
-#include "host/seat_roster.h"
+#include "host/round_publication.h"
 #include "host/session_command_state.h"
-#include "host/session_state.h"
+#include "net/client_link.h"
 #include "net/network_state.h"
+#include "net/peer_routing.h"
+#include "npc/npc_plans.h"
+#include "sim/player_intel_table.h"
+#include "sim/round_progress.h"
 #include "sim/round_stores.h"
+#include "sim/seat_roster.h"
+#include "sim/session_state.h"
 #include "storage/campaign_chooser_state.h"
+#include "storage/campaign_storage.h"
+#include "storage/lobby_setup.h"
 #include "storage/private_seat_state.h"
+#include "storage/routed_values.h"
 
 // Every field comes from a topic record, so each keeps its name: g.ServerController.X. The
 // ten routed variables (RoutedCampaignPath ... RoutedHomeID) come from RoutedValues.
@@ -40,5 +41,6 @@ struct obj_ServerController : RoutedValues,
                               SessionCommandState,
                               CampaignChooserRows,
                               PrivateSeatState,
+                              PrivateSeatClientState,
                               DirectoryLobbies,
                               DirectoryClientState {};

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/resumable.h"
-#include "host/routed_values.h"
 #include "platform/byte_buffer.h"
+#include "storage/routed_values.h"
 
 class Clock;
 struct DirectoryDeferredRequest;

@@ -26,18 +26,11 @@ struct SessionCommandState {
     // Moves whenever the network step changes what a screen shows; the layout pass runs again.
     StateVersion NetworkScreenRevision;
 
-    bool KeswynJoinAsDirectory = false;
     int64_t ConnectionAttemptStarted = 0;
     int64_t LastServerSeen = 0;
     // A connect started and not yet answered, and what its failure goes back to.
     SessionConnectKind PendingConnectKind = SessionConnectKind::None;
     bool PendingConnectPairing = false;
-
-    // The private-seat client state that a join forgets (the pairing code stays).
-    std::string PrivateDirectoryClientKey;
-    std::string PrivateSeatClientCode;  // a secret
-    std::string PrivatePairNonce;
-    std::string PrivatePairPublic;
 
     // The port mapper; this build has none, so it stays unavailable.
     bool PortMapperAvailable = false;

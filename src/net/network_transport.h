@@ -62,6 +62,11 @@ struct NetworkTransportPeerList {
     std::function<void(Game&, int, const uint8_t*, size_t)> packetEvent;
 };
 
+// One chunked-transport record per socket of this Game (g.global.NetworkTransportPeers).
+struct NetworkTransportGlobals {
+    NetworkTransportPeerList NetworkTransportPeers;
+};
+
 // How long a transfer of `size` bytes may take from its first chunk to its last.
 int64_t networkTransferAllowanceMs(uint32_t size);
 

@@ -8,6 +8,13 @@
 
 struct Game;
 
+// The record of obj_UIController behind scr_CombatReplayAvailable: the replay text last tested
+// and its verdict.
+struct ReplayValidationCache {
+    std::string ReplayValidationText;
+    bool ReplayValidationResult = false;
+};
+
 // The section that opens with `marker` (given without its ";", as "HX2" or "GV1"): the whole
 // text when it begins with the marker and ";", else the part after the first "~" + marker + ";"
 // up to the next "~". Empty when there is none.

@@ -25,6 +25,10 @@ struct CampaignProbeRead {
 // By campaign folder, its newest checkpoint only; emptied when it would hold more campaigns
 // than a directory stores.
 using CampaignProbeCache = std::unordered_map<std::string, CampaignProbeRead>;
+// What the campaign probe read of each campaign's newest checkpoint (g.global.ProbeCache).
+struct CampaignProbeGlobals {
+    CampaignProbeCache ProbeCache;
+};
 inline constexpr size_t kProbeCacheFiles = 4096;
 
 // The greatest round N of `hostFolder`'s "TurnN" folders holding "Master_BeginningState.hxl"

@@ -69,6 +69,15 @@ struct PrivatePairReplay {
     uint32_t kind = 0, identity_high = 0, identity_low = 0;
 };
 
+// Fields of obj_ServerController: the private-seat client state that a join forgets (the
+// pairing code stays). The client's seat proof fills it; the seat files clear it.
+struct PrivateSeatClientState {
+    std::string PrivateDirectoryClientKey;
+    std::string PrivateSeatClientCode;  // a secret
+    std::string PrivatePairNonce;
+    std::string PrivatePairPublic;
+};
+
 struct PrivateSeatState {
     std::vector<PrivateSeatRequest> PrivateSeatRequests;
     std::optional<PrivatePairReplay> PrivateSeatReplay;

@@ -30,6 +30,11 @@ struct TextTables {
     std::string Language;
 };
 
+// The Game's text tables (g.global.Text).
+struct TextGlobals {
+    TextTables Text;
+};
+
 // One value for a marker: a text, or a number. Holds a view, so a text value must outlive
 // the formatting call (temporaries in the call's own argument list do).
 class TextArg {

@@ -1,5 +1,5 @@
-// State of obj_UIController: the button list, GUI geometry, interface settings, tutorials,
-// and plate slots.
+// State of obj_UIController: its per-screen records (button list, GUI geometry, interface
+// settings, plate slots here; those lower code touches below).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -8,24 +8,25 @@
 #include <unordered_map>
 #include <vector>
 
+#include "client/galaxy_help_state.h"
+#include "client/galaxy_welcome_state.h"
+#include "client/reader_panel_state.h"
+#include "client/shipyard_state.h"
+#include "client/tutorial_state.h"
+#include "replay/combat_replay_format.h"
+
 struct Game;
 
 inline constexpr int kUIPlateSlotCount = 32;
 
-struct obj_UIController {
-    // The race emblem frame the button ends show, or -1 for none (the lobby screen sets it).
-    int SelectedRaceEmblemFrame = -1;
-    // The sum of the lower layers' screen revisions the last layout pass ran for.
-    uint64_t LayoutRevisionSeen = 0;
+struct UiArtState {
     // Set by the creation event; before it the plate operations change nothing.
     bool Created = false;
     // The packaged art by name, as the drawing back end knows it.
     std::unordered_map<std::string, int> ArtSprites;
+};
 
-    // Combat replay availability cache: the replay text last tested and its verdict.
-    std::string ReplayValidationText;
-    bool ReplayValidationResult = false;
-
+struct ButtonList {
     // The button list, rebuilt whole by every layout pass.
     int ButtonCount = 0;
     std::vector<std::string> ButtonCommandAR;
@@ -37,7 +38,9 @@ struct obj_UIController {
     double ButtonHeight = 30;
     std::vector<double> KeyboardRowAR;
     std::vector<double> KeyboardColumnAR;
+};
 
+struct GuiGeometry {
     // Window and GUI; a PixelWidth of 0 makes the next pass recompute the geometry.
     int PixelWidth = 0;
     int PixelHeight = 0;
@@ -55,8 +58,9 @@ struct obj_UIController {
     double PreviousMainMapPanelWidth = 0;
     bool MainMapActions = false;
     double ActionPlateLeft = 0, ActionPlateTop = 0, ActionPlateBottom = 0;
+};
 
-    // Lobby geometry.
+struct LobbyGeometry {
     bool LobbyLayoutActive = false;
     double LobbyRaceX = 0, LobbyRaceY = 0, LobbyRaceWidth = 0, LobbyRaceRowHeight = 0;
     double LobbyRaceNameWidth = 0, LobbyRaceTextRight = 0, LobbyRaceListBottom = 0;
@@ -69,68 +73,43 @@ struct obj_UIController {
     int LobbyArtRaceIndex = -1;
     double LobbyColorButtonY = 0, LobbyRightX = 0, LobbyRightWidth = 0, LobbyDetailY = 0;
     double LobbyEmblemX = 0, LobbyEmblemRightX = 0, LobbyEmblemY = 0, LobbyEmblemSize = 0;
+};
 
-    // The galaxy options help panel.
-    bool GalaxyOptionsHelpOpen = false;
-    bool GalaxyHelpAvailable = false;
-    double GalaxyHelpX = 0, GalaxyHelpY = 0, GalaxyHelpWidth = 0, GalaxyHelpHeight = 0;
-
+struct InterfaceSettings {
     // Interface settings: menu size 1 normal or 2 large, text size 0 to 2.
     int MenuSize = 2;
     int TextSize = 1;
     int MenuControlPage = 0;
     std::string MenuControlContext;
+};
 
-    // The tutorial pop-up and the topic waiting behind it.
-    bool TutorialOpen = false;
-    bool TutorialDismissAll = false;
-    bool TutorialsEnabled = true;
-    int TutorialTopicID = 0;
-    int64_t TutorialSeenMask = 0;
-    std::string TutorialTitle;
-    std::string TutorialBody;
-    std::string TutorialTargetCommand;
-    double TutorialTargetValue = 0;
-    double TutorialTargetX = 0, TutorialTargetY = 0, TutorialTargetWidth = 0;
-    double TutorialTargetHeight = 0;
-    int TutorialPendingTopicID = 0;
-    std::string TutorialPendingTitle;
-    std::string TutorialPendingBody;
-    double TutorialPanelX = 0, TutorialPanelY = 0, TutorialPanelWidth = 0;
-    double TutorialPanelHeight = 0, TutorialChoiceY = 0, TutorialChoiceWidth = 0;
-    double TutorialButtonX = 0, TutorialButtonY = 0, TutorialButtonWidth = 0;
-
+struct PlateSlots {
     // Plate slots: whether each showed at its last report and its art variant.
     int UIPlateSlotCount = kUIPlateSlotCount;
     int64_t UIPlateSeed = 13579;
     std::array<bool, kUIPlateSlotCount> UIPlateVisibleAR{};
     std::array<int, kUIPlateSlotCount> UIPlateVariantAR{};
+};
 
-    // The reader panel: its kind (0 closed, 8 in-game menu, 12 withdrawal confirmation ...),
-    // scroll, the orders report's selected row, and a pointer it ignores until released.
-    int ReaderKind = 0;
-    int ReaderScroll = 0;
-    int ReaderOrderSelection = -1;
-    int ReaderStar = 0;
-    int ReaderCount = 0;
-    int ReaderSurface = -1;
-    bool ReaderBlockRelease = false;
-    bool ReaderMapDragging = false;
-    double ReaderMapLastX = 0, ReaderMapLastY = 0;
-    bool ReaderMapPinchActive = false;
-    double ReaderMapPinchDistance = 0;
-
-    std::string GalaxyWelcomeCheckedKey;
-    // The settings key of the galaxy welcome on show (campaign ids and seat joined by "-").
-    std::string GalaxyWelcomeKey;
-
-    int ShipyardSceneSprite = -1;
-    int ShipyardSceneRaceID = 0;
-    int ShipyardPreviewRaceID = 0;
-    int ShipyardPreviewEra = 0;
-    int ShipyardPreviewTurn = 0;
-    // Movement, hit points, defence, attack, cards.
-    std::array<int, 5> ShipyardAssignedAR{1, 1, 1, 1, 1};
+// Each record is declared in the lowest layer whose code touches it (the screens' records
+// that client commands open live in client/, the replay check's cache in replay/), so every
+// field keeps its name: g.UIController.X.
+struct obj_UIController : UiArtState,
+                          ReplayValidationCache,
+                          ButtonList,
+                          GuiGeometry,
+                          LobbyGeometry,
+                          GalaxyHelpPanel,
+                          InterfaceSettings,
+                          TutorialState,
+                          PlateSlots,
+                          ReaderPanelState,
+                          GalaxyWelcomeState,
+                          ShipyardState {
+    // The race emblem frame the button ends show, or -1 for none (the lobby screen sets it).
+    int SelectedRaceEmblemFrame = -1;
+    // The sum of the lower layers' screen revisions the last layout pass ran for.
+    uint64_t LayoutRevisionSeen = 0;
 };
 
 // Appends one button to the list (the layout pass's only way of writing it).

@@ -19,10 +19,12 @@ if ! out=$(bash "$check" "$root" 2>&1); then
 fi
 
 # A tree that keeps every rule, including the allowed edge cases: the Game context from any
-# .cpp and from a header of host or above, a layer including its own and lower layers.
+# .cpp and from a header of host or above, a layer including its own and lower layers, and a
+# client file touching a controller field whose record is declared in client/ (directly and
+# through references).
 cleanTree() {
   rm -rf "$work/tree"
-  mkdir -p "$work/tree/src"/{platform,core,sim,replay,host,ui}
+  mkdir -p "$work/tree/src"/{platform,core,sim,replay,client,host,ui}
   (
     cd "$work/tree/src" || exit 1
     printf '#include <SDL.h>\n' >platform/window.cpp
@@ -32,7 +34,16 @@ cleanTree() {
     printf '#pragma once\n#include "sim/battle.h"\n' >replay/viewer.h
     printf '#pragma once\n#include "game.h"\n#include "replay/viewer.h"\n' >host/server.h
     printf '#pragma once\n#include "globals.h"\n#include "host/server.h"\n' >ui/screen.h
-    printf '#pragma once\n#include "globals.h"\n#include "ui/screen.h"\n' >game.h
+    printf '#pragma once\nstruct ReaderPanelState {\n    int ReaderKind = 0;\n};\n' \
+      >client/reader_panel_state.h
+    printf '#pragma once\n#include "client/reader_panel_state.h"\n%s\n' \
+      'struct obj_UIController : ReaderPanelState {' '    int MenuSize = 2, TextSize = 1;' '};' \
+      >ui/ui_controller.h
+    printf '#include "game.h"\nvoid readerOpen(Game& g, obj_UIController& panel) {\n%s\n' \
+      '    g.UIController.ReaderKind = 1;' '    auto& ui = g.UIController;' \
+      '    if (ui.ReaderKind) panel.ReaderKind = 2;' '}' >client/reader.cpp
+    printf '#pragma once\n#include "globals.h"\n#include "ui/screen.h"\n%s\n' \
+      '#include "ui/ui_controller.h"' 'struct Game {' '    obj_UIController UIController;' '};' >game.h
     printf '#include "game.h"\n' >main.cpp
   )
 }
@@ -50,6 +61,9 @@ cases=(
   'path out of the layer|src/sim/battle.cpp|#include "../host/server.h"\n|src/sim/battle.cpp:1: #include "../host/server.h"'
   'folder not in the table|src/widgets/button.h|#pragma once\n|src/widgets/ has no place'
   'library outside platform|src/core/log.cpp|#include <openssl/evp.h>\n|src/core/log.cpp:1: #include <openssl/evp.h>'
+  'UI field from sim|src/sim/battle.cpp|#include "game.h"\nint menu(Game& g) { return g.UIController.MenuSize; }\n|src/sim/battle.cpp:2: UIController.MenuSize: obj_UIController, declared in ui/ui_controller.h (ui), is above sim'
+  'UI field through an auto alias|src/sim/battle.cpp|#include "game.h"\nvoid f(Game& g) {\n    auto& ui = g.UIController;\n    ui.TextSize = 0;\n}\n|src/sim/battle.cpp:4: ui.TextSize'
+  'UI field through a typed parameter|src/replay/viewer.cpp|#include "game.h"\nint f(const obj_UIController* ui) { return ui->MenuSize; }\n|src/replay/viewer.cpp:2: ui->MenuSize'
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r name file text expected <<<"$c"

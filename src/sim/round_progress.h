@@ -1,8 +1,7 @@
-// RoundProgress: how far the round's resolution has come, and the hooks of its later steps.
+// RoundProgress: how far the round's resolution has come.
 #pragma once
 #include <vector>
 
-#include "host/round_publication.h"
 #include "sim/world_state.h"
 
 struct RoundProgress {
