@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "app/application.h"
 #include "bench_campaign.h"
 #include "directory/deadline_table.h"
 #include "directory/directory_host.h"
 #include "directory/lobby_commands.h"
-#include "app/application.h"
 #include "host/background_processing.h"
 #include "host/round_publication.h"
 #include "host/turn_resolution.h"

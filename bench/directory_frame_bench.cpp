@@ -11,12 +11,12 @@
 #include <set>
 #include <string>
 
+#include "app/application.h"
 #include "bench_gap_clock.h"
 #include "directory/directory_host.h"
 #include "directory/lobby_commands.h"
 #include "directory/lobby_table.h"
 #include "game.h"
-#include "app/application.h"
 #include "host/galaxy_startup.h"
 #include "host/server_loop.h"
 #include "host/server_work.h"

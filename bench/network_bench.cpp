@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "game.h"
 #include "app/application.h"
+#include "game.h"
 #include "host/network_step.h"
 #include "net/message_catalogue.h"
 #include "net/network_dispatcher.h"

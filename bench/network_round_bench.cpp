@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "game.h"
 #include "app/application.h"
+#include "game.h"
 #include "host/client_requests.h"
 #include "host/server_loop.h"
 #include "host/session_commands.h"

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "game.h"
 #include "app/application.h"
+#include "game.h"
 #include "host/galaxy_generate.h"
 #include "host/new_campaign.h"
 #include "host/player_resolution.h"

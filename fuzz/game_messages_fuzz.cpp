@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "answering_platform.h"
-#include "game.h"
 #include "app/application.h"
+#include "game.h"
 #include "net/network_dispatcher.h"
 #include "net/network_transport.h"
 #include "net/packet_header.h"

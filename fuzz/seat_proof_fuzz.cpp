@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "answering_platform.h"
-#include "game.h"
 #include "app/application.h"
+#include "game.h"
 #include "host/client_requests.h"
 #include "host/device_pairing.h"
 #include "net/network_dispatcher.h"

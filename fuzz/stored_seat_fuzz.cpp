@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "answering_platform.h"
+#include "app/application.h"
 #include "directory/directory_host.h"
 #include "directory/seat_binding.h"
 #include "game.h"
-#include "app/application.h"
 #include "net/network_dispatcher.h"
 #include "net/network_transport.h"
 
@@ -26,9 +26,7 @@ constexpr int kPeer = 0;
 struct World {
     AnsweringPlatform platform;
     Game game{platform};
-    World() {
-        scr_ApplicationCreate(game);
-    }
+    World() { scr_ApplicationCreate(game); }
     void reset() {
         obj_ServerController& s = game.ServerController;
         scr_NetworkTransportReset(game);

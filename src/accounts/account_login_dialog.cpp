@@ -344,9 +344,9 @@ bool scr_SharedAuthResumeLoginPurpose(Game& g, std::string_view purpose) {
     const auto& networkCommand = g.ClientController.Seams.NetworkCommand;
     if (purpose == "CompleteKeswynJoin") {
         if (a.NetworkMode == 0)
-            seamRun(networkCommand, g,
-                    std::string(a.KeswynJoinAsDirectory ? "CompleteDirectoryConnect"
-                                                        : "CompleteJoin"));
+            seamRun(
+                networkCommand, g,
+                std::string(a.KeswynJoinAsDirectory ? "CompleteDirectoryConnect" : "CompleteJoin"));
         return true;
     }
     if (purpose == "DirectorySwitchServer") {

@@ -57,7 +57,8 @@ void redeemDone(Game& g, size_t p, int slot) {
     s.PeerAuthStateAR[p] = 4;
     s.PeerAuthDeadlineMSAR[p] = 0;
     sendVerified(g, s.PeerSocketAR[p], true);
-    if (s.DirectoryHostActive) (void)seamAsk(s.AccountSeam.scr_ServerLobbyNoticeFlush, false, g, int(p));
+    if (s.DirectoryHostActive)
+        (void)seamAsk(s.AccountSeam.scr_ServerLobbyNoticeFlush, false, g, int(p));
 }
 
 // States 1 and 3: takes the answer from the peer's request slot once it is in.

@@ -16,7 +16,6 @@ struct Game;
 inline constexpr int64_t kPeerVerificationCeilingMS = 120000;
 inline constexpr int64_t kPeerChallengeCreateMS = 60000;
 
-
 bool scr_SharedAuthPendingPeerBegin(Game& g, double slot);
 bool scr_SharedAuthPendingPeerClear(Game& g, double slot);
 bool scr_SharedAuthPendingPeerStep(Game& g);

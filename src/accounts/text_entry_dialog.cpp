@@ -137,8 +137,8 @@ void cancel(Game& g) {
                  purpose == "PrivatePairAddress" || purpose == "PrivatePairCode")
             s.DirectoryDestinationOpen = true;
         else if (purpose == "HostName" || purpose == "HostLoadName" || purpose == "GalaxyName")
-            (g.global.StartupDirectCreate ? s.HostConnectionSetupOpen
-                                                : s.HostActionSelectOpen) = true;
+            (g.global.StartupDirectCreate ? s.HostConnectionSetupOpen : s.HostActionSelectOpen) =
+                true;
     }
     g.ClientController.OrderStatus = std::string(scr_Text(g, "Host/join cancelled."));
 }

@@ -18,7 +18,8 @@ namespace {
 
 // What the screens show moved when any lower layer's screen revision did.
 uint64_t screenRevision(const Game& g) {
-    return g.ClientController.ScreenRevision.value + g.ServerController.AccountScreenRevision.value +
+    return g.ClientController.ScreenRevision.value +
+           g.ServerController.AccountScreenRevision.value +
            g.ServerController.NetworkScreenRevision.value;
 }
 

@@ -49,10 +49,10 @@ void wireNetwork(Game& g) {
     networkDispatcherInstall(g);
 
     // The dispatcher's handler table: each subsystem offers its rows, registered here.
-    for (auto rows : {hostMessageHandlers(), clientMessageHandlers(), seatProofGateHandlers(),
-                      seatProofClientHandlers(), privateDirectoryClientHandlers(),
-                      directoryClientHandlers(), directoryHostHandlers(),
-                      privateDirectoryHandlers(), accountClientHandlers()})
+    for (auto rows :
+         {hostMessageHandlers(), clientMessageHandlers(), seatProofGateHandlers(),
+          seatProofClientHandlers(), privateDirectoryClientHandlers(), directoryClientHandlers(),
+          directoryHostHandlers(), privateDirectoryHandlers(), accountClientHandlers()})
         for (NetworkHandlerRow& row : rows)
             networkHandlerRegister(g, row.role, row.type, std::move(row.handler));
 }
@@ -76,7 +76,9 @@ void wireClient(Game& g) {
     c.BeginLocalRelease = seatReleaseBeginLocal;
     c.NetworkSubmit = scr_NetworkSubmit;
     c.NetworkUndoSubmission = scr_NetworkUndoSubmission;
-    c.NetworkCommand = [](Game& gg, const std::string& command) { scr_NetworkCommand(gg, command); };
+    c.NetworkCommand = [](Game& gg, const std::string& command) {
+        scr_NetworkCommand(gg, command);
+    };
     c.NetworkClose = [](Game& gg, bool keep) { scr_NetworkClose(gg, keep); };
     c.SharedAuthUsernameValid = [](Game&, const std::string& username) {
         return scr_SharedAuthUsernameValid(username);
@@ -151,7 +153,8 @@ std::vector<SeamState> wiringSeamStates(const Game& g) {
     add("SessionSeams::scr_TitleHierarchyReturn", bool(s.scr_TitleHierarchyReturn), true);
     add("SessionSeams::scr_ServerCommand", bool(s.scr_ServerCommand), true);
     add("global.ServerLobbyRandomSeam", bool(g.global.ServerLobbyRandomSeam));
-    add("CampaignStorage::scr_ServerDeadlineUpsert", bool(g.ServerController.scr_ServerDeadlineUpsert));
+    add("CampaignStorage::scr_ServerDeadlineUpsert",
+        bool(g.ServerController.scr_ServerDeadlineUpsert));
     add("NetworkTransportPeers::packetEvent", bool(g.global.NetworkTransportPeers.packetEvent));
     return out;
 }

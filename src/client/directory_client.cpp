@@ -570,9 +570,10 @@ std::vector<NetworkHandlerRow> directoryClientHandlers() {
     std::vector<NetworkHandlerRow> out;
     for (const auto& row : rows) {
         const H handler = row.second;
-        out.push_back({NetworkRole::Client, row.first, [handler](Game& gg, const NetworkMessage& m) {
-                           if (clientMessageGatesPass(gg, m.type)) handler(gg, m);
-                       }});
+        out.push_back(
+            {NetworkRole::Client, row.first, [handler](Game& gg, const NetworkMessage& m) {
+                 if (clientMessageGatesPass(gg, m.type)) handler(gg, m);
+             }});
     }
     return out;
 }

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "net/message_catalogue.h"
 #include <optional>
 #include <string>
 #include <string_view>
+#include "net/message_catalogue.h"
 
 struct Game;
 

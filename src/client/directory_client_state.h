@@ -86,5 +86,4 @@ struct DirectoryClientState {
     std::vector<int> DirectoryNoticeCodeAR;
     std::vector<uint32_t> DirectoryNoticeHighAR;
     std::vector<uint32_t> DirectoryNoticeLowAR;
-
 };

@@ -13,4 +13,3 @@ inline constexpr int kBackgroundScanBudget = 128;
 // plain host with its own campaign loaded and no peer scans the first 128 campaign folders
 // and restores its own campaign afterwards.
 Resumable<bool> scr_ProcessOneInboxCampaign(Game& g, double high, double low);
-

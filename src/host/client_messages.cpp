@@ -344,20 +344,21 @@ std::vector<NetworkHandlerRow> clientMessageHandlers() {
         // Named copies: a lambda may not capture a structured binding everywhere.
         const uint32_t type = row.first;
         const H handler = row.second;
-        out.push_back({NetworkRole::Client, type, [type, handler](Game& gg, const NetworkMessage& m) {
-                           if (clientMessageGatesPass(gg, type)) handler(gg, m);
-                       }});
+        out.push_back(
+            {NetworkRole::Client, type, [type, handler](Game& gg, const NetworkMessage& m) {
+                 if (clientMessageGatesPass(gg, type)) handler(gg, m);
+             }});
     }
     // The client's own messages about its submission and its withdrawal.
-    out.push_back({NetworkRole::Client, kMessageSubmittedOrdersReview,
-                   [](Game& gg, const NetworkMessage& m) {
-                       if (clientMessageGatesPass(gg, m.type))
-                           clientOnSubmittedOrdersReview(gg, m.socket, m.data, m.size);
-                   }});
-    out.push_back({NetworkRole::Client, kMessageReleaseControlResult,
-                   [](Game& gg, const NetworkMessage& m) {
-                       if (clientMessageGatesPass(gg, m.type))
-                           clientOnReleaseControlResult(gg, m.socket, m.data, m.size);
-                   }});
+    out.push_back(
+        {NetworkRole::Client, kMessageSubmittedOrdersReview, [](Game& gg, const NetworkMessage& m) {
+             if (clientMessageGatesPass(gg, m.type))
+                 clientOnSubmittedOrdersReview(gg, m.socket, m.data, m.size);
+         }});
+    out.push_back(
+        {NetworkRole::Client, kMessageReleaseControlResult, [](Game& gg, const NetworkMessage& m) {
+             if (clientMessageGatesPass(gg, m.type))
+                 clientOnReleaseControlResult(gg, m.socket, m.data, m.size);
+         }});
     return out;
 }

@@ -242,4 +242,3 @@ void scr_NetworkUndoSubmission(Game& g) {
         status(g, "Undo request failed to send; submission remains active.");
     }
 }
-

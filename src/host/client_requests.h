@@ -32,4 +32,3 @@ bool scr_NetworkColorUpdate(Game& g, double palette, double trim, double highlig
 void scr_NetworkSubmit(Game& g);
 // Asks to withdraw this round's submission.
 void scr_NetworkUndoSubmission(Game& g);
-

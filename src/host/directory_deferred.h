@@ -63,4 +63,3 @@ void scr_DirectoryStartupReset(Game& g);
 void directoryStartupAbandon(Game& g);
 // One step of a directory's galaxy start-up.
 void scr_DirectoryStartupStep(Game& g);
-

@@ -146,9 +146,8 @@ void hostAccept(Game& g, int socket) {
         s.PeerLobbySeatAR[i] = -1;
         clearCampaignBinding(s, i);
         s.PeerCampaignAccountAR[i] = 0;
-        const bool started = s.PrivateDirectoryHostActive
-                                 ? scr_PrivateDirectoryChallenge(g, p)
-                                 : scr_SharedAuthPendingPeerBegin(g, p);
+        const bool started = s.PrivateDirectoryHostActive ? scr_PrivateDirectoryChallenge(g, p)
+                                                          : scr_SharedAuthPendingPeerBegin(g, p);
         if (!started) scr_NetworkDisconnect(g, p);
         return;
     }

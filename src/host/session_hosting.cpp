@@ -1,11 +1,11 @@
 #include <algorithm>
 
-#include "game.h"
 #include "client/campaign_cache.h"
 #include "directory/deadline_table.h"
 #include "directory/lobby_store.h"
 #include "directory/lobby_table.h"
 #include "directory/private_directory_admission.h"
+#include "game.h"
 #include "host/galaxy_startup.h"
 #include "host/network_lifecycle.h"
 #include "host/new_campaign.h"

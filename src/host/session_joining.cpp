@@ -1,9 +1,9 @@
 #include <cctype>
 
-#include "client/resume_polling.h"
 #include "accounts/account_login_dialog.h"
 #include "accounts/shared_auth_session.h"
 #include "client/campaign_cache.h"
+#include "client/resume_polling.h"
 #include "client/seat_proof_client.h"
 #include "game.h"
 #include "host/client_requests.h"
@@ -189,8 +189,7 @@ void cmdReconnectSubmit(Game& g, Cmd) {
     const obj_ClientController& c = g.ClientController;
     forgetPrivateClient(g);
     s.PrivatePairCode.clear();
-    s.ClientKeswynAuthentication =
-        s.ClientKeswynAuthentication || keswynEndpoint(g, s.HostAddress);
+    s.ClientKeswynAuthentication = s.ClientKeswynAuthentication || keswynEndpoint(g, s.HostAddress);
     if (c.CampaignIDHigh == 0 || c.LocalPlayerID < 1) {
         status(g, "This draft is not attached to a campaign.");
         return;

@@ -50,7 +50,8 @@ bool uiLayoutDue(Game& g, uint64_t revision) {
     const obj_UIController& ui = g.UIController;
     if (revision != ui.LayoutRevisionSeen) return true;
     Drawing* d = g.platform.drawing();
-    return d != nullptr && (d->windowWidth() != ui.PixelWidth || d->windowHeight() != ui.PixelHeight);
+    return d != nullptr &&
+           (d->windowWidth() != ui.PixelWidth || d->windowHeight() != ui.PixelHeight);
 }
 
 void scr_UpdateLayout(Game& g, uint64_t revision) {

@@ -12,8 +12,8 @@
 
 #include "accounts/shared_auth_requests.h"
 #include "accounts/shared_auth_session.h"
-#include "game.h"
 #include "app/application.h"
+#include "game.h"
 #include "net/network_transport.h"
 #include "platform/byte_buffer.h"
 #include "platform/sockets.h"

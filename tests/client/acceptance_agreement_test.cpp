@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "app/application.h"
 #include "client/client_command.h"
 #include "client/order_queue.h"
 #include "client/purchase_draft.h"
 #include "client/snapshot_apply.h"
 #include "client/star_selection.h"
 #include "game.h"
-#include "app/application.h"
 #include "host/galaxy_generate.h"
 #include "host/new_campaign.h"
 #include "host/order_acceptance.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/application.h"
 #include "client/snapshot_apply.h"
 #include "game.h"
-#include "app/application.h"
 #include "platform/byte_buffer.h"
 #include "test_support.h"
 

@@ -2,10 +2,10 @@
 // applying, and the lobby verbs' values.
 #include <gtest/gtest.h>
 
+#include "app/application.h"
 #include "client/client_command.h"
 #include "client/directory_client.h"
 #include "game.h"
-#include "app/application.h"
 #include "net/fake_sockets.h"
 #include "net/packet_header.h"
 

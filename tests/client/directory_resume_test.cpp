@@ -5,13 +5,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/application.h"
 #include "client/client_command.h"
 #include "client/client_files.h"
 #include "client/directory_memberships.h"
 #include "client/resume_polling.h"
 #include "client/snapshot_apply.h"
 #include "game.h"
-#include "app/application.h"
 #include "net/fake_sockets.h"
 #include "net/network_dispatcher.h"
 #include "net/network_transport.h"

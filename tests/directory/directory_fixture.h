@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/application.h"
 #include "directory/directory_host.h"
 #include "game.h"
-#include "app/application.h"
 #include "net/fake_sockets.h"
 #include "net/message_catalogue.h"
 #include "net/network_dispatcher.h"

@@ -13,12 +13,12 @@
 #include <string>
 #include <thread>
 
+#include "app/application.h"
 #include "client/client_command.h"
 #include "client/private_directory_client.h"
 #include "directory/deadline_table.h"
 #include "directory/private_directory_admission.h"
 #include "game.h"
-#include "app/application.h"
 #include "net/network_transport.h"
 #include "net/private_seat_wire.h"
 #include "storage/private_seat_files.h"
@@ -44,9 +44,7 @@ struct Node {
 
 struct Directory : Node {
     // Started the unattended way, by its first frame.
-    explicit Directory(const std::string& dataRoot = "") : Node(dataRoot, true) {
-        frame();
-    }
+    explicit Directory(const std::string& dataRoot = "") : Node(dataRoot, true) { frame(); }
     int port() { return LoopbackSockets::remappedPort(s.GameListenPort); }
     int peerOf(int64_t guest) {
         for (size_t p = 0; p < s.PeerAuthAccountIDAR.size(); ++p) {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "accounts/service_process.h"
-#include "game.h"
 #include "app/application.h"
+#include "game.h"
 #include "host/round_driver.h"
 #include "platform/headless_platform.h"
 #include "platform/test_platform.h"

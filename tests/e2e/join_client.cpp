@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "game.h"
 #include "app/application.h"
+#include "game.h"
 #include "host/server_loop.h"
 #include "host/session_commands.h"
 #include "platform/asio_sockets.h"

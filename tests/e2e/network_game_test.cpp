@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "app/application.h"
 #include "client/campaign_cache.h"
 #include "client/client_command.h"
 #include "client/order_draft.h"
 #include "client/star_selection.h"
 #include "game.h"
-#include "app/application.h"
 #include "host/client_requests.h"
 #include "host/network_lifecycle.h"
 #include "host/plain_host_game.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
+#include "app/application.h"
 #include "client/private_directory_client.h"
 #include "game.h"
-#include "app/application.h"
 #include "host/server_loop.h"
 #include "net/message_catalogue.h"
 #include "net/network_transport.h"

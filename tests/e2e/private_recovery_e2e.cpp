@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/application.h"
 #include "directory/directory_host.h"
 #include "directory/private_directory_admission.h"
 #include "directory/private_directory_pairing.h"
 #include "game.h"
-#include "app/application.h"
 #include "host/client_requests.h"
 #include "host/server_work.h"
 #include "net/network_transport.h"

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "game.h"
 #include "app/application.h"
+#include "game.h"
 #include "host/network_lifecycle.h"
 #include "net/message_catalogue.h"
 #include "net/network_transport.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game.h"
 #include "app/application.h"
+#include "game.h"
 #include "host/network_lifecycle.h"
 #include "net/fake_sockets.h"
 #include "net/packet_header.h"

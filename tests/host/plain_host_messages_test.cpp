@@ -112,7 +112,8 @@ TEST(PlainHostProfile, ReturningSeatAtAnOlderRoundGetsDispositionRegisteredThenI
     ASSERT_TRUE(h.platform.files().writeAll(inbox, "x"));
     const int slot = h.connect(9);
     ASSERT_GE(slot, 3);
-    h.platform.files().makeDirs(privateSeatCampaignFolder(h.g, h.s.CampaignIDHigh, h.s.CampaignIDLow));
+    h.platform.files().makeDirs(
+        privateSeatCampaignFolder(h.g, h.s.CampaignIDHigh, h.s.CampaignIDLow));
     h.s.PrivateSeatReplay = provenSeat(h.s, 9, 46000, 101);
     h.receive(9, profile(1, 46000, 101, 2, h.s.CampaignIDHigh, h.s.CampaignIDLow, 3, ""));
     EXPECT_EQ(h.typesTo(9), (std::vector<uint32_t>{10, 15, 1}));

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 
-#include "game.h"
 #include "app/application.h"
+#include "game.h"
 #include "host/server_loop.h"
 #include "net/host_address.h"
 #include "platform/ini.h"

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "game.h"
 #include "app/application.h"
+#include "game.h"
 #include "net/message_catalogue.h"
 #include "net/network_dispatcher.h"
 #include "net/network_transport.h"

@@ -4,10 +4,10 @@
 #include <memory>
 #include <optional>
 
+#include "app/application.h"
 #include "directory/directory_host.h"
 #include "directory/lobby_commands.h"
 #include "game.h"
-#include "app/application.h"
 #include "host/galaxy_generate.h"
 #include "host/galaxy_startup_state.h"
 #include "host/new_campaign.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game.h"
 #include "app/application.h"
+#include "game.h"
 #include "platform/files.h"
 #include "test_support.h"
 #include "ui/ui_startup.h"
