@@ -5,6 +5,7 @@
 #include "client/order_draft.h"
 #include "client/turn_report.h"
 #include "client_fixture.h"
+#include "host/session_commands.h"
 #include "net/snapshot_message.h"
 #include "storage/save_codec.h"
 
@@ -113,6 +114,20 @@ TEST_F(ClientTest, ListShowsTheCachedCampaign) {
     EXPECT_EQ(s.CampaignChoiceTurnAR[0], 3);
     EXPECT_EQ(s.CampaignChoicePlayerCountAR[0], 2);
     EXPECT_EQ(s.CampaignChoiceHomeAR[0], "1/1");
+}
+
+// "JoinLoad" lists the caches into the chooser, and its Load opens the chosen one offline.
+TEST_F(ClientTest, JoinLoadFindsTheCacheAndTheChooserOpensIt) {
+    s.NetworkMode = 2;
+    ASSERT_TRUE(apply(golden));
+    s.NetworkMode = 0;
+    scr_NetworkCommand(g, "JoinLoad");
+    ASSERT_TRUE(s.CampaignSelectOpen);
+    EXPECT_EQ(s.CampaignSelectPurpose, 2);
+    EXPECT_EQ(s.CampaignChoiceCount, 1);
+    EXPECT_TRUE(scr_SaveCampaignSelection(g, "Load", 0));
+    EXPECT_EQ(s.NetworkMode, 4);
+    EXPECT_EQ(c.OrderStatus, "Offline planning: loaded cached Turn 3.");
 }
 
 struct ReportTest : ClientTest {

@@ -2,6 +2,7 @@
 
 #include "client/client_command.h"
 #include "client_fixture.h"
+#include "host/network_step.h"
 #include "net/packet_header.h"
 
 namespace {
@@ -123,6 +124,15 @@ TEST_F(ReleaseTest, RemoteRequestTimesOutAfterThirtySeconds) {
     EXPECT_TRUE(c.ControlReleasePending);
     platform.clock_.advanceMs(1);
     scr_ClientReleaseControlStep(g);
+    EXPECT_FALSE(c.ControlReleasePending);
+    EXPECT_TRUE(c.ControlReleaseUncertain);
+}
+
+TEST_F(ReleaseTest, TheNetworkStepRunsTheTimeOut) {
+    connected();
+    pending();
+    platform.clock_.advanceMs(30000);
+    scr_NetworkStep(g);
     EXPECT_FALSE(c.ControlReleasePending);
     EXPECT_TRUE(c.ControlReleaseUncertain);
 }

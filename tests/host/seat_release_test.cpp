@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "client/client_command.h"
 #include "host/plain_host_game.h"
+#include "host/server_work.h"
 #include "storage/master_checkpoint_writer.h"
 #include "storage/seat_files.h"
 
@@ -118,4 +120,27 @@ TEST(SeatRelease, WhileItRunsOtherSeatsOrdersAndUndoAreRefused) {
     // Afterwards the same orders are taken.
     h.receive(10, message(2, {h.s.CampaignIDHigh, h.s.CampaignIDLow, 1, 0}));
     EXPECT_TRUE(h.s.SubmittedAR[2]);
+}
+
+// The host's own seat: the client's withdrawal starts the host's release job, whose finish
+// tells the client.
+TEST(SeatRelease, TheHostsOwnSeatIsReleasedByItsJob) {
+    PlainHostGame h;
+    h.s.NetworkMode = 1;
+    h.s.HostPlayerSlot = 0;
+    h.c.SessionPhase = 1;
+    h.c.LocalPlayerID = 1;
+    h.c.CampaignIDHigh = h.s.CampaignIDHigh;
+    h.c.CampaignIDLow = h.s.CampaignIDLow;
+    h.c.TurnNumber = h.w.TurnNumber;
+    scr_ClientCommand(h.g, "WithdrawControl");
+    scr_ClientCommand(h.g, "ConfirmWithdrawControl");
+    ASSERT_TRUE(h.c.ControlReleasePending);
+    ASSERT_TRUE(h.g.global.ServerWorkJob.active);
+    for (int i = 0; i < 1000 && h.g.global.ServerWorkJob.active; ++i) scr_ServerWorkStep(h.g);
+    EXPECT_FALSE(h.c.ControlReleasePending);
+    EXPECT_EQ(h.s.PlayerControlReleaseAR[0], "1|1|46000|100");
+    EXPECT_EQ(h.c.LocalPlayerID, 0);
+    EXPECT_EQ(h.c.OrderStatus,
+              "Control transferred to an NPC. This computer must stay open to continue hosting.");
 }

@@ -1,0 +1,103 @@
+#include "app/application.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "accounts/text_entry_dialog.h"
+#include "app/wiring.h"
+#include "game.h"
+#include "net/network_dispatcher.h"
+#include "platform/ini.h"
+#include "test_support.h"
+#include "text/text.h"
+
+namespace {
+
+TEST(Application, StartUpLoadsTextsAndBuildsBothRuleTableCopies) {
+    auto t = makeTestGame();
+    Game& g = t->game;
+    scr_ApplicationCreate(g);
+    EXPECT_EQ(g.global.Text.Language, "en");
+    EXPECT_EQ(g.WorldState.RaceCount, 22);
+    EXPECT_EQ(g.ClientController.RaceCount, 22);
+    EXPECT_EQ(g.ClientController.ShipNameAR, g.WorldState.ShipNameAR);
+    EXPECT_FALSE(g.ServerController.DedicatedRenderDisabled);
+
+    // Frames run with no job and do nothing harmful.
+    for (int i = 0; i < 3; ++i) {
+        scr_ApplicationBeginStep(g);
+        scr_ApplicationStep(g);
+        scr_ApplicationDraw(g);
+        scr_ApplicationAsync(g);
+    }
+    EXPECT_FALSE(g.global.ServerWorkJob.active);
+}
+
+TEST(Application, DedicatedHostDrawsNothingAndGetsTheLongerSlice) {
+    auto t = makeTestGame();
+    t->platform.env_.set("QUORVANE_DEDICATED_HOST", "1");
+    scr_ApplicationCreate(t->game);
+    EXPECT_TRUE(t->game.ServerController.DedicatedRenderDisabled);
+    EXPECT_TRUE(scr_ApplicationHeadless(t->game));
+}
+
+// The text prompt's OK runs its session command (once never reached from the dialog).
+TEST(Application, TheTextPromptsOkRunsItsSessionCommand) {
+    auto t = makeTestGame();
+    Game& g = t->game;
+    scr_ApplicationCreate(g);
+    g.ServerController.HostModeChoice = 2;
+    textEntryOpen(g, "GalaxyName", "Enter a galaxy name (1-24 characters):", "");
+    g.ServerController.TextEntryText = "Andromeda";
+    ASSERT_TRUE(scr_TextEntryCommand(g, "Confirm", 0));
+    EXPECT_EQ(g.ServerController.GalaxyName, "Andromeda");
+    EXPECT_EQ(g.ServerController.NetworkMode, 1);
+    EXPECT_EQ(g.ClientController.OrderStatus, "Dedicated lobby open; waiting for Player 1.");
+    scr_ApplicationGameEnd(g);
+}
+
+// Every seam is set in each role the program runs in, but for the ones whose owners are not
+// built yet; and the list the test reads is complete (a new member must join it).
+TEST(Application, EveryRoleSetsEverySeamButTheUnbuiltOnes) {
+    const std::vector<std::pair<const char*, const char*>> roles[] = {
+        {},
+        {{"QUORVANE_DEDICATED_HOST", "1"}, {"QUORVANE_GALAXY_NAME", "Andromeda"}},
+        {{"QUORVANE_DEDICATED_HOST", "1"}, {"QUORVANE_DIRECTORY_HOST", "1"}},
+        {{"QUORVANE_DEDICATED_HOST", "1"}, {"QUORVANE_PRIVATE_DIRECTORY_HOST", "1"}},
+    };
+    for (const auto& env : roles) {
+        auto t = makeTestGame();
+        for (auto [name, value] : env) t->platform.env_.set(name, value);
+        scr_ApplicationCreate(t->game);
+        scr_ApplicationStep(t->game);  // the unattended start of a dedicated role
+        const std::string role = env.empty() ? "desktop" : env.back().first;
+        for (const SeamState& s : wiringSeamStates(t->game))
+            EXPECT_EQ(s.set, !s.unbuilt) << role << ": " << s.name;
+        // The dispatcher's table reaches each role's handlers (a profile on a plain host and on
+        // both directories, the snapshot on a client).
+        for (NetworkRole r :
+             {NetworkRole::PlainHost, NetworkRole::PublicDirectory, NetworkRole::PrivateDirectory})
+            EXPECT_NE(networkHandlerFind(t->game, r, kMessageProfile), nullptr) << role;
+        EXPECT_NE(networkHandlerFind(t->game, NetworkRole::Client, kMessageSnapshot), nullptr)
+            << role;
+    }
+
+    // Each seam table is all std::function members but the verb owners' list.
+    auto t = makeTestGame();
+    const std::vector<SeamState> states = wiringSeamStates(t->game);
+    auto listed = [&](std::string_view table) {
+        size_t n = 0;
+        for (const SeamState& s : states) n += s.name.starts_with(std::string(table) + "::");
+        return n;
+    };
+    constexpr size_t f = sizeof(std::function<void()>);
+    EXPECT_EQ(listed("NetworkSeams"), sizeof(NetworkSeams) / f);
+    EXPECT_EQ(listed("ClientSeams"),
+              (sizeof(ClientSeams) - sizeof(std::vector<ClientVerbOwner>)) / f + 1);
+    EXPECT_EQ(listed("AccountSeams"), sizeof(AccountSeams) / f);
+    EXPECT_EQ(listed("SessionSeams"), sizeof(SessionSeams) / f);
+}
+
+}  // namespace
