@@ -28,7 +28,7 @@ struct Client {
         s.SharedAuthUsername = "bob";
         s.HostAddress = "dir.example";
         s.HostPort = 6510;
-        s.DirectoryClientSeamsSet.scr_SharedAuthUsernameValid = [](Game&, const std::string&) {
+        game.ClientController.Seams.SharedAuthUsernameValid = [](Game&, const std::string&) {
             return true;
         };
         platform.files().makeDirs(clientJoinedGamesRoot(game));
