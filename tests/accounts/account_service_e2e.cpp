@@ -1,6 +1,8 @@
 // End to end: the account client against the real local account service over HTTP.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -331,6 +333,38 @@ TEST_F(AccountServiceE2E, DatabaseSurvivesARestartOfTheService) {
     // Fault injection is off without its flag.
     HttpRequest r{service.url() + "/_test/fault", "POST", {}, R"({"path":"/login","status":503})"};
     EXPECT_EQ(c.waitFor(c.p.http().request(r)).httpStatus, 404);
+}
+
+// A directory host opens a connection per joining player, all at once. While the service
+// is frozen the kernel alone holds them; each must be answered once it runs again, none left
+// with a dropped handshake to time out.
+TEST_F(AccountServiceE2E, ABurstOfConnectionsWaitsForAFrozenService) {
+    constexpr int kBurst = 225;
+    Client c(service.url());
+    ASSERT_TRUE(service.signal(SIGSTOP));
+    int started = 0;
+    for (int i = 0; i < kBurst; ++i)
+        started += c.p.http().request({service.url() + "/health", "GET", {}, ""}) >= 0;
+    ASSERT_EQ(started, kBurst);
+    std::vector<HttpCompletion> done;
+    // The freeze itself, not a wait: long enough for every connection to be attempted while
+    // nothing accepts, and for a dropped handshake to be retried.
+    const auto thaw = Clock::now() + std::chrono::milliseconds(1500);
+    while (Clock::now() < thaw) {
+        c.p.http().poll(done);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(service.signal(SIGCONT));
+    // Bounded by the client's own time-out: every request ends, answered or failed.
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (c.p.http().pending() > 0 && Clock::now() < deadline) {
+        c.p.http().poll(done);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(done.size(), size_t(kBurst));
+    int answered = 0;
+    for (const HttpCompletion& d : done) answered += d.transferStatus == 0 && d.httpStatus == 200;
+    EXPECT_EQ(answered, kBurst);
 }
 
 }  // namespace

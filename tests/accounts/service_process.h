@@ -71,6 +71,8 @@ class ServiceProcess {
     }
 
     int port() const { return port_; }
+    // Sends `sig` to the running service (SIGSTOP and SIGCONT freeze and thaw it).
+    bool signal(int sig) const { return pid_ > 0 && kill(pid_, sig) == 0; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
     // Runs a one-shot command (create-account) with `input` on stdin; its exit status.

@@ -4,6 +4,7 @@
 //   on stdin)
 // "serve" prints "ready port=N" once it accepts requests (port 0 picks a free one).
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <csignal>
 #include <cstdio>
@@ -117,10 +118,20 @@ int main(int argc, char** argv) {
     // connection: enough workers for all of them, and idle connections let go quickly.
     server.new_task_queue = [] { return new httplib::ThreadPool(256); };
     server.set_keep_alive_timeout(1);
+    // The library listens with a backlog of 5. A burst beyond it loses handshakes: the client
+    // counts itself connected and sends, the kernel drops the connection, and the request
+    // waits out the client's whole time-out unanswered. The listening socket is kept here so
+    // its backlog can be raised once it is bound.
+    int listener = -1;
+    server.set_socket_options([&listener](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listener = sock;
+    });
     // Loopback only: this service is for tests and self-hosted directories on one machine.
     int bound = port == 0 ? server.bind_to_any_port("127.0.0.1")
                           : (server.bind_to_port("127.0.0.1", int(port)) ? int(port) : -1);
-    if (bound <= 0) {
+    // Listening again on a listening socket only sets its backlog (capped by the system).
+    if (bound <= 0 || listener < 0 || ::listen(listener, SOMAXCONN) != 0) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%ld\n", port);
         return 1;
     }
