@@ -25,7 +25,13 @@ for _ in $(seq 1 200); do
   sleep 0.1
 done
 [ -n "$listening" ] || { echo "the dedicated host does not listen on $port"; cat "$log"; exit 1; }
-grep -q "QVNet state=1," "$log" || { echo "no hosting state line"; cat "$log"; exit 1; }
+# The state line is written in the frame that opened the port; the log may not hold it yet.
+hosting=
+for _ in $(seq 1 100); do
+  grep -q "QVNet state=1," "$log" && { hosting=1; break; }
+  sleep 0.1
+done
+[ -n "$hosting" ] || { echo "no hosting state line"; cat "$log"; exit 1; }
 out=$("$client" "$port") || { echo "join failed: $out"; cat "$log"; exit 1; }
 echo "$out"
 ok=
