@@ -1,6 +1,6 @@
 // The accounts subsystem's state on obj_ServerController: the account service session, its
-// request slots, remembered and automatic sign-in, the push bridge, peer verification's
-// seams, the local identity, and (until the client record takes it) the text prompt dialog.
+// request slots, remembered and automatic sign-in, the push bridge, the seams it calls up
+// through, the local identity, and (until the client record takes it) the text prompt dialog.
 #pragma once
 #include <functional>
 #include <string>

@@ -419,12 +419,10 @@ void hostOnReleaseControl(Game& g, const NetworkMessage& m) {
         identityHigh = parts[2];
         identityLow = parts[3];
     }
-    const WorkArgs args{double(m.peer + 1), double(high),         double(low),        double(turn),
-                        double(kind),       double(identityHigh), double(identityLow)};
     ServerWorkReleaseRecord record{m.peer, m.socket, std::to_string(s.PeerAuthKeyAR[k]),
                                    high,   low,      turn};
-    (void)scr_ServerWorkBegin(g, "scr_ServerReleaseControl", args, ServerWorkPurpose::ReleasePeer,
-                              record);
+    (void)seatReleaseBegin(g, m.peer + 1, high, low, turn, kind, identityHigh, identityLow,
+                           ServerWorkPurpose::ReleasePeer, record);
 }
 
 std::vector<NetworkHandlerRow> hostMessageHandlers() {

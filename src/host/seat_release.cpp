@@ -184,12 +184,18 @@ Resumable<bool> scr_ServerReleaseControl(Game& g, int playerId, uint32_t high, u
     co_return true;
 }
 
-bool seatReleaseBeginLocal(Game& g, int playerId, uint32_t high, uint32_t low, int turn, int kind,
-                           uint32_t identityHigh, uint32_t identityLow) {
+bool seatReleaseBegin(Game& g, int playerId, uint32_t high, uint32_t low, int64_t turn, int kind,
+                      uint32_t identityHigh, uint32_t identityLow, ServerWorkPurpose purpose,
+                      ServerWorkRequest request) {
     const WorkArgs args{double(playerId), double(high),         double(low),        double(turn),
                         double(kind),     double(identityHigh), double(identityLow)};
-    return scr_ServerWorkBegin(g, "scr_ServerReleaseControl", args,
-                               ServerWorkPurpose::ReleaseLocal);
+    return scr_ServerWorkBegin(g, "scr_ServerReleaseControl", args, purpose, std::move(request));
+}
+
+bool seatReleaseBeginLocal(Game& g, int playerId, uint32_t high, uint32_t low, int turn, int kind,
+                           uint32_t identityHigh, uint32_t identityLow) {
+    return seatReleaseBegin(g, playerId, high, low, turn, kind, identityHigh, identityLow,
+                            ServerWorkPurpose::ReleaseLocal);
 }
 
 void registerSeatReleaseFinish(Game& g) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/resumable.h"
+#include "host/server_work.h"
 
 struct Game;
 
@@ -19,6 +20,11 @@ Resumable<bool> scr_ServerReleaseControl(Game& g, int playerId, uint32_t high, u
                                          int turn, int kind, uint32_t identityHigh,
                                          uint32_t identityLow);
 
+// Starts the release job of seat `playerId` (scr_ServerReleaseControl's arguments) for the
+// purpose whose finish answers it; false when the job could not begin.
+bool seatReleaseBegin(Game& g, int playerId, uint32_t high, uint32_t low, int64_t turn, int kind,
+                      uint32_t identityHigh, uint32_t identityLow, ServerWorkPurpose purpose,
+                      ServerWorkRequest request = {});
 // Starts the job that hands the host's own seat `playerId` to its NPC; its finish tells the
 // client's withdrawal. False when the job could not begin.
 bool seatReleaseBeginLocal(Game& g, int playerId, uint32_t high, uint32_t low, int turn, int kind,

@@ -1,5 +1,7 @@
 // The host and session object: network mode, roster, order and result rows, deadlines.
 #pragma once
+#include <cstdint>
+
 #include "accounts/account_state.h"
 #include "client/directory_client_state.h"
 #include "host/directory_lobbies.h"
@@ -19,6 +21,13 @@
 #include "storage/lobby_setup.h"
 #include "storage/private_seat_state.h"
 #include "storage/routed_values.h"
+
+// How often each part of the host's frame ran: which mode a frame was in, at a glance.
+struct ServerStepCounts {
+    uint64_t network = 0;
+    uint64_t accountStartup = 0;
+    uint64_t directoryStartup = 0;
+};
 
 // Every field comes from a topic record, so each keeps its name: g.ServerController.X. The
 // ten routed variables (RoutedCampaignPath ... RoutedHomeID) come from RoutedValues.
@@ -43,4 +52,6 @@ struct obj_ServerController : RoutedValues,
                               PrivateSeatState,
                               PrivateSeatClientState,
                               DirectoryLobbies,
-                              DirectoryClientState {};
+                              DirectoryClientState {
+    ServerStepCounts StepCounts;
+};

@@ -4,15 +4,7 @@
 #include <string>
 
 // Session fields the turn rules read, the host's own seat and the turn deadline.
-// How often each part of the host's frame ran: which mode a frame was in, at a glance.
-struct ServerStepCounts {
-    uint64_t network = 0;
-    uint64_t accountStartup = 0;
-    uint64_t directoryStartup = 0;
-};
-
 struct SessionState {
-    ServerStepCounts StepCounts;
     // Set on a dedicated host: nothing is drawn and work slices get 12 ms.
     bool DedicatedRenderDisabled = false;
     // Run clock of the last background pass over stored campaigns.

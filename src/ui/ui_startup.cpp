@@ -21,7 +21,7 @@ double uiGuiScale(double width, double height) {
 
 namespace {
 
-// Without the layout pass the GUI layer still follows the window, by the same scale rule.
+// The GUI layer follows the window by the scale rule; the layout pass runs it.
 void followWindow(Game& g, Drawing& d) {
     obj_UIController& ui = g.UIController;
     const int w = std::max(1, d.windowWidth()), h = std::max(1, d.windowHeight());
@@ -62,7 +62,6 @@ void scr_UpdateLayout(Game& g, uint64_t revision) {
 void uiGuiDraw(Game& g) {
     Drawing* d = g.platform.drawing();
     if (d == nullptr) return;
-    followWindow(g, *d);
     if (scr_GalaxyStartupDraw(g)) {
         scr_UIPlateHideAll(g);
         return;
