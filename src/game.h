@@ -2,7 +2,7 @@
 #pragma once
 #include "client/camera_controller.h"
 #include "client/client_controller.h"
-#include "client/input_controller.h"
+#include "ui/input_controller.h"
 #include "globals.h"
 #include "host/server_controller.h"
 #include "platform/platform.h"

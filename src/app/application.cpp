@@ -14,17 +14,6 @@
 #include "ui/ui_fonts.h"
 #include "ui/ui_startup.h"
 
-namespace {
-
-// What the screens show moved when any lower layer's screen revision did.
-uint64_t screenRevision(const Game& g) {
-    return g.ClientController.ScreenRevision.value +
-           g.ServerController.AccountScreenRevision.value +
-           g.ServerController.NetworkScreenRevision.value;
-}
-
-}  // namespace
-
 bool scr_ApplicationHeadless(Game& g) {
     Environment& env = g.platform.env();
     return env.get("QUORVANE_DEDICATED_HOST") == "1" ||
@@ -48,13 +37,12 @@ void scr_ApplicationCreate(Game& g) {
     scr_ClientControllerCreate(g);
     privateSeatSettingsLoad(g);
     scr_UIControllerCreate(g);
-    scr_UpdateLayout(g, screenRevision(g));
+    scr_UpdateLayout(g, uiScreenRevision(g));
     scr_CameraCommand(g, "Reset", 0, 0);
 }
 
 void scr_ApplicationBeginStep(Game& g) {
-    const uint64_t revision = screenRevision(g);
-    if (uiLayoutDue(g, revision)) scr_UpdateLayout(g, revision);
+    uiRelayoutIfDue(g);
 }
 
 void scr_ApplicationStep(Game& g) {

@@ -46,9 +46,25 @@ struct GuiGeometry {
     int PixelHeight = 0;
     double GUIWidth = 1280;
     double GUIHeight = 720;
-    double MapTop = 56;
+    double MapTop = 80;
     double MapWidth = 720;
     double MapHeight = 484;
+    // The panel: a column right of the map (SidePanel) or a band below it.
+    bool SidePanel = false;
+    double PanelX = 0, PanelY = 0, PanelWidth = 0;
+    double FooterY = 0;
+    // The two-column grid the screens' buttons fall into.
+    double ButtonWidth = 0, ButtonStep = 36, GridBaseY = 0;
+    double ListPanelY = 0;
+    double DesiredMainMapPanelWidth = 272;
+    double TutorialChoiceHeight = 34, TutorialDismissHeight = 32;
+    // The layout conditions of the current pass.
+    bool DrawerVisible = false;
+    bool PlayingMapLayout = false;
+    bool OrdersReaderLayout = false;
+    bool CompactLobbyHeader = false;
+    bool LargeEntryLayout = false;
+    bool TitleHierarchyLayout = false;
     double PurchaseDrawerProgress = 0;
     bool PreviousPurchaseLayout = false;
     bool PreviousPlayingMapLayout = false;

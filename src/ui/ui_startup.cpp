@@ -46,6 +46,17 @@ void drawFirstScreen(Game& g, Drawing& d) {
 
 }  // namespace
 
+uint64_t uiScreenRevision(const Game& g) {
+    return g.ClientController.ScreenRevision.value +
+           g.ServerController.AccountScreenRevision.value +
+           g.ServerController.NetworkScreenRevision.value;
+}
+
+void uiRelayoutIfDue(Game& g) {
+    const uint64_t revision = uiScreenRevision(g);
+    if (uiLayoutDue(g, revision)) scr_UpdateLayout(g, revision);
+}
+
 bool uiLayoutDue(Game& g, uint64_t revision) {
     const obj_UIController& ui = g.UIController;
     if (revision != ui.LayoutRevisionSeen) return true;
