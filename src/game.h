@@ -2,7 +2,6 @@
 #pragma once
 #include "client/camera_controller.h"
 #include "client/client_controller.h"
-#include "ui/input_controller.h"
 #include "globals.h"
 #include "host/server_controller.h"
 #include "platform/platform.h"
@@ -10,6 +9,7 @@
 #include "screens/map_controller.h"
 #include "sim/simulation_controller.h"
 #include "sim/world_state.h"
+#include "ui/input_controller.h"
 #include "ui/ui_controller.h"
 
 // Nothing here is process-wide: a test can hold several Games (a host and its clients).
