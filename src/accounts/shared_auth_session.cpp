@@ -159,20 +159,3 @@ std::string scr_SharedAuthJSONEscape(std::string_view text) {
     }
     return out;
 }
-
-bool scr_KeswynGameEndpoint(std::string_view host, std::string_view keswynHostAddress) {
-    auto lower = [](std::string_view s) {
-        std::string r(s);
-        for (char& c : r)
-            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        return r;
-    };
-    std::string h = lower(host);
-    if (!h.empty() && h.back() == '.') h.pop_back();
-    if (h.empty()) return false;
-    std::string domain = lower(kKeswynOfficialServiceDomain);
-    if (h == kKeswynOfficialServerAddress ||
-        (!keswynHostAddress.empty() && h == lower(keswynHostAddress)) || h == domain)
-        return true;
-    return h.size() > domain.size() + 1 && h.ends_with("." + domain);
-}

@@ -10,15 +10,14 @@
 #include "client/shared_auth_identity.h"
 
 #include "core/state_version.h"
+#include "net/host_address.h"
 
 struct Game;
 struct HttpCompletion;
 
-// Settings of the maker's service (its base address sits with the client's SharedAuthIdentity).
-// The values are this build's configuration; a development configuration replaces the base
+// The maker's official server and domain are in net/host_address.h (the client's dispatcher
+// asks the same rule); a development configuration replaces the account service's base
 // address by a local service (see sharedAuthConfigure).
-inline constexpr std::string_view kKeswynOfficialServerAddress = "203.0.113.10";
-inline constexpr std::string_view kKeswynOfficialServiceDomain = "keswyn.games";
 // The environment variable that points a development build at a local account service.
 inline constexpr std::string_view kLocalAccountServiceVar = "QUORVANE_LOCAL_ACCOUNT_SERVICE";
 
@@ -100,8 +99,6 @@ bool scr_SharedAuthUsernameValid(std::string_view username);
 // 12 to 128 characters (UTF-8 characters, not bytes), any characters.
 bool scr_SharedAuthPasswordValid(std::string_view password);
 std::string scr_SharedAuthJSONEscape(std::string_view text);
-// The official host test; `keswynHostAddress` is the configured default game server.
-bool scr_KeswynGameEndpoint(std::string_view host, std::string_view keswynHostAddress);
 
 // A valid session: a token and the run clock before its expiry.
 bool sharedAuthValidSession(Game& g);

@@ -11,6 +11,7 @@
 #include "client/draft_verbs.h"
 #include "client/order_draft.h"
 #include "game.h"
+#include "net/host_address.h"
 #include "platform/ini.h"
 
 namespace {
@@ -365,6 +366,13 @@ void scr_ClientCommand(Game& g, std::string_view command, double valueX, double 
 
     if (verb == "SubmitTurn") {
         if (s.NetworkMode == 4) {
+            // A host that needs a proven account gets the sign-in first; the dialog's success
+            // sends "SubmitTurn" again while the draft is still offline.
+            const bool mustProve = s.ClientKeswynAuthentication ||
+                                   scr_KeswynGameEndpoint(s.HostAddress, s.KeswynHostAddress);
+            if (mustProve && c.Seams.SharedAuthRequireLogin &&
+                c.Seams.SharedAuthRequireLogin(g, "ReconnectSubmit"))
+                return;
             if (c.Seams.NetworkCommand) c.Seams.NetworkCommand(g, "ReconnectSubmit");
         } else if (c.Seams.NetworkSubmit) {
             c.Seams.NetworkSubmit(g);

@@ -2,6 +2,7 @@
 // last host and three recent hosts kept in the network ini.
 #pragma once
 #include <string>
+#include <string_view>
 
 struct Game;
 
@@ -16,3 +17,9 @@ bool scr_NetworkRememberHost(Game& g, const std::string& address, double port,
                              const std::string& galaxy, int intent);
 // Writes [Network] LastHost and LastPort from LastJoinAddress and LastJoinPort.
 void networkWriteLastHost(Game& g);
+
+// The maker's official game server and service domain (this build's configuration).
+inline constexpr std::string_view kKeswynOfficialServerAddress = "203.0.113.10";
+inline constexpr std::string_view kKeswynOfficialServiceDomain = "keswyn.games";
+// The official host test; `keswynHostAddress` is the configured default game server.
+bool scr_KeswynGameEndpoint(std::string_view host, std::string_view keswynHostAddress);

@@ -177,6 +177,39 @@ TEST_F(ClientTest, SeatlessHostPassesOnlyTheCameraSessionAndStarVerbs) {
     EXPECT_EQ(forwarded, (std::vector<std::string>{"RestartGame", "CloseGame"}));
 }
 
+// An offline draft bound for a host that needs a proven account asks for the sign-in first
+// and sends nothing; any other host gets the reconnect and upload at once.
+TEST_F(ClientTest, OfflineSubmitAsksForTheSignInWhereTheHostNeedsOne) {
+    struct Case {
+        const char* host;
+        bool keswynAuth;
+        bool dialogOpens;
+        std::vector<std::string> logins, commands;
+    };
+    const std::vector<Case> cases = {
+        {"192.168.1.20", false, true, {}, {"ReconnectSubmit"}},
+        {"192.168.1.20", true, true, {"ReconnectSubmit"}, {}},
+        {"203.0.113.10", false, true, {"ReconnectSubmit"}, {}},
+        {"play.keswyn.games", false, true, {"ReconnectSubmit"}, {}},
+        // A valid sign-in is held: the dialog does not open and the upload goes ahead.
+        {"203.0.113.10", false, false, {"ReconnectSubmit"}, {"ReconnectSubmit"}},
+    };
+    for (const Case& k : cases) {
+        std::vector<std::string> logins, commands;
+        c.Seams.SharedAuthRequireLogin = [&](Game&, const std::string& purpose) {
+            logins.push_back(purpose);
+            return k.dialogOpens;
+        };
+        c.Seams.NetworkCommand = [&](Game&, const std::string& cmd) { commands.push_back(cmd); };
+        s.NetworkMode = 4;
+        s.HostAddress = k.host;
+        s.ClientKeswynAuthentication = k.keswynAuth;
+        scr_ClientCommand(g, "SubmitTurn");
+        EXPECT_EQ(logins, k.logins) << k.host;
+        EXPECT_EQ(commands, k.commands) << k.host;
+    }
+}
+
 // The draft follows a verb only for a client with a campaign that has not submitted.
 TEST_F(ClientTest, DraftSavingTail) {
     ASSERT_TRUE(apply(golden));
