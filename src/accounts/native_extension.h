@@ -27,7 +27,8 @@ class NativeExtension {
 };
 
 // The desktop: no secure store (availability says no, and callers then call nothing else of
-// the store), no push service and no app-close call. Every call is a harmless refusal.
+// the store) and no push service: those calls are harmless refusals. Closing is always
+// granted: the caller then ends the frame loop.
 class DesktopNativeExtension : public NativeExtension {
   public:
     int qv_android_available() override { return 0; }
@@ -44,7 +45,7 @@ class DesktopNativeExtension : public NativeExtension {
     void qv_push_suspend() override {}
     void qv_push_revoke_session(const std::string&) override {}
     void qv_push_settings() override {}
-    int qv_android_close() override { return 0; }
+    int qv_android_close() override { return 1; }
 };
 
 // The one desktop instance (stateless), the default of every session.

@@ -29,6 +29,7 @@
 #include "host/server_utilities.h"
 #include "host/server_work.h"
 #include "host/session_commands.h"
+#include "host/session_verbs.h"
 #include "net/network_dispatcher.h"
 
 namespace {
@@ -89,7 +90,7 @@ void wireClient(Game& g) {
     c.OpenTextPrompt = [](Game& gg, const std::string& purpose, const std::string& prompt,
                           const std::string& text) { textEntryOpen(gg, purpose, prompt, text); };
     // The pairing panel's verbs first, then the account screens'.
-    c.VerbOwners = {privatePairCommand, accountClientCommand};
+    c.VerbOwners = {privatePairCommand, accountClientCommand, sessionVerbCommand};
 }
 
 // accounts/: peer verification reaches the host's disconnect and the directory's notices.
@@ -141,7 +142,7 @@ std::vector<SeamState> wiringSeamStates(const Game& g) {
     add("ClientSeams::SharedAuthUsernameValid", bool(c.SharedAuthUsernameValid));
     add("ClientSeams::SharedAuthRequireLogin", bool(c.SharedAuthRequireLogin));
     add("ClientSeams::OpenTextPrompt", bool(c.OpenTextPrompt));
-    add("ClientSeams::VerbOwners", c.VerbOwners.size() == 2);
+    add("ClientSeams::VerbOwners", c.VerbOwners.size() == 3);
     add("ClientSeams::TutorialOpen", bool(c.TutorialOpen), true);
     add("ClientSeams::StarVisualRadius", bool(c.StarVisualRadius), true);
     add("ClientSeams::RestartGame", bool(c.RestartGame), true);

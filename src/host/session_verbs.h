@@ -1,0 +1,9 @@
+// The session verbs of the client's dispatcher that the host's side answers (closing the
+// application today).
+#pragma once
+#include <string>
+
+struct Game;
+
+// The dispatcher's owner of these verbs: true when `verb` is one of them (whatever it did).
+bool sessionVerbCommand(Game& g, const std::string& verb, double value);

@@ -1,0 +1,63 @@
+// Closing the application: the draft first, then the network, then the platform's close.
+#include "host/session_verbs.h"
+
+#include <gtest/gtest.h>
+
+#include "accounts/native_extension.h"
+#include "app/application.h"
+#include "client/client_command.h"
+#include "game.h"
+#include "platform/test_platform.h"
+
+namespace {
+
+class CloseAnswer : public DesktopNativeExtension {
+  public:
+    int qv_android_close() override { return answer; }
+    void qv_push_clear() override { ++clears; }
+    int answer = 1;
+    int clears = 0;
+};
+
+struct CloseGameTest : ::testing::Test {
+    TestPlatform platform;
+    Game g{platform};
+    CloseAnswer native;
+    CloseGameTest() {
+        scr_ApplicationCreate(g);
+        g.ServerController.Native = &native;
+    }
+};
+
+TEST_F(CloseGameTest, ClosesThroughEveryGateAndEndsTheLoop) {
+    // An open tutorial holds every other verb back, never this one.
+    g.UIController.TutorialOpen = true;
+    scr_ClientCommand(g, "CloseGame");
+    EXPECT_TRUE(g.quitRequested);
+    EXPECT_TRUE(g.ServerController.AndroidPushShuttingDown);
+    EXPECT_EQ(native.clears, 0);
+}
+
+TEST_F(CloseGameTest, ARefusedCloseStaysOpenAndSaysSo) {
+    native.answer = 0;
+    scr_ClientCommand(g, "CloseGame");
+    EXPECT_FALSE(g.quitRequested);
+    EXPECT_FALSE(g.ServerController.AndroidPushShuttingDown);
+    EXPECT_EQ(native.clears, 1);
+    EXPECT_EQ(g.ClientController.OrderStatus, "Could not close the app. Your saved data is safe.");
+}
+
+TEST_F(CloseGameTest, AnUnsavableDraftKeepsTheGameOpen) {
+    obj_ClientController& c = g.ClientController;
+    c.LocalPlayerID = 1;
+    c.CampaignIDHigh = 7;
+    c.CampaignIDLow = 9;
+    // The draft file's replace fails at its last step.
+    platform.files_.failReplaceStepAlways(FileStep::RenameTemp);
+    scr_ClientCommand(g, "CloseGame");
+    EXPECT_FALSE(g.quitRequested);
+    EXPECT_FALSE(g.ServerController.AndroidPushShuttingDown);
+    EXPECT_EQ(c.OrderStatus, "Could not save your draft. The game remains open.");
+}
+
+}  // namespace
