@@ -52,6 +52,13 @@ TEST(EnglishTable, EveryTextIsPrintableAsciiWithWellFormedMarkers) {
     }
 }
 
+TEST(EnglishTable, EveryTextStandsOnce) {
+    // A second addition under a present key would change nothing, so a repeat is only noise.
+    std::set<std::string_view> seen;
+    for (std::string_view text : englishTableEntries())
+        EXPECT_TRUE(seen.insert(text).second) << "\"" << text << "\" stands twice";
+}
+
 TEST(EnglishTable, SourceFileHoldsOneLiteralPerLine) {
     // A missing comma would silently join two neighbouring texts into one.
     std::ifstream in(std::string(QV_SOURCE_DIR) + "/src/text/english_table.inc");

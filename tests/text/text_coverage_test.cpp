@@ -1,17 +1,20 @@
 // Every literal text that the code hands to scr_Text / scr_TextFormat stands in the English
-// table. The sources are read with a small C++ lexer, so comments, other strings and
-// look-alike names never count, and calls split across lines or with escapes still do.
+// table, also when it gets there through a helper, a local or a constant table. The sources
+// are read with a small C++ lexer, so comments, other strings and look-alike names never
+// count, and calls split across lines or with escapes still do.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "text/text.h"
@@ -240,56 +243,57 @@ class Lexer {
     int line_ = 1;
 };
 
-struct FoundKey {
-    std::string key;
-    int line;
-};
-
-// The literal texts an argument can evaluate to: adjacent literals joined, and each branch
-// of a conditional whose branches are literals. Anything else is not a literal key.
-bool literalValues(const std::vector<Token>& t, std::size_t b, std::size_t e,
-                   std::vector<std::string>& out) {
+// [b, e) without the parentheses that enclose all of it.
+void stripParentheses(const std::vector<Token>& t, std::size_t& b, std::size_t& e) {
     while (b < e && t[b].kind == Token::Punct && t[b].text == "(" &&
            t[e - 1].kind == Token::Punct && t[e - 1].text == ")") {
-        // Strip one pair of parentheses only when they enclose the whole argument.
         int depth = 0;
-        bool whole = true;
         for (std::size_t k = b; k < e; ++k) {
             if (t[k].kind != Token::Punct) continue;
             if (t[k].text == "(") ++depth;
-            if (t[k].text == ")" && --depth == 0 && k + 1 < e) whole = false;
+            if (t[k].text == ")" && --depth == 0 && k + 1 < e) return;
         }
-        if (!whole) break;
         ++b;
         --e;
     }
-    if (b >= e) return false;
-    // A top-level "?" splits cond ? a : b; the else branch may nest further.
+}
+
+// The "?" and ":" of a top-level cond ? a : b in [b, e); the else branch may nest further.
+std::optional<std::pair<std::size_t, std::size_t>> conditionalAt(const std::vector<Token>& t,
+                                                                 std::size_t b, std::size_t e) {
     int depth = 0;
     for (std::size_t k = b; k < e; ++k) {
         if (t[k].kind != Token::Punct) continue;
         const std::string& p = t[k].text;
         if (p == "(" || p == "[" || p == "{") ++depth;
         if (p == ")" || p == "]" || p == "}") --depth;
-        if (depth == 0 && p == "?") {
-            int inner = 0;
-            for (std::size_t m = k + 1; m < e; ++m) {
-                if (t[m].kind != Token::Punct) continue;
-                const std::string& q = t[m].text;
-                if (q == "(" || q == "[" || q == "{" || q == "?") ++inner;
-                if (q == ")" || q == "]" || q == "}") --inner;
-                if (q == ":" && inner == 0 && !(m + 1 < e && t[m + 1].text == ":") &&
-                    !(t[m - 1].text == ":")) {
-                    const bool a = literalValues(t, k + 1, m, out);
-                    const bool c = literalValues(t, m + 1, e, out);
-                    return a || c;
-                }
-                if (q == ":" && inner > 0 && !(m + 1 < e && t[m + 1].text == ":") &&
-                    !(t[m - 1].text == ":"))
-                    --inner;  // closes a nested conditional
-            }
-            return false;
+        if (depth != 0 || p != "?") continue;
+        int inner = 0;
+        for (std::size_t m = k + 1; m < e; ++m) {
+            if (t[m].kind != Token::Punct) continue;
+            const std::string& q = t[m].text;
+            if (q == "(" || q == "[" || q == "{" || q == "?") ++inner;
+            if (q == ")" || q == "]" || q == "}") --inner;
+            const bool colon =
+                q == ":" && !(m + 1 < e && t[m + 1].text == ":") && !(t[m - 1].text == ":");
+            if (colon && inner == 0) return std::make_pair(k, m);
+            if (colon && inner > 0) --inner;  // closes a nested conditional
         }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The literal texts an argument can evaluate to: adjacent literals joined, and each branch
+// of a conditional whose branches are literals. Anything else is not a literal key.
+bool literalValues(const std::vector<Token>& t, std::size_t b, std::size_t e,
+                   std::vector<std::string>& out) {
+    stripParentheses(t, b, e);
+    if (b >= e) return false;
+    if (const auto split = conditionalAt(t, b, e)) {
+        const bool a = literalValues(t, split->first + 1, split->second, out);
+        const bool c = literalValues(t, split->second + 1, e, out);
+        return a || c;
     }
     std::string joined;
     for (std::size_t k = b; k < e; ++k) {
@@ -300,45 +304,524 @@ bool literalValues(const std::vector<Token>& t, std::size_t b, std::size_t e,
     return true;
 }
 
-// Literal keys of every call of scr_Text / scr_TextFormat in one source text.
-std::vector<FoundKey> literalTextKeys(std::string_view source) {
-    const std::vector<Token> t = Lexer(source).run();
-    std::vector<FoundKey> found;
-    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
-        if (t[i].kind != Token::Ident || (t[i].text != "scr_Text" && t[i].text != "scr_TextFormat"))
-            continue;
-        if (t[i + 1].kind != Token::Punct || t[i + 1].text != "(") continue;
-        // Split the arguments at top-level commas.
-        std::vector<std::pair<std::size_t, std::size_t>> args;
-        std::size_t start = i + 2;
-        int depth = 0;
-        std::size_t k = i + 2;
-        for (; k < t.size(); ++k) {
-            if (t[k].kind != Token::Punct) continue;
-            const std::string& p = t[k].text;
-            if (p == "(" || p == "[" || p == "{") ++depth;
-            if (p == ")" || p == "]" || p == "}") {
-                if (depth == 0) break;
-                --depth;
-            }
-            if (p == "," && depth == 0) {
-                args.emplace_back(start, k);
-                start = k + 1;
-                if (args.size() == 2) break;
-            }
-        }
-        if (args.size() < 2) args.emplace_back(start, k);
-        if (args.size() < 2) continue;
-        std::vector<std::string> keys;
-        literalValues(t, args[1].first, args[1].second, keys);
-        for (std::string& key : keys) found.push_back({std::move(key), t[args[1].first].line});
-    }
-    return found;
+bool isPunct(const Token& t, std::string_view p) {
+    return t.kind == Token::Punct && t.text == p;
+}
+bool isOpen(const Token& t) {
+    return isPunct(t, "(") || isPunct(t, "[") || isPunct(t, "{");
+}
+bool isClose(const Token& t) {
+    return isPunct(t, ")") || isPunct(t, "]") || isPunct(t, "}");
 }
 
-std::vector<std::string> keysOf(std::string_view source) {
-    std::vector<std::string> keys;
-    for (const FoundKey& f : literalTextKeys(source)) keys.push_back(f.key);
+// The index of the bracket that closes the one at `open`, or t.size() when it never closes.
+std::size_t matchForward(const std::vector<Token>& t, std::size_t open) {
+    int depth = 0;
+    for (std::size_t k = open; k < t.size(); ++k) {
+        if (isOpen(t[k])) ++depth;
+        if (isClose(t[k]) && --depth == 0) return k;
+    }
+    return t.size();
+}
+
+// The index of the bracket that opens the one at `close`, or t.size() when none does.
+std::size_t matchBackward(const std::vector<Token>& t, std::size_t close) {
+    int depth = 0;
+    for (std::size_t k = close + 1; k-- > 0;) {
+        if (isClose(t[k])) ++depth;
+        if (isOpen(t[k]) && --depth == 0) return k;
+    }
+    return t.size();
+}
+
+// [b, e) split at its top-level commas.
+std::vector<std::pair<std::size_t, std::size_t>> splitTopLevel(const std::vector<Token>& t,
+                                                               std::size_t b, std::size_t e) {
+    std::vector<std::pair<std::size_t, std::size_t>> parts;
+    if (b >= e) return parts;
+    int depth = 0;
+    std::size_t start = b;
+    for (std::size_t k = b; k < e; ++k) {
+        if (isOpen(t[k])) ++depth;
+        if (isClose(t[k])) --depth;
+        if (depth == 0 && isPunct(t[k], ",")) {
+            parts.emplace_back(start, k);
+            start = k + 1;
+        }
+    }
+    parts.emplace_back(start, e);
+    return parts;
+}
+
+bool isKeyword(const std::string& w) {
+    static const std::set<std::string, std::less<>> kWords = {
+        "if",       "for",      "while",     "switch",   "catch",  "return",    "sizeof",
+        "alignof",  "decltype", "const",     "auto",     "static", "constexpr", "inline",
+        "noexcept", "requires", "co_return", "co_await", "new",    "delete",    "throw",
+        "case",     "else",     "do",        "operator"};
+    return kWords.count(w) > 0;
+}
+
+// A function or lambda body and the parameters that it receives.
+struct Body {
+    std::size_t open, close;
+    std::string name;                 // the function's name, or the variable a lambda is kept in
+    std::vector<std::string> params;  // each parameter's name, "" when it has none
+    std::size_t required = 0;         // parameters without a default value
+    bool variadic = false;
+    bool lambda = false;
+};
+
+// A callee that hands one of its arguments on as a key.
+struct Passer {
+    std::size_t arg, minArgs, maxArgs;
+    int file;  // a lambda passes only within its own file; -1 for a function
+};
+
+struct SourceFile {
+    std::string path;
+    std::vector<Token> t;
+    std::vector<Body> bodies;
+};
+
+// A text key that reaches the lookup: where it is written, and the text.
+struct FoundKey {
+    std::string file;
+    int line;
+    std::string key;
+    bool operator<(const FoundKey& o) const {
+        return std::tie(file, line, key) < std::tie(o.file, o.line, o.key);
+    }
+};
+
+std::vector<Body> findBodies(const std::vector<Token>& t) {
+    std::vector<Body> bodies;
+    for (std::size_t open = 0; open < t.size(); ++open) {
+        if (!isPunct(t[open], "{") || open == 0) continue;
+        // Step back over what may stand between a parameter list and its body.
+        std::size_t k = open - 1;
+        while (k > 0 &&
+               (t[k].kind == Token::Ident || isPunct(t[k], "&") || isPunct(t[k], "*") ||
+                isPunct(t[k], "<") || isPunct(t[k], ">") || isPunct(t[k], ":") ||
+                isPunct(t[k], "-")) &&
+               !(t[k].kind == Token::Ident && (t[k].text == "else" || t[k].text == "do" ||
+                                               t[k].text == "struct" || t[k].text == "class")))
+            --k;
+        if (!isPunct(t[k], ")")) continue;
+        const std::size_t paren = matchBackward(t, k);
+        if (paren == t.size() || paren == 0) continue;
+        Body b{open, matchForward(t, open), "", {}, 0, false, false};
+        const Token& before = t[paren - 1];
+        if (before.kind == Token::Ident && !isKeyword(before.text)) {
+            b.name = before.text;
+        } else if (isPunct(before, "]")) {
+            b.lambda = true;
+            const std::size_t bracket = matchBackward(t, paren - 1);
+            if (bracket != t.size() && bracket >= 2 && isPunct(t[bracket - 1], "=") &&
+                t[bracket - 2].kind == Token::Ident)
+                b.name = t[bracket - 2].text;
+        } else {
+            continue;
+        }
+        for (const auto& [pb, pe] : splitTopLevel(t, paren + 1, k)) {
+            std::string name;
+            bool defaulted = false;
+            for (std::size_t m = pb; m < pe; ++m) {
+                if (isPunct(t[m], "=")) {
+                    defaulted = true;
+                    break;
+                }
+                if (isPunct(t[m], ".")) b.variadic = true;
+                if (t[m].kind == Token::Ident && !isKeyword(t[m].text)) name = t[m].text;
+            }
+            if (pb == pe) continue;
+            b.params.push_back(name);
+            if (!defaulted) ++b.required;
+        }
+        bodies.push_back(b);
+    }
+    return bodies;
+}
+
+// Finds every text key that reaches scr_Text / scr_TextFormat across a set of sources:
+// literals at the call, literals handed on through functions and lambdas that pass one of
+// their parameters as the key, literals assigned to a local or a named constant that is
+// passed, literals a function returns into the call, and the texts of constant tables (of
+// plain texts, or a text field of rows) whose entries are passed. A key built at run time
+// is out of its reach.
+class KeyScan {
+  public:
+    void add(std::string path, std::string_view source) {
+        SourceFile f{std::move(path), Lexer(source).run(), {}};
+        f.bodies = findBodies(f.t);
+        files_.push_back(std::move(f));
+    }
+
+    std::set<FoundKey> run() {
+        passers_ = {{"scr_Text", {1, 2, 2, -1}}, {"scr_TextFormat", {1, 2, SIZE_MAX, -1}}};
+        tables_.clear();
+        structs_.clear();
+        indexTables();
+        // Every newly found passer may reveal more keys and more passers.
+        for (std::size_t known = 0; known != passers_.size();) {
+            known = passers_.size();
+            found_.clear();
+            for (int f = 0; f < static_cast<int>(files_.size()); ++f) scanCalls(f);
+        }
+        return found_;
+    }
+
+  private:
+    struct Table {
+        int file;
+        std::string elementType;
+        std::size_t open, close;  // the initializer's braces
+    };
+
+    void indexTables() {
+        for (int f = 0; f < static_cast<int>(files_.size()); ++f) {
+            const std::vector<Token>& t = files_[f].t;
+            for (std::size_t k = 1; k + 1 < t.size(); ++k) {
+                if (t[k].kind != Token::Ident) continue;
+                // struct S { members };
+                if ((t[k - 1].text == "struct" || t[k - 1].text == "class") &&
+                    isPunct(t[k + 1], "{")) {
+                    indexStruct(f, k);
+                    continue;
+                }
+                // S name[...] = {...}; or std::array<S, N> name = {...};
+                std::size_t after = k + 1;
+                if (isPunct(t[after], "[")) after = matchForward(t, after) + 1;
+                if (after < t.size() && isPunct(t[after], "=")) ++after;
+                if (after >= t.size() || !isPunct(t[after], "{") || after == k + 1) continue;
+                std::string type;
+                std::size_t m = k - 1;
+                while (m > 0 && (isPunct(t[m], "*") || isPunct(t[m], "&") ||
+                                 (t[m].kind == Token::Ident && t[m].text == "const")))
+                    --m;
+                if (t[m].kind == Token::Ident) {
+                    type = t[m].text;
+                } else if (isPunct(t[m], ">")) {
+                    const std::size_t lt = matchAngle(t, m);
+                    if (lt + 1 < m && t[lt + 1].kind == Token::Ident) type = t[lt + 1].text;
+                }
+                if (type.empty() || isKeyword(type)) continue;
+                tables_.emplace(t[k].text, Table{f, type, after, matchForward(t, after)});
+            }
+        }
+    }
+
+    static std::size_t matchAngle(const std::vector<Token>& t, std::size_t close) {
+        int depth = 0;
+        for (std::size_t k = close + 1; k-- > 0;) {
+            if (isPunct(t[k], ">")) ++depth;
+            if (isPunct(t[k], "<") && --depth == 0) return k;
+        }
+        return close;
+    }
+
+    void indexStruct(int f, std::size_t nameAt) {
+        const std::vector<Token>& t = files_[f].t;
+        const std::size_t open = nameAt + 1, close = matchForward(t, open);
+        std::vector<std::string>& fields = structs_[t[nameAt].text];
+        if (!fields.empty()) return;
+        std::size_t start = open + 1;
+        int depth = 0;
+        for (std::size_t k = open + 1; k < close; ++k) {
+            if (isOpen(t[k])) ++depth;
+            if (isClose(t[k])) --depth;
+            if (depth != 0 || !isPunct(t[k], ";")) continue;
+            // A "(" before any "=" makes a member function; after it, an initializer.
+            bool method = false;
+            for (std::size_t m = start; m < k && !isPunct(t[m], "="); ++m)
+                method = method || isPunct(t[m], "(");
+            if (!method) {
+                for (const auto& [db, de] : splitTopLevel(t, start, k)) {
+                    std::string name;
+                    for (std::size_t m = db; m < de && !isPunct(t[m], "=") && !isPunct(t[m], "[") &&
+                                             !isPunct(t[m], "{");
+                         ++m)
+                        if (t[m].kind == Token::Ident) name = t[m].text;
+                    fields.push_back(name);
+                }
+            }
+            start = k + 1;
+        }
+    }
+
+    void addKey(int f, const Token& tok, std::string key) {
+        found_.insert({files_[f].path, tok.line, std::move(key)});
+    }
+
+    void scanCalls(int f) {
+        const std::vector<Token>& t = files_[f].t;
+        for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+            if (t[i].kind != Token::Ident || !isPunct(t[i + 1], "(")) continue;
+            if (i > 0 && (isPunct(t[i - 1], ".") || isPunct(t[i - 1], ">"))) continue;
+            const auto range = passers_.equal_range(t[i].text);
+            if (range.first == range.second) continue;
+            const std::size_t close = matchForward(t, i + 1);
+            const auto args = splitTopLevel(t, i + 2, close);
+            for (auto it = range.first; it != range.second; ++it) {
+                const Passer& p = it->second;
+                if ((p.file >= 0 && p.file != f) || args.size() < p.minArgs ||
+                    args.size() > p.maxArgs || p.arg >= args.size())
+                    continue;
+                resolve(f, args[p.arg].first, args[p.arg].second, 0);
+            }
+        }
+    }
+
+    // The bodies around `pos`, innermost first.
+    std::vector<const Body*> enclosing(int f, std::size_t pos) const {
+        std::vector<const Body*> out;
+        for (const Body& b : files_[f].bodies)
+            if (b.open < pos && pos < b.close) out.push_back(&b);
+        std::sort(out.begin(), out.end(),
+                  [](const Body* a, const Body* b) { return a->open > b->open; });
+        return out;
+    }
+
+    void resolve(int f, std::size_t b, std::size_t e, int depth) {
+        const std::vector<Token>& t = files_[f].t;
+        stripParentheses(t, b, e);
+        if (b >= e || depth > 4) return;
+        // Each branch on its own, so a branch that names its text is followed too.
+        if (const auto split = conditionalAt(t, b, e)) {
+            resolve(f, split->first + 1, split->second, depth);
+            resolve(f, split->second + 1, e, depth);
+            return;
+        }
+        std::vector<std::string> values;
+        if (literalValues(t, b, e, values)) {
+            for (std::string& v : values) addKey(f, t[b], std::move(v));
+            return;
+        }
+        if (e - b == 1 && t[b].kind == Token::Ident) {
+            resolveName(f, b, depth);
+        } else if (t[b].kind == Token::Ident && isPunct(t[b + 1], "(") &&
+                   matchForward(t, b + 1) == e - 1) {
+            returnedTexts(t[b].text, depth);
+        } else if (e - b >= 3 && t[e - 1].kind == Token::Ident &&
+                   (isPunct(t[e - 2], ".") || (isPunct(t[e - 2], ">") && isPunct(t[e - 3], "-")))) {
+            const std::size_t baseEnd = isPunct(t[e - 2], ".") ? e - 2 : e - 3;
+            resolveField(f, b, baseEnd, t[e - 1].text, depth);
+        }
+    }
+
+    void resolveName(int f, std::size_t at, int depth) {
+        const std::vector<Token>& t = files_[f].t;
+        const std::string& name = t[at].text;
+        const std::vector<const Body*> bodies = enclosing(f, at);
+        for (const Body* body : bodies) {
+            for (std::size_t p = 0; p < body->params.size(); ++p) {
+                if (body->params[p] != name || body->name.empty()) continue;
+                addPasser(body->name,
+                          {p, body->required, body->variadic ? SIZE_MAX : body->params.size(),
+                           body->lambda ? f : -1});
+                return;
+            }
+        }
+        constantTexts(name, depth);
+        for (const Body* body : bodies) {
+            // name = value, and for (... name : table)
+            for (std::size_t k = body->open + 1; k + 1 < body->close; ++k) {
+                if (t[k].kind != Token::Ident || t[k].text != name) continue;
+                if (isPunct(t[k - 1], ".") || isPunct(t[k - 1], ">")) continue;
+                if (k + 2 >= t.size()) break;
+                if (isPunct(t[k + 1], "=") && !isPunct(t[k + 2], "=")) {
+                    resolve(f, k + 2, endOfExpression(t, k + 2), depth + 1);
+                } else if (isPunct(t[k + 1], ":") && !isPunct(t[k + 2], ":") &&
+                           !isPunct(t[k - 1], ":")) {
+                    const std::size_t end = endOfExpression(t, k + 2);
+                    if (end == k + 3 && t[k + 2].kind == Token::Ident)
+                        tableTexts(t[k + 2].text, std::nullopt);
+                }
+            }
+        }
+    }
+
+    // Whether the declaration of the name at `k` is a statement of its own, not a parameter.
+    static bool startsStatement(const std::vector<Token>& t, std::size_t k) {
+        while (k-- > 0) {
+            if (isPunct(t[k], ";") || isPunct(t[k], "{") || isPunct(t[k], "}")) return true;
+            if (isPunct(t[k], "(") || isPunct(t[k], ",")) return false;
+        }
+        return true;
+    }
+
+    // A named constant outside any function: const char* kName = "..."; (or kName[] = ...).
+    void constantTexts(const std::string& name, int depth) {
+        for (int f = 0; f < static_cast<int>(files_.size()); ++f) {
+            const std::vector<Token>& t = files_[f].t;
+            for (std::size_t k = 1; k + 2 < t.size(); ++k) {
+                if (t[k].kind != Token::Ident || t[k].text != name) continue;
+                if (!(t[k - 1].kind == Token::Ident || isPunct(t[k - 1], "*"))) continue;
+                std::size_t init = k + 1;
+                if (isPunct(t[init], "[") && init + 1 < t.size() && isPunct(t[init + 1], "]"))
+                    init += 2;
+                if (init + 1 >= t.size() || !isPunct(t[init], "=") || isPunct(t[init + 1], "="))
+                    continue;
+                if (!enclosing(f, k).empty() || !startsStatement(t, k)) continue;
+                resolve(f, init + 1, endOfExpression(t, init + 1), depth + 1);
+            }
+        }
+    }
+
+    // name(...): what the functions of that name return.
+    void returnedTexts(const std::string& name, int depth) {
+        for (int f = 0; f < static_cast<int>(files_.size()); ++f) {
+            const std::vector<Token>& t = files_[f].t;
+            for (const Body& body : files_[f].bodies) {
+                if (body.lambda || body.name != name) continue;
+                for (std::size_t k = body.open + 1; k < body.close; ++k)
+                    if (t[k].kind == Token::Ident && t[k].text == "return")
+                        resolve(f, k + 1, endOfExpression(t, k + 1), depth + 1);
+            }
+        }
+    }
+
+    static std::size_t endOfExpression(const std::vector<Token>& t, std::size_t b) {
+        int depth = 0;
+        for (std::size_t k = b; k < t.size(); ++k) {
+            if (isOpen(t[k])) ++depth;
+            if (isClose(t[k]) && depth-- == 0) return k;
+            if (depth == 0 && (isPunct(t[k], ";") || isPunct(t[k], ","))) return k;
+        }
+        return t.size();
+    }
+
+    // base.field: the field of the rows of every constant table of the base's type.
+    void resolveField(int f, std::size_t b, std::size_t e, const std::string& field, int) {
+        const std::string type = typeOf(f, b, e);
+        if (!type.empty()) {
+            for (const auto& [name, table] : tables_)
+                if (table.elementType == type) tableTexts(name, field);
+        }
+    }
+
+    std::string typeOf(int f, std::size_t b, std::size_t e) const {
+        const std::vector<Token>& t = files_[f].t;
+        if (b >= e || e > t.size()) return {};
+        if (e - b == 1 && t[b].kind == Token::Ident) return declaredType(f, b);
+        if (isPunct(t[e - 1], "]")) {  // table[i]
+            const std::size_t open = matchBackward(t, e - 1);
+            if (open != t.size() && open == b + 1 && t[b].kind == Token::Ident) {
+                auto it = tables_.find(t[b].text);
+                if (it != tables_.end()) return it->second.elementType;
+            }
+        }
+        if (isPunct(t[e - 1], ")")) {  // call(...)
+            const std::size_t open = matchBackward(t, e - 1);
+            if (open != t.size() && open > b && t[open - 1].kind == Token::Ident)
+                return returnType(t[open - 1].text);
+        }
+        return {};
+    }
+
+    // The struct type of a local: from its declaration, or from what an auto one is set to.
+    std::string declaredType(int f, std::size_t at) const {
+        const std::vector<Token>& t = files_[f].t;
+        for (const Body* body : enclosing(f, at)) {
+            // The nearest declaration before the use, so a reused name takes its latest type.
+            for (std::size_t k = at; k-- > body->open + 2;) {
+                if (t[k].kind != Token::Ident || t[k].text != t[at].text) continue;
+                if (!(isPunct(t[k + 1], "=") || isPunct(t[k + 1], ":"))) continue;
+                std::size_t m = k - 1;
+                while (m > body->open &&
+                       (isPunct(t[m], "&") || isPunct(t[m], "*") || t[m].text == "const"))
+                    --m;
+                if (t[m].kind != Token::Ident || m == k) continue;
+                if (structs_.count(t[m].text)) return t[m].text;
+                if (t[m].text != "auto") continue;
+                const std::size_t end = endOfExpression(t, k + 2);
+                const std::string from = typeOf(f, k + 2, end);
+                if (!from.empty()) return from;
+                if (isPunct(t[k + 1], ":") && end == k + 3) {
+                    auto it = tables_.find(t[k + 2].text);
+                    if (it != tables_.end()) return it->second.elementType;
+                }
+            }
+        }
+        return {};
+    }
+
+    std::string returnType(const std::string& function) const {
+        for (const SourceFile& sf : files_) {
+            const std::vector<Token>& t = sf.t;
+            for (std::size_t k = 1; k + 1 < t.size(); ++k) {
+                if (t[k].kind != Token::Ident || t[k].text != function || !isPunct(t[k + 1], "("))
+                    continue;
+                std::size_t m = k - 1;
+                while (m > 0 && (isPunct(t[m], "&") || isPunct(t[m], "*"))) --m;
+                if (t[m].kind == Token::Ident && structs_.count(t[m].text)) return t[m].text;
+            }
+        }
+        return {};
+    }
+
+    // The literal texts of a constant table: its plain entries, or one field of its rows.
+    void tableTexts(const std::string& name, const std::optional<std::string>& field) {
+        const auto range = tables_.equal_range(name);
+        for (auto it = range.first; it != range.second; ++it) {
+            const Table& table = it->second;
+            const std::vector<Token>& t = files_[table.file].t;
+            std::size_t open = table.open, close = table.close;
+            // std::array's extra braces: {{ rows }}
+            if (close > open + 2 && isPunct(t[open + 1], "{") &&
+                matchForward(t, open + 1) == close - 1 && field)
+                ++open, --close;
+            std::optional<std::size_t> position;
+            if (field) {
+                const auto s = structs_.find(table.elementType);
+                if (s == structs_.end()) continue;
+                const auto at = std::find(s->second.begin(), s->second.end(), *field);
+                if (at == s->second.end()) continue;
+                position = static_cast<std::size_t>(at - s->second.begin());
+            }
+            for (const auto& [rb, re] : splitTopLevel(t, open + 1, close)) {
+                std::size_t vb = rb, ve = re;
+                if (position) {
+                    if (rb >= re || !isPunct(t[rb], "{")) continue;
+                    const auto cells = splitTopLevel(t, rb + 1, matchForward(t, rb));
+                    bool designated = false;
+                    for (const auto& [cb, ce] : cells) {
+                        if (ce - cb >= 3 && isPunct(t[cb], ".") && t[cb + 1].text == *field &&
+                            isPunct(t[cb + 2], "=")) {
+                            vb = cb + 3, ve = ce, designated = true;
+                        }
+                    }
+                    if (!designated) {
+                        if (*position >= cells.size()) continue;
+                        vb = cells[*position].first, ve = cells[*position].second;
+                    }
+                }
+                std::vector<std::string> values;
+                if (literalValues(t, vb, ve, values))
+                    for (std::string& v : values) addKey(table.file, t[vb], std::move(v));
+            }
+        }
+    }
+
+    void addPasser(const std::string& name, const Passer& p) {
+        const auto range = passers_.equal_range(name);
+        for (auto it = range.first; it != range.second; ++it)
+            if (it->second.arg == p.arg && it->second.file == p.file) return;
+        passers_.emplace(name, p);
+    }
+
+    std::vector<SourceFile> files_;
+    std::multimap<std::string, Passer> passers_;
+    std::multimap<std::string, Table> tables_;
+    std::map<std::string, std::vector<std::string>> structs_;
+    std::set<FoundKey> found_;
+};
+
+std::set<std::string> keysOf(std::string_view source) {
+    KeyScan scan;
+    scan.add("source", source);
+    std::set<std::string> keys;
+    for (const FoundKey& f : scan.run()) keys.insert(f.key);
     return keys;
 }
 
@@ -370,7 +853,7 @@ TEST(TextCoverageScanner, FindsLiteralKeysTheWayTheCompilerSeesThem) {
         auto s = scr_Text(g, "Suffixed"sv);
         std::string_view scr_Text(Game& g, std::string_view key);
     )SRC";
-    const std::vector<std::string> expected = {
+    const std::set<std::string> expected = {
         "Plain",
         "Split {0} across lines",
         "Quote \"inside\" and back\\slash",
@@ -392,9 +875,92 @@ TEST(TextCoverageScanner, FindsLiteralKeysTheWayTheCompilerSeesThem) {
 TEST(TextCoverageScanner, SurvivesUnfinishedInput) {
     for (const char* source : {"scr_Text(g, \"open", "scr_Text(", "scr_Text(g,", "/* open",
                                "R\"x(open", "scr_Text(g, 'x", "\"\\"}) {
-        EXPECT_NO_FATAL_FAILURE(literalTextKeys(source)) << source;
+        EXPECT_NO_FATAL_FAILURE(keysOf(source)) << source;
     }
-    EXPECT_EQ(keysOf("scr_Text(g, \"unclosed call\""), std::vector<std::string>{"unclosed call"});
+    EXPECT_EQ(keysOf("scr_Text(g, \"unclosed call\""), std::set<std::string>{"unclosed call"});
+}
+
+TEST(TextCoverageScanner, FollowsKeysHandedOnThroughFunctionsLocalsAndTables) {
+    const char* source = R"SRC(
+        inline void status(Game& g, std::string_view text) {
+            g.ClientController.OrderStatus = std::string(scr_Text(g, text));
+        }
+        template <class... A>
+        void statusF(Game& g, std::string_view text, const A&... a) {
+            g.ClientController.OrderStatus = scr_TextFormat(g, text, a...);
+        }
+        void relay(Game& g, int n, const char* why) { status(g, why); }
+        struct RaceRow { int id = int(0); const char* name; const char* code; int size() const; };
+        constexpr RaceRow kRaces[] = {{1, "Race name", "RCD"},
+                                      {.id = 2, .name = "Designated", .code = "DSG"}};
+        struct Entry { int why; const char* text; };
+        constexpr std::array<Entry, 1> kEntries = {{{1, "Entry text"}}};
+        const Entry& entryOf(int why) { return kEntries[0]; }
+        constexpr const char* kLabels[] = {"Label one", "Label two"};
+        constexpr const char* kRefusal = "Named constant";
+        constexpr const char* kBranch = "Named branch";
+        void add(const char* kind = "DEFAULT ARGUMENT");
+        const char* stageLabel(int stage) {
+            if (stage == 1) return "Returned one";
+            return stage == 2 ? "Returned two" : "Returned three";
+        }
+        void use(Game& g, bool ok, int i) {
+            status(g, "Through a function");
+            statusF(g, "Through a template {0}", 1);
+            relay(g, 3, "Through two functions");
+            const char* label = "First stage";
+            if (ok) label = "Second stage";
+            scr_Text(g, label);
+            for (const RaceRow& row : kRaces) scr_Text(g, row.name);
+            const auto& picked = kRaces[i];
+            scr_Text(g, picked.name);
+            const char* text = entryOf(1).text;
+            scr_Text(g, text);
+            for (const char* l : kLabels) scr_Text(g, l);
+            status(g, kRefusal);
+            scr_Text(g, stageLabel(i));
+            scr_Text(g, kind);
+            scr_Text(g, ok ? kBranch : "Literal beside a name");
+            const auto say = [&](std::string_view s) { scr_Text(g, s); };
+            say("Through a lambda");
+            other.status(g, "A member of something else");
+            status(g, "Too", "many arguments");
+            notify(g, "Not handed on");
+            scr_Text(g, computed(i));
+        }
+    )SRC";
+    const std::set<std::string> expected = {
+        "Through a function",
+        "Through a template {0}",
+        "Through two functions",
+        "First stage",
+        "Second stage",
+        "Race name",
+        "Designated",
+        "Entry text",
+        "Label one",
+        "Label two",
+        "Through a lambda",
+        "Named constant",
+        "Returned one",
+        "Returned two",
+        "Returned three",
+        "Literal beside a name",
+        "Named branch",
+    };
+    EXPECT_EQ(keysOf(source), expected);
+}
+
+TEST(TextCoverageScanner, FollowsAHelperIntoOtherFilesButKeepsALambdaInItsOwn) {
+    KeyScan scan;
+    scan.add("kit.h",
+             "inline void status(Game& g, std::string_view t) { scr_Text(g, t); }\n"
+             "void local(Game& g) { auto say = [&](const char* s) { scr_Text(g, s); }; }");
+    scan.add("user.cpp",
+             "void f(Game& g) { status(g, \"From another file\"); say(\"Elsewhere\"); }");
+    std::set<std::string> keys;
+    for (const FoundKey& f : scan.run()) keys.insert(f.file + ": " + f.key);
+    EXPECT_EQ(keys, std::set<std::string>{"user.cpp: From another file"});
 }
 
 // Passed by callers but deliberately kept out of the table: the lookup gives the key back,
@@ -402,7 +968,7 @@ TEST(TextCoverageScanner, SurvivesUnfinishedInput) {
 const std::set<std::string, std::less<>> kKeysOutsideTheTable = {" / Era {0}", "Close", "Continue",
                                                                  "Seat {0}"};
 
-TEST(TextCoverage, EveryLiteralKeyInTheSourcesIsInTheEnglishTable) {
+TEST(TextCoverage, EveryKeyTheSourcesPassIsInTheEnglishTable) {
     const std::set<std::string_view> table(englishTableEntries().begin(),
                                            englishTableEntries().end());
     const std::filesystem::path root = std::filesystem::path(QV_SOURCE_DIR) / "src";
@@ -410,7 +976,7 @@ TEST(TextCoverage, EveryLiteralKeyInTheSourcesIsInTheEnglishTable) {
 
     const std::set<std::string> extensions = {".h",  ".hpp", ".hh",  ".cpp",
                                               ".cc", ".cxx", ".inc", ".ipp"};
-    std::vector<std::string> missing;
+    KeyScan scan;
     std::size_t filesScanned = 0;
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(
@@ -423,19 +989,22 @@ TEST(TextCoverage, EveryLiteralKeyInTheSourcesIsInTheEnglishTable) {
         std::stringstream buf;
         buf << in.rdbuf();
         ++filesScanned;
-        for (const FoundKey& f : literalTextKeys(buf.str())) {
-            if (table.count(f.key) || kKeysOutsideTheTable.count(f.key)) continue;
-            missing.push_back(std::filesystem::relative(it->path(), QV_SOURCE_DIR).string() + ":" +
-                              std::to_string(f.line) + ": \"" + f.key + "\"");
-        }
+        scan.add(std::filesystem::relative(it->path(), QV_SOURCE_DIR).string(), buf.str());
     }
     ASSERT_FALSE(ec) << ec.message();
     EXPECT_GT(filesScanned, 0u);
+    std::vector<std::string> missing;
+    const std::set<FoundKey> found = scan.run();
+    EXPECT_FALSE(found.empty());
+    for (const FoundKey& f : found) {
+        // An empty text shows nothing, whether or not the table holds it.
+        if (f.key.empty() || table.count(f.key) || kKeysOutsideTheTable.count(f.key)) continue;
+        missing.push_back(f.file + ":" + std::to_string(f.line) + ": \"" + f.key + "\"");
+    }
     std::string list;
     for (const std::string& m : missing) list += "\n  " + m;
     EXPECT_TRUE(missing.empty()) << missing.size()
-                                 << " literal text(s) missing from src/text/english_table.inc:"
-                                 << list;
+                                 << " text key(s) missing from src/text/english_table.inc:" << list;
 }
 
 }  // namespace
