@@ -184,6 +184,20 @@ TEST(LayoutPass, StateSetUpsGiveTheirButtons) {
          [](LayoutGame& u) { u.hostingLobby(); },
          30,
          {{"GalaxyOptionsHelp", 1180, 44, 84}}},
+        {"normal menus: a narrower \"?\"",
+         [](LayoutGame& u) {
+             u.hostingLobby();
+             u.g.UIController.MenuSize = 1;
+         },
+         30,
+         {{"GalaxyOptionsHelp", 1222, 44, 42}}},
+        {"a client seated in a new galaxy's lobby",
+         [](LayoutGame& u) {
+             u.g.ServerController.NetworkMode = 2;
+             u.g.ClientController.LocalPlayerID = 3;
+         },
+         30,
+         {{"GalaxyOptionsHelp", 1180, 44, 84}}},
         {"the help open: no \"?\"",
          [](LayoutGame& u) {
              u.hostingLobby();
