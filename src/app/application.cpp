@@ -10,6 +10,7 @@
 #include "sim/world_state.h"
 #include "storage/private_seat_keys.h"
 #include "text/text.h"
+#include "ui/layout_pass.h"
 #include "ui/ui_controller.h"
 #include "ui/ui_fonts.h"
 #include "ui/ui_startup.h"
@@ -37,12 +38,14 @@ void scr_ApplicationCreate(Game& g) {
     scr_ClientControllerCreate(g);
     privateSeatSettingsLoad(g);
     scr_UIControllerCreate(g);
-    scr_UpdateLayout(g, uiScreenRevision(g));
+    scr_UpdateLayout(g);
     scr_CameraCommand(g, "Reset", 0, 0);
 }
 
 void scr_ApplicationBeginStep(Game& g) {
-    uiRelayoutIfDue(g);
+    // Every frame lays out afresh: screens follow state that changes without a revision.
+    uiLayoutFrameBegin(g);
+    scr_UpdateLayout(g);
 }
 
 void scr_ApplicationStep(Game& g) {

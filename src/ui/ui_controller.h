@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -74,6 +75,12 @@ struct GuiGeometry {
     double PreviousMainMapPanelWidth = 0;
     bool MainMapActions = false;
     double ActionPlateLeft = 0, ActionPlateTop = 0, ActionPlateBottom = 0;
+    // The screen of the chain that built this pass's buttons ("" when the pass ended early).
+    std::string_view LayoutScreen;
+    // The drawer slides by frame time, not per pass: the frame start hands the pass the time
+    // since the previous frame, and the first pass of the frame uses it up.
+    int64_t LayoutFrameTimerUs = -1;
+    int64_t DrawerSlideDueUs = 0;
 };
 
 struct LobbyGeometry {

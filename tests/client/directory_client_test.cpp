@@ -213,7 +213,8 @@ TEST_F(DirectoryClient, RaceVerbsSendSelectableRacesAsActionFive) {
 }
 
 TEST_F(DirectoryClient, PageStaysWithinTheList) {
-    ASSERT_TRUE(apply(listOf(6)));
+    // Two pages at the rows per page the layout gave this window.
+    ASSERT_TRUE(apply(listOf(s.DirectoryClientRowsPerPage + 2)));
     s.DirectoryClientPurpose = 1;
     scr_ClientCommand(g, "DirectoryPage", -1);
     EXPECT_EQ(s.DirectoryClientPage, 0);

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(StartUp, GuiStepsRunInTheirPlaceAndTheLayoutFollowsTheScreenRevisions) {
+TEST(StartUp, GuiStepsRunInTheirPlaceAndTheLayoutRecordsTheScreenRevisions) {
     UiGame u;
     Game& g = u.g;
     u.start();
@@ -19,8 +19,8 @@ TEST(StartUp, GuiStepsRunInTheirPlaceAndTheLayoutFollowsTheScreenRevisions) {
     EXPECT_EQ(g.CameraController.WorldHeight, 5 * 1280);
     EXPECT_EQ(g.global.StartupPresentationPhase, 0);
 
-    // Creation ran the layout pass; a frame runs it again only when a lower layer's screen
-    // revision moved.
+    // Creation ran the layout pass; every frame runs it again and records the sum of the lower
+    // layers' screen revisions it saw.
     const uint64_t seen = g.UIController.LayoutRevisionSeen;
     scr_ApplicationBeginStep(g);
     EXPECT_EQ(g.UIController.LayoutRevisionSeen, seen);

@@ -1,0 +1,55 @@
+#include "screens/layout_chain.h"
+
+#include <array>
+
+#include "game.h"
+
+namespace {
+
+const obj_ServerController& server(const Game& g) {
+    return g.ServerController;
+}
+const obj_ClientController& client(const Game& g) {
+    return g.ClientController;
+}
+
+// The prompt's state rides on the accounts record for now; either copy open counts.
+bool textEntryShows(const Game& g) {
+    return server(g).TextEntryOpen || client(g).TextEntryOpen;
+}
+
+const std::array<LayoutChainRow, 17> kChain{{
+    {"SignInDialog", [](const Game& g) { return client(g).AccountLoginOpen; }, nullptr},
+    {"TextEntry", textEntryShows, nullptr},
+    {"CheatMenu", [](const Game& g) { return client(g).CheatMenuOpen; }, nullptr},
+    {"DirectoryDestination", [](const Game& g) { return server(g).DirectoryDestinationOpen; },
+     nullptr},
+    {"DirectoryClient", [](const Game& g) { return server(g).DirectoryClientActive; }, nullptr},
+    {"JoinMode", [](const Game& g) { return server(g).JoinModeSelectOpen; }, nullptr},
+    {"HostConnectionSetup", [](const Game& g) { return server(g).HostConnectionSetupOpen; },
+     nullptr},
+    {"HostAction", [](const Game& g) { return server(g).HostActionSelectOpen; }, nullptr},
+    {"CampaignChooser", [](const Game& g) { return server(g).CampaignSelectOpen; }, nullptr},
+    {"DirectoryHost", [](const Game& g) { return server(g).DirectoryHostActive; }, nullptr},
+    {"Lobby", [](const Game& g) { return client(g).SessionPhase == 0; }, nullptr},
+    {"SeatlessHost",
+     [](const Game& g) { return server(g).NetworkMode == 1 && server(g).HostPlayerSlot < 0; },
+     nullptr},
+    {"MoveShipMenu", [](const Game& g) { return client(g).MoveShipMenuOpen; }, nullptr},
+    {"ChoosingTarget", [](const Game& g) { return client(g).ChoosingTarget; }, nullptr},
+    {"PurchaseDrawer", [](const Game& g) { return g.UIController.DrawerVisible; }, nullptr},
+    {"TurnLog", [](const Game& g) { return client(g).TurnLogOpen; }, nullptr},
+    {"MainMapActions", [](const Game&) { return true; }, nullptr},
+}};
+
+}  // namespace
+
+std::span<const LayoutChainRow> layoutChain() {
+    return kChain;
+}
+
+int layoutChainPick(const Game& g) {
+    for (size_t i = 0; i < kChain.size(); ++i)
+        if (kChain[i].shows(g)) return static_cast<int>(i);
+    return static_cast<int>(kChain.size()) - 1;
+}

@@ -1,0 +1,66 @@
+#include "ui/layout_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game.h"
+#include "ui/plates.h"
+
+GridCell uiGridCell(const GuiGeometry& geo, int n) {
+    return {geo.PanelX + 16 + (n % 2) * (geo.ButtonWidth + 16),
+            geo.GridBaseY + (n / 2) * geo.ButtonStep};
+}
+
+double uiGridButtonWidth(double panelWidth) {
+    return (panelWidth - 48) / 2;
+}
+
+double uiListPanelY(double mapTop, double guiHeight) {
+    return std::max(mapTop + 8, (guiHeight - 520) / 2);
+}
+
+int uiListRowsPerPage(double guiHeight, double listPanelY, double reserved, double rowHeight) {
+    const double rows = std::floor((guiHeight - listPanelY - reserved) / rowHeight);
+    return static_cast<int>(std::clamp(rows, 1.0, 6.0));
+}
+
+int uiListLastPage(int count, int rowsPerPage) {
+    const int rows = std::max(1, rowsPerPage);
+    return std::max(0, (count + rows - 1) / rows - 1);
+}
+
+int uiListScrollToVisible(int scroll, int index, int rowsPerPage) {
+    if (index < scroll) return index;
+    if (index >= scroll + rowsPerPage) return index - rowsPerPage + 1;
+    return scroll;
+}
+
+double uiLabelWidth(Game& g, std::string_view label) {
+    Drawing* d = g.platform.drawing();
+    return d == nullptr ? 0 : d->textWidth(uiDisplayText(label));
+}
+
+void uiGridPlaceButtons(Game& g) {
+    obj_UIController& ui = g.UIController;
+    const double scroll = g.ServerController.CampaignChoiceScroll;
+    int cell = 0;
+    for (size_t i = 0; i < ui.ButtonCommandAR.size(); ++i) {
+        const std::string& command = ui.ButtonCommandAR[i];
+        if (command == "CampaignSelectRow") {
+            ui.ButtonXAR[i] = ui.PanelX + 10;
+            ui.ButtonYAR[i] = ui.PanelY + 186 + (ui.ButtonValueAR[i] - scroll) * 82;
+            ui.ButtonWidthAR[i] = ui.PanelWidth - 20;
+        } else if (command == "SubmitTurn" || command == "UndoSubmission") {
+            const double width = std::min(240.0, ui.GUIWidth - 32);
+            ui.ButtonXAR[i] = ui.GUIWidth - 16 - width;
+            ui.ButtonYAR[i] = ui.GUIHeight - 12 - ui.ButtonHeight;
+            ui.ButtonWidthAR[i] = width;
+            ui.FooterY = std::min(ui.FooterY, ui.GUIHeight - (ui.SidePanel ? 184 : 112));
+        } else {
+            const GridCell at = uiGridCell(ui, cell++);
+            ui.ButtonXAR[i] = at.x;
+            ui.ButtonYAR[i] = at.y;
+            ui.ButtonWidthAR[i] = ui.ButtonWidth;
+        }
+    }
+}

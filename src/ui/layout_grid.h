@@ -1,0 +1,33 @@
+// The layout's shared helpers for screens: the two-column button grid, list paging and the
+// width of a label as the buttons measure it.
+#pragma once
+#include <string_view>
+
+struct Game;
+struct GuiGeometry;
+
+struct GridCell {
+    double x = 0, y = 0;
+};
+
+// Cell n of the two-column grid: columns ButtonWidth wide with a 16-unit gutter from panel
+// x + 16, rows ButtonStep apart from GridBaseY.
+GridCell uiGridCell(const GuiGeometry& geo, int n);
+// The column width that fits two buttons and three gutters into a panel.
+double uiGridButtonWidth(double panelWidth);
+// Places every button of the list: campaign rows by their index below the chooser's head, the
+// submit button in the bottom-right corner (lowering the footer above it), and every other
+// button in the next grid cell.
+void uiGridPlaceButtons(Game& g);
+
+// Top of a centred list panel (the directory lists, the campaign chooser).
+double uiListPanelY(double mapTop, double guiHeight);
+// Rows that fit below a list panel's head of `reserved` units, one per `rowHeight`; 1 to 6.
+int uiListRowsPerPage(double guiHeight, double listPanelY, double reserved, double rowHeight);
+// The last page of `count` rows shown `rowsPerPage` at a time (0 for an empty list).
+int uiListLastPage(int count, int rowsPerPage);
+// The first shown row after moving just enough for `index` to be on screen.
+int uiListScrollToVisible(int scroll, int index, int rowsPerPage);
+
+// The label's width in the current font ("#" breaks lines); 0 where nothing draws.
+double uiLabelWidth(Game& g, std::string_view label);

@@ -1,0 +1,48 @@
+// The layout pass: the one writer of the button list, run at the start of every frame and
+// again right after any command that changes a screen; it sizes the GUI to the window, lays
+// out the map and panel, and places every button of the one screen that shows.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+struct Game;
+
+// Pixels per GUI unit for a window: min(w/640, h/360, max(1, min(w/1280, h/720))); on the
+// playing map at most h/540, so the side panel keeps room for its actions.
+double uiGuiScale(double width, double height, bool playingMap = false);
+// The sum of the lower layers' screen revisions: it moves whenever what a screen shows may have.
+uint64_t uiScreenRevision(const Game& g);
+// The frame's start: hands the pass the time since the previous frame, once, for the drawer.
+void uiLayoutFrameBegin(Game& g);
+// True when the screens' state moved past what the last layout pass saw (`revision` sums the
+// lower layers' screen revisions) or the window changed size.
+bool uiLayoutDue(Game& g, uint64_t revision);
+// Runs the layout pass again when it is due (a command just changed a screen), so later input
+// of the same frame hit-tests the new list.
+void uiRelayoutIfDue(Game& g);
+// One whole pass; complete by itself, however many run in a frame.
+void scr_UpdateLayout(Game& g);
+
+// Where in the pass a step of a screen's own runs.
+enum class LayoutPhase {
+    ColorPickerButtons,  // after the chain, while the colour picker is open
+    ActionPlate,         // after the panel rectangle
+    InlineLobbyGeometry,
+    ColorPickerGeometry,
+    GridBodyText,     // may push the grid below a screen's body text
+    ScreenPlacement,  // after the generic grid, each pass only while its screen shows
+    LargeMenuReflow,
+    BottomAlign,
+    TutorialTarget,  // last: it points at buttons in their final places
+};
+
+struct LayoutStep {
+    LayoutPhase phase;
+    std::string_view name;
+    // Null until its screen is built; the pass skips it.
+    void (*run)(Game& g);
+};
+
+// The screens' own steps, in the order the pass runs them within each phase.
+std::span<const LayoutStep> layoutSteps();
