@@ -10,6 +10,7 @@
 #include "sim/world_state.h"
 #include "storage/private_seat_keys.h"
 #include "text/text.h"
+#include "ui/input_step.h"
 #include "ui/ui_controller.h"
 #include "ui/ui_fonts.h"
 #include "ui/ui_startup.h"
@@ -36,6 +37,7 @@ void scr_ApplicationCreate(Game& g) {
     // The client keeps its own copy of the rule tables, built by the same operations.
     scr_ClientControllerCreate(g);
     privateSeatSettingsLoad(g);
+    scr_InputControllerCreate(g);
     scr_UIControllerCreate(g);
     scr_UpdateLayout(g, uiScreenRevision(g));
     scr_CameraCommand(g, "Reset", 0, 0);
@@ -48,6 +50,7 @@ void scr_ApplicationBeginStep(Game& g) {
 void scr_ApplicationStep(Game& g) {
     serverControllerStep(g);
     scr_StartupPresentationStep(g);
+    scr_InputControllerStep(g);
 }
 
 void scr_ApplicationDraw(Game& g) {
