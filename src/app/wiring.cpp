@@ -92,7 +92,8 @@ void wireClient(Game& g) {
     c.VerbOwners = {privatePairCommand, accountClientCommand};
 }
 
-// accounts/: peer verification reaches the host's disconnect and the directory's notices.
+// accounts/: peer verification reaches the host's disconnect and the directory's notices; the
+// dialogs set the platform's typed-text buffer.
 void wireAccounts(Game& g) {
     AccountSeams& a = g.ServerController.AccountSeam;
     a.scr_NetworkDisconnect = [](Game& gg, int peer) { scr_NetworkDisconnect(gg, peer); };

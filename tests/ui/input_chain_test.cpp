@@ -319,6 +319,65 @@ TEST(InputLayers, TheTutorialAndTheGalaxyHelpTakeTheirKeysAndTaps) {
     EXPECT_EQ(t.log(), Lines{"CloseGalaxyOptionsHelp"});
 }
 
+TEST(InputLayers, TheVictoryAndPairingPanelsTakeTheirKeys) {
+    struct Case {
+        const char* name;
+        void (*setUp)(Game&);
+        void (*act)(ScriptedInput&);
+        Lines expected;
+    };
+    auto victory = [](Game& g) { g.ClientController.VictoryOpen = true; };
+    auto pairing = [](Game& g) { g.ServerController.PrivatePairPanel = true; };
+    const Case cases[] = {
+        {"victory: Enter shows the final report",
+         victory,
+         [](ScriptedInput& in) {
+             in.press(Key::Enter);
+             in.press(Key::Esc);
+         },
+         {"VictoryFinalReport"}},
+        {"victory: Esc leaves",
+         victory,
+         [](ScriptedInput& in) { in.press(Key::Esc); },
+         {"VictoryMainMenu"}},
+        {"victory: the map's keys are swallowed",
+         victory,
+         [](ScriptedInput& in) { in.press(Key::M); },
+         {}},
+        {"pairing: Esc closes first",
+         pairing,
+         [](ScriptedInput& in) {
+             in.press(Key::Esc);
+             in.press(Key::Right);
+         },
+         {"PrivatePairClose"}},
+        {"pairing: Right picks the next seat",
+         pairing,
+         [](ScriptedInput& in) {
+             in.press(Key::Right);
+             in.press(Key::Enter);
+         },
+         {"PrivatePairNext"}},
+        {"pairing: Enter issues",
+         pairing,
+         [](ScriptedInput& in) { in.press(Key::Enter); },
+         {"PrivatePairIssue"}},
+        {"pairing: its buttons run with value 0",
+         pairing,
+         [](ScriptedInput& in) { in.click(800, 290); },
+         {"PrivateRecoveryIssue"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        InputGame t;
+        t.buttons = {{"Test", 0, 760, 280, 200}, {"PrivateRecoveryIssue", 4, 760, 280, 200}};
+        t.screen = [&k](Game& g) { k.setUp(g); };
+        k.act(t.in);
+        t.frame();
+        EXPECT_EQ(t.log(), k.expected);
+    }
+}
+
 TEST(InputLayers, TheSeatApprovalTakesEscAndOnlyItsOwnButtons) {
     InputGame t;
     obj_ServerController& s = t.g.ServerController;
