@@ -42,18 +42,8 @@ int main() {
     if (!headless) {
         SdlPlatform sdl;
         if (sdl.ok()) {
-            return runGame(sdl, callbacksFor, [&sdl](Game& g, FrameCallbacks cb) {
-                // The pointer reaches the input controller in GUI units before the layout reads
-                // it.
-                cb.beginStep = [&g, &sdl] {
-                    const double k = sdl.drawing()->guiScale();
-                    g.InputController.PointerX = sdl.pointerX / k;
-                    g.InputController.PointerY = sdl.pointerY / k;
-                    g.InputController.PointerHeld = sdl.pointerHeld;
-                    scr_ApplicationBeginStep(g);
-                };
-                return runSdlFrameLoop(sdl, cb);
-            });
+            return runGame(sdl, callbacksFor,
+                           [&sdl](Game&, FrameCallbacks cb) { return runSdlFrameLoop(sdl, cb); });
         }
         // A scripted run exists to show the window: without one it has nothing to do.
         if (!probe.env().get("QUORVANE_INPUT_SCRIPT").empty()) {

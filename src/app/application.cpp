@@ -10,6 +10,7 @@
 #include "sim/world_state.h"
 #include "storage/private_seat_keys.h"
 #include "text/text.h"
+#include "ui/input_step.h"
 #include "ui/layout_pass.h"
 #include "ui/ui_controller.h"
 #include "ui/ui_fonts.h"
@@ -37,6 +38,7 @@ void scr_ApplicationCreate(Game& g) {
     // The client keeps its own copy of the rule tables, built by the same operations.
     scr_ClientControllerCreate(g);
     privateSeatSettingsLoad(g);
+    scr_InputControllerCreate(g);
     scr_UIControllerCreate(g);
     scr_UpdateLayout(g);
     scr_CameraCommand(g, "Reset", 0, 0);
@@ -51,6 +53,7 @@ void scr_ApplicationBeginStep(Game& g) {
 void scr_ApplicationStep(Game& g) {
     serverControllerStep(g);
     scr_StartupPresentationStep(g);
+    scr_InputControllerStep(g);
 }
 
 void scr_ApplicationDraw(Game& g) {

@@ -93,12 +93,16 @@ void wireClient(Game& g) {
     c.VerbOwners = {privatePairCommand, accountClientCommand, sessionVerbCommand};
 }
 
-// accounts/: peer verification reaches the host's disconnect and the directory's notices.
+// accounts/: peer verification reaches the host's disconnect and the directory's notices; the
+// dialogs set the platform's typed-text buffer.
 void wireAccounts(Game& g) {
     AccountSeams& a = g.ServerController.AccountSeam;
     a.scr_NetworkDisconnect = [](Game& gg, int peer) { scr_NetworkDisconnect(gg, peer); };
     a.scr_ServerLobbyNoticeFlush = [](Game& gg, int peer) {
         return scr_ServerLobbyNoticeFlush(gg, peer);
+    };
+    a.setTypedText = [](Game& gg, const std::string& text) {
+        gg.platform.input().setTypedText(text);
     };
 }
 
@@ -109,7 +113,6 @@ void wireAccounts(Game& g) {
 // - ClientSeams::TutorialOpen: the tutorial pop-up (the tutorial screens).
 // - ClientSeams::StarVisualRadius: a star's drawn radius (the galaxy map).
 // - ClientSeams::RestartGame: restarting the application after a command.
-// - AccountSeams::setTypedText: the platform's typed-text buffer (the input chain).
 // - SessionSeams::scr_TitleHierarchyReturn: the title menus' return (the title screens).
 // - SessionSeams::scr_ServerCommand: the developer host commands (the developer tools).
 void wireGame(Game& g) {
@@ -149,7 +152,7 @@ std::vector<SeamState> wiringSeamStates(const Game& g) {
     const AccountSeams& a = g.ServerController.AccountSeam;
     add("AccountSeams::scr_NetworkDisconnect", bool(a.scr_NetworkDisconnect));
     add("AccountSeams::scr_ServerLobbyNoticeFlush", bool(a.scr_ServerLobbyNoticeFlush));
-    add("AccountSeams::setTypedText", bool(a.setTypedText), true);
+    add("AccountSeams::setTypedText", bool(a.setTypedText));
     const SessionSeams& s = g.ServerController.SessionSeamsSet;
     add("SessionSeams::scr_TitleHierarchyReturn", bool(s.scr_TitleHierarchyReturn), true);
     add("SessionSeams::scr_ServerCommand", bool(s.scr_ServerCommand), true);

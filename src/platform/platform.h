@@ -8,6 +8,7 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/http.h"
+#include "platform/input.h"
 #include "platform/logger.h"
 #include "platform/random.h"
 #include "platform/sockets.h"
@@ -42,9 +43,12 @@ class Platform {
     virtual bool canDraw() const { return false; }
     // The window's drawing, or nullptr on a back end that draws nothing.
     virtual Drawing* drawing() { return nullptr; }
+    // This frame's input; a back end without input keeps the empty default.
+    virtual Input& input() { return noInput_; }
 
   private:
     NoSockets noSockets_;
     NoHttp noHttp_;
+    Input noInput_;
     std::unique_ptr<DeviceKeyService> deviceKeys_;
 };

@@ -41,6 +41,46 @@ class ManualClock : public Clock {
     double dateTime_ = 20517.5;  // 2026-03-05 12:00
 };
 
+// Input a test scripts frame by frame: the setters describe the frame about to run, and
+// nextFrame() ends it (the this-frame flags go; held keys, held pointers and positions stay).
+class ScriptedInput : public Input {
+  public:
+    void nextFrame() { startFrame(); }
+    // Pointer i at (x, y) in window pixels, held or not; a change of held is a press or release.
+    void pointer(int i, double x, double y, bool held) {
+        PointerInput& p = frame_.pointer[size_t(i)];
+        if (held && !p.held) {
+            p.pressed = true;
+            if (i == 0) frame_.anyMouseButtonPressed = true;
+        }
+        if (!held && p.held) p.released = true;
+        p.x = x;
+        p.y = y;
+        p.held = held;
+    }
+    // A press and release of pointer 0 inside this one frame.
+    void click(double x, double y) {
+        pointer(0, x, y, true);
+        pointer(0, x, y, false);
+    }
+    // A key held from now on (pressed this frame when it was up), or let go.
+    void hold(Key k, bool on = true) {
+        if (on && !frame_.held[size_t(k)]) press(k);
+        frame_.held[size_t(k)] = on;
+    }
+    // A key pressed and let go inside this frame.
+    void press(Key k) {
+        frame_.pressed[size_t(k)] = true;
+        frame_.anyKeyPressed = true;
+    }
+    void wheel(int direction) { (direction < 0 ? frame_.wheelUp : frame_.wheelDown) = true; }
+    void type(const std::string& text) { typed_ += text; }
+    void gamepad(int slot, bool connected) { frame_.gamepads[size_t(slot)].connected = connected; }
+    void padPress(int slot, PadButton b) {
+        frame_.gamepads[size_t(slot)].pressed[size_t(b)] = true;
+    }
+};
+
 class RecordingLogger : public Logger {
   public:
     void debug(std::string_view line) override { lines.emplace_back(line); }
@@ -161,6 +201,7 @@ class TestPlatform : public Platform {
     // The real client: tests reach the local account service on loopback.
     Http& http() override { return http_; }
     Drawing* drawing() override { return &drawing_; }
+    Input& input() override { return input_; }
     // QUORVANE_DATA_ROOT from the map when set, else the fresh data/ folder.
     std::string dataRoot() override;
 
@@ -174,6 +215,7 @@ class TestPlatform : public Platform {
     LoopbackSockets sockets_;
     CurlHttp http_;
     RecordingDrawing drawing_;
+    ScriptedInput input_;
 
   private:
     std::string root_;

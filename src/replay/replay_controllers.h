@@ -1,6 +1,11 @@
 // State of the combat replay and turn replay viewers.
 #pragma once
 
-struct obj_CombatReplay {};
+// Exists: the viewer is open (its object exists); the input chain gives it every frame then.
+struct obj_CombatReplay {
+    bool Exists = false;
+};
 
-struct obj_TurnReplay {};
+struct obj_TurnReplay {
+    bool Exists = false;
+};

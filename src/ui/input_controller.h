@@ -2,6 +2,18 @@
 // The input step (beside the button list it hit-tests) writes it; the reader, the shipyard and
 // the colour menu read the per-frame tap fields.
 #pragma once
+#include <string>
+#include <vector>
+
+// One thing the input step sent: a client command, a session command, a dialog's action or a
+// direct call, with its numbers.
+struct InputSent {
+    std::string to;  // "client", "session", "server", "login", "text" or the operation's name
+    std::string what;
+    double value = 0;
+    double extra = 0;
+    friend bool operator==(const InputSent&, const InputSent&) = default;
+};
 
 struct obj_InputController {
     // Pointer 0 in GUI units this frame; button drawing reads it for hover.
@@ -30,4 +42,9 @@ struct obj_InputController {
     bool AndroidUpdateChecked = false;
     bool AndroidUpdatePrompted = false;
     bool ReaderConsumed = false;
+    // This frame's wheel, read once between the tutorial and sign-in layers.
+    bool WheelUp = false;
+    bool WheelDown = false;
+    // What this frame's step sent, in order; emptied at the start of every step.
+    std::vector<InputSent> SentThisStep;
 };

@@ -88,6 +88,8 @@ struct LobbyGeometry {
     double LobbyRaceX = 0, LobbyRaceY = 0, LobbyRaceWidth = 0, LobbyRaceRowHeight = 0;
     double LobbyRaceNameWidth = 0, LobbyRaceTextRight = 0, LobbyRaceListBottom = 0;
     int LobbyRaceVisibleRows = 0, LobbyRaceFirstRow = 0, LobbyRaceRowCount = 0;
+    // The race index of each list row (the layout pass fills it).
+    std::vector<int> LobbyRaceIndexAR;
     bool LobbyRepresentativeVisible = false;
     double LobbyRepresentativeX = 0, LobbyRepresentativeWidth = 0;
     double LobbyAlternateX = 0, LobbyAlternateY = 0, LobbyAlternateWidth = 0;

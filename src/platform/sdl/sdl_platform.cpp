@@ -101,6 +101,7 @@ SdlPlatform::SdlPlatform() {
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     drawing_ = std::make_unique<SdlDrawing>(renderer_, env().get("QUORVANE_FONT_DIR"));
+    input_.attach(window_, renderer_);
     // QUORVANE_DRAW_THREADS=N lets at most N threads draw the window (0 or 1: the main one
     // alone), for machines shared with other work; it never raises the default.
     const std::string threads = env().get("QUORVANE_DRAW_THREADS");
@@ -201,44 +202,15 @@ int runSdlFrameLoop(SdlPlatform& platform, FrameCallbacks& cb) {
     SdlDrawing& d = *platform.drawing_;
     auto next = clock::now();
     int rc = 0;
-    // Events come in window points; drawing is in pixels, more of them on a high-density
-    // display.
-    auto toPixels = [&platform](int& x, int& y) {
-        int ww = 0, wh = 0, pw = 0, ph = 0;
-        SDL_GetWindowSize(platform.window_, &ww, &wh);
-        SDL_GetRendererOutputSize(platform.renderer_, &pw, &ph);
-        if (ww > 0 && wh > 0 && pw > 0 && ph > 0) {
-            x = static_cast<int>(static_cast<long long>(x) * pw / ww);
-            y = static_cast<int>(static_cast<long long>(y) * ph / wh);
-        }
-    };
     for (;;) {
         // The script's last frame is still drawn, so a final screenshot lands.
         const bool lastFrame = platform.scripted_ && !platform.scriptFrame();
         bool quit = false;
         SDL_Event e;
+        platform.input_.beginFrame();
         while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-                case SDL_QUIT:
-                    quit = true;
-                    break;
-                case SDL_MOUSEMOTION:
-                    platform.pointerX = e.motion.x;
-                    platform.pointerY = e.motion.y;
-                    toPixels(platform.pointerX, platform.pointerY);
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.button == SDL_BUTTON_LEFT) {
-                        platform.pointerX = e.button.x;
-                        platform.pointerY = e.button.y;
-                        toPixels(platform.pointerX, platform.pointerY);
-                        platform.pointerHeld = e.type == SDL_MOUSEBUTTONDOWN;
-                    }
-                    break;
-                default:
-                    break;
-            }
+            if (e.type == SDL_QUIT) quit = true;
+            platform.input_.handle(e);
         }
         if (quit) break;
         call(cb.beginStep);

@@ -9,6 +9,7 @@
 #include "platform/headless_platform.h"
 #include "platform/sdl/input_script.h"
 #include "platform/sdl/sdl_drawing.h"
+#include "platform/sdl/sdl_input.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -32,9 +33,7 @@ class SdlPlatform : public HeadlessPlatform {
     bool vsync() const { return vsync_; }
     bool software() const { return software_; }
 
-    // The pointer in window pixels as the last events left it, and whether its button is held.
-    int pointerX = 0, pointerY = 0;
-    bool pointerHeld = false;
+    Input& input() override { return input_; }
 
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
@@ -47,6 +46,7 @@ class SdlPlatform : public HeadlessPlatform {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlDrawing> drawing_;
+    SdlInput input_;
     bool sdlStarted_ = false;
     bool vsync_ = false;
     bool software_ = false;

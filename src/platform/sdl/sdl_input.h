@@ -1,0 +1,47 @@
+// The desktop back end's input: mouse, wheel, two-finger touch, keyboard, typed text and game
+// controllers, gathered from SDL's events into one frame. SDL's headers stay in the .cpp.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "platform/input.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+class SdlInput : public Input {
+  public:
+    // Opens the game-controller subsystem (input without it still works).
+    SdlInput();
+    ~SdlInput() override;
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    // Events come in window points; positions are kept in the renderer's pixels.
+    void attach(SDL_Window* window, SDL_Renderer* renderer);
+    // Before the frame's events are polled.
+    void beginFrame() { startFrame(); }
+    void handle(const SDL_Event& e);
+
+    // The buffer keeps at most this many characters, the most recent ones.
+    static constexpr size_t kTypedTextLimit = 1024;
+
+  private:
+    void toPixels(double& x, double& y) const;
+    void pointerDown(int i, double x, double y);
+    void pointerUp(int i, double x, double y);
+    void keyDown(int32_t keycode, bool repeat);
+    void keyUp(int32_t keycode);
+    void typed(const char* text);
+    int padSlotOf(int32_t instance) const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool controllers_ = false;
+    // The touch fingers that own pointers 0 and 1 (-1: none).
+    std::array<int64_t, 2> finger_{-1, -1};
+    // Per slot, the SDL instance of the controller in it and its handle.
+    std::array<int32_t, kGamepadSlots> padInstance_{-1, -1, -1, -1};
+    std::array<void*, kGamepadSlots> pad_{};
+};

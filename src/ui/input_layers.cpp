@@ -1,0 +1,450 @@
+// The modal input layers in priority order: the first active one takes the frame's input.
+#include <array>
+#include <cmath>
+
+#include "accounts/account_login_dialog.h"
+#include "accounts/text_entry_dialog.h"
+#include "game.h"
+#include "host/galaxy_startup.h"
+#include "host/seat_proof_gate.h"
+#include "ui/input_step.h"
+#include "ui/ui_startup.h"
+
+namespace {
+
+struct InputLayer {
+    const char* name;
+    // Runs before the condition is tested, whenever the chain reaches this row.
+    void (*before)(Game&);
+    bool (*active)(Game&);
+    // Null: the screen that answers this input is not built yet; the layer still takes it.
+    void (*handle)(Game&);
+    // Whether the layer lets go of a map press before it handles the input.
+    bool releasesMap;
+    bool endsStep;
+};
+
+bool pressed(Game& g, Key k) {
+    return inputPressed(g, k);
+}
+bool held(Game& g, Key k) {
+    return inputHeld(g, k);
+}
+bool tapped(Game& g) {
+    return g.InputController.UITapActivated;
+}
+bool enterWithoutAlt(Game& g) {
+    return pressed(g, Key::Enter) && !held(g, Key::Alt);
+}
+
+bool padPressed(Game& g, PadButton b) {
+    for (const GamepadInput& pad : inputFrame(g).gamepads)
+        if (pad.pressedNow(b)) return true;
+    return false;
+}
+
+// The first `count` characters of UTF-8 text.
+std::string firstCharacters(const std::string& s, size_t count) {
+    size_t at = 0;
+    for (size_t n = 0; at < s.size() && n < count; ++n) {
+        ++at;
+        while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) ++at;
+    }
+    return s.substr(0, at);
+}
+
+size_t characterCount(const std::string& s) {
+    size_t n = 0;
+    for (char c : s)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// The typed-text buffer, cut to `limit` characters in place.
+std::string cutTypedText(Game& g, size_t limit) {
+    Input& input = g.platform.input();
+    std::string text = firstCharacters(input.typedText(), limit);
+    if (text.size() != input.typedText().size()) input.setTypedText(text);
+    return text;
+}
+
+// On a tap, the first button under the pointer whose command is one of `commands` runs.
+template <size_t N>
+void tapOneOf(Game& g, const std::array<const char*, N>& commands, bool buttonValue) {
+    if (!tapped(g)) return;
+    const obj_UIController& ui = g.UIController;
+    const obj_InputController& in = g.InputController;
+    for (int i = 0; i < ui.ButtonCount; ++i) {
+        const size_t k = size_t(i);
+        bool wanted = false;
+        for (const char* c : commands) wanted = wanted || ui.ButtonCommandAR[k] == c;
+        if (!wanted || ui.ButtonWidthAR[k] <= 0) continue;
+        if (in.PointerX < ui.ButtonXAR[k] || in.PointerX >= ui.ButtonXAR[k] + ui.ButtonWidthAR[k] ||
+            in.PointerY < ui.ButtonYAR[k] || in.PointerY >= ui.ButtonYAR[k] + ui.ButtonHeight)
+            continue;
+        const std::string command = ui.ButtonCommandAR[k];
+        inputCommand(g, command, buttonValue ? ui.ButtonValueAR[k] : 0);
+        return;
+    }
+}
+
+// 1. The local seat dropped out of the running game.
+bool eliminationPending(Game& g) {
+    return g.ClientController.EliminationReturnPending;
+}
+void eliminationReturn(Game& g) {
+    g.ClientController.EliminationReturnPending = false;
+    inputCommand(g, "RestartGame");
+}
+
+// 2. Alt+Enter: the window may have changed; lay out at once.
+bool altEnter(Game& g) {
+    return held(g, Key::Alt) && pressed(g, Key::Enter);
+}
+void relayoutNow(Game& g) {
+    scr_UpdateLayout(g, uiScreenRevision(g));
+}
+
+// 3. Ctrl+Q closes from every screen.
+bool ctrlQ(Game& g) {
+    return held(g, Key::Ctrl) && pressed(g, Key::Q);
+}
+void closeGame(Game& g) {
+    inputCommand(g, "CloseGame");
+}
+
+// 4. The galaxy start-up swallows everything else.
+bool galaxyStartup(Game& g) {
+    return scr_GalaxyStartupActive(g);
+}
+
+// 5. The intro and the title screens.
+bool presentation(Game& g) {
+    return g.global.StartupPresentationPhase < 2;
+}
+
+bool titlePressSignal(Game& g) {
+    const InputFrame& f = inputFrame(g);
+    if (f.anyKeyPressed || f.anyMouseButtonPressed || f.pointer[0].pressed) return true;
+    for (const GamepadInput& pad : f.gamepads)
+        if (pad.connected && pad.pressed.any()) return true;
+    return false;
+}
+
+int titleStepSignal(Game& g) {
+    const bool back = pressed(g, Key::Left) || pressed(g, Key::Up) ||
+                      padPressed(g, PadButton::DpadLeft) || padPressed(g, PadButton::DpadUp);
+    const bool on = pressed(g, Key::Right) || pressed(g, Key::Down) ||
+                    padPressed(g, PadButton::DpadRight) || padPressed(g, PadButton::DpadDown);
+    return on ? 1 : back ? -1 : 0;
+}
+
+void runTitleButton(Game& g, int index) {
+    const obj_UIController& ui = g.UIController;
+    const std::string command = ui.ButtonCommandAR[size_t(index)];
+    if (command != "Disabled") inputCommand(g, command, ui.ButtonValueAR[size_t(index)]);
+}
+
+void titleInput(Game& g) {
+    auto& t = g.global;
+    if (t.StartupPresentationPhase != 1) return;
+    if (!t.StartupTitleMenuOpen) {
+        if (!titlePressSignal(g)) return;
+        // The release of this press must not tap what the opened menu puts under it.
+        g.InputController.UITouchMoved = true;
+        inputCommand(g, "DismissTitle");
+        return;
+    }
+    const obj_UIController& ui = g.UIController;
+    if (const int step = titleStepSignal(g); step != 0 && ui.ButtonCount > 0) {
+        int at = t.StartupTitleSelection;
+        for (int i = 0; i < ui.ButtonCount; ++i) {
+            at = ((at + step) % ui.ButtonCount + ui.ButtonCount) % ui.ButtonCount;
+            if (ui.ButtonWidthAR[size_t(at)] > 0) break;
+        }
+        t.StartupTitleSelection = at;
+    }
+    if (tapped(g)) {
+        const int hit = uiButtonHit(ui, g.InputController.PointerX, g.InputController.PointerY);
+        if (hit >= 0) {
+            t.StartupTitleSelection = hit;
+            runTitleButton(g, hit);
+            return;
+        }
+    }
+    const bool confirm = pressed(g, Key::Enter) || padPressed(g, PadButton::Face1) ||
+                         padPressed(g, PadButton::Start);
+    if (confirm && t.StartupTitleSelection >= 0 && t.StartupTitleSelection < ui.ButtonCount)
+        runTitleButton(g, t.StartupTitleSelection);
+    if (t.StartupTitleOptionsOpen) {
+        if (pressed(g, Key::Esc))
+            inputCommand(g, t.StartupNotificationSettingsOpen ? "NotificationSettingsBack"
+                                                              : "TitleOptionsBack");
+    } else if (t.StartupTitlePlayOpen) {
+        if (pressed(g, Key::Esc)) inputCommand(g, "TitlePlayBack");
+        if (pressed(g, Key::J)) inputCommand(g, "TitleJoinNewGame");
+        if (pressed(g, Key::H)) inputCommand(g, "TitleCreateNewGame");
+        if (pressed(g, Key::S)) inputCommand(g, "TitleCreateServerOnly");
+        if (pressed(g, Key::R)) inputCommand(g, "TitleResumeLocal");
+    } else {
+        if (pressed(g, Key::P)) inputCommand(g, "TitlePlay");
+        if (pressed(g, Key::O)) inputCommand(g, "TitleOptions");
+        if (pressed(g, Key::Q)) inputCommand(g, "CloseGame");
+    }
+}
+
+// 6 and 7. The replay viewers.
+bool combatReplayOpen(Game& g) {
+    return g.CombatReplay.Exists;
+}
+bool turnReplayOpen(Game& g) {
+    return g.TurnReplay.Exists;
+}
+
+// 8. The victory panel and its final report.
+bool victoryOpen(Game& g) {
+    return g.ClientController.VictoryOpen;
+}
+void victoryInput(Game& g) {
+    obj_ClientController& c = g.ClientController;
+    if (c.VictoryReportOpen && c.TurnLogOpen) {
+        if (kInputUnbuilt.ReaderInput) (void)kInputUnbuilt.ReaderInput(g);
+        if (!c.TurnLogOpen) c.VictoryReportOpen = false;
+        return;
+    }
+    if (pressed(g, Key::Enter)) {
+        inputCommand(g, "VictoryFinalReport");
+    } else if (pressed(g, Key::Esc)) {
+        inputCommand(g, "VictoryMainMenu");
+    } else if (tapped(g) && kInputUnbuilt.VictoryGeometry) {
+        const VictoryButtons b = kInputUnbuilt.VictoryGeometry(g);
+        const double x = g.InputController.PointerX, y = g.InputController.PointerY;
+        if (x < b.x || x >= b.x + b.width) return;
+        if (y >= b.reportY && y < b.reportY + b.height)
+            inputCommand(g, "VictoryFinalReport");
+        else if (y >= b.menuY && y < b.menuY + b.height)
+            inputCommand(g, "VictoryMainMenu");
+    }
+}
+
+// 9. The galaxy welcome: its check runs on every frame that gets this far.
+void galaxyWelcomeCheck(Game& g) {
+    if (kInputUnbuilt.GalaxyWelcomeCheck) kInputUnbuilt.GalaxyWelcomeCheck(g);
+}
+bool galaxyWelcomeOpen(Game& g) {
+    return g.UIController.ReaderKind == 13;
+}
+void galaxyWelcomeInput(Game& g) {
+    if (kInputUnbuilt.ReaderInput) (void)kInputUnbuilt.ReaderInput(g);
+}
+
+// 10. The lobby's first tutorial; it never ends the step, so the tutorial layer takes over.
+bool lobbyTutorialEligible(Game& g) {
+    return kInputUnbuilt.LobbyTutorialEligible && kInputUnbuilt.LobbyTutorialEligible(g);
+}
+void lobbyTutorial(Game& g) {
+    if (g.ClientController.Seams.TutorialOpen) g.ClientController.Seams.TutorialOpen(g, 1, "", "");
+    if (!g.UIController.TutorialOpen && kInputUnbuilt.LobbyTutorialOpen)
+        kInputUnbuilt.LobbyTutorialOpen(g);
+}
+
+// 11. The host's approval of a seat's first device.
+bool seatApproval(Game& g) {
+    return scr_PrivateSeatApprovalRequest(g) != nullptr;
+}
+void seatApprovalInput(Game& g) {
+    const int serial = scr_PrivateSeatApprovalRequest(g)->challenge.connection;
+    if (pressed(g, Key::Esc)) {
+        inputCommand(g, "DeclinePrivateSeat", serial);
+        return;
+    }
+    // A counts only as a fresh press once the prompt has shown for a moment, so a key held
+    // while it appeared approves nobody.
+    const bool aDown = pressed(g, Key::A) || held(g, Key::A);
+    if (scr_PrivateSeatApprovalKey(g, aDown)) {
+        inputCalled(g, "scr_PrivateSeatApprovalKey", "ApprovePrivateSeat", serial);
+        return;
+    }
+    if (!aDown)
+        tapOneOf(g, std::array<const char*, 2>{"ApprovePrivateSeat", "DeclinePrivateSeat"}, true);
+}
+
+// 12. The host's device pairing panel.
+bool pairingPanel(Game& g) {
+    return g.ServerController.PrivatePairPanel;
+}
+void pairingInput(Game& g) {
+    if (pressed(g, Key::Esc)) {
+        inputCommand(g, "PrivatePairClose");
+    } else if (pressed(g, Key::Right)) {
+        inputCommand(g, "PrivatePairNext");
+    } else if (pressed(g, Key::Enter)) {
+        inputCommand(g, "PrivatePairIssue");
+    } else {
+        tapOneOf(g,
+                 std::array<const char*, 4>{"PrivatePairNext", "PrivatePairIssue",
+                                            "PrivateRecoveryIssue", "PrivatePairClose"},
+                 false);
+    }
+}
+
+// 13. The tutorial pop-up.
+bool tutorialOpen(Game& g) {
+    return g.UIController.TutorialOpen;
+}
+void tutorialInput(Game& g) {
+    if (pressed(g, Key::Esc) || padPressed(g, PadButton::Face2)) {
+        inputCommand(g, "TutorialDismiss");
+    } else if (pressed(g, Key::Enter) || padPressed(g, PadButton::Face1)) {
+        inputCommand(g, "TutorialConfirm");
+    } else if (pressed(g, Key::Left)) {
+        inputCommand(g, "TutorialSetDismissMode", 0);
+    } else if (pressed(g, Key::Right)) {
+        inputCommand(g, "TutorialSetDismissMode", 1);
+    } else if (tapped(g)) {
+        const obj_UIController& ui = g.UIController;
+        const double x = g.InputController.PointerX, y = g.InputController.PointerY;
+        const double left = ui.TutorialPanelX + 16, w = ui.TutorialChoiceWidth;
+        const double right = ui.TutorialPanelX + 40 + w;
+        if (y >= ui.TutorialChoiceY && y < ui.TutorialChoiceY + ui.TutorialChoiceHeight) {
+            if (x >= left && x < left + w)
+                inputCommand(g, "TutorialSetDismissMode", 0);
+            else if (x >= right && x < right + w)
+                inputCommand(g, "TutorialSetDismissMode", 1);
+        } else if (x >= ui.TutorialButtonX && x < ui.TutorialButtonX + ui.TutorialButtonWidth &&
+                   y >= ui.TutorialButtonY && y < ui.TutorialButtonY + ui.TutorialDismissHeight) {
+            inputCommand(g, "TutorialConfirm");
+        }
+    }
+}
+
+// Between the tutorial and the sign-in: the wheel for the map half; the reader has not yet
+// taken anything this frame.
+void readWheel(Game& g) {
+    obj_InputController& in = g.InputController;
+    in.WheelUp = inputFrame(g).wheelUp;
+    in.WheelDown = inputFrame(g).wheelDown;
+    in.ReaderConsumed = false;
+}
+
+// 14. The sign-in dialog.
+void loginAction(Game& g, const char* action) {
+    (void)scr_AccountLoginCommand(g, action, 0);
+    inputCalled(g, "login", action);
+}
+bool signInOpen(Game& g) {
+    return g.ClientController.AccountLoginOpen;
+}
+void signInInput(Game& g) {
+    const obj_ClientController& c = g.ClientController;
+    if (c.AccountLoginState == 0) {
+        const std::string text = cutTypedText(g, c.AccountLoginField == 0 ? 32 : 128);
+        (void)scr_AccountLoginCommand(g, "Text", text);
+        // The text itself stays out of the record (it may be a password): only its length.
+        inputCalled(g, "login", "Text", double(characterCount(text)));
+    }
+    (void)inputTapButton(g);
+    if (pressed(g, Key::Tab))
+        loginAction(g, "ToggleField");
+    else if (pressed(g, Key::Esc))
+        loginAction(g, "Cancel");
+    else if (enterWithoutAlt(g))
+        loginAction(g, "Submit");
+}
+
+// 15. Shift+4 opens the cheat menu, except while a text is being typed.
+bool cheatToggle(Game& g) {
+    return !g.ServerController.TextEntryOpen && held(g, Key::Shift) && pressed(g, Key::Digit4);
+}
+void toggleCheats(Game& g) {
+    inputCommand(g, "ToggleCheats");
+}
+
+// 16. The cheat menu.
+bool cheatMenuOpen(Game& g) {
+    return g.ClientController.CheatMenuOpen;
+}
+void cheatMenuInput(Game& g) {
+    if (pressed(g, Key::Esc)) {
+        inputCommand(g, "CloseCheats");
+        return;
+    }
+    (void)inputTapButton(g);
+}
+
+// 17. The reader panel takes the frame when its own input says so.
+bool readerTakes(Game& g) {
+    const bool took = kInputUnbuilt.ReaderInput && kInputUnbuilt.ReaderInput(g);
+    g.InputController.ReaderConsumed = took;
+    return took;
+}
+
+// 18. The text prompt.
+void textAction(Game& g, const char* action) {
+    (void)scr_TextEntryCommand(g, action, 0);
+    inputCalled(g, "text", action);
+}
+bool textEntryOpen(Game& g) {
+    return g.ServerController.TextEntryOpen;
+}
+void textEntryInput(Game& g) {
+    auto& d = g.ServerController;
+    // Cut every frame, so the on-screen keys cannot pass the limit either.
+    d.TextEntryText = cutTypedText(g, size_t(textEntryLimit(d.TextEntryPurpose)));
+    (void)inputTapButton(g);
+    if (pressed(g, Key::Esc))
+        textAction(g, "Cancel");
+    else if (enterWithoutAlt(g))
+        textAction(g, "Confirm");
+}
+
+// 19. The lobby's colour menu.
+bool colourMenuOpen(Game& g) {
+    return g.ClientController.ColorSelectOpen;
+}
+
+// 20. The galaxy options help.
+bool galaxyHelpOpen(Game& g) {
+    return g.UIController.GalaxyOptionsHelpOpen;
+}
+void galaxyHelpInput(Game& g) {
+    if (pressed(g, Key::Esc) || pressed(g, Key::Enter) || tapped(g))
+        inputCommand(g, "CloseGalaxyOptionsHelp");
+}
+
+constexpr InputLayer kLayers[] = {
+    {"elimination return", nullptr, eliminationPending, eliminationReturn, false, true},
+    {"Alt+Enter", nullptr, altEnter, relayoutNow, true, true},
+    {"Ctrl+Q", nullptr, ctrlQ, closeGame, false, true},
+    {"galaxy start-up", nullptr, galaxyStartup, nullptr, true, true},
+    {"intro and title", nullptr, presentation, titleInput, true, true},
+    {"combat replay", nullptr, combatReplayOpen, kInputUnbuilt.CombatReplayInput, true, true},
+    {"turn replay", nullptr, turnReplayOpen, kInputUnbuilt.TurnReplayInput, true, true},
+    {"victory", nullptr, victoryOpen, victoryInput, true, true},
+    {"galaxy welcome", galaxyWelcomeCheck, galaxyWelcomeOpen, galaxyWelcomeInput, true, true},
+    {"lobby tutorial", nullptr, lobbyTutorialEligible, lobbyTutorial, false, false},
+    {"seat approval", nullptr, seatApproval, seatApprovalInput, true, true},
+    {"pairing panel", nullptr, pairingPanel, pairingInput, true, true},
+    {"tutorial pop-up", nullptr, tutorialOpen, tutorialInput, true, true},
+    {"sign-in dialog", readWheel, signInOpen, signInInput, false, true},
+    {"cheat menu toggle", nullptr, cheatToggle, toggleCheats, true, true},
+    {"cheat menu", nullptr, cheatMenuOpen, cheatMenuInput, true, true},
+    {"reader panel", nullptr, readerTakes, nullptr, false, true},
+    {"text entry", nullptr, textEntryOpen, textEntryInput, false, true},
+    {"colour menu", nullptr, colourMenuOpen, kInputUnbuilt.ColorMenuInput, true, true},
+    {"galaxy options help", nullptr, galaxyHelpOpen, galaxyHelpInput, true, true},
+};
+static_assert(std::size(kLayers) == 20);
+
+}  // namespace
+
+bool inputModalLayers(Game& g) {
+    for (const InputLayer& layer : kLayers) {
+        if (layer.before) layer.before(g);
+        if (!layer.active(g)) continue;
+        if (layer.releasesMap) g.InputController.MapCaptured = false;
+        if (layer.handle) layer.handle(g);
+        if (layer.endsStep) return true;
+    }
+    return false;
+}

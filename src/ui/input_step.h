@@ -1,0 +1,61 @@
+// The input controller's per-frame step: the touch tracker, the modal layers in priority order
+// (input_layers.cpp), then the map and the keyboard (map_input.cpp).
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "platform/input.h"
+
+struct Game;
+
+// Creation event of obj_InputController: every field at its start value.
+void scr_InputControllerCreate(Game& g);
+// Once per frame, after the start-of-frame layout pass.
+void scr_InputControllerStep(Game& g);
+
+// The victory panel's two buttons, as the victory screen places them.
+struct VictoryButtons {
+    double x = 0, width = 0, reportY = 0, menuY = 0, height = 0;
+};
+
+// Operations of screens and tools not built yet. Each stays null until its owner exists; the
+// layer or key that needs one then still takes its frame and does nothing more.
+struct InputUnbuiltOps {
+    void (*AndroidUpdaterStep)(Game&) = nullptr;
+    void (*CombatReplayInput)(Game&) = nullptr;
+    void (*TurnReplayInput)(Game&) = nullptr;
+    void (*GalaxyWelcomeCheck)(Game&) = nullptr;
+    // The reader panel's input; true when it took the frame.
+    bool (*ReaderInput)(Game&) = nullptr;
+    bool (*LobbyTutorialEligible)(Game&) = nullptr;
+    void (*LobbyTutorialOpen)(Game&) = nullptr;
+    VictoryButtons (*VictoryGeometry)(Game&) = nullptr;
+    void (*ColorMenuInput)(Game&) = nullptr;
+    // The developer self-tests behind F8, F5 and F12.
+    void (*TestAsteroidBaseFirstStrike)(Game&) = nullptr;
+    void (*TestCripplingShots)(Game&) = nullptr;
+    void (*ScalabilityTests)(Game&) = nullptr;
+    void (*TestMixedFleetCombatLog)(Game&) = nullptr;
+};
+inline constexpr InputUnbuiltOps kInputUnbuilt{};
+
+// What the two halves of the step share.
+const InputFrame& inputFrame(Game& g);
+bool inputPressed(Game& g, Key k);
+bool inputHeld(Game& g, Key k);
+// Pointer i in GUI units.
+double inputPointerX(Game& g, int i);
+double inputPointerY(Game& g, int i);
+// A client command, then the layout again when it changed a screen.
+void inputCommand(Game& g, std::string_view verb, double value = 0, double extra = 0);
+// A session command of the host, outside the dispatcher.
+void inputSession(Game& g, const std::string& command);
+// Notes a direct call of another operation (already made) and lays out again when due.
+void inputCalled(Game& g, std::string to, std::string what, double value = 0, double extra = 0);
+// On a tap, the first button under pointer 0 runs with its value unless it is "Disabled";
+// true when a button was hit.
+bool inputTapButton(Game& g);
+// The modal layers; true when one ended the step.
+bool inputModalLayers(Game& g);
+// The map press, pinch, swipes, wheel and the keyboard table: frames no layer took.
+void inputMapAndKeys(Game& g);

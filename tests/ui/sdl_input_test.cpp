@@ -1,0 +1,70 @@
+// The desktop back end's input as SDL delivers it: a scripted run pushes real events, and each
+// frame's input is what the game reads. Runs on SDL's dummy video driver; skipped where no
+// window can be made there.
+#ifdef QV_HAVE_SDL
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/sdl_platform.h"
+
+namespace {
+
+struct Seen {
+    double x, y;
+    bool held, pressed, released, enter;
+    std::string typed;
+};
+
+TEST(SdlInput, ScriptedEventsArriveAsEachFramesInput) {
+    const std::filesystem::path script =
+        std::filesystem::temp_directory_path() / ("qv_sdl_input_" + std::to_string(::getpid()));
+    std::ofstream(script) << "move 100 50\nwait 1\npress 100 50\nwait 1\nmove 130 60\nwait 1\n"
+                             "release 130 60\nwait 1\nkey Return\nwait 1\ntext H\xC3\xA9$\nwait 1\n"
+                             "key Backspace\nwait 1\n";
+    const char* driver = ::getenv("SDL_VIDEODRIVER");
+    const std::string previousDriver = driver ? driver : "";
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("QUORVANE_INPUT_SCRIPT", script.c_str(), 1);
+    ::setenv("QUORVANE_WINDOW_SIZE", "320x200", 1);
+    std::vector<Seen> frames;
+    {
+        SdlPlatform sdl;
+        ::unsetenv("QUORVANE_INPUT_SCRIPT");
+        ::unsetenv("QUORVANE_WINDOW_SIZE");
+        if (previousDriver.empty())
+            ::unsetenv("SDL_VIDEODRIVER");
+        else
+            ::setenv("SDL_VIDEODRIVER", previousDriver.c_str(), 1);
+        std::filesystem::remove(script);
+        if (!sdl.ok()) GTEST_SKIP() << "no window on the dummy driver: " << sdl.error();
+        FrameCallbacks cb;
+        cb.step = [&] {
+            const InputFrame& f = sdl.input().frame();
+            const PointerInput& p = f.pointer[0];
+            frames.push_back({p.x, p.y, p.held, p.pressed, p.released, f.keyPressed(Key::Enter),
+                              sdl.input().typedText()});
+        };
+        ASSERT_EQ(runSdlFrameLoop(sdl, cb), 0);
+    }
+    ASSERT_GE(frames.size(), 7u);
+    auto at = [&frames](size_t i) { return frames[i]; };
+    EXPECT_EQ(at(0).x, 100);
+    EXPECT_FALSE(at(0).held);
+    EXPECT_TRUE(at(1).pressed && at(1).held);
+    EXPECT_TRUE(!at(2).pressed && at(2).held && at(2).x == 130 && at(2).y == 60);
+    EXPECT_TRUE(at(3).released && !at(3).held);
+    EXPECT_FALSE(at(3).enter);
+    EXPECT_TRUE(at(4).enter && !at(4).released);
+    EXPECT_FALSE(at(5).enter);
+    EXPECT_EQ(at(5).typed, "H\xC3\xA9$");
+    // Backspace takes the last character, whole.
+    EXPECT_EQ(at(6).typed, "H\xC3\xA9");
+}
+
+}  // namespace
+#endif
