@@ -1,4 +1,4 @@
-// The GUI's share of the application: the presentation step's host rule, the layout, the draw.
+// The GUI's share of the application: the presentation step's host rule and the layout.
 #pragma once
 #include <cstdint>
 
@@ -18,5 +18,3 @@ void uiRelayoutIfDue(Game& g);
 bool uiLayoutDue(Game& g, uint64_t revision);
 // The layout pass for `revision`: the GUI geometry follows the window.
 void scr_UpdateLayout(Game& g, uint64_t revision);
-// The GUI draw event: the galaxy start-up's progress screen, else the button list.
-void uiGuiDraw(Game& g);
