@@ -41,20 +41,20 @@ void drawFrame(Game& g) {
     d.beginFrame(Rgb{8, 12, 20});
     for (int i = 0; i < 10; ++i) {
         const double x = 20 + (i % 5) * 252, y = 20 + (i / 5) * 350;
-        scr_DrawMenuPlate(g, x, y, x + 240, y + 330, i % 2, i == 9, kPlateTint);
+        scr_DrawMenuPlate(g, d, x, y, x + 240, y + 330, i % 2, i == 9, kPlateTint);
     }
     for (int i = 0; i < 40; ++i) {
         const double x = 32 + (i % 5) * 252, y = 40 + (i / 5) * 40;
-        scr_DrawButton(g, x, y + (i / 20) * 60, x + 216, y + (i / 20) * 60 + 30, labels[i % 5],
+        scr_DrawButton(g, d, x, y + (i / 20) * 60, x + 216, y + (i / 20) * 60 + 30, labels[i % 5],
                        commands[i % 5], i % 2);
     }
     d.setColour(Rgb{0xDC, 0xE6, 0xF0});
     for (int i = 0; i < 60; ++i) {
-        scr_UIFont(g, i % 6);
+        scr_UIFont(g, d, i % 6);
         const double x = 32 + (i % 5) * 252, y = 430 + (i / 5) * 22;
-        scr_DrawTextFitLine(g, x, y, "Sector 4-7, Halvex Reach: 12 ships", 200);
+        scr_DrawTextFitLine(d, x, y, "Sector 4-7, Halvex Reach: 12 ships", 200);
     }
-    scr_UIFont(g, 1);
+    scr_UIFont(g, d, 1);
 }
 
 void BM_UiFrameRecording(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include "game.h"
 #include "host/server_loop.h"
 #include "host/server_work.h"
+#include "screens/gui_frame.h"
 #include "sim/rule_tables.h"
 #include "sim/world_state.h"
 #include "storage/private_seat_keys.h"
@@ -57,7 +58,12 @@ void scr_ApplicationStep(Game& g) {
 }
 
 void scr_ApplicationDraw(Game& g) {
-    uiGuiDraw(g);
+    Drawing* d = g.platform.drawing();
+    if (d == nullptr) return;
+    const GuiFrameReport frame = scr_UIGuiDraw(g, *d, g.UIController);
+    // This host's screen shows the approval prompt to whoever sits at it, so a new device's
+    // first claim waits for that player's decision instead of being trusted unasked.
+    if (frame.approvalStepReached) g.ServerController.PrivateSeatPromptDrawn = true;
 }
 
 void scr_ApplicationAsync(Game& g) {

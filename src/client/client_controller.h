@@ -135,8 +135,9 @@ struct obj_ClientController : RuleTables, ClientWorldMirror, ClientResultRows, C
     std::array<int, 3> PendingScrollAR{0, 0, 0};
     std::vector<bool> CombatMergeSelectedAR = std::vector<bool>(kMaxOrderRows, false);
 
-    // Cheat menu.
+    // Cheat menu, and its test-scenario panel.
     bool CheatMenuOpen = false;
+    bool TestScenarioMenuOpen = false;
     bool CheatPathsVisible = false;
 
     // Prompt dialog and on-screen keyboard.

@@ -308,7 +308,7 @@ void scr_GalaxyStartupStep(Game& g) {
     }
 }
 
-GalaxyStartupProgress galaxyStartupProgress(Game& g) {
+GalaxyStartupProgress galaxyStartupProgress(const Game& g) {
     GalaxyStartupProgress out;
     const GalaxyStartupState& st = g.global.GalaxyStartup;
     if (!st.active || g.ServerController.DirectoryHostActive) return out;

@@ -28,7 +28,7 @@ struct GalaxyStartupProgress {
     double fraction = 0;  // done / total in 0..1, 0 without a total
     int elapsedSeconds = 0;
 };
-GalaxyStartupProgress galaxyStartupProgress(Game& g);
+GalaxyStartupProgress galaxyStartupProgress(const Game& g);
 
 // Registers the finish of each of the start-up's jobs (commit, NPC planning, save, last) and
 // the NPC progress count after each planning slice.

@@ -19,7 +19,7 @@
 
 namespace {
 
-int64_t now(Game& g) {
+int64_t now(const Game& g) {
     return g.platform.clock().runMs();
 }
 
@@ -228,7 +228,7 @@ void scr_PrivateSeatReceiveProof(Game& g, int peer, const uint8_t* data, size_t 
     scr_PrivateSeatReplayProfile(g, replay);
 }
 
-const PrivateSeatRequest* scr_PrivateSeatApprovalRequest(Game& g) {
+const PrivateSeatRequest* scr_PrivateSeatApprovalRequest(const Game& g) {
     const obj_ServerController& s = g.ServerController;
     if (!plainHost(s)) return nullptr;
     const int64_t t = now(g);

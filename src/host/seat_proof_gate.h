@@ -33,7 +33,7 @@ bool scr_PrivateSeatConsumeChallenge(Game& g, PrivateSeatChallenge* challenge, i
                                      const std::string& presentedKey = "");
 void scr_PrivateSeatReceiveProof(Game& g, int peer, const uint8_t* data, size_t size);
 // The request the approval prompt offers, or null.
-const PrivateSeatRequest* scr_PrivateSeatApprovalRequest(Game& g);
+const PrivateSeatRequest* scr_PrivateSeatApprovalRequest(const Game& g);
 bool scr_PrivateSeatDecide(Game& g, int serial, bool approve);
 // The approve key's state this frame; approves only on a fresh press once the prompt has been
 // on show for half a second. True when it approved.

@@ -38,7 +38,7 @@ struct ResumeRow {
     int raceId = 0;
 };
 
-ResumeRow resumeRow(Game& g, std::string_view command, double value) {
+ResumeRow resumeRow(const Game& g, std::string_view command, double value) {
     ResumeRow r;
     const obj_ServerController& s = g.ServerController;
     if (command != "DirectoryResumeRow" || !std::isfinite(value) || value != std::floor(value) ||
@@ -83,10 +83,9 @@ Rgb uiMix(Rgb a, Rgb b, double w) {
     return {ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b)};
 }
 
-void scr_DrawButton(Game& g, double Left, double Top, double Right, double Bottom,
-                    std::string_view Label, std::string_view Command, double Value) {
-    Drawing* d = g.platform.drawing();
-    if (d == nullptr) return;
+void scr_DrawButton(const Game& g, Drawing& dr, double Left, double Top, double Right,
+                    double Bottom, std::string_view Label, std::string_view Command, double Value) {
+    Drawing* d = &dr;
     const obj_InputController& in = g.InputController;
 
     // 1. Typed sign-in fields show their "#" as typed.
@@ -103,7 +102,7 @@ void scr_DrawButton(Game& g, double Left, double Top, double Right, double Botto
     // 3. Font.
     const bool compactFont =
         isDirectoryRow(Command) || isAny(Command, {"CampaignSelectRow", "ChooseMoveShip"});
-    scr_UIFont(g, compactFont ? 0 : 2);
+    scr_UIFont(g, *d, compactFont ? 0 : 2);
     // 4. Colours.
     const ResumeRow row = resumeRow(g, Command, Value);
     ColourClass cc = colourClass(Command, Value, row);
@@ -121,8 +120,8 @@ void scr_DrawButton(Game& g, double Left, double Top, double Right, double Botto
     }
     // 5. Shadow, then the skin; the flat look when neither drew.
     d->setAlpha(1);
-    bool skin = scr_DrawButtonSkin(g, Left + 2, Top + 3, Right + 2, Bottom + 3, kBlack, 0.35);
-    skin = scr_DrawButtonSkin(g, Left + p, Top + p, Right + p, Bottom + p, cc.tint, 1) || skin;
+    bool skin = scr_DrawButtonSkin(g, *d, Left + 2, Top + 3, Right + 2, Bottom + 3, kBlack, 0.35);
+    skin = scr_DrawButtonSkin(g, *d, Left + p, Top + p, Right + p, Bottom + p, cc.tint, 1) || skin;
     if (!skin) {
         d->setAlpha(1);
         d->setColour(fill);
@@ -133,8 +132,8 @@ void scr_DrawButton(Game& g, double Left, double Top, double Right, double Botto
     }
     // 6. The resume-progress row shows the progress instead of a label.
     if (disabled && Value == -38) {
-        scr_NetworkResumeDraw(g, Left, Top, Right, Bottom);
-        scr_UIFont(g, 1);
+        scr_NetworkResumeDraw(g, *d, Left, Top, Right, Bottom);
+        scr_UIFont(g, *d, 1);
         d->setAlpha(1);
         return;
     }
@@ -218,5 +217,5 @@ void scr_DrawButton(Game& g, double Left, double Top, double Right, double Botto
     }
     // 9. Full opacity and the body font for whoever draws next.
     d->setAlpha(1);
-    scr_UIFont(g, 1);
+    scr_UIFont(g, *d, 1);
 }

@@ -75,7 +75,7 @@ Rgb scr_PaletteColor(double PaletteID) {
     return hsv(h, 185, 245);
 }
 
-Rgb scr_PlayerColor(Game& g, double PlayerID) {
+Rgb scr_PlayerColor(const Game& g, double PlayerID) {
     if (!std::isfinite(PlayerID)) return kNeutral;
     const double p = std::floor(PlayerID);
     if (p <= 0) return kNeutral;
@@ -83,7 +83,7 @@ Rgb scr_PlayerColor(Game& g, double PlayerID) {
     return scr_PaletteColor(scr_PlayerPaletteIndex(&g.ClientController, id));
 }
 
-Rgb scr_PlayerColor(Game& g, std::string_view PlayerID) {
+Rgb scr_PlayerColor(const Game& g, std::string_view PlayerID) {
     double v = 0;
     const char* end = PlayerID.data() + PlayerID.size();
     auto [ptr, ec] = std::from_chars(PlayerID.data(), end, v);
@@ -101,11 +101,11 @@ std::string scr_FactionPaintSprite(std::string_view art) {
     return "";
 }
 
-void scr_DrawFactionSprite(Game& g, std::string_view art, double x, double y, double xscale,
-                           double yscale, double rotation, Rgb main, Rgb trim, Rgb highlight,
-                           double alpha, int passes) {
-    Drawing* d = g.platform.drawing();
-    if (d == nullptr || passes <= 0) return;
+void scr_DrawFactionSprite(const Game& g, Drawing& dr, std::string_view art, double x, double y,
+                           double xscale, double yscale, double rotation, Rgb main, Rgb trim,
+                           Rgb highlight, double alpha, int passes) {
+    Drawing* d = &dr;
+    if (passes <= 0) return;
     const std::string paintName = scr_FactionPaintSprite(art);
     const int paint = paintName.empty() ? -1 : uiArtSprite(g, paintName);
     const int plain = uiArtSprite(g, art);

@@ -102,7 +102,7 @@ bool altEnter(Game& g) {
     return held(g, Key::Alt) && pressed(g, Key::Enter);
 }
 void relayoutNow(Game& g) {
-    scr_UpdateLayout(g, uiScreenRevision(g));
+    scr_UpdateLayout(g);
 }
 
 // 3. Ctrl+Q closes from every screen.

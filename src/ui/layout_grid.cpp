@@ -5,6 +5,7 @@
 
 #include "game.h"
 #include "ui/plates.h"
+#include "ui/ui_fonts.h"
 
 GridCell uiGridCell(const GuiGeometry& geo, int n) {
     return {geo.PanelX + 16 + (n % 2) * (geo.ButtonWidth + 16),
@@ -33,6 +34,10 @@ int uiListScrollToVisible(int scroll, int index, int rowsPerPage) {
     if (index < scroll) return index;
     if (index >= scroll + rowsPerPage) return index - rowsPerPage + 1;
     return scroll;
+}
+
+void uiLayoutFont(Game& g, int role) {
+    if (Drawing* d = g.platform.drawing()) scr_UIFont(g, *d, role);
 }
 
 double uiLabelWidth(Game& g, std::string_view label) {

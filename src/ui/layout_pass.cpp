@@ -107,7 +107,7 @@ void desiredMainMapPanelWidth(Game& g) {
     double desired = ui.DrawerVisible ? 64 : 272;
     double widest = ui.DrawerVisible ? 32 : 240;
     if (ui.MainMapActions) {
-        scr_UIFont(g, 2);
+        uiLayoutFont(g, 2);
         for (size_t i = 0; i < ui.ButtonCommandAR.size(); ++i) {
             if (isSubmit(ui.ButtonCommandAR[i])) continue;
             double w = std::max(135.0, std::ceil(uiLabelWidth(g, ui.ButtonLabelAR[i]) + 36));
@@ -115,7 +115,7 @@ void desiredMainMapPanelWidth(Game& g) {
             widest = std::max(widest, w);
         }
         desired = widest + 32;
-        scr_UIFont(g, 1);
+        uiLayoutFont(g, 1);
     }
     ui.DesiredMainMapPanelWidth = desired;
 }

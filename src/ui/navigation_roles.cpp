@@ -71,7 +71,7 @@ double uiRoleButtonWidth(double labelWidth, double buttonHeight, double guiWidth
 void uiPlaceBackButtons(Game& g) {
     obj_UIController& ui = g.UIController;
     const std::string_view back = scr_Text(g, "Back [Esc]");
-    scr_UIFont(g, 2);
+    uiLayoutFont(g, 2);
     for (size_t i = 0; i < ui.ButtonLabelAR.size(); ++i) {
         if (ui.ButtonLabelAR[i] != back) continue;
         ui.ButtonXAR[i] = 16;
@@ -80,7 +80,7 @@ void uiPlaceBackButtons(Game& g) {
             ui.GUIWidth - 32,
             std::max(uiLabelWidth(g, ui.ButtonLabelAR[i]) + 40, endCapWidth(ui.ButtonHeight)));
     }
-    scr_UIFont(g, 1);
+    uiLayoutFont(g, 1);
 }
 
 bool uiGalaxyHelpAvailable(const Game& g, bool inlineLobby) {
@@ -118,7 +118,7 @@ void uiGalaxyOptionsHelpStep(Game& g, bool inlineLobby) {
 void uiPlaceNavigationRoles(Game& g) {
     obj_UIController& ui = g.UIController;
     const bool picker = g.ClientController.ColorSelectOpen;
-    scr_UIFont(g, 2);
+    uiLayoutFont(g, 2);
     for (size_t i = 0; i < ui.ButtonCommandAR.size(); ++i) {
         const std::string& command = ui.ButtonCommandAR[i];
         const NavigationRole role = uiNavigationRole(command, ui.ButtonValueAR[i]);
@@ -139,5 +139,5 @@ void uiPlaceNavigationRoles(Game& g) {
             ui.ButtonYAR[i] = ui.GUIHeight - 12 - ui.ButtonHeight;
         }
     }
-    scr_UIFont(g, 1);
+    uiLayoutFont(g, 1);
 }

@@ -13,7 +13,7 @@ constexpr double kSkinCap = 425, kSkinMiddle = 512, kSkinHeight = 363;
 constexpr double kRegionX = 48, kRegionY = 108, kRegionW = 1440, kRegionH = 784;
 constexpr double kBorder = 160;
 
-int plateSprite(Game& g, int variant) {
+int plateSprite(const Game& g, int variant) {
     return uiArtSprite(g, variant == 0 ? "spr_UIInventoryPlateCorner" : "spr_UIInventoryPlate");
 }
 
@@ -33,12 +33,11 @@ std::string uiDisplayText(std::string_view label) {
     return s;
 }
 
-bool scr_DrawButtonSkin(Game& g, double Left, double Top, double Right, double Bottom, Rgb Tint,
-                        double Alpha) {
+bool scr_DrawButtonSkin(const Game& g, Drawing& dr, double Left, double Top, double Right,
+                        double Bottom, Rgb Tint, double Alpha) {
     const double W = Right - Left, H = Bottom - Top;
     if (!(W > 0) || !(H > 0)) return false;
-    Drawing* d = g.platform.drawing();
-    if (d == nullptr) return true;
+    Drawing* d = &dr;
     const double f = H / kSkinHeight;
     const double a = kSkinCap * f;
     const double m = W - 2 * a;
@@ -58,11 +57,11 @@ bool scr_DrawButtonSkin(Game& g, double Left, double Top, double Right, double B
     return true;
 }
 
-void scr_DrawMenuPlate(Game& g, double Left, double Top, double Right, double Bottom, int variant,
-                       bool OpenBottom, Rgb PlateTint) {
+bool scr_DrawMenuPlate(const Game& g, Drawing& dr, double Left, double Top, double Right,
+                       double Bottom, int variant, bool OpenBottom, Rgb PlateTint) {
     const double W = Right - Left, H = Bottom - Top;
-    Drawing* d = g.platform.drawing();
-    if (!(W > 0) || !(H > 0) || d == nullptr) return;
+    Drawing* d = &dr;
+    if (!(W > 0) || !(H > 0)) return false;
     const int spr = plateSprite(g, variant);
     const double t = std::min({24.0, W / 3, H / 3});
     const double tb = OpenBottom ? 0 : t;
@@ -92,13 +91,14 @@ void scr_DrawMenuPlate(Game& g, double Left, double Top, double Right, double Bo
     }
     d->setColour({255, 255, 255});
     d->setAlpha(1);
+    return true;
 }
 
-void scr_DrawTallMenuPlate(Game& g, double Left, double Top, double Right, double Bottom,
-                           int variant) {
+bool scr_DrawTallMenuPlate(const Game& g, Drawing& dr, double Left, double Top, double Right,
+                           double Bottom, int variant) {
     const double W = Right - Left, H = Bottom - Top;
-    Drawing* d = g.platform.drawing();
-    if (!(W > 0) || !(H > 0) || d == nullptr) return;
+    Drawing* d = &dr;
+    if (!(W > 0) || !(H > 0)) return false;
     const int spr = plateSprite(g, variant);
     const double c = std::min(W * kBorder / kRegionW, H / 3);
     const double mid = kRegionH - 2 * kBorder;
@@ -110,25 +110,24 @@ void scr_DrawTallMenuPlate(Game& g, double Left, double Top, double Right, doubl
                       Bottom - c, W, c, kPlateTint, 1);
     d->setColour({255, 255, 255});
     d->setAlpha(1);
+    return true;
 }
 
-void scr_DrawTextFitLine(Game& g, double x, double y, std::string_view text, double maxWidth) {
-    Drawing* d = g.platform.drawing();
-    if (d == nullptr) return;
+double scr_DrawTextFitLine(Drawing& d, double x, double y, std::string_view text, double maxWidth) {
     const std::string shown = uiDisplayText(text);
     const double m = std::max(1.0, maxWidth);
-    const double w = std::max(1.0, d->textWidth(shown));
+    const double w = std::max(1.0, d.textWidth(shown));
     const double k = std::min(1.0, m / w);
-    d->drawText(x, y, shown, k, k);
+    d.drawText(x, y, shown, k, k);
+    return k;
 }
 
-void scr_DrawTextFitLine(Game& g, double x, double y, double value, double maxWidth) {
-    scr_DrawTextFitLine(g, x, y, numberText(value), maxWidth);
+double scr_DrawTextFitLine(Drawing& d, double x, double y, double value, double maxWidth) {
+    return scr_DrawTextFitLine(d, x, y, numberText(value), maxWidth);
 }
 
-int scr_UIPlateVariant(Game& g, double PlateSlot, bool PlateVisible) {
-    obj_UIController& ui = g.UIController;
-    if (!ui.Created || !std::isfinite(PlateSlot)) return 0;
+int scr_UIPlateVariant(const Game& g, PlateSlots& ui, double PlateSlot, bool PlateVisible) {
+    if (!g.UIController.Created || !std::isfinite(PlateSlot)) return 0;
     const double s = std::floor(PlateSlot);
     if (s < 0 || s >= kUIPlateSlotCount) return 0;
     const size_t k = static_cast<size_t>(s);
@@ -144,8 +143,8 @@ int scr_UIPlateVariant(Game& g, double PlateSlot, bool PlateVisible) {
     return ui.UIPlateVariantAR[k];
 }
 
-void scr_UIPlateHideAll(Game& g) {
-    obj_UIController& ui = g.UIController;
-    if (!ui.Created) return;
-    ui.UIPlateVisibleAR.fill(false);
+bool scr_UIPlateHideAll(const Game& g, PlateSlots& plates) {
+    if (!g.UIController.Created) return false;
+    plates.UIPlateVisibleAR.fill(false);
+    return true;
 }

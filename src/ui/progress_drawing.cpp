@@ -17,7 +17,7 @@ constexpr Rgb kTrack{0x1E, 0x31, 0x41};
 constexpr Rgb kFill{0x44, 0xBE, 0xDE};
 
 // The sliding block's position when there is no measure: 0..1 and back every ~2.5 s.
-double slide(Game& g) {
+double slide(const Game& g) {
     return 0.5 + 0.5 * std::sin(static_cast<double>(g.platform.clock().runMs()) / 400);
 }
 
@@ -43,11 +43,10 @@ std::string wrapped(Drawing& d, const std::string& text, double span) {
 
 }  // namespace
 
-bool scr_GalaxyStartupDraw(Game& g) {
+bool scr_GalaxyStartupDraw(const Game& g, Drawing& dr) {
     const GalaxyStartupProgress pr = galaxyStartupProgress(g);
     if (!pr.visible) return false;
-    Drawing* d = g.platform.drawing();
-    if (d == nullptr) return true;
+    Drawing* d = &dr;
     const double w = g.UIController.GUIWidth, h = g.UIController.GUIHeight;
     const double span = std::min(620.0, w - 48);
     const double left = (w - span) / 2, top = 0.44 * h;
@@ -57,9 +56,9 @@ bool scr_GalaxyStartupDraw(Game& g) {
 
     d->setColour(kWhite);
     d->setAlign(HAlign::Center, VAlign::Middle);
-    scr_UIFont(g, 3);
+    scr_UIFont(g, *d, 3);
     d->drawText(w / 2, top - 72, scr_Text(g, "Starting galaxy"));
-    scr_UIFont(g, 1);
+    scr_UIFont(g, *d, 1);
     d->drawText(w / 2, top - 24, pr.label);
     if (pr.total > 0)
         d->drawText(w / 2, top + 18,
@@ -76,7 +75,7 @@ bool scr_GalaxyStartupDraw(Game& g) {
     }
 
     d->setColour(kWhite);
-    scr_UIFont(g, 0);
+    scr_UIFont(g, *d, 0);
     d->drawText(w / 2, top + 104, scr_TextFormat(g, "Elapsed: {0} seconds", pr.elapsedSeconds));
     d->drawText(
         w / 2, top + 134,
@@ -85,16 +84,16 @@ bool scr_GalaxyStartupDraw(Game& g) {
     return true;
 }
 
-void scr_NetworkResumeDraw(Game& g, double left, double top, double right, double bottom) {
-    Drawing* d = g.platform.drawing();
-    if (d == nullptr) return;
+void scr_NetworkResumeDraw(const Game& g, Drawing& dr, double left, double top, double right,
+                           double bottom) {
+    Drawing* d = &dr;
     const NetworkResumeProgress pr = scr_NetworkResumeProgress(g);
     const double inset = std::min(12.0, (right - left) * 0.1);
     const double barLeft = left + inset;
     const double span = std::max(0.0, right - inset - barLeft);
     const double barTop = bottom - 8, barBottom = bottom - 4;
 
-    scr_UIFont(g, 0);
+    scr_UIFont(g, *d, 0);
     d->setColour(kWhite);
     const double lw = std::max(1.0, d->textWidth(pr.label));
     const double lh = std::max(1.0, d->textHeight(pr.label));
@@ -113,5 +112,5 @@ void scr_NetworkResumeDraw(Game& g, double left, double top, double right, doubl
         d->fillRect(bl, barTop, bl + span * 0.25, barBottom);
     }
     d->setColour(kWhite);
-    scr_UIFont(g, 1);
+    scr_UIFont(g, *d, 1);
 }

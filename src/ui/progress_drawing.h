@@ -2,9 +2,11 @@
 #pragma once
 
 struct Game;
+class Drawing;
 
 // Draws the whole-screen progress of a running galaxy start-up; false (nothing drawn) without
 // one or on a server directory.
-bool scr_GalaxyStartupDraw(Game& g);
+bool scr_GalaxyStartupDraw(const Game& g, Drawing& d);
 // The resume progress label and bar inside the rectangle (GUI units).
-void scr_NetworkResumeDraw(Game& g, double left, double top, double right, double bottom);
+void scr_NetworkResumeDraw(const Game& g, Drawing& d, double left, double top, double right,
+                           double bottom);

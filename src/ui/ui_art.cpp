@@ -20,6 +20,8 @@ std::vector<SpriteSpec> buildCatalogue() {
     add("spr_UIInventoryPlate", 1536, 1000, 1, 0, 0);
     // The title backdrop, fitted to the GUI with its aspect kept.
     add("back_TitleScreen", 1672, 941, 1, 0, 0);
+    // The granite backdrop behind menus and the lobby, stretched to what it covers.
+    add("back_UIGranite", 1280, 720, 1, 0, 0);
     // Two emblems per playable race, drawn centred.
     add("spr_RaceMenuEmblems", 256, 256, 42, 128, 128);
     for (const char* code :
@@ -60,7 +62,7 @@ void uiArtLoad(Game& g) {
     }
 }
 
-int uiArtSprite(Game& g, std::string_view name) {
+int uiArtSprite(const Game& g, std::string_view name) {
     auto it = g.UIController.ArtSprites.find(std::string(name));
     return it == g.UIController.ArtSprites.end() ? -1 : it->second;
 }

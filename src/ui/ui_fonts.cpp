@@ -7,7 +7,7 @@
 
 namespace {
 
-bool fontLive(Drawing* d, int f) {
+bool fontLive(const Drawing* d, int f) {
     return d != nullptr && f >= 0 && d->fontExists(f);
 }
 
@@ -74,8 +74,8 @@ void scr_UIFontSetTextSize(Game& g, double n) {
     v.UIFontTextSize = size;
 }
 
-int uiFontForRole(Game& g, int Role) {
-    Drawing* d = g.platform.drawing();
+int uiFontForRole(const Game& g, const Drawing& drawing, int Role) {
+    const Drawing* d = &drawing;
     const Globals& v = g.global;
     int f = -1;
     if (v.UIFontsSet) {
@@ -120,7 +120,6 @@ int uiFontForRole(Game& g, int Role) {
     return f;
 }
 
-void scr_UIFont(Game& g, int Role) {
-    Drawing* d = g.platform.drawing();
-    if (d != nullptr) d->setFont(uiFontForRole(g, Role));
+void scr_UIFont(const Game& g, Drawing& d, int Role) {
+    d.setFont(uiFontForRole(g, d, Role));
 }

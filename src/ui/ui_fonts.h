@@ -2,6 +2,7 @@
 #pragma once
 
 struct Game;
+class Drawing;
 
 inline constexpr const char* kFontCompactFile = "Rajdhani-Medium.ttf";
 inline constexpr const char* kFontBodyFile = "NotoSans-Regular.ttf";
@@ -11,7 +12,7 @@ inline constexpr const char* kFontControlFile = "Rajdhani-SemiBold.ttf";
 void scr_UIFontInit(Game& g);
 // Reloads the five text fonts for the size (taken down to a whole number, clamped to 0..2).
 void scr_UIFontSetTextSize(Game& g, double n);
-// Makes the font of role 0..6 current; any other role gives the body font.
-void scr_UIFont(Game& g, int Role);
+// Makes the font of role 0..6 current on the drawing; any other role gives the body font.
+void scr_UIFont(const Game& g, Drawing& d, int Role);
 // The handle scr_UIFont would make current (-1: the built-in fallback).
-int uiFontForRole(Game& g, int Role);
+int uiFontForRole(const Game& g, const Drawing& d, int Role);

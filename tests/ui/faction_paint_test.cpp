@@ -59,17 +59,17 @@ TEST(FactionPaint, PaintArtAndPasses) {
     u.start();
     u.d.log.clear();
     const Rgb m{10, 20, 30}, t{1, 2, 3}, h{4, 5, 6};
-    scr_DrawFactionSprite(u.g, "spr_RaceMenuEmblems", 5, 6, 1, 1, 0, m, t, h, 0.5, 4);
+    scr_DrawFactionSprite(u.g, u.d, "spr_RaceMenuEmblems", 5, 6, 1, 1, 0, m, t, h, 0.5, 4);
     ASSERT_EQ(u.d.log.size(), 4u);
     EXPECT_EQ(u.d.log[3], "sprite spr_RaceMenuEmblems f0 at 5,6 s1,1 r0 #0A141E a0.5");
     u.d.log.clear();
-    scr_DrawFactionSprite(u.g, "spr_StructureScaffold_AB", 5, 6, 2, 2, 90, m, t, h, 1, 1);
+    scr_DrawFactionSprite(u.g, u.d, "spr_StructureScaffold_AB", 5, 6, 2, 2, 90, m, t, h, 1, 1);
     EXPECT_EQ(u.d.log, (std::vector<std::string>{
                            "sprite spr_Paint_StructureScaffold_AB f0 at 5,6 s2,2 r90 #0A141E a1",
                            "sprite spr_Paint_StructureScaffold_AB f1 at 5,6 s2,2 r90 #010203 a1",
                            "sprite spr_Paint_StructureScaffold_AB f2 at 5,6 s2,2 r90 #040506 a1"}));
     u.d.log.clear();
-    scr_DrawFactionSprite(u.g, "spr_Ship_BAT", 0, 0, 1, 1, 0, m, t, h, 1, 0);
+    scr_DrawFactionSprite(u.g, u.d, "spr_Ship_BAT", 0, 0, 1, 1, 0, m, t, h, 1, 0);
     EXPECT_TRUE(u.d.log.empty());
 }
 

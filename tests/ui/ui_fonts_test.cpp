@@ -7,7 +7,7 @@
 namespace {
 
 std::string roleFont(UiGame& u, int role) {
-    return u.d.fontName(uiFontForRole(u.g, role));
+    return u.d.fontName(uiFontForRole(u.g, u.d, role));
 }
 
 TEST(UIFonts, RolesAtStartUpAndAfterTextSizeChanges) {
@@ -58,9 +58,9 @@ TEST(UIFonts, MissingFilesFallBack) {
     UiGame none;
     none.d.missingFonts = {"NotoSans-Regular.ttf", "Rajdhani-Medium.ttf", "Rajdhani-SemiBold.ttf"};
     none.start();
-    for (int role = -1; role <= 7; ++role) EXPECT_EQ(uiFontForRole(none.g, role), -1);
+    for (int role = -1; role <= 7; ++role) EXPECT_EQ(uiFontForRole(none.g, none.d, role), -1);
     scr_UIFontSetTextSize(none.g, 2);
-    scr_UIFont(none.g, 2);
+    scr_UIFont(none.g, none.d, 2);
     none.d.drawText(0, 0, "still drawn", 1, 1);
     EXPECT_EQ(none.d.log.back(), "text \"still drawn\" at 0,0 s1,1 default left,top #FFFFFF a1");
 }

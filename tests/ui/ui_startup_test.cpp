@@ -45,15 +45,22 @@ TEST(StartUp, DedicatedHostLeavesTheIntroInItsFirstFrame) {
     EXPECT_EQ(u.g.global.StartupPresentationPhase, 2);
 }
 
-TEST(StartUp, DrawShowsTheButtonListAndNothingWithoutAStartUp) {
+TEST(StartUp, DrawShowsTheButtonListOncePastTheTitleAndNothingWithoutAStartUp) {
     UiGame u;
     u.start();
-    EXPECT_FALSE(scr_GalaxyStartupDraw(u.g));
+    EXPECT_FALSE(scr_GalaxyStartupDraw(u.g, u.d));
     uiButtonAdd(u.g.UIController, "StartGame", "Start", 0, 10, 10, 200);
     uiButtonAdd(u.g.UIController, "Hidden", "H", 0, -10000, 10, 0);
+    // The intro and title own the whole window.
     u.d.log.clear();
     scr_ApplicationDraw(u.g);
-    EXPECT_EQ(u.lines("text").size(), 1u);
+    EXPECT_TRUE(u.lines("text").empty());
+    u.g.global.StartupPresentationPhase = 2;
+    u.d.log.clear();
+    scr_ApplicationDraw(u.g);
+    const std::vector<std::string> texts = u.lines("text \"Start\"");
+    EXPECT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(u.lines("text \"H\"").empty());
 }
 
 TEST(StartUp, FirstScreenFollowsTheWindowAndFitsTheTitleArt) {

@@ -1,6 +1,7 @@
 // The GUI's art generator: draws every packaged piece from vector shapes and writes PNGs.
 // Usage: quorvane-art OUTPUT_FOLDER. The output depends on nothing but this code.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -210,6 +211,42 @@ void titleBackdrop() {
     save("TitleScreen.png", c);
 }
 
+// ---- Granite backdrop: dark speckled stone behind menus and the lobby ----
+
+// A whole-number hash of a lattice point, 0..1.
+double grain(int x, int y, uint32_t seed) {
+    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return double((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
+}
+
+// Value noise: the lattice hashes blended smoothly between the points of a cell.
+double smoothNoise(double x, double y, uint32_t seed) {
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    const double fx = x - x0, fy = y - y0;
+    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const double top = grain(x0, y0, seed) * (1 - sx) + grain(x0 + 1, y0, seed) * sx;
+    const double bottom = grain(x0, y0 + 1, seed) * (1 - sx) + grain(x0 + 1, y0 + 1, seed) * sx;
+    return top * (1 - sy) + bottom * sy;
+}
+
+void granite() {
+    const double W = 1280, H = 720, s = 0.5;
+    Canvas c(static_cast<int>(W * s), static_cast<int>(H * s), s);
+    const Colour dark = hex(0x10161E), mid = hex(0x26313D), light = hex(0x4A5866);
+    c.fill(chamferRect(0, 0, W, H, 0, 0, 0, 0), [=](double x, double y) {
+        // Broad clouds, then fine crystals, then rare bright flecks.
+        const double cloud =
+            smoothNoise(x / 160, y / 160, 1) * 0.6 + smoothNoise(x / 48, y / 48, 2) * 0.4;
+        const double crystal = grain(int(x / 3), int(y / 3), 3);
+        Colour col = mix(dark, mid, cloud);
+        if (crystal > 0.93) col = mix(col, light, (crystal - 0.93) / 0.07);
+        if (crystal < 0.05) col = mix(col, hex(0x06090D), 0.6);
+        return col;
+    });
+    save("UIGranite.png", c);
+}
+
 // ---- Race emblems: two per race, a badge with the race's sigil ----
 
 void emblems() {
@@ -354,6 +391,7 @@ int main(int argc, char** argv) {
     plate("UIInventoryPlateCorner.png", true);
     plate("UIInventoryPlate.png", false);
     titleBackdrop();
+    granite();
     emblems();
     for (const SpriteSpec& spec : uiArtCatalogue()) {
         const std::string& n = spec.name;

@@ -1,0 +1,97 @@
+#include "screens/panel_chain.h"
+
+#include "game.h"
+#include "screens/gui_frame.h"
+
+namespace {
+
+const obj_ClientController& client(const GuiFrame& f) {
+    return f.g.ClientController;
+}
+
+const obj_ServerController& server(const GuiFrame& f) {
+    return f.g.ServerController;
+}
+
+bool noSeat(const GuiFrame& f) {
+    return client(f).LocalPlayerID <= 0;
+}
+
+}  // namespace
+
+// Every panel here is drawn by its own screen; until that screen exists its row keeps its
+// place and its condition with no draw function, so the chain already picks the right panel.
+const std::array<PanelChainRow, kPanelChainRows>& panelChain() {
+    static const std::array<PanelChainRow, kPanelChainRows> rows{{
+        {"LargeEntryPanel",
+         [](const GuiFrame& f) {
+             return f.v.MenuSize == 2 && (client(f).AccountLoginOpen || client(f).TextEntryOpen);
+         },
+         nullptr},
+        {"AccountSignIn", [](const GuiFrame& f) { return client(f).AccountLoginOpen; }, nullptr},
+        {"TextEntry", [](const GuiFrame& f) { return client(f).TextEntryOpen; }, nullptr},
+        {"ConnectionDiagnostics",
+         [](const GuiFrame& f) { return server(f).NetworkDiagnosticsOpen; }, nullptr},
+        {"TestTools", [](const GuiFrame& f) { return server(f).TestToolsOpen; }, nullptr},
+        {"ChooseServer", [](const GuiFrame& f) { return server(f).DirectoryDestinationOpen; },
+         nullptr},
+        {"DirectoryClient",
+         [](const GuiFrame& f) {
+             return server(f).DirectoryClientActive && !f.v.LobbyLayoutActive;
+         },
+         nullptr},
+        {"JoinMode", [](const GuiFrame& f) { return server(f).JoinModeSelectOpen; }, nullptr},
+        {"HostConnectionSetup", [](const GuiFrame& f) { return server(f).HostConnectionSetupOpen; },
+         nullptr},
+        {"HostAction", [](const GuiFrame& f) { return server(f).HostActionSelectOpen; }, nullptr},
+        {"TestScenarios",
+         [](const GuiFrame& f) {
+             return client(f).CheatMenuOpen && client(f).TestScenarioMenuOpen;
+         },
+         nullptr},
+        {"Cheats", [](const GuiFrame& f) { return client(f).CheatMenuOpen; }, nullptr},
+        {"CampaignChooser", [](const GuiFrame& f) { return server(f).CampaignSelectOpen; },
+         nullptr},
+        {"Connecting",
+         [](const GuiFrame& f) {
+             return f.v.TitleHierarchySurface && server(f).NetworkMode == 2 && noSeat(f);
+         },
+         nullptr},
+        {"MainMenu",
+         [](const GuiFrame& f) {
+             return server(f).NetworkMode == 0 && client(f).SessionPhase == 0 && noSeat(f);
+         },
+         nullptr},
+        {"DirectoryHostView", [](const GuiFrame& f) { return server(f).DirectoryHostActive; },
+         nullptr},
+        {"Lobby", [](const GuiFrame& f) { return client(f).SessionPhase == 0; }, nullptr},
+        {"BuildFleet", [](const GuiFrame& f) { return client(f).MoveShipMenuOpen; }, nullptr},
+        {"ChooseDestination", [](const GuiFrame& f) { return client(f).ChoosingTarget; }, nullptr},
+        // Nothing by design: the purchase drawer is the reader panel, drawn later.
+        {"PurchaseDrawer", [](const GuiFrame& f) { return client(f).PurchaseMenuOpen; }, nullptr},
+        {"TurnLog",
+         [](const GuiFrame& f) { return client(f).TurnLogOpen && client(f).ResultCount > 0; },
+         nullptr},
+        {"TurnLogWithoutResults", [](const GuiFrame& f) { return client(f).TurnLogOpen; }, nullptr},
+        {"DedicatedHostView",
+         [](const GuiFrame& f) {
+             return server(f).NetworkMode == 1 && server(f).HostPlayerSlot < 0;
+         },
+         nullptr},
+        {"PlanYourTurn", [](const GuiFrame&) { return true; }, nullptr},
+    }};
+    return rows;
+}
+
+const PanelChainRow& panelChainChoose(const GuiFrame& f) {
+    const auto& rows = panelChain();
+    for (const PanelChainRow& r : rows)
+        if (r.when(f)) return r;
+    return rows.back();
+}
+
+std::string_view panelChainDraw(const GuiFrame& f) {
+    const PanelChainRow& r = panelChainChoose(f);
+    if (r.draw != nullptr) r.draw(f);
+    return r.name;
+}

@@ -1,0 +1,55 @@
+// A started Game past the title on the recording back end, and one GUI frame drawn from it.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "screens/gui_frame.h"
+#include "ui/ui_controller.h"
+#include "ui/ui_fixture.h"
+
+struct ScreensGame : UiGame {
+    ScreensGame() {
+        start();
+        g.global.StartupPresentationPhase = 2;
+    }
+    obj_ClientController& c() { return g.ClientController; }
+    obj_ServerController& s() { return g.ServerController; }
+    obj_UIController& ui() { return g.UIController; }
+    // A seat in the client's mirror (row = player id - 1).
+    void seat(int row, const std::string& name) {
+        c().PlayerNameAR[size_t(row)] = name;
+        c().PlayerCount = std::max(c().PlayerCount, row + 1);
+    }
+    // The local player in play on a plain host's own seat.
+    void inPlay() {
+        s().NetworkMode = 1;
+        s().HostPlayerSlot = 0;
+        c().SessionPhase = 1;
+        c().LocalPlayerID = 1;
+        seat(0, "Ann");
+    }
+    GuiFrameReport frame() {
+        d.log.clear();
+        return scr_UIGuiDraw(g, d, g.UIController);
+    }
+    // The texts drawn, in order.
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (const std::string& l : d.log) {
+            if (l.rfind("text \"", 0) != 0) continue;
+            out.push_back(l.substr(6, l.find('"', 6) - 6));
+        }
+        return out;
+    }
+    bool drew(const std::string& text) const {
+        for (const std::string& t : texts())
+            if (t == text) return true;
+        return false;
+    }
+    // Index in the log of the first text line with this text, -1 when none.
+    int position(const std::string& text) const {
+        for (size_t i = 0; i < d.log.size(); ++i)
+            if (d.log[i].rfind("text \"" + text + "\"", 0) == 0) return int(i);
+        return -1;
+    }
+};
