@@ -6,6 +6,7 @@
 #include "game.h"
 #include "platform/frame_loop.h"
 #include "platform/headless_platform.h"
+#include "ui/ui_startup.h"
 #ifdef QV_HAVE_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif
@@ -51,6 +52,9 @@ int main() {
                     g.InputController.PointerY = sdl.pointerY / k;
                     g.InputController.PointerHeld = sdl.pointerHeld;
                     scr_ApplicationBeginStep(g);
+                };
+                cb.visibleButtons = [&g, &sdl](std::vector<VisibleButton>& out) {
+                    uiVisibleButtons(g, sdl.drawing()->guiScale(), out);
                 };
                 return runSdlFrameLoop(sdl, cb);
             });

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game.h"
+#include "host/galaxy_startup.h"
 #include "ui/button_drawing.h"
 #include "ui/plates.h"
 #include "ui/progress_drawing.h"
@@ -88,5 +89,17 @@ void uiGuiDraw(Game& g) {
         scr_DrawButton(g, ui.ButtonXAR[k], ui.ButtonYAR[k], ui.ButtonXAR[k] + ui.ButtonWidthAR[k],
                        ui.ButtonYAR[k] + ui.ButtonHeight, ui.ButtonLabelAR[k],
                        ui.ButtonCommandAR[k], ui.ButtonValueAR[k]);
+    }
+}
+
+void uiVisibleButtons(Game& g, double k, std::vector<VisibleButton>& out) {
+    if (galaxyStartupProgress(g).visible) return;
+    const obj_UIController& ui = g.UIController;
+    for (int i = 0; i < ui.ButtonCount; ++i) {
+        const size_t b = static_cast<size_t>(i);
+        if (ui.ButtonWidthAR[b] <= 0) continue;
+        out.push_back({uiButtonLabelShown(ui.ButtonCommandAR[b], ui.ButtonLabelAR[b]),
+                       ui.ButtonXAR[b] * k, ui.ButtonYAR[b] * k, ui.ButtonWidthAR[b] * k,
+                       ui.ButtonHeight * k});
     }
 }

@@ -1,6 +1,9 @@
 // The GUI's share of the application: the presentation step's host rule, the layout, the draw.
 #pragma once
 #include <cstdint>
+#include <vector>
+
+#include "platform/frame_loop.h"
 
 struct Game;
 // Outside phase 0 nothing more happens here; a dedicated host that draws nothing leaves the
@@ -20,3 +23,6 @@ bool uiLayoutDue(Game& g, uint64_t revision);
 void scr_UpdateLayout(Game& g, uint64_t revision);
 // The GUI draw event: the galaxy start-up's progress screen, else the button list.
 void uiGuiDraw(Game& g);
+// The buttons uiGuiDraw shows (none under the start-up's progress screen; width 0 is hidden),
+// labels as drawn, rectangles in window pixels at `pixelsPerUnit`; appended to `out`.
+void uiVisibleButtons(Game& g, double pixelsPerUnit, std::vector<VisibleButton>& out);
