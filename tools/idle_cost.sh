@@ -3,26 +3,31 @@
 # for the first frame, then reads the process's CPU time over a number of seconds and prints
 # it as a share of one core (and the X server's beside it).
 # Usage: tools/idle_cost.sh [-s WIDTHxHEIGHT] [-n SECONDS] [-b BUILD_FOLDER] [-l LIMIT_PERCENT]
-#   Defaults: 1920x1080, 10 seconds, build/. With -l, exits 1 when the program's share is
-#   above LIMIT_PERCENT of one core.
+#                           [-r RENDER_DRIVER]
+#   Defaults: 1920x1080, 10 seconds, build/, the renderer the program picks itself (as a
+#   player's run gets it; -r software or -r opengl names one to SDL). With -l, exits 1 when
+#   the program's share is above LIMIT_PERCENT of one core.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 size=1920x1080
 seconds=10
 limit=
+driver=
 build=${QV_BUILD_DIR:-"$root/build"}
-while getopts "s:n:b:l:" opt; do
+while getopts "s:n:b:l:r:" opt; do
   case $opt in
     s) size=$OPTARG ;;
     n) seconds=$OPTARG ;;
     b) build=$OPTARG ;;
     l) limit=$OPTARG ;;
-    *) sed -n '2,7p' "$0" >&2; exit 2 ;;
+    r) driver=$OPTARG ;;
+    *) sed -n '2,9p' "$0" >&2; exit 2 ;;
   esac
 done
 [[ $size =~ ^[1-9][0-9]{0,4}x[1-9][0-9]{0,4}$ ]] || { echo "bad size: $size" >&2; exit 2; }
 [[ $seconds =~ ^[1-9][0-9]{0,3}$ ]] || { echo "bad seconds: $seconds" >&2; exit 2; }
 [[ -z $limit || $limit =~ ^[0-9]+(\.[0-9]+)?$ ]] || { echo "bad limit: $limit" >&2; exit 2; }
+[[ -z $driver || $driver =~ ^[a-z0-9]+$ ]] || { echo "bad render driver: $driver" >&2; exit 2; }
 build=$(cd "$build" 2>/dev/null && pwd) || { echo "no build folder" >&2; exit 2; }
 program="$build/quorvane"
 [ -x "$program" ] || { echo "no program at $program (build first)" >&2; exit 2; }
@@ -42,7 +47,7 @@ mkdir -p "$work/data" "$work/home"
 # The program writes its own pid before it becomes the program, so that only it is measured.
 env QUORVANE_DATA_ROOT="$work/data" XDG_DATA_HOME="$work/home" \
   QUORVANE_FONT_DIR="$root/assets" QUORVANE_WINDOW_SIZE="$size" \
-  SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
+  SDL_VIDEODRIVER=x11 ${driver:+SDL_RENDER_DRIVER="$driver"} \
   timeout 600 xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" \
   sh -c 'echo $$ >"$1"; exec "$2"' idle "$work/pid" "$program" >"$work/log" 2>&1 &
 runner=$!

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -30,6 +31,27 @@ bool parseSize(const std::string& s, int& w, int& h) {
         return ec == std::errc() && p == t.data() + t.size() && out >= 1 && out <= kMaxWindowSide;
     };
     return side(std::string_view(s).substr(0, x), w) && side(std::string_view(s).substr(x + 1), h);
+}
+
+// Whether the renderer just made is OpenGL drawn by the processor (Mesa's llvmpipe and the
+// like, what a display without a GPU driver offers).
+bool softwareGl(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name ||
+        std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    if (!SDL_GL_GetCurrentContext()) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return false;
+    std::string s(reinterpret_cast<const char*>(name));
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* soft :
+         {"llvmpipe", "softpipe", "software rasterizer", "swrast", "swiftshader"})
+        if (s.find(soft) != std::string::npos) return true;
+    return false;
 }
 
 // The label as drawn is the step's text, or one of its lines is.
@@ -99,6 +121,14 @@ SdlPlatform::SdlPlatform() {
     renderer_ = SDL_CreateRenderer(
         window_, -1,
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    // OpenGL drawn by the processor costs several cores on a screen that does not change;
+    // SDL's software renderer, whose window pixels this back end composes itself and leaves
+    // alone while the picture stays the same, costs next to nothing. A renderer named in
+    // SDL_RENDER_DRIVER is kept as asked.
+    if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && softwareGl(renderer_)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
     // Machines without a GPU driver still get a window through the software renderer.
     if (!renderer_) {
         renderer_ =

@@ -17,8 +17,9 @@ class SdlPlatform : public HeadlessPlatform {
   public:
     // Opens a resizable window titled "Quorvane" (QUORVANE_WINDOW_SIZE "WxH" sets its size,
     // 1280x720 otherwise) with a hardware renderer paced by vsync, or the software renderer
-    // where no hardware one can be made (a headless display). ok() tells whether it worked
-    // (error() says why not, e.g. no display or a bad input script).
+    // where no hardware one can be made or the only OpenGL is drawn by the processor (a
+    // headless or virtual display), unless SDL_RENDER_DRIVER names one. ok() tells whether it
+    // worked (error() says why not, e.g. no display or a bad input script).
     SdlPlatform();
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
