@@ -59,6 +59,32 @@ TEST(InputScript, ChecksClicksAndHeldModifiers) {
     EXPECT_FALSE(steps[7].ctrl);
 }
 
+TEST(InputScript, AClickFindsTheOneVisibleButtonByItsLabel) {
+    const std::vector<VisibleButton> shown = {
+        {"Options", 10, 10, 100, 30},
+        {"Ready\nWaiting for players", 10, 50, 100, 30},
+        {"Back [Esc]", 10, 90, 100, 30},
+        {"Back [Esc]", 10, 900, 100, 30},  // scrolled out: centre below the window
+        {"Join", 200, 10, 100, 30},
+        {"Join", 200, 50, 100, 30},
+        {"Hidden", 200, 90, 0, 30},
+    };
+    const struct {
+        const char* label;
+        int at, found;
+    } cases[] = {
+        {"Options", 0, 1},    {"Ready", 1, 1},          {"Waiting for players", 1, 1},
+        {"Back [Esc]", 2, 1}, {"Join", 5, 2},           {"Hidden", -1, 0},
+        {"Opt", -1, 0},       {"Ready Waiting", -1, 0},
+    };
+    for (const auto& c : cases) {
+        int found = -1;
+        const int at = scriptButton(shown, c.label, 640, 360, found);
+        EXPECT_EQ(found, c.found) << c.label;
+        EXPECT_EQ(at, c.at) << c.label;
+    }
+}
+
 TEST(InputScript, BadLinesRefuseTheWholeFile) {
     const struct {
         const char* text;

@@ -139,3 +139,28 @@ std::vector<InputScriptStep> parseInputScript(std::string_view text, std::string
     error.clear();
     return steps;
 }
+
+int scriptButton(const std::vector<VisibleButton>& buttons, std::string_view label,
+                 double windowWidth, double windowHeight, int& found) {
+    auto named = [label](std::string_view shown) {
+        for (;;) {
+            const size_t nl = shown.find('\n');
+            if (shown.substr(0, nl) == label) return true;
+            if (nl == std::string_view::npos) return false;
+            shown.remove_prefix(nl + 1);
+        }
+    };
+    found = 0;
+    int at = -1;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const VisibleButton& b = buttons[i];
+        // One scrolled out of the window is not there to be clicked.
+        const double cx = b.x + b.width / 2, cy = b.y + b.height / 2;
+        if (!(b.width > 0) || !(b.height > 0) || !(cx >= 0 && cx < windowWidth) ||
+            !(cy >= 0 && cy < windowHeight) || (b.label != label && !named(b.label)))
+            continue;
+        at = static_cast<int>(i);
+        ++found;
+    }
+    return at;
+}

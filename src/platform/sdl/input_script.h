@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/frame_loop.h"
+
 struct InputScriptStep {
     enum class Kind { Wait, Move, Press, Release, Key, Text, Shot, Quit, Expect, Click };
     Kind kind = Kind::Wait;
@@ -37,3 +39,9 @@ constexpr size_t kInputScriptFileLimit = size_t{1} << 20;
 // Texts hold no control characters; a shot path is relative and never climbs with "..".
 // The whole file is checked first: on any bad line the result is empty and `error` names it.
 std::vector<InputScriptStep> parseInputScript(std::string_view text, std::string& error);
+
+// The button a click step names among those the frame showed: its label as drawn is `label`
+// or has it as one of its lines, and its centre lies inside the window. `found` says how
+// many there are (a click needs exactly one); the result is the last one's index, or -1.
+int scriptButton(const std::vector<VisibleButton>& buttons, std::string_view label,
+                 double windowWidth, double windowHeight, int& found);

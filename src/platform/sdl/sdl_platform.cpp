@@ -54,17 +54,6 @@ bool softwareGl(SDL_Renderer* r) {
     return false;
 }
 
-// The label as drawn is the step's text, or one of its lines is.
-bool labelled(std::string_view label, std::string_view text) {
-    if (label == text) return true;
-    for (;;) {
-        const size_t nl = label.find('\n');
-        if (label.substr(0, nl) == text) return true;
-        if (nl == std::string_view::npos) return false;
-        label.remove_prefix(nl + 1);
-    }
-}
-
 }  // namespace
 
 SdlPlatform::SdlPlatform() {
@@ -294,18 +283,15 @@ bool SdlPlatform::scriptFrame(FrameCallbacks& cb) {
             case K::Click: {
                 buttons_.clear();
                 if (cb.visibleButtons) cb.visibleButtons(buttons_);
-                const VisibleButton* hit = nullptr;
                 int found = 0;
-                for (const VisibleButton& b : buttons_) {
-                    if (!(b.width > 0) || !(b.height > 0) || !labelled(b.label, s.text)) continue;
-                    hit = &b;
-                    ++found;
-                }
+                const int at = scriptButton(buttons_, s.text, drawing_->windowWidth(),
+                                            drawing_->windowHeight(), found);
                 if (found != 1)
                     return failScript(s, (found == 0 ? std::string("no visible button")
                                                      : std::to_string(found) + " visible buttons") +
                                              " labelled \"" + s.text + "\"");
-                double x = hit->x + hit->width / 2, y = hit->y + hit->height / 2;
+                const VisibleButton& hit = buttons_[static_cast<size_t>(at)];
+                double x = hit.x + hit.width / 2, y = hit.y + hit.height / 2;
                 toPoints(x, y);
                 e.type = SDL_MOUSEMOTION;
                 e.motion.windowID = SDL_GetWindowID(window_);
