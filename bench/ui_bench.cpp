@@ -1,14 +1,20 @@
 // One GUI frame at 1920x1080: 10 plates, 40 skinned buttons and 60 fitted labels, on the
 // recording back end and on the SDL software renderer (only where a display exists, e.g.
 // under Xvfb). The goal is the UI layer of a frame under 2 ms on the software renderer.
+// The whole application frame (begin step, step, draw, present) of the start-up screen on the
+// software window, once as it runs at rest (each frame equal to the last) and once with the
+// window to be drawn whole every frame (as after an expose, or a screen that moves).
 // QV_UI_BENCH_PNG=file.png writes the SDL frame for a look; QV_UI_BENCH_HARDWARE=1 lets SDL
 // pick its renderer (a GPU where there is one) instead of the software one;
 // QUORVANE_DRAW_THREADS=1 draws the software window on the calling thread alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+
+#include "app/application.h"
 
 #include "game.h"
 #include "platform/test_platform.h"
@@ -118,6 +124,56 @@ void BM_UiFrameSdlSoftware(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UiFrameSdlSoftware)->Unit(benchmark::kMillisecond);
+
+// A fresh data root for the application's start-up, removed afterwards.
+struct BenchRoot {
+    std::filesystem::path path;
+    BenchRoot() {
+        std::string t = (std::filesystem::temp_directory_path() / "qv_ui_bench_XXXXXX").string();
+        if (::mkdtemp(t.data())) path = t;
+        setenv("QUORVANE_DATA_ROOT", path.c_str(), 1);
+    }
+    ~BenchRoot() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+void BM_AppFrameSdlSoftware(benchmark::State& state) {
+    const bool whole = state.range(0) != 0;
+    BenchRoot root;
+    std::unique_ptr<SdlPlatform> p = sdlWindow();
+    if (!p || root.path.empty()) {
+        state.SkipWithError("no display: run under Xvfb for the SDL case");
+        return;
+    }
+    Game g(*p);
+    scr_ApplicationCreate(g);
+    auto& d = static_cast<SdlDrawing&>(*p->drawing());
+    auto frame = [&] {
+        scr_ApplicationBeginStep(g);
+        scr_ApplicationStep(g);
+        d.beginFrame(Rgb{0, 0, 0});
+        scr_ApplicationDraw(g);
+        d.endFrame();
+        scr_ApplicationAsync(g);
+    };
+    // The first frames make the kept pieces and present the screen once.
+    for (int i = 0; i < 3; ++i) frame();
+    const uint64_t unchanged = d.framesUnchanged();
+    for (auto _ : state) {
+        if (whole) d.invalidate();
+        frame();
+    }
+    state.counters["frames_left_out"] = benchmark::Counter(
+        static_cast<double>(d.framesUnchanged() - unchanged) / state.iterations());
+    scr_ApplicationGameEnd(g);
+}
+BENCHMARK(BM_AppFrameSdlSoftware)
+    ->ArgName("drawn_whole")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace

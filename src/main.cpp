@@ -6,6 +6,7 @@
 #include "game.h"
 #include "platform/frame_loop.h"
 #include "platform/headless_platform.h"
+#include "ui/ui_startup.h"
 #ifdef QV_HAVE_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif
@@ -42,8 +43,12 @@ int main() {
     if (!headless) {
         SdlPlatform sdl;
         if (sdl.ok()) {
-            return runGame(sdl, callbacksFor,
-                           [&sdl](Game&, FrameCallbacks cb) { return runSdlFrameLoop(sdl, cb); });
+            return runGame(sdl, callbacksFor, [&sdl](Game& g, FrameCallbacks cb) {
+                cb.visibleButtons = [&g, &sdl](std::vector<VisibleButton>& out) {
+                    uiVisibleButtons(g, sdl.drawing()->guiScale(), out);
+                };
+                return runSdlFrameLoop(sdl, cb);
+            });
         }
         // A scripted run exists to show the window: without one it has nothing to do.
         if (!probe.env().get("QUORVANE_INPUT_SCRIPT").empty()) {

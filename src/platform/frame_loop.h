@@ -1,14 +1,25 @@
 // The frame loop of the runtime: the per-frame events of a Game, paced to a frame rate.
 #pragma once
 #include <functional>
+#include <string>
+#include <vector>
 
 class Platform;
+
+// A button the last frame showed: its label as drawn and its rectangle in window pixels.
+struct VisibleButton {
+    std::string label;
+    double x = 0, y = 0, width = 0, height = 0;
+};
 
 // Each frame runs beginStep, step, draw (only on a platform that can draw) and then the
 // asynchronous events that arrived; an unset callback is skipped.
 struct FrameCallbacks {
     std::function<void()> beginStep, step, draw, asyncEvents;
     std::function<bool()> quitRequested;
+    // Fills the list with the buttons the last frame showed, for scripted clicks; the
+    // platform knows nothing else of the screens.
+    std::function<void(std::vector<VisibleButton>&)> visibleButtons;
 };
 
 // Runs frames at `framesPerSecond` (60 when not positive), sleeping out the rest of each

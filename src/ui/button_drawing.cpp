@@ -83,15 +83,18 @@ Rgb uiMix(Rgb a, Rgb b, double w) {
     return {ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b)};
 }
 
+std::string uiButtonLabelShown(std::string_view Command, std::string_view Label) {
+    return isAny(Command, {"AccountLoginUsername", "AccountLoginPassword"}) ? std::string(Label)
+                                                                            : uiDisplayText(Label);
+}
+
 void scr_DrawButton(const Game& g, Drawing& dr, double Left, double Top, double Right,
                     double Bottom, std::string_view Label, std::string_view Command, double Value) {
     Drawing* d = &dr;
     const obj_InputController& in = g.InputController;
 
     // 1. Typed sign-in fields show their "#" as typed.
-    const std::string label = isAny(Command, {"AccountLoginUsername", "AccountLoginPassword"})
-                                  ? std::string(Label)
-                                  : uiDisplayText(Label);
+    const std::string label = uiButtonLabelShown(Command, Label);
     // 2. Hover and press.
     const bool disabled = Command == "Disabled";
     const bool hovered =

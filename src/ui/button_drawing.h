@@ -1,10 +1,14 @@
 // One command button on the GUI layer: colour class, skin with shadow, emblems, fitted label.
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "platform/drawing.h"
 
 struct Game;
+
+// A button's label as it is drawn: "#" breaks lines, except in the typed sign-in fields.
+std::string uiButtonLabelShown(std::string_view Command, std::string_view Label);
 
 void scr_DrawButton(const Game& g, Drawing& d, double Left, double Top, double Right, double Bottom,
                     std::string_view Label, std::string_view Command, double Value);

@@ -28,6 +28,63 @@ TEST(InputScript, StepsAndComments) {
     EXPECT_EQ(steps[7].kind, K::Quit);
 }
 
+TEST(InputScript, ChecksClicksAndHeldModifiers) {
+    std::string error;
+    const auto steps = parseInputScript(
+        "expect Join a galaxy\nexpect Back [Esc] 30\nexpect 7\nclick Back [Esc]\n"
+        "key Ctrl+Q\nkey ctrl+SHIFT+Tab\nkey Ctrl++\nkey Ctrl+\n",
+        error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(steps.size(), 8u);
+    EXPECT_EQ(steps[0].kind, K::Expect);
+    EXPECT_EQ(steps[0].text, "Join a galaxy");
+    EXPECT_EQ(steps[0].frames, kExpectDefaultFrames);
+    // A last word that is a number is the frame count; a lone number is the text.
+    EXPECT_EQ(steps[1].text, "Back [Esc]");
+    EXPECT_EQ(steps[1].frames, 30);
+    EXPECT_EQ(steps[2].text, "7");
+    EXPECT_EQ(steps[2].frames, kExpectDefaultFrames);
+    EXPECT_EQ(steps[3].kind, K::Click);
+    EXPECT_EQ(steps[3].text, "Back [Esc]");
+    EXPECT_EQ(steps[3].line, 4);
+    EXPECT_EQ(steps[4].text, "Q");
+    EXPECT_TRUE(steps[4].ctrl);
+    EXPECT_FALSE(steps[4].shift);
+    EXPECT_EQ(steps[5].text, "Tab");
+    EXPECT_TRUE(steps[5].ctrl && steps[5].shift && !steps[5].alt);
+    // A modifier never eats the key's own name.
+    EXPECT_EQ(steps[6].text, "+");
+    EXPECT_TRUE(steps[6].ctrl);
+    EXPECT_EQ(steps[7].text, "Ctrl+");
+    EXPECT_FALSE(steps[7].ctrl);
+}
+
+TEST(InputScript, AClickFindsTheOneVisibleButtonByItsLabel) {
+    const std::vector<VisibleButton> shown = {
+        {"Options", 10, 10, 100, 30},
+        {"Ready\nWaiting for players", 10, 50, 100, 30},
+        {"Back [Esc]", 10, 90, 100, 30},
+        {"Back [Esc]", 10, 900, 100, 30},  // scrolled out: centre below the window
+        {"Join", 200, 10, 100, 30},
+        {"Join", 200, 50, 100, 30},
+        {"Hidden", 200, 90, 0, 30},
+    };
+    const struct {
+        const char* label;
+        int at, found;
+    } cases[] = {
+        {"Options", 0, 1},    {"Ready", 1, 1},          {"Waiting for players", 1, 1},
+        {"Back [Esc]", 2, 1}, {"Join", 5, 2},           {"Hidden", -1, 0},
+        {"Opt", -1, 0},       {"Ready Waiting", -1, 0},
+    };
+    for (const auto& c : cases) {
+        int found = -1;
+        const int at = scriptButton(shown, c.label, 640, 360, found);
+        EXPECT_EQ(found, c.found) << c.label;
+        EXPECT_EQ(at, c.at) << c.label;
+    }
+}
+
 TEST(InputScript, BadLinesRefuseTheWholeFile) {
     const struct {
         const char* text;
@@ -48,6 +105,12 @@ TEST(InputScript, BadLinesRefuseTheWholeFile) {
         {"shot /tmp/x.png\n", "line 1: shot takes a path inside the folder it runs in"},
         {"shot out/../../x.png\n", "line 1: shot takes a path inside the folder it runs in"},
         {"shot ..\\x.png\n", "line 1: shot takes a path inside the folder it runs in"},
+        {"wait 1\nexpect\n", "line 2: expect takes the text to find"},
+        {"expect Turn 0\n", "line 1: expect waits 1 to 1000000 frames"},
+        {"expect Turn 1000001\n", "line 1: expect waits 1 to 1000000 frames"},
+        {"expect a\x01 b\n", "line 1: expect takes the text to find"},
+        {"click\n", "line 1: click takes a button's label"},
+        {"click Op\ttions\x7f\n", "line 1: click takes a button's label"},
     };
     for (const auto& c : cases) {
         std::string error;

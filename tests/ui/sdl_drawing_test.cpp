@@ -120,6 +120,82 @@ TEST(SdlDrawing, WaitingArtKeepsItsOrderWithTheRenderersDrawing) {
     EXPECT_EQ(d.pixelAt(289, 199), 0u);
 }
 
+// An unchanging screen is composed and presented once; a moved or new piece, another clear,
+// the renderer's own drawing, a screenshot or invalidate() has the frame drawn whole again.
+TEST(SdlDrawing, AFrameEqualToThePresentedOneIsLeftAsItIs) {
+    Offscreen o;
+    ASSERT_NE(o.d, nullptr);
+    SdlDrawing& d = *o.d;
+    const int spr = d.addSprite({"spr_Test", o.png("white.png", 64, 0xFFFFFF), 64, 64, 1, 0, 0});
+    auto frame = [&](Rgb clear, Rgb tint, double x, bool fill = false) {
+        d.beginFrame(clear);
+        d.drawSprite(spr, 0, x, 10, 1, 1, 0, tint, 1);
+        if (fill) {
+            d.setColour(Rgb{255, 0, 0});
+            d.fillRect(200, 100, 210, 110);
+        }
+        d.endFrame();
+        return d.framesUnchanged();
+    };
+    const Rgb navy{0, 0, 40}, green{0, 255, 0}, blue{0, 0, 255};
+    EXPECT_EQ(frame(navy, green, 10), 0u);
+    EXPECT_EQ(frame(navy, green, 10), 1u);
+    EXPECT_EQ(d.pixelAt(20, 20), 0x00FF00u);  // still shown
+    EXPECT_EQ(d.pixelAt(5, 5), 0x000028u);
+    EXPECT_EQ(frame(navy, green, 12), 1u);  // moved
+    EXPECT_EQ(d.pixelAt(11, 20), 0x000028u);
+    EXPECT_EQ(frame(navy, blue, 12), 1u);  // another piece
+    EXPECT_EQ(d.pixelAt(20, 20), 0x0000FFu);
+    EXPECT_EQ(frame(Rgb{40, 0, 0}, blue, 12), 1u);  // another clear
+    EXPECT_EQ(d.pixelAt(5, 5), 0x280000u);
+    EXPECT_EQ(frame(Rgb{40, 0, 0}, blue, 12), 2u);
+    d.invalidate();
+    EXPECT_EQ(frame(Rgb{40, 0, 0}, blue, 12), 2u);
+    EXPECT_EQ(frame(Rgb{40, 0, 0}, blue, 12), 3u);
+    // The renderer's own drawing is not followed: such frames are always drawn.
+    EXPECT_EQ(frame(navy, blue, 12, true), 3u);
+    EXPECT_EQ(frame(navy, blue, 12, true), 3u);
+    EXPECT_EQ(d.pixelAt(205, 105), 0xFF0000u);
+    EXPECT_EQ(frame(navy, blue, 12), 3u);  // the fill is gone
+    EXPECT_EQ(d.pixelAt(205, 105), 0x000028u);
+    EXPECT_EQ(frame(navy, blue, 12), 4u);
+    // A screenshot is taken of a composed frame.
+    const std::string shot = (o.dir / "same.png").string();
+    d.requestScreenshot(shot);
+    EXPECT_EQ(frame(navy, blue, 12), 4u);
+    EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+// The texts of the last finished frame are kept for scripted checks, skipped frame or not.
+TEST(SdlDrawing, TheLastFramesTextsAreKept) {
+    Offscreen o(false);
+    ASSERT_NE(o.d, nullptr);
+    SdlDrawing& d = *o.d;
+    d.beginFrame(Rgb{0, 0, 0});
+    d.drawText(10, 10, "Join a galaxy", 1, 1);
+    d.drawText(10, 40, "Back [Esc]\nsecond line", 1, 1);
+    d.setAlpha(0);
+    d.drawText(10, 70, "Invisible", 1, 1);
+    d.setAlpha(1);
+    EXPECT_FALSE(d.drewText("galaxy"));  // the frame has not ended
+    d.endFrame();
+    EXPECT_TRUE(d.drewText("galaxy"));
+    EXPECT_TRUE(d.drewText("Esc]\nsecond"));
+    EXPECT_FALSE(d.drewText("Invisible"));
+    EXPECT_EQ(d.textRunCount(), 2u);
+    // The frame that composes a new line draws with the renderer; the next is presented and
+    // the one after left out.
+    for (int i = 0; i < 3; ++i) {
+        d.beginFrame(Rgb{0, 0, 0});
+        d.drawText(10, 10, "Options", 1, 1);
+        d.endFrame();
+    }
+    EXPECT_EQ(d.framesUnchanged(), 1u);
+    EXPECT_TRUE(d.drewText("Options"));
+    EXPECT_FALSE(d.drewText("galaxy"));
+    EXPECT_EQ(d.textRun(0), "Options");
+}
+
 TEST(SdlDrawing, KeptArtBlendsEveryKindOfRunExactly) {
     // One row of art with an opaque run of changing colours, a transparent gap, an opaque
     // run of one colour, a half-covering run of one colour and a run of changing coverage,

@@ -36,6 +36,29 @@ TEST(StartUp, GuiStepsRunInTheirPlaceAndTheLayoutRecordsTheScreenRevisions) {
     EXPECT_EQ(g.global.StartupPresentationPhase, 0);
 }
 
+// What a scripted click can find: the drawn buttons in window pixels, labels as drawn.
+TEST(StartUp, VisibleButtonsAreTheDrawnOnesInWindowPixels) {
+    UiGame u;
+    Game& g = u.g;
+    u.start();
+    obj_UIController& ui = g.UIController;
+    uiButtonClear(ui);
+    uiButtonAdd(ui, "Options", "Options", 0, 10, 20, 100);
+    uiButtonAdd(ui, "Hidden", "Hidden", 0, 10, 60, 0);
+    uiButtonAdd(ui, "ToggleLobbyReady", "Ready#Waiting", 0, 200, 20, 50);
+    uiButtonAdd(ui, "AccountLoginUsername", "a#b", 0, 200, 60, 50);
+    std::vector<VisibleButton> out;
+    uiVisibleButtons(g, 1.5, out);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].label, "Options");
+    EXPECT_DOUBLE_EQ(out[0].x, 15);
+    EXPECT_DOUBLE_EQ(out[0].y, 30);
+    EXPECT_DOUBLE_EQ(out[0].width, 150);
+    EXPECT_DOUBLE_EQ(out[0].height, ui.ButtonHeight * 1.5);
+    EXPECT_EQ(out[1].label, "Ready\nWaiting");
+    EXPECT_EQ(out[2].label, "a#b");  // typed fields show their "#"
+}
+
 TEST(StartUp, DedicatedHostLeavesTheIntroInItsFirstFrame) {
     UiGame u;
     u.t->platform.env_.set("QUORVANE_DEDICATED_HOST", "1");

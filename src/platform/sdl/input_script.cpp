@@ -1,5 +1,6 @@
 #include "platform/sdl/input_script.h"
 
+#include <cctype>
 #include <charconv>
 
 namespace {
@@ -45,6 +46,15 @@ bool relativePath(std::string_view p) {
     }
 }
 
+// Takes a leading "Ctrl+" (any case) off a key name; never the name itself ("Ctrl++" is "+").
+bool modifier(std::string& name, std::string_view prefix) {
+    if (name.size() <= prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(name[i])) != prefix[i]) return false;
+    name.erase(0, prefix.size());
+    return true;
+}
+
 }  // namespace
 
 std::vector<InputScriptStep> parseInputScript(std::string_view text, std::string& error) {
@@ -64,6 +74,7 @@ std::vector<InputScriptStep> parseInputScript(std::string_view text, std::string
         std::string_view rest = line;
         const std::string_view verb = word(rest);
         InputScriptStep s;
+        s.line = lineNo;
         if (verb == "wait") {
             s.kind = K::Wait;
             if (!number(word(rest), 0, 1000000, s.frames)) return bad("wait takes a frame count");
@@ -75,6 +86,13 @@ std::vector<InputScriptStep> parseInputScript(std::string_view text, std::string
             s.kind = K::Key;
             s.text = std::string(word(rest));
             if (s.text.empty() || !plainText(s.text)) return bad("key takes a key name");
+            for (bool more = true; more;) {
+                more = false;
+                for (auto [prefix, held] :
+                     {std::pair{"ctrl+", &s.ctrl}, std::pair{"shift+", &s.shift},
+                      std::pair{"alt+", &s.alt}})
+                    if (modifier(s.text, prefix)) more = *held = true;
+            }
         } else if (verb == "text") {
             s.kind = K::Text;
             s.text = std::string(trim(rest));
@@ -87,6 +105,29 @@ std::vector<InputScriptStep> parseInputScript(std::string_view text, std::string
                 return bad("shot takes a .png file");
             if (!plainText(s.text) || !relativePath(s.text))
                 return bad("shot takes a path inside the folder it runs in");
+        } else if (verb == "expect") {
+            s.kind = K::Expect;
+            s.frames = kExpectDefaultFrames;
+            std::string_view all = trim(rest);
+            rest = {};
+            // A last word that is a number is the frame count, not part of the text.
+            const size_t gap = all.find_last_of(" \t");
+            if (gap != std::string_view::npos) {
+                const std::string_view last = all.substr(gap + 1);
+                if (!last.empty() &&
+                    last.find_first_not_of("0123456789") == std::string_view::npos) {
+                    if (!number(last, 1, 1000000, s.frames))
+                        return bad("expect waits 1 to 1000000 frames");
+                    all = trim(all.substr(0, gap));
+                }
+            }
+            s.text = std::string(all);
+            if (s.text.empty() || !plainText(s.text)) return bad("expect takes the text to find");
+        } else if (verb == "click") {
+            s.kind = K::Click;
+            s.text = std::string(trim(rest));
+            rest = {};
+            if (s.text.empty() || !plainText(s.text)) return bad("click takes a button's label");
         } else if (verb == "quit") {
             s.kind = K::Quit;
         } else {
@@ -97,4 +138,29 @@ std::vector<InputScriptStep> parseInputScript(std::string_view text, std::string
     }
     error.clear();
     return steps;
+}
+
+int scriptButton(const std::vector<VisibleButton>& buttons, std::string_view label,
+                 double windowWidth, double windowHeight, int& found) {
+    auto named = [label](std::string_view shown) {
+        for (;;) {
+            const size_t nl = shown.find('\n');
+            if (shown.substr(0, nl) == label) return true;
+            if (nl == std::string_view::npos) return false;
+            shown.remove_prefix(nl + 1);
+        }
+    };
+    found = 0;
+    int at = -1;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const VisibleButton& b = buttons[i];
+        // One scrolled out of the window is not there to be clicked.
+        const double cx = b.x + b.width / 2, cy = b.y + b.height / 2;
+        if (!(b.width > 0) || !(b.height > 0) || !(cx >= 0 && cx < windowWidth) ||
+            !(cy >= 0 && cy < windowHeight) || (b.label != label && !named(b.label)))
+            continue;
+        at = static_cast<int>(i);
+        ++found;
+    }
+    return at;
 }

@@ -1,18 +1,29 @@
 // Scripted input for the desktop program: a text file of steps that the frame loop plays as
-// real input events, with screenshots of chosen frames (the screenshot tool drives it).
+// real input events, with screenshots of chosen frames and checks of what was drawn (the
+// screenshot tool and the window's end-to-end tests drive it).
 #pragma once
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/frame_loop.h"
+
 struct InputScriptStep {
-    enum class Kind { Wait, Move, Press, Release, Key, Text, Shot, Quit };
+    enum class Kind { Wait, Move, Press, Release, Key, Text, Shot, Quit, Expect, Click };
     Kind kind = Kind::Wait;
-    int frames = 0;    // Wait
+    int frames = 0;    // Wait; Expect: the frames it waits at most
     int x = 0, y = 0;  // Move, Press, Release: window pixels
-    std::string text;  // Key: an SDL key name; Text: the typed text; Shot: the PNG path
+    // Key: an SDL key name; Text: the typed text; Shot: the PNG path; Expect: the text a
+    // drawn text run must contain; Click: the button's label.
+    std::string text;
+    // Key: the modifiers held with it.
+    bool ctrl = false, shift = false, alt = false;
+    int line = 0;  // in the file, for naming a failed check
 };
+
+// Frames an expect step waits for its text when the line names none.
+constexpr int kExpectDefaultFrames = 120;
 
 // The longest key name, typed text or shot path a step takes, in bytes.
 constexpr size_t kInputScriptTextLimit = 256;
@@ -20,7 +31,17 @@ constexpr size_t kInputScriptTextLimit = 256;
 constexpr size_t kInputScriptFileLimit = size_t{1} << 20;
 
 // One step per line, "#" starts a comment line:
-//   wait N | move X Y | press X Y | release X Y | key NAME | text WORDS... | shot FILE.png | quit
+//   wait N | move X Y | press X Y | release X Y | key [Ctrl+][Shift+][Alt+]NAME
+//   | text WORDS... | shot FILE.png | expect TEXT... [FRAMES] | click LABEL... | quit
+// expect: a text run drawn within FRAMES frames (default 120) must contain TEXT; a last word
+// that is a number is the frame count. click: press and release at the centre of the one
+// visible button labelled LABEL (or with LABEL as one of its lines).
 // Texts hold no control characters; a shot path is relative and never climbs with "..".
 // The whole file is checked first: on any bad line the result is empty and `error` names it.
 std::vector<InputScriptStep> parseInputScript(std::string_view text, std::string& error);
+
+// The button a click step names among those the frame showed: its label as drawn is `label`
+// or has it as one of its lines, and its centre lies inside the window. `found` says how
+// many there are (a click needs exactly one); the result is the last one's index, or -1.
+int scriptButton(const std::vector<VisibleButton>& buttons, std::string_view label,
+                 double windowWidth, double windowHeight, int& found);

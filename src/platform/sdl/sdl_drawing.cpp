@@ -102,8 +102,10 @@ void SdlDrawing::beginFrame(Rgb clear) {
         queuedW_ = out->w;
         queuedH_ = out->h;
         queuedPitch_ = out->pitch;
+        frameOnlyQueued_ = true;
         return;
     }
+    frameOnlyQueued_ = false;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(renderer_);
@@ -111,13 +113,31 @@ void SdlDrawing::beginFrame(Rgb clear) {
 
 void SdlDrawing::endFrame() {
     if (target_ != -1) setTarget(-1);
+    // The frame's texts become the shown ones whether or not its pixels are composed.
+    std::swap(frameRuns_, shownRuns_);
+    shownRunCount_ = frameRunCount_;
+    frameRunCount_ = 0;
+    const bool shot = !screenshotPath_.empty();
+    // An unchanging screen would otherwise compose and send the whole window every frame.
+    if (frameOnlyQueued_ && !shot && sameAsPresented()) {
+        queued_.clear();
+        clearOwed_ = false;
+        frameOnlyQueued_ = false;
+        ++framesUnchanged_;
+        return;
+    }
+    const bool remember = frameOnlyQueued_;
+    if (remember) rememberPresented();
+    presentedValid_ = false;
+    queueDropped_ = false;
     settle();
-    if (!screenshotPath_.empty()) {
+    if (shot) {
         error_.clear();
         saveScreenshot(screenshotPath_);
         screenshotPath_.clear();
     }
     SDL_RenderPresent(renderer_);
+    presentedValid_ = remember && !queueDropped_;
 }
 
 void SdlDrawing::flush() {

@@ -77,6 +77,21 @@ class SdlDrawing : public Drawing {
     bool saveScreenshot(const std::string& path);
     const std::string& lastError() const { return error_; }
 
+    // The texts drawText was given in the last finished frame (each call's whole text), for
+    // scripted checks of what the window shows; at most kTextRunsKept of them.
+    static constexpr size_t kTextRunsKept = 4096;
+    size_t textRunCount() const { return shownRunCount_; }
+    const std::string& textRun(size_t i) const { return shownRuns_[i]; }
+    // True when one of those texts contains `part`.
+    bool drewText(std::string_view part) const;
+
+    // A software frame drawn only from kept pieces, exactly as the last presented one, is
+    // neither composed nor presented: the window still shows it. invalidate() forgets what
+    // was presented, so the next frame is shown whole (after the window was exposed).
+    void invalidate() { presentedValid_ = false; }
+    // Frames so left out since the drawing was made.
+    uint64_t framesUnchanged() const { return framesUnchanged_; }
+
     // Helper threads that draw the software window's rows alongside the calling one: by
     // default min(3, hardware threads - 1), made when first needed. 0 draws on the calling
     // thread alone; more than 3 is taken as 3. Takes effect from the next settled frame.
@@ -131,6 +146,8 @@ class SdlDrawing : public Drawing {
     // it is drawn (the interface stays immediate: nothing else changes).
     struct Prepared {
         SDL_Texture* texture = nullptr;
+        // Never reused, unlike the address: a frame's pieces are compared by it.
+        uint64_t serial = 0;
         uint64_t lastFrame = 0;
         size_t bytes = 0;
         // The box of its visible pixels: only that is copied (empty: nothing is).
@@ -231,10 +248,29 @@ class SdlDrawing : public Drawing {
     // of rows when the pixels are needed, so that the layers of a band meet in the cache.
     struct QueuedPiece {
         const Prepared* piece;
+        uint64_t serial;         // the piece's
         int left, top;           // the box's top-left in the window
         int dx0, dx1, dy0, dy1;  // the window columns and rows it may write
     };
     std::vector<QueuedPiece> queued_;
+    uint64_t pieceSerial_ = 0;
+    // Whether this frame so far is only the owed clear and queued pieces, and what the last
+    // presented frame of that kind was (its pieces, clear and window pixels).
+    bool frameOnlyQueued_ = false;
+    bool queueDropped_ = false;  // settleNow found the window's pixels gone
+    bool presentedValid_ = false;
+    std::vector<QueuedPiece> presented_;
+    uint32_t presentedClear_ = 0;
+    const SDL_Surface* presentedFor_ = nullptr;
+    const void* presentedPixels_ = nullptr;
+    int presentedW_ = 0, presentedH_ = 0, presentedPitch_ = 0;
+    uint64_t framesUnchanged_ = 0;
+    // True when this frame equals the last presented one (see invalidate()).
+    bool sameAsPresented();
+    void rememberPresented();
+    // This frame's text runs and the last finished frame's, reused to avoid allocating.
+    std::vector<std::string> frameRuns_, shownRuns_;
+    size_t frameRunCount_ = 0, shownRunCount_ = 0;
     // The frame's clear is owed until the pixels are needed, then paid a band at a time.
     bool clearOwed_ = false;
     uint32_t clearPixel_ = 0;

@@ -41,6 +41,7 @@ const SdlDrawing::Prepared* SdlDrawing::prepared(SDL_Texture* t, const PreparedK
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     Prepared made;
     made.texture = p;
+    made.serial = ++pieceSerial_;
     made.lastFrame = frame_;
     made.bytes = bytes;
     measureInk(made, key.dw, key.dh);

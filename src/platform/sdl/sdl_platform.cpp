@@ -3,10 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -28,6 +31,27 @@ bool parseSize(const std::string& s, int& w, int& h) {
         return ec == std::errc() && p == t.data() + t.size() && out >= 1 && out <= kMaxWindowSide;
     };
     return side(std::string_view(s).substr(0, x), w) && side(std::string_view(s).substr(x + 1), h);
+}
+
+// Whether the renderer just made is OpenGL drawn by the processor (Mesa's llvmpipe and the
+// like, what a display without a GPU driver offers).
+bool softwareGl(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name ||
+        std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    if (!SDL_GL_GetCurrentContext()) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return false;
+    std::string s(reinterpret_cast<const char*>(name));
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* soft :
+         {"llvmpipe", "softpipe", "software rasterizer", "swrast", "swiftshader"})
+        if (s.find(soft) != std::string::npos) return true;
+    return false;
 }
 
 }  // namespace
@@ -86,6 +110,14 @@ SdlPlatform::SdlPlatform() {
     renderer_ = SDL_CreateRenderer(
         window_, -1,
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    // OpenGL drawn by the processor costs several cores on a screen that does not change;
+    // SDL's software renderer, whose window pixels this back end composes itself and leaves
+    // alone while the picture stays the same, costs next to nothing. A renderer named in
+    // SDL_RENDER_DRIVER is kept as asked.
+    if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && softwareGl(renderer_)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
     // Machines without a GPU driver still get a window through the software renderer.
     if (!renderer_) {
         renderer_ =
@@ -118,11 +150,78 @@ SdlPlatform::~SdlPlatform() {
     if (sdlStarted_) SDL_Quit();
 }
 
-bool SdlPlatform::scriptFrame() {
+bool SdlPlatform::failScript(const InputScriptStep& s, const std::string& why) {
+    log().debug("Input script line " + std::to_string(s.line) + ": " + why);
+    scriptFailed_ = true;
+    scriptAt_ = script_.size();
+    return false;
+}
+
+void SdlPlatform::toPoints(double& x, double& y) const {
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    if (ww > 0 && wh > 0 && pw > 0 && ph > 0) {
+        x = x * ww / pw;
+        y = y * wh / ph;
+    }
+}
+
+void SdlPlatform::pushKey(const InputScriptStep& s) {
+    const SDL_Keycode key = SDL_GetKeyFromName(s.text.c_str());
+    const Uint32 window = SDL_GetWindowID(window_);
+    Uint16 held = KMOD_NONE;
+    auto push = [&](SDL_Keycode k, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = window;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = k;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+        e.key.keysym.mod = held;
+        SDL_PushEvent(&e);
+    };
+    // As a keyboard sends them: each modifier down (and held from then on), the key, the
+    // modifiers up.
+    const std::pair<bool, std::pair<SDL_Keycode, Uint16>> mods[] = {
+        {s.ctrl, {SDLK_LCTRL, KMOD_LCTRL}},
+        {s.shift, {SDLK_LSHIFT, KMOD_LSHIFT}},
+        {s.alt, {SDLK_LALT, KMOD_LALT}}};
+    for (const auto& [on, m] : mods) {
+        if (!on) continue;
+        held = static_cast<Uint16>(held | m.second);
+        push(m.first, true);
+    }
+    push(key, true);
+    push(key, false);
+    for (const auto& [on, m] : mods) {
+        if (!on) continue;
+        held = static_cast<Uint16>(held & ~m.second);
+        push(m.first, false);
+    }
+}
+
+bool SdlPlatform::scriptFrame(FrameCallbacks& cb) {
     using K = InputScriptStep::Kind;
+    auto pushButton = [this](bool down, int x, int y) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = SDL_GetWindowID(window_);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    };
     if (scriptWait_ > 0) {
         --scriptWait_;
         return true;
+    }
+    // A click's release comes a frame after its press, as a hand's would.
+    if (releasePending_) {
+        releasePending_ = false;
+        pushButton(false, releaseX_, releaseY_);
     }
     while (scriptAt_ < script_.size()) {
         const InputScriptStep& s = script_[scriptAt_++];
@@ -143,28 +242,11 @@ bool SdlPlatform::scriptFrame() {
                 break;
             case K::Press:
             case K::Release:
-                e.type = s.kind == K::Press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-                e.button.windowID = SDL_GetWindowID(window_);
-                e.button.button = SDL_BUTTON_LEFT;
-                e.button.state = s.kind == K::Press ? SDL_PRESSED : SDL_RELEASED;
-                e.button.clicks = 1;
-                e.button.x = s.x;
-                e.button.y = s.y;
-                SDL_PushEvent(&e);
+                pushButton(s.kind == K::Press, s.x, s.y);
                 break;
-            case K::Key: {
-                const SDL_Keycode key = SDL_GetKeyFromName(s.text.c_str());
-                for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-                    e = SDL_Event{};
-                    e.type = type;
-                    e.key.windowID = SDL_GetWindowID(window_);
-                    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-                    e.key.keysym.sym = key;
-                    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-                    SDL_PushEvent(&e);
-                }
+            case K::Key:
+                pushKey(s);
                 break;
-            }
             case K::Text: {
                 // An event holds a few bytes of text: longer text goes as several events,
                 // cut between characters, as a keyboard would type it.
@@ -187,10 +269,51 @@ bool SdlPlatform::scriptFrame() {
             case K::Shot:
                 drawing_->requestScreenshot(s.text);
                 break;
+            case K::Expect:
+                // What the last frame drew; the step holds the script until it is seen.
+                if (drawing_->drewText(s.text)) {
+                    expectWaited_ = 0;
+                    break;
+                }
+                if (expectWaited_ >= s.frames)
+                    return failScript(s, "no drawn text contains \"" + s.text + "\" within " +
+                                             std::to_string(s.frames) + " frames");
+                ++expectWaited_;
+                --scriptAt_;
+                return true;
+            case K::Click: {
+                buttons_.clear();
+                if (cb.visibleButtons) cb.visibleButtons(buttons_);
+                int found = 0;
+                const int at = scriptButton(buttons_, s.text, drawing_->windowWidth(),
+                                            drawing_->windowHeight(), found);
+                if (found != 1)
+                    return failScript(s, (found == 0 ? std::string("no visible button")
+                                                     : std::to_string(found) + " visible buttons") +
+                                             " labelled \"" + s.text + "\"");
+                const VisibleButton& hit = buttons_[static_cast<size_t>(at)];
+                double x = hit.x + hit.width / 2, y = hit.y + hit.height / 2;
+                toPoints(x, y);
+                e.type = SDL_MOUSEMOTION;
+                e.motion.windowID = SDL_GetWindowID(window_);
+                e.motion.x = static_cast<int>(x);
+                e.motion.y = static_cast<int>(y);
+                SDL_PushEvent(&e);
+                pushButton(true, e.motion.x, e.motion.y);
+                releasePending_ = true;
+                releaseX_ = e.motion.x;
+                releaseY_ = e.motion.y;
+                return true;
+            }
             case K::Quit:
                 scriptAt_ = script_.size();
                 return false;
         }
+    }
+    // The last click's release still goes out in the script's last frame.
+    if (releasePending_) {
+        releasePending_ = false;
+        pushButton(false, releaseX_, releaseY_);
     }
     return false;
 }
@@ -202,14 +325,23 @@ int runSdlFrameLoop(SdlPlatform& platform, FrameCallbacks& cb) {
     SdlDrawing& d = *platform.drawing_;
     auto next = clock::now();
     int rc = 0;
+    uint64_t frames = 0;
     for (;;) {
         // The script's last frame is still drawn, so a final screenshot lands.
-        const bool lastFrame = platform.scripted_ && !platform.scriptFrame();
+        const bool lastFrame = platform.scripted_ && !platform.scriptFrame(cb);
+        if (platform.scriptFailed_) {
+            rc = 3;
+            break;
+        }
         bool quit = false;
         SDL_Event e;
         platform.input_.beginFrame();
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) quit = true;
+            // Uncovered or resized: the kept picture may be gone, so draw it whole.
+            if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                              e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+                d.invalidate();
             platform.input_.handle(e);
         }
         if (quit) break;
@@ -219,13 +351,21 @@ int runSdlFrameLoop(SdlPlatform& platform, FrameCallbacks& cb) {
         call(cb.draw);
         const bool shot = d.screenshotRequested();
         d.endFrame();
+        if (++frames == 1)
+            platform.log().debug("Window: first frame shown, " + std::to_string(d.windowWidth()) +
+                                 "x" + std::to_string(d.windowHeight()) +
+                                 (platform.software() ? " software" : " hardware") + " renderer" +
+                                 (platform.vsync() ? ", vsync" : ""));
         if (shot && !d.lastError().empty()) {
             platform.log().debug("Screenshot not written: " + d.lastError());
             rc = 2;
         }
         call(cb.asyncEvents);
         if (cb.quitRequested && cb.quitRequested()) break;
-        if (lastFrame) break;
+        if (lastFrame) {
+            platform.log().debug("Input script: played to its end");
+            break;
+        }
         // Also a cap under vsync: a 144 Hz display must not run the game faster.
         next += period;
         const auto now = clock::now();

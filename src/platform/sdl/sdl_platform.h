@@ -18,8 +18,9 @@ class SdlPlatform : public HeadlessPlatform {
   public:
     // Opens a resizable window titled "Quorvane" (QUORVANE_WINDOW_SIZE "WxH" sets its size,
     // 1280x720 otherwise) with a hardware renderer paced by vsync, or the software renderer
-    // where no hardware one can be made (a headless display). ok() tells whether it worked
-    // (error() says why not, e.g. no display or a bad input script).
+    // where no hardware one can be made or the only OpenGL is drawn by the processor (a
+    // headless or virtual display), unless SDL_RENDER_DRIVER names one. ok() tells whether it
+    // worked (error() says why not, e.g. no display or a bad input script).
     SdlPlatform();
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
@@ -40,8 +41,15 @@ class SdlPlatform : public HeadlessPlatform {
 
   private:
     friend int runSdlFrameLoop(SdlPlatform& platform, FrameCallbacks& callbacks);
-    // Plays the script up to the next wait; false once it has ended (or asked to quit).
-    bool scriptFrame();
+    // Plays the script up to the next wait; false once it has ended (or asked to quit, or a
+    // check failed: scriptFailed_).
+    bool scriptFrame(FrameCallbacks& callbacks);
+    // Ends the script with a failed check, named on the log.
+    bool failScript(const InputScriptStep& s, const std::string& why);
+    // Pushes a key's press and release with its modifiers held around it.
+    void pushKey(const InputScriptStep& s);
+    // Window points for a position in window pixels.
+    void toPoints(double& x, double& y) const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -55,11 +63,20 @@ class SdlPlatform : public HeadlessPlatform {
     size_t scriptAt_ = 0;
     int scriptWait_ = 0;
     bool scripted_ = false;
+    bool scriptFailed_ = false;
+    // Frames the current expect step has waited; a click's release due next frame.
+    int expectWaited_ = 0;
+    bool releasePending_ = false;
+    int releaseX_ = 0, releaseY_ = 0;
+    std::vector<VisibleButton> buttons_;
 };
 
 // Polls events (a window close or SDL_QUIT ends the loop), then runs beginStep, step,
 // draw between beginning and ending the drawing's frame, and asyncEvents; frames are held to
-// at most 60 per second whether or not vsync paces them. With an input script the steps are
-// played as events and the loop ends after the script's last frame. Returns 0 on a clean end,
-// 1 when the platform has no window, 2 when a scripted screenshot could not be written.
+// at most 60 per second whether or not vsync paces them, the rest of a frame slept out. The
+// first frame shown is logged ("Window: first frame shown"). With an input script the steps
+// are played as events and the loop ends after the script's last frame or its quit step
+// (logged "Input script: played to its end"; the game closing first logs nothing). Returns 0 on a
+// clean end, 1 when the platform has no window, 2 when a scripted screenshot could not be written,
+// 3 when a scripted check (expect, click) failed.
 int runSdlFrameLoop(SdlPlatform& platform, FrameCallbacks& callbacks);

@@ -337,6 +337,7 @@ void SdlDrawing::cachedLine(Font& f, std::string_view ln, double pen, double lin
         glyphRun(f, ln, -std::floor(left), 0, sx, sy, c, a, nullptr, nullptr);
         CachedLine made;
         made.prepared.texture = t;
+        made.prepared.serial = ++pieceSerial_;
         made.prepared.lastFrame = frame_;
         made.prepared.bytes = bytes;
         made.left = std::floor(left);
@@ -355,6 +356,11 @@ void SdlDrawing::cachedLine(Font& f, std::string_view ln, double pen, double lin
 
 void SdlDrawing::drawText(double x, double y, std::string_view text, double xscale, double yscale) {
     if (!(alpha() > 0) || xscale == 0 || yscale == 0) return;
+    if (frameRunCount_ < kTextRunsKept) {
+        // Assigned into kept strings: a steady screen allocates nothing here.
+        if (frameRunCount_ == frameRuns_.size()) frameRuns_.emplace_back();
+        frameRuns_[frameRunCount_++].assign(text);
+    }
     Font& f = currentFont();
     const double k = guiScale();
     // From atlas pixels to window pixels: the atlas is made at the current scale already.
@@ -379,4 +385,10 @@ void SdlDrawing::drawText(double x, double y, std::string_view text, double xsca
         else
             glyphRun(f, ln, pen, lineTop, sx, sy, c, a, nullptr, nullptr);
     }
+}
+
+bool SdlDrawing::drewText(std::string_view part) const {
+    for (size_t i = 0; i < shownRunCount_; ++i)
+        if (shownRuns_[i].find(part) != std::string::npos) return true;
+    return false;
 }

@@ -193,7 +193,7 @@ void SdlDrawing::drawPrepared(const Prepared& p, int x, int y) {
             queuedH_ = out->h;
             queuedPitch_ = out->pitch;
         }
-        queued_.push_back({&p, x + p.inkX, y + p.inkY, dx0, dx1, dy0, dy1});
+        queued_.push_back({&p, p.serial, x + p.inkX, y + p.inkY, dx0, dx1, dy0, dy1});
         return;
     }
     beforeRenderer();
@@ -252,11 +252,40 @@ int SdlDrawing::splitBands(int bands, int clearWidth) {
     return groups;
 }
 
+bool SdlDrawing::sameAsPresented() {
+    if (!presentedValid_ || !clearOwed_ || clearPixel_ != presentedClear_) return false;
+    if (queuedFor_ != presentedFor_ || queuedPixels_ != presentedPixels_ ||
+        queuedW_ != presentedW_ || queuedH_ != presentedH_ || queuedPitch_ != presentedPitch_)
+        return false;
+    if (queued_.size() != presented_.size()) return false;
+    for (size_t i = 0; i < queued_.size(); ++i) {
+        const QueuedPiece &a = queued_[i], &b = presented_[i];
+        if (a.serial != b.serial || a.left != b.left || a.top != b.top || a.dx0 != b.dx0 ||
+            a.dx1 != b.dx1 || a.dy0 != b.dy0 || a.dy1 != b.dy1)
+            return false;
+    }
+    // The window's pixels must still be the very ones drawn into (a resize makes new ones).
+    return sameWindowPixels(windowPixels());
+}
+
+void SdlDrawing::rememberPresented() {
+    presented_.assign(queued_.begin(), queued_.end());
+    presentedClear_ = clearPixel_;
+    presentedFor_ = queuedFor_;
+    presentedPixels_ = queuedPixels_;
+    presentedW_ = queuedW_;
+    presentedH_ = queuedH_;
+    presentedPitch_ = queuedPitch_;
+}
+
 void SdlDrawing::settleNow() {
+    // Whatever drew before this point is in the pixels, not only in the queue.
+    frameOnlyQueued_ = false;
     SDL_Surface* out = windowPixels();
     const bool owed = clearOwed_;
     clearOwed_ = false;
     if (!sameWindowPixels(out) || (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0)) {
+        queueDropped_ = true;
         // The window's pixels went away under the frame (or cannot be reached): what was
         // queued for them is dropped, and a frame owed its clear gets it the renderer's way.
         queued_.clear();
