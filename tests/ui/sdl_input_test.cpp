@@ -16,7 +16,7 @@ namespace {
 
 struct Seen {
     double x, y;
-    bool held, pressed, released, enter;
+    bool held, pressed, released, enter, ctrlQ, ctrlHeld;
     std::string typed;
 };
 
@@ -25,7 +25,7 @@ TEST(SdlInput, ScriptedEventsArriveAsEachFramesInput) {
         std::filesystem::temp_directory_path() / ("qv_sdl_input_" + std::to_string(::getpid()));
     std::ofstream(script) << "move 100 50\nwait 1\npress 100 50\nwait 1\nmove 130 60\nwait 1\n"
                              "release 130 60\nwait 1\nkey Return\nwait 1\ntext H\xC3\xA9$\nwait 1\n"
-                             "key Backspace\nwait 1\n";
+                             "key Backspace\nwait 1\nkey Ctrl+Q\nwait 1\n";
     const char* driver = ::getenv("SDL_VIDEODRIVER");
     const std::string previousDriver = driver ? driver : "";
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -47,11 +47,12 @@ TEST(SdlInput, ScriptedEventsArriveAsEachFramesInput) {
             const InputFrame& f = sdl.input().frame();
             const PointerInput& p = f.pointer[0];
             frames.push_back({p.x, p.y, p.held, p.pressed, p.released, f.keyPressed(Key::Enter),
+                              f.keyHeld(Key::Ctrl) && f.keyPressed(Key::Q), f.keyHeld(Key::Ctrl),
                               sdl.input().typedText()});
         };
         ASSERT_EQ(runSdlFrameLoop(sdl, cb), 0);
     }
-    ASSERT_GE(frames.size(), 7u);
+    ASSERT_GE(frames.size(), 9u);
     auto at = [&frames](size_t i) { return frames[i]; };
     EXPECT_EQ(at(0).x, 100);
     EXPECT_FALSE(at(0).held);
@@ -64,6 +65,9 @@ TEST(SdlInput, ScriptedEventsArriveAsEachFramesInput) {
     EXPECT_EQ(at(5).typed, "H\xC3\xA9$");
     // Backspace takes the last character, whole.
     EXPECT_EQ(at(6).typed, "H\xC3\xA9");
+    // A chord pressed and let go within one frame still holds its modifier in that frame.
+    EXPECT_TRUE(at(7).ctrlQ);
+    EXPECT_FALSE(at(8).ctrlHeld);
 }
 
 }  // namespace

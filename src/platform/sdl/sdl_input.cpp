@@ -188,7 +188,11 @@ void SdlInput::keyDown(int32_t keycode, bool repeat) {
 
 void SdlInput::keyUp(int32_t keycode) {
     Key k{};
-    if (keyOf(keycode, k)) frame_.held[size_t(k)] = false;
+    if (!keyOf(keycode, k)) return;
+    if (frame_.pressed[size_t(k)])
+        releaseNextFrame_.set(size_t(k));
+    else
+        frame_.held[size_t(k)] = false;
 }
 
 void SdlInput::typed(const char* text) {

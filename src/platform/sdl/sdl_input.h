@@ -2,6 +2,7 @@
 // controllers, gathered from SDL's events into one frame. SDL's headers stay in the .cpp.
 #pragma once
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 #include "platform/input.h"
@@ -20,8 +21,13 @@ class SdlInput : public Input {
 
     // Events come in window points; positions are kept in the renderer's pixels.
     void attach(SDL_Window* window, SDL_Renderer* renderer);
-    // Before the frame's events are polled.
-    void beginFrame() { startFrame(); }
+    // Before the frame's events are polled. A key that went down and up within one frame
+    // still counts as held in that frame, so a quick Ctrl+Q is still a chord.
+    void beginFrame() {
+        frame_.held &= ~releaseNextFrame_;
+        releaseNextFrame_.reset();
+        startFrame();
+    }
     void handle(const SDL_Event& e);
 
     // The buffer keeps at most this many characters, the most recent ones.
@@ -36,6 +42,7 @@ class SdlInput : public Input {
     void typed(const char* text);
     int padSlotOf(int32_t instance) const;
 
+    std::bitset<kKeyCount> releaseNextFrame_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool controllers_ = false;
