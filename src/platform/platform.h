@@ -11,6 +11,7 @@
 #include "platform/logger.h"
 #include "platform/random.h"
 #include "platform/sockets.h"
+#include "platform/video.h"
 
 class Platform {
   public:
@@ -42,9 +43,12 @@ class Platform {
     virtual bool canDraw() const { return false; }
     // The window's drawing, or nullptr on a back end that draws nothing.
     virtual Drawing* drawing() { return nullptr; }
+    // The video player; a back end without video keeps the default, which opens nothing.
+    virtual VideoPlayer& video() { return noVideo_; }
 
   private:
     NoSockets noSockets_;
     NoHttp noHttp_;
+    NoVideo noVideo_;
     std::unique_ptr<DeviceKeyService> deviceKeys_;
 };
