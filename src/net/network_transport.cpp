@@ -185,6 +185,13 @@ NetworkTransportRecord* networkTransportFind(Game& g, int socket) {
     return nullptr;
 }
 
+const NetworkTransportRecord* networkTransportFind(const Game& g, int socket) {
+    for (const auto& r : g.global.NetworkTransportPeers.records) {
+        if (r->socket == socket) return r.get();
+    }
+    return nullptr;
+}
+
 NetworkTransportRecord& scr_NetworkTransportPeer(Game& g, int socket) {
     if (NetworkTransportRecord* r = networkTransportFind(g, socket)) return *r;
     auto r = std::make_unique<NetworkTransportRecord>();
@@ -325,7 +332,7 @@ bool scr_NetworkTransportReceive(Game& g, int socket, const uint8_t* data, size_
     return false;
 }
 
-NetworkResumeProgress scr_NetworkResumeProgress(Game& g) {
+NetworkResumeProgress scr_NetworkResumeProgress(const Game& g) {
     const obj_ServerController& s = g.ServerController;
     NetworkResumeProgress p;
     // Each later rule overrides the earlier ones.

@@ -93,6 +93,7 @@ bool scr_NetworkSend(Game& g, int socket, const uint8_t* data, size_t size);
 NetworkTransportRecord& scr_NetworkTransportPeer(Game& g, int socket);
 // The socket's record, or null; never makes one.
 NetworkTransportRecord* networkTransportFind(Game& g, int socket);
+const NetworkTransportRecord* networkTransportFind(const Game& g, int socket);
 // Drops the socket's records with their buffers.
 void scr_NetworkTransportClear(Game& g, int socket);
 // Drops every record.
@@ -119,4 +120,4 @@ struct NetworkResumeProgress {
     std::string label;
     double fraction = -1;  // 0 to 1, or -1 when there is no measure
 };
-NetworkResumeProgress scr_NetworkResumeProgress(Game& g);
+NetworkResumeProgress scr_NetworkResumeProgress(const Game& g);

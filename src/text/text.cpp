@@ -94,7 +94,7 @@ std::string textFormatTemplate(std::string_view tmpl, std::span<const TextArg> v
     return out;
 }
 
-std::string_view scr_Text(Game& g, std::string_view key) {
+std::string_view scr_Text(const Game& g, std::string_view key) {
     const TextTables& t = g.global.Text;
     if (!t.LanguageEnglishDS) return key;
     if (t.LanguageSelectedDS) {

@@ -82,20 +82,20 @@ void scr_LanguageEnglish(Game& g);
 // The text to show for `key`: the selected language's, else the English table's, else the
 // key itself. The view points into a map or into `key`, so the key's storage must outlive
 // it (a string literal always does). Never allocates.
-std::string_view scr_Text(Game& g, std::string_view key);
+std::string_view scr_Text(const Game& g, std::string_view key);
 
 // Fills markers "{0}", "{1}", ... of `tmpl` in one left-to-right pass; inserted values are
 // never scanned again, and anything that is not exactly a value's index stays as written.
 std::string textFormatTemplate(std::string_view tmpl, std::span<const TextArg> values);
 
-inline std::string scr_TextFormatValues(Game& g, std::string_view key,
+inline std::string scr_TextFormatValues(const Game& g, std::string_view key,
                                         std::span<const TextArg> values) {
     return textFormatTemplate(scr_Text(g, key), values);
 }
 
 // scr_TextFormat(g, "Load failed: {0}", err): the looked-up template with its markers filled.
 template <class... Values>
-std::string scr_TextFormat(Game& g, std::string_view key, const Values&... values) {
+std::string scr_TextFormat(const Game& g, std::string_view key, const Values&... values) {
     const std::array<TextArg, sizeof...(Values)> args{TextArg(values)...};
     return scr_TextFormatValues(g, key, std::span<const TextArg>(args.data(), args.size()));
 }

@@ -38,7 +38,7 @@ struct ResumeRow {
     int raceId = 0;
 };
 
-ResumeRow resumeRow(Game& g, std::string_view command, double value) {
+ResumeRow resumeRow(const Game& g, std::string_view command, double value) {
     ResumeRow r;
     const obj_ServerController& s = g.ServerController;
     if (command != "DirectoryResumeRow" || !std::isfinite(value) || value != std::floor(value) ||
@@ -83,7 +83,7 @@ Rgb uiMix(Rgb a, Rgb b, double w) {
     return {ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b)};
 }
 
-void scr_DrawButton(Game& g, double Left, double Top, double Right, double Bottom,
+void scr_DrawButton(const Game& g, double Left, double Top, double Right, double Bottom,
                     std::string_view Label, std::string_view Command, double Value) {
     Drawing* d = g.platform.drawing();
     if (d == nullptr) return;

@@ -6,7 +6,7 @@
 
 struct Game;
 
-void scr_DrawButton(Game& g, double Left, double Top, double Right, double Bottom,
+void scr_DrawButton(const Game& g, double Left, double Top, double Right, double Bottom,
                     std::string_view Label, std::string_view Command, double Value);
 
 // Colour a mixed toward b by w, each channel rounded to the nearest whole number.

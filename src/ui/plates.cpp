@@ -13,7 +13,7 @@ constexpr double kSkinCap = 425, kSkinMiddle = 512, kSkinHeight = 363;
 constexpr double kRegionX = 48, kRegionY = 108, kRegionW = 1440, kRegionH = 784;
 constexpr double kBorder = 160;
 
-int plateSprite(Game& g, int variant) {
+int plateSprite(const Game& g, int variant) {
     return uiArtSprite(g, variant == 0 ? "spr_UIInventoryPlateCorner" : "spr_UIInventoryPlate");
 }
 
@@ -33,8 +33,8 @@ std::string uiDisplayText(std::string_view label) {
     return s;
 }
 
-bool scr_DrawButtonSkin(Game& g, double Left, double Top, double Right, double Bottom, Rgb Tint,
-                        double Alpha) {
+bool scr_DrawButtonSkin(const Game& g, double Left, double Top, double Right, double Bottom,
+                        Rgb Tint, double Alpha) {
     const double W = Right - Left, H = Bottom - Top;
     if (!(W > 0) || !(H > 0)) return false;
     Drawing* d = g.platform.drawing();
@@ -112,7 +112,8 @@ void scr_DrawTallMenuPlate(Game& g, double Left, double Top, double Right, doubl
     d->setAlpha(1);
 }
 
-void scr_DrawTextFitLine(Game& g, double x, double y, std::string_view text, double maxWidth) {
+void scr_DrawTextFitLine(const Game& g, double x, double y, std::string_view text,
+                         double maxWidth) {
     Drawing* d = g.platform.drawing();
     if (d == nullptr) return;
     const std::string shown = uiDisplayText(text);
@@ -122,7 +123,7 @@ void scr_DrawTextFitLine(Game& g, double x, double y, std::string_view text, dou
     d->drawText(x, y, shown, k, k);
 }
 
-void scr_DrawTextFitLine(Game& g, double x, double y, double value, double maxWidth) {
+void scr_DrawTextFitLine(const Game& g, double x, double y, double value, double maxWidth) {
     scr_DrawTextFitLine(g, x, y, numberText(value), maxWidth);
 }
 

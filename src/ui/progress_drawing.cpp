@@ -17,7 +17,7 @@ constexpr Rgb kTrack{0x1E, 0x31, 0x41};
 constexpr Rgb kFill{0x44, 0xBE, 0xDE};
 
 // The sliding block's position when there is no measure: 0..1 and back every ~2.5 s.
-double slide(Game& g) {
+double slide(const Game& g) {
     return 0.5 + 0.5 * std::sin(static_cast<double>(g.platform.clock().runMs()) / 400);
 }
 
@@ -85,7 +85,7 @@ bool scr_GalaxyStartupDraw(Game& g) {
     return true;
 }
 
-void scr_NetworkResumeDraw(Game& g, double left, double top, double right, double bottom) {
+void scr_NetworkResumeDraw(const Game& g, double left, double top, double right, double bottom) {
     Drawing* d = g.platform.drawing();
     if (d == nullptr) return;
     const NetworkResumeProgress pr = scr_NetworkResumeProgress(g);

@@ -7,4 +7,4 @@ struct Game;
 // one or on a server directory.
 bool scr_GalaxyStartupDraw(Game& g);
 // The resume progress label and bar inside the rectangle (GUI units).
-void scr_NetworkResumeDraw(Game& g, double left, double top, double right, double bottom);
+void scr_NetworkResumeDraw(const Game& g, double left, double top, double right, double bottom);

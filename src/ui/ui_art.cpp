@@ -60,7 +60,7 @@ void uiArtLoad(Game& g) {
     }
 }
 
-int uiArtSprite(Game& g, std::string_view name) {
+int uiArtSprite(const Game& g, std::string_view name) {
     auto it = g.UIController.ArtSprites.find(std::string(name));
     return it == g.UIController.ArtSprites.end() ? -1 : it->second;
 }

@@ -13,6 +13,6 @@ const std::vector<SpriteSpec>& uiArtCatalogue();
 // Hands the catalogue to the drawing back end, files from the art folder; no-op without one.
 void uiArtLoad(Game& g);
 // The back end's id of the named art, -1 when it is not loaded.
-int uiArtSprite(Game& g, std::string_view name);
+int uiArtSprite(const Game& g, std::string_view name);
 // The folder the generated art is read from: $QUORVANE_ART_DIR, else art/ beside the program.
 std::string uiArtFolder(Game& g);

@@ -74,7 +74,7 @@ void scr_UIFontSetTextSize(Game& g, double n) {
     v.UIFontTextSize = size;
 }
 
-int uiFontForRole(Game& g, int Role) {
+int uiFontForRole(const Game& g, int Role) {
     Drawing* d = g.platform.drawing();
     const Globals& v = g.global;
     int f = -1;
@@ -120,7 +120,7 @@ int uiFontForRole(Game& g, int Role) {
     return f;
 }
 
-void scr_UIFont(Game& g, int Role) {
+void scr_UIFont(const Game& g, int Role) {
     Drawing* d = g.platform.drawing();
     if (d != nullptr) d->setFont(uiFontForRole(g, Role));
 }

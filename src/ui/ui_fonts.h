@@ -12,6 +12,6 @@ void scr_UIFontInit(Game& g);
 // Reloads the five text fonts for the size (taken down to a whole number, clamped to 0..2).
 void scr_UIFontSetTextSize(Game& g, double n);
 // Makes the font of role 0..6 current; any other role gives the body font.
-void scr_UIFont(Game& g, int Role);
+void scr_UIFont(const Game& g, int Role);
 // The handle scr_UIFont would make current (-1: the built-in fallback).
-int uiFontForRole(Game& g, int Role);
+int uiFontForRole(const Game& g, int Role);

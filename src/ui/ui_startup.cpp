@@ -3,16 +3,11 @@
 #include <algorithm>
 
 #include "game.h"
+#include "screens/title/startup_presentation.h"
 #include "ui/button_drawing.h"
 #include "ui/plates.h"
 #include "ui/progress_drawing.h"
-#include "ui/ui_art.h"
 #include "ui/ui_fonts.h"
-
-void scr_StartupPresentationStep(Game& g) {
-    if (g.global.StartupPresentationPhase != 0) return;
-    if (g.ServerController.DedicatedRenderDisabled) g.global.StartupPresentationPhase = 2;
-}
 
 double uiGuiScale(double width, double height) {
     const double w = std::max(1.0, width), h = std::max(1.0, height);
@@ -32,16 +27,6 @@ void followWindow(Game& g, Drawing& d) {
     ui.PixelHeight = h;
     ui.GUIWidth = w / k;
     ui.GUIHeight = h / k;
-}
-
-// The first screen until the presentation is built: the title art on black, fitted whole.
-void drawFirstScreen(Game& g, Drawing& d) {
-    const int art = uiArtSprite(g, "back_TitleScreen");
-    if (!d.spriteExists(art)) return;
-    const obj_UIController& ui = g.UIController;
-    const double k = std::min(ui.GUIWidth / 1672, ui.GUIHeight / 941);
-    d.drawSprite(art, 0, (ui.GUIWidth - 1672 * k) / 2, (ui.GUIHeight - 941 * k) / 2, k, k, 0, Rgb{},
-                 1);
 }
 
 }  // namespace
@@ -77,9 +62,10 @@ void uiGuiDraw(Game& g) {
         scr_UIPlateHideAll(g);
         return;
     }
-    if (g.global.StartupPresentationPhase < 2) {
-        drawFirstScreen(g, *d);
+    // The intro and the title own the GUI layer until the player is past them.
+    if (scr_DrawStartupPresentation(g, *d)) {
         scr_UIPlateHideAll(g);
+        return;
     }
     const obj_UIController& ui = g.UIController;
     for (int i = 0; i < ui.ButtonCount; ++i) {

@@ -1,11 +1,8 @@
-// The GUI's share of the application: the presentation step's host rule, the layout, the draw.
+// The GUI's share of the application: the layout and the draw.
 #pragma once
 #include <cstdint>
 
 struct Game;
-// Outside phase 0 nothing more happens here; a dedicated host that draws nothing leaves the
-// intro for phase 2 at once. The intro video itself is not in this build: phase 0 stays.
-void scr_StartupPresentationStep(Game& g);
 // Pixels per GUI unit for a window: min(w/640, h/360, max(1, min(w/1280, h/720))).
 double uiGuiScale(double width, double height);
 // The sum of the lower layers' screen revisions: it moves whenever what a screen shows may have.
@@ -18,5 +15,6 @@ void uiRelayoutIfDue(Game& g);
 bool uiLayoutDue(Game& g, uint64_t revision);
 // The layout pass for `revision`: the GUI geometry follows the window.
 void scr_UpdateLayout(Game& g, uint64_t revision);
-// The GUI draw event: the galaxy start-up's progress screen, else the button list.
+// The GUI draw event: the galaxy start-up's progress screen, else the intro or the title,
+// else the button list.
 void uiGuiDraw(Game& g);

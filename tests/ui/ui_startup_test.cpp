@@ -31,9 +31,10 @@ TEST(StartUp, GuiStepsRunInTheirPlaceAndTheLayoutFollowsTheScreenRevisions) {
     g.ServerController.NetworkScreenRevision.bump();
     scr_ApplicationBeginStep(g);
     EXPECT_EQ(g.UIController.LayoutRevisionSeen, seen + 3);
-    // Without the intro video the phase stays 0.
+    // The intro opens in the first step.
     scr_ApplicationStep(g);
     EXPECT_EQ(g.global.StartupPresentationPhase, 0);
+    EXPECT_TRUE(g.global.StartupVideoOpened);
 }
 
 TEST(StartUp, DedicatedHostLeavesTheIntroInItsFirstFrame) {
@@ -51,6 +52,7 @@ TEST(StartUp, DrawShowsTheButtonListAndNothingWithoutAStartUp) {
     EXPECT_FALSE(scr_GalaxyStartupDraw(u.g));
     uiButtonAdd(u.g.UIController, "StartGame", "Start", 0, 10, 10, 200);
     uiButtonAdd(u.g.UIController, "Hidden", "H", 0, -10000, 10, 0);
+    u.g.global.StartupPresentationPhase = 2;
     u.d.log.clear();
     scr_ApplicationDraw(u.g);
     EXPECT_EQ(u.lines("text").size(), 1u);
@@ -61,6 +63,7 @@ TEST(StartUp, FirstScreenFollowsTheWindowAndFitsTheTitleArt) {
     u.d.width = 3840;
     u.d.height = 2160;
     u.start();
+    u.g.global.StartupPresentationPhase = 1;
     u.g.UIController.UIPlateVisibleAR[5] = true;
     u.d.log.clear();
     scr_ApplicationDraw(u.g);
