@@ -7,6 +7,7 @@
 #include "host/server_loop.h"
 #include "host/server_work.h"
 #include "screens/gui_frame.h"
+#include "screens/title/startup_presentation.h"
 #include "sim/rule_tables.h"
 #include "sim/world_state.h"
 #include "storage/private_seat_keys.h"
@@ -68,6 +69,13 @@ void scr_ApplicationDraw(Game& g) {
 
 void scr_ApplicationAsync(Game& g) {
     serverControllerNetworkEvents(g);
+    if (g.platform.video().takeEndEvent()) scr_ApplicationVideoEvent(g);
+}
+
+void scr_ApplicationVideoEvent(Game& g) {
+    // The intro's end takes effect at the next step.
+    if (g.global.StartupPresentationPhase == 0 && g.global.StartupVideoOpened)
+        g.global.StartupVideoEnded = true;
 }
 
 void scr_ApplicationGameEnd(Game& g) {

@@ -10,6 +10,8 @@ void scr_ApplicationBeginStep(Game& g);
 void scr_ApplicationStep(Game& g);
 void scr_ApplicationDraw(Game& g);
 void scr_ApplicationAsync(Game& g);
+// The end-of-video event: the intro, still open in phase 0, ends at the next step.
+void scr_ApplicationVideoEvent(Game& g);
 // The program is closing: every connection is closed before the Game goes.
 void scr_ApplicationGameEnd(Game& g);
 // Dedicated and directory hosts draw nothing.

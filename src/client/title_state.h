@@ -14,6 +14,8 @@ struct StartupPresentationGlobals {
     bool StartupVideoEnded = false;
     int64_t StartupVideoOpenMS = 0;
     int64_t StartupVideoPlayMS = 0;
+    // The intro's opacity and volume, 0 to 1 (0 from the open).
+    double StartupVideoFade = 0;
     bool StartupTitleMenuOpen = false;
     bool StartupTitleOptionsOpen = false;
     bool StartupNotificationSettingsOpen = false;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/video.h"
+
 struct Rgb {
     uint8_t r = 255, g = 255, b = 255;
     friend bool operator==(const Rgb&, const Rgb&) = default;
@@ -73,6 +75,11 @@ class Drawing {
     virtual void freeSurface(int surface) = 0;
     virtual bool setTarget(int surface) = 0;
     virtual void drawSurface(int surface, double x, double y, double alpha) = 0;
+
+    // A video's picture with its top-left at (x, y), scaled on both axes, at the opacity; the
+    // back end uploads it again only when its serial changed.
+    virtual void drawVideoFrame(const VideoFrame& frame, double x, double y, double scale,
+                                double alpha) = 0;
 
     // Fonts: a handle >= 0, or -1 when the file cannot be loaded. setFont(-1) is the built-in
     // fallback font, which always exists.

@@ -12,6 +12,7 @@
 #include "platform/logger.h"
 #include "platform/random.h"
 #include "platform/sockets.h"
+#include "platform/video.h"
 
 class Platform {
   public:
@@ -45,10 +46,13 @@ class Platform {
     virtual Drawing* drawing() { return nullptr; }
     // This frame's input; a back end without input keeps the empty default.
     virtual Input& input() { return noInput_; }
+    // The video player; a back end without video keeps the default, which opens nothing.
+    virtual VideoPlayer& video() { return noVideo_; }
 
   private:
     NoSockets noSockets_;
     NoHttp noHttp_;
     Input noInput_;
+    NoVideo noVideo_;
     std::unique_ptr<DeviceKeyService> deviceKeys_;
 };

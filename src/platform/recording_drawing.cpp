@@ -134,6 +134,13 @@ void RecordingDrawing::drawSurface(int surface, double x, double y, double a) {
     record("draw surface " + std::to_string(surface) + " at " + pair(x, y) + " a" + drawNum(a));
 }
 
+void RecordingDrawing::drawVideoFrame(const VideoFrame& f, double x, double y, double scale,
+                                      double a) {
+    record("video " + std::to_string(f.width) + "x" + std::to_string(f.height) + " #" +
+           std::to_string(f.serial) + " at " + pair(x, y) + " s" + drawNum(scale) + " a" +
+           drawNum(a));
+}
+
 int RecordingDrawing::loadFont(const std::string& file, int size) {
     if (missingFonts.count(file) || size <= 0) return -1;
     ++fontLoads;

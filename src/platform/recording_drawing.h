@@ -31,6 +31,8 @@ class RecordingDrawing : public Drawing {
     void freeSurface(int surface) override;
     bool setTarget(int surface) override;
     void drawSurface(int surface, double x, double y, double alpha) override;
+    void drawVideoFrame(const VideoFrame& frame, double x, double y, double scale,
+                        double alpha) override;
 
     int loadFont(const std::string& file, int size) override;
     bool fontExists(int font) const override;

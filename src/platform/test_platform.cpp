@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +114,32 @@ int FaultyFileSystem::textOpenRead(const std::string& path) {
         return -1;
     }
     return PosixFileSystem::textOpenRead(path);
+}
+
+bool ScriptedVideoPlayer::open(const std::string& path, bool loop) {
+    ++opens;
+    openedPath = path;
+    openedLooping = loop;
+    failed_ = false;
+    endPosted_ = false;
+    status_ = openable ? VideoStatus::Preparing : VideoStatus::Closed;
+    return openable;
+}
+
+VideoFetch ScriptedVideoPlayer::currentFrame(VideoFrame& out) {
+    ++fetches;
+    if (status_ == VideoStatus::Closed) return VideoFetch::NotYet;
+    if (fetch == VideoFetch::Failed) failed_ = true;
+    if (fetch != VideoFetch::Ready) return fetch;
+    const int w = std::max(1, frameWidth), h = std::max(1, frameHeight);
+    pixels_.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+    out = VideoFrame{w, h, w * 4, pixels_.data(), ++serial_};
+    return VideoFetch::Ready;
+}
+
+void ScriptedVideoPlayer::close() {
+    ++closes;
+    status_ = VideoStatus::Closed;
 }
 
 TestPlatform::TestPlatform() {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/asio_sockets.h"
@@ -183,6 +184,48 @@ class LoopbackSockets : public AsioSockets {
     Clock* clock_ = nullptr;
 };
 
+// A video player a test scripts: it opens what the test lets it (any path unless `openable`
+// is false), then reports the status, position, duration and picture the test sets. Opens,
+// closes and fetches are counted; an end event is posted by the test with postEnd().
+class ScriptedVideoPlayer : public VideoPlayer {
+  public:
+    bool open(const std::string& path, bool loop) override;
+    VideoStatus status() override { return status_; }
+    int64_t positionMs() override { return position; }
+    int64_t durationMs() override { return duration; }
+    VideoFetch currentFrame(VideoFrame& out) override;
+    bool fetchFailed() const override { return failed_; }
+    void setVolume(double v) override { volume_ = v; }
+    double volume() const override { return volume_; }
+    void close() override;
+    bool takeEndEvent() override { return std::exchange(endPosted_, false); }
+
+    void setStatus(VideoStatus s) { status_ = s; }
+    void postEnd() { endPosted_ = true; }
+
+    bool openable = true;
+    int64_t position = 0;
+    int64_t duration = 0;
+    // What the next fetches give: a picture of this size (serial counting up), nothing yet, or
+    // a failure.
+    VideoFetch fetch = VideoFetch::Ready;
+    int frameWidth = 640;
+    int frameHeight = 360;
+    std::string openedPath;
+    bool openedLooping = false;
+    int opens = 0;
+    int closes = 0;
+    int fetches = 0;
+
+  private:
+    VideoStatus status_ = VideoStatus::Closed;
+    double volume_ = 1;
+    bool failed_ = false;
+    bool endPosted_ = false;
+    uint64_t serial_ = 0;
+    std::vector<uint8_t> pixels_;
+};
+
 class TestPlatform : public Platform {
   public:
     // Makes a fresh folder under $TMPDIR (or /tmp) holding data/, work/ and program/; the
@@ -202,6 +245,7 @@ class TestPlatform : public Platform {
     Http& http() override { return http_; }
     Drawing* drawing() override { return &drawing_; }
     Input& input() override { return input_; }
+    VideoPlayer& video() override { return video_; }
     // QUORVANE_DATA_ROOT from the map when set, else the fresh data/ folder.
     std::string dataRoot() override;
 
@@ -216,6 +260,7 @@ class TestPlatform : public Platform {
     CurlHttp http_;
     RecordingDrawing drawing_;
     ScriptedInput input_;
+    ScriptedVideoPlayer video_;
 
   private:
     std::string root_;

@@ -7,6 +7,7 @@
 #include "screens/dialogs/private_seat_panels.h"
 #include "screens/frame_header.h"
 #include "screens/panel_chain.h"
+#include "screens/title/startup_presentation.h"
 #include "ui/button_drawing.h"
 #include "ui/plates.h"
 #include "ui/progress_drawing.h"
@@ -30,15 +31,13 @@ void drawTitleArt(const Game& g, Drawing& d, double w, double h) {
                  kWhite, 1);
 }
 
-// Until the start-up presentation is built, its phases 0 and 1 show the title art alone.
-bool interimStartupPresentation(const GuiFrame& f) {
-    if (f.g.global.StartupPresentationPhase >= 2) return false;
-    drawTitleArt(f.g, f.d, f.v.GUIWidth, f.v.GUIHeight);
-    return true;
+// Phases 0 and 1: the intro video, then the title with its prompt or menus.
+bool startupPresentation(const GuiFrame& f) {
+    return scr_DrawStartupPresentation(f.g, f.d);
 }
 
 const std::array<GuiFrameStepRow, static_cast<size_t>(GuiFrameStep::Count)> kSteps{{
-    {"StartupPresentation", interimStartupPresentation},
+    {"StartupPresentation", startupPresentation},
     {"TurnReplayOpen", nullptr},
     {"CombatReplayOpen", nullptr},
     {"StarFooter", nullptr},

@@ -4,11 +4,6 @@
 #include "host/galaxy_startup.h"
 #include "ui/button_drawing.h"
 
-void scr_StartupPresentationStep(Game& g) {
-    if (g.global.StartupPresentationPhase != 0) return;
-    if (g.ServerController.DedicatedRenderDisabled) g.global.StartupPresentationPhase = 2;
-}
-
 void uiVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) {
     if (galaxyStartupProgress(g).visible) return;
     const obj_UIController& ui = g.UIController;

@@ -144,12 +144,13 @@ TEST(GuiFrame, WholeWindowViewsEndTheFrameWithEveryPlateHidden) {
     for (bool shown : t.ui().UIPlateVisibleAR) EXPECT_FALSE(shown);
     t.g.global.GalaxyStartup.active = false;
 
-    // Until the presentation is built its phases show the title art alone, fitted whole.
+    // The title owns the whole window: the art fitted whole and its prompt, nothing else.
     t.g.global.StartupPresentationPhase = 1;
     r = t.frame();
     EXPECT_EQ(r.exit, "StartupPresentation");
-    EXPECT_EQ(t.d.log, (std::vector<std::string>{"sprite back_TitleScreen f0 at 0.34,0 "
-                                                 "s0.765,0.765 r0 #FFFFFF a1"}));
+    ASSERT_EQ(t.d.log.size(), 3u);
+    EXPECT_EQ(t.d.log[1], "sprite back_TitleScreen f0 at 0.34,0 s0.765,0.765 r0 #FFFFFF a1");
+    EXPECT_TRUE(t.drew("PRESS ANY BUTTON"));
     for (bool shown : t.ui().UIPlateVisibleAR) EXPECT_FALSE(shown);
 }
 

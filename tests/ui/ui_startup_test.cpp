@@ -31,9 +31,10 @@ TEST(StartUp, GuiStepsRunInTheirPlaceAndTheLayoutRecordsTheScreenRevisions) {
     g.ServerController.NetworkScreenRevision.bump();
     scr_ApplicationBeginStep(g);
     EXPECT_EQ(g.UIController.LayoutRevisionSeen, seen + 3);
-    // Without the intro video the phase stays 0.
+    // The intro opens in the first step.
     scr_ApplicationStep(g);
     EXPECT_EQ(g.global.StartupPresentationPhase, 0);
+    EXPECT_TRUE(g.global.StartupVideoOpened);
 }
 
 // What a scripted click can find: the drawn buttons in window pixels, labels as drawn.
@@ -91,6 +92,7 @@ TEST(StartUp, FirstScreenFollowsTheWindowAndFitsTheTitleArt) {
     u.d.width = 3840;
     u.d.height = 2160;
     u.start();
+    u.g.global.StartupPresentationPhase = 1;
     u.g.UIController.UIPlateVisibleAR[5] = true;
     u.d.log.clear();
     scr_ApplicationDraw(u.g);

@@ -67,6 +67,7 @@ SdlDrawing::~SdlDrawing() {
         for (SDL_Texture* t : s.levels) SDL_DestroyTexture(t);
     for (Surface& s : surfaces_)
         if (s.texture) SDL_DestroyTexture(s.texture);
+    if (videoTexture_) SDL_DestroyTexture(videoTexture_);
     if (ttfStarted_) TTF_Quit();
     if (ownedRenderer_) SDL_DestroyRenderer(ownedRenderer_);
     if (ownedSurface_) SDL_FreeSurface(ownedSurface_);
@@ -363,6 +364,34 @@ void SdlDrawing::drawSurface(int surface, double x, double y, double a) {
     SDL_SetTextureColorMod(s.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(s.texture, alphaByte(a));
     SDL_RenderCopyF(renderer_, s.texture, nullptr, &dst);
+}
+
+void SdlDrawing::drawVideoFrame(const VideoFrame& f, double x, double y, double scale, double a) {
+    if (!f.rgba || f.width <= 0 || f.height <= 0 || f.pitch < f.width * 4 || !(scale > 0) ||
+        !(a > 0))
+        return;
+    if (!videoTexture_ || f.width != videoWidth_ || f.height != videoHeight_) {
+        if (videoTexture_) SDL_DestroyTexture(videoTexture_);
+        videoTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                          SDL_TEXTUREACCESS_STREAMING, f.width, f.height);
+        videoWidth_ = videoTexture_ ? f.width : 0;
+        videoHeight_ = videoTexture_ ? f.height : 0;
+        videoSerial_ = 0;
+        if (!videoTexture_) return;
+        SDL_SetTextureBlendMode(videoTexture_, SDL_BLENDMODE_BLEND);
+    }
+    if (f.serial != videoSerial_ || f.serial == 0) {
+        if (SDL_UpdateTexture(videoTexture_, nullptr, f.rgba, f.pitch) != 0) return;
+        videoSerial_ = f.serial;
+    }
+    const double k = guiScale();
+    const SDL_FRect dst{static_cast<float>(x * k), static_cast<float>(y * k),
+                        static_cast<float>(f.width * scale * k),
+                        static_cast<float>(f.height * scale * k)};
+    beforeRenderer();
+    SDL_SetTextureColorMod(videoTexture_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(videoTexture_, alphaByte(a));
+    SDL_RenderCopyF(renderer_, videoTexture_, nullptr, &dst);
 }
 
 // ---- Off-screen drawing and PNG files ----

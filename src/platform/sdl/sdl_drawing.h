@@ -59,6 +59,8 @@ class SdlDrawing : public Drawing {
     void freeSurface(int surface) override;
     bool setTarget(int surface) override;
     void drawSurface(int surface, double x, double y, double alpha) override;
+    void drawVideoFrame(const VideoFrame& frame, double x, double y, double scale,
+                        double alpha) override;
 
     int loadFont(const std::string& file, int size) override;
     bool fontExists(int font) const override;
@@ -231,6 +233,10 @@ class SdlDrawing : public Drawing {
     std::vector<Sprite> sprites_;
     std::vector<Surface> surfaces_;
     int target_ = -1;
+    // The one streaming texture video pictures are uploaded into, and the picture it holds.
+    SDL_Texture* videoTexture_ = nullptr;
+    int videoWidth_ = 0, videoHeight_ = 0;
+    uint64_t videoSerial_ = 0;
     std::string screenshotPath_;
     std::string error_;
     int glyphsRasterised_ = 0;

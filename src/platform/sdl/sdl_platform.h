@@ -10,6 +10,7 @@
 #include "platform/sdl/input_script.h"
 #include "platform/sdl/sdl_drawing.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_video.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -30,6 +31,7 @@ class SdlPlatform : public HeadlessPlatform {
     const std::string& error() const { return error_; }
     bool canDraw() const override { return ok(); }
     Drawing* drawing() override { return drawing_.get(); }
+    VideoPlayer& video() override { return video_; }
     // True when present() waits for the display's refresh; false on the software renderer.
     bool vsync() const { return vsync_; }
     bool software() const { return software_; }
@@ -55,6 +57,7 @@ class SdlPlatform : public HeadlessPlatform {
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlDrawing> drawing_;
     SdlInput input_;
+    SdlVideoPlayer video_{clock()};
     bool sdlStarted_ = false;
     bool vsync_ = false;
     bool software_ = false;
