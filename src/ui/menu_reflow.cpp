@@ -29,6 +29,11 @@ constexpr std::array<std::string_view, 8> kListRowCommands{
     "DirectoryJoinRow",  "DirectoryResumeRow", "DirectoryPendingRow",     "DirectoryOtherRow",
     "CampaignSelectRow", "ChoosePurchaseShip", "ChoosePurchaseStructure", "ChooseMoveShip"};
 
+// The one place this file picks a font role.
+void selectFont(Game& g, int role) {
+    scr_UIFont(g, role);
+}
+
 void hide(obj_UIController& ui, size_t i) {
     ui.ButtonXAR[i] = kHiddenX;
     ui.ButtonWidthAR[i] = 0;
@@ -88,7 +93,7 @@ void largeTextDialog(Game& g) {
     const double px = ui.PanelX, py = ui.PanelY, pw = ui.PanelWidth;
     const double key = (pw - 22) / 11;
     const double fields = pw - 24;
-    scr_UIFont(g, 2);
+    selectFont(g, 2);
     int other = 0;
     for (size_t i = 0; i < ui.ButtonCommandAR.size(); ++i) {
         const std::string& c = ui.ButtonCommandAR[i];
@@ -206,7 +211,7 @@ void pagedGrid(Game& g, const std::vector<size_t>& active, double widest, bool e
 void generalReflow(Game& g, bool inlineLobby) {
     obj_UIController& ui = g.UIController;
     const bool title = titlePhase(g);
-    scr_UIFont(g, 2);
+    selectFont(g, 2);
     std::vector<size_t> active;
     int exitIndex = -1;
     double widest = 0;
@@ -233,7 +238,7 @@ void generalReflow(Game& g, bool inlineLobby) {
         else
             pagedGrid(g, active, widest, exitIndex >= 0, inlineLobby);
     }
-    scr_UIFont(g, 1);
+    selectFont(g, 1);
 }
 
 }  // namespace
@@ -241,6 +246,13 @@ void generalReflow(Game& g, bool inlineLobby) {
 double menuLabelWidth(Game& g, std::string_view label) {
     Drawing* d = g.platform.drawing();
     return d == nullptr ? 0 : d->textWidth(uiDisplayText(label));
+}
+
+double menuControlLabelWidth(Game& g, std::string_view label) {
+    selectFont(g, 2);
+    const double width = menuLabelWidth(g, label);
+    selectFont(g, 1);
+    return width;
 }
 
 void scr_MenuSizingLayout(Game& g, bool inlineLobby, bool titleHierarchyLayout) {

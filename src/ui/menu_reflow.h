@@ -27,3 +27,6 @@ std::string scr_MenuEntryText(Game& g, std::string_view entryText, double fitWid
 
 // A label's width in the current font, "#" breaking lines; 0 where nothing draws.
 double menuLabelWidth(Game& g, std::string_view label);
+// The same in the control font (role 2), as buttons measure their labels; the body font
+// (role 1) is current afterwards.
+double menuControlLabelWidth(Game& g, std::string_view label);

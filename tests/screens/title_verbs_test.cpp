@@ -219,3 +219,22 @@ TEST(TitleVerbs, TextPromptButtonsReachTheDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// A directory connection that was opened to resume saved galaxies ends: the play menu.
+TEST(TitleVerbs, AnEndedResumeConnectionReturnsToThePlayMenu) {
+    TitleGame t;
+    StartupPresentationGlobals& gl = t.g.global;
+    gl.StartupPresentationPhase = 2;
+    gl.StartupTitleMenuOpen = false;
+    gl.StartupTitleHierarchyActive = true;
+    gl.StartupTitleSelection = 3;
+    ASSERT_TRUE(t.g.ServerController.NetworkSeamsSet.titleResumeReturn);
+    t.g.ServerController.NetworkSeamsSet.titleResumeReturn(t.g);
+    EXPECT_EQ(gl.StartupPresentationPhase, 1);
+    EXPECT_TRUE(gl.StartupTitleMenuOpen && gl.StartupTitlePlayOpen);
+    EXPECT_EQ(gl.StartupTitleSelection, 0);
+}
+
+}  // namespace

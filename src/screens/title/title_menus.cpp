@@ -7,7 +7,6 @@
 #include "game.h"
 #include "text/text.h"
 #include "ui/menu_reflow.h"
-#include "ui/ui_fonts.h"
 #include "ui/ui_startup.h"
 
 namespace {
@@ -40,10 +39,8 @@ void rootMenu(Game& g, const MenuFrame& f) {
     obj_UIController& ui = g.UIController;
     const std::string_view labels[] = {scr_Text(g, "Play"), scr_Text(g, "Options"),
                                        scr_Text(g, "Quit")};
-    scr_UIFont(g, 2);
     double widest = 0;
-    for (std::string_view l : labels) widest = std::max(widest, menuLabelWidth(g, l));
-    scr_UIFont(g, 1);
+    for (std::string_view l : labels) widest = std::max(widest, menuControlLabelWidth(g, l));
     // Never narrower than the skin's two end caps at this height.
     const double width = std::min(f.width, std::max(widest + 40, ui.ButtonHeight * 850 / 363 + 4));
     const double x = (ui.GUIWidth - width) / 2;
