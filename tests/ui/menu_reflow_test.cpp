@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "ui/ui_fonts.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -226,9 +225,12 @@ TEST(MenuReflow, TheLargeSignInDialogSpansTheGuiWithItsStatusBelow) {
 
 TEST(MenuReflow, EntryTextKeepsItsEndAndAtLeastOneCharacter) {
     ReflowGame r;
-    scr_UIFont(r.g, 2);  // 17 units a character
-    EXPECT_EQ(scr_MenuEntryText(r.g, "short", 200), "short");
-    EXPECT_EQ(scr_MenuEntryText(r.g, "player@example.org", 32 + 17 * 8), "...e.org");
+    // Measured in whatever font is current: the recording back end gives every character
+    // the same width.
+    const double c = menuLabelWidth(r.g, "a");
+    ASSERT_GT(c, 0);
+    EXPECT_EQ(scr_MenuEntryText(r.g, "short", 32 + 5 * c), "short");
+    EXPECT_EQ(scr_MenuEntryText(r.g, "player@example.org", 32 + 8 * c), "...e.org");
     EXPECT_EQ(scr_MenuEntryText(r.g, "abcdef", 0), "...f");
     EXPECT_EQ(scr_MenuEntryText(r.g, "", 0), "");
 }
