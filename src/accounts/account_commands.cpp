@@ -60,7 +60,9 @@ void accountMenu(Game& g) {
     sharedAuthUpdateLayout(g);
 }
 
-void notificationSettingsOpen(Game& g) {
+}  // namespace
+
+bool scr_NotificationSettingsOpen(Game& g) {
     auto& t = g.global;
     t.StartupTitleHierarchyActive = false;
     t.StartupPresentationPhase = 1;
@@ -71,9 +73,8 @@ void notificationSettingsOpen(Game& g) {
     t.StartupTitleSelection = 0;
     (void)scr_SharedAuthBeginNotificationGet(g);
     sharedAuthUpdateLayout(g);
+    return true;
 }
-
-}  // namespace
 
 bool accountClientCommand(Game& g, const std::string& command, double value) {
     obj_ServerController& a = g.ServerController;
@@ -89,7 +90,8 @@ bool accountClientCommand(Game& g, const std::string& command, double value) {
     } else if (command == "AccountMenu") {
         accountMenu(g);
     } else if (command == "TitleNotificationSettings") {
-        if (!scr_SharedAuthRequireLogin(g, "NotificationSettings")) notificationSettingsOpen(g);
+        if (!scr_SharedAuthRequireLogin(g, "NotificationSettings"))
+            (void)scr_NotificationSettingsOpen(g);
     } else if (command == "NotificationPreferred") {
         sharedAuthNotificationChoosePreferred(g, int(value));
     } else if (command == "NotificationAdditional") {

@@ -31,6 +31,8 @@
 #include "host/session_commands.h"
 #include "host/session_verbs.h"
 #include "net/network_dispatcher.h"
+#include "screens/title/title_menus.h"
+#include "screens/title/title_verbs.h"
 
 namespace {
 
@@ -46,6 +48,8 @@ void wireNetwork(Game& g) {
         return scr_SharedAuthBeginChallengeRedeem(gg, challenge, secret, key);
     };
     n.clientBuildMismatch = clientOnBuildMismatch;
+    // A directory client that was opening saved galaxies goes back to the play menu.
+    n.titleResumeReturn = [](Game& gg) { (void)scr_TitleHierarchyReturn(gg, 0, true); };
     // The transport hands each whole message to the dispatcher (tests listen here instead).
     networkDispatcherInstall(g);
 
@@ -89,8 +93,17 @@ void wireClient(Game& g) {
     };
     c.OpenTextPrompt = [](Game& gg, const std::string& purpose, const std::string& prompt,
                           const std::string& text) { textEntryOpen(gg, purpose, prompt, text); };
-    // The pairing panel's verbs first, then the account screens'.
-    c.VerbOwners = {privatePairCommand, accountClientCommand, sessionVerbCommand};
+    // The pairing panel's verbs first, then the account screens', the session's and the
+    // title's.
+    c.VerbOwners = {privatePairCommand, accountClientCommand, sessionVerbCommand, titleVerbCommand};
+}
+
+// host/: the session commands lead back to the title menus.
+void wireSession(Game& g) {
+    SessionSeams& s = g.ServerController.SessionSeamsSet;
+    s.scr_TitleHierarchyReturn = [](Game& gg, int row, bool play, bool newGame) {
+        (void)scr_TitleHierarchyReturn(gg, row, play, newGame);
+    };
 }
 
 // accounts/: peer verification reaches the host's disconnect and the directory's notices; the
@@ -109,17 +122,16 @@ void wireAccounts(Game& g) {
 }  // namespace
 
 // Unbuilt: operations whose owners are later parts of the program; they stay empty until then.
-// - NetworkSeams::titleResumeReturn: the title's play menu (the title screens).
 // - ClientSeams::TutorialOpen: the tutorial pop-up (the tutorial screens).
 // - ClientSeams::StarVisualRadius: a star's drawn radius (the galaxy map).
 // - ClientSeams::RestartGame: restarting the application after a command.
-// - SessionSeams::scr_TitleHierarchyReturn: the title menus' return (the title screens).
 // - SessionSeams::scr_ServerCommand: the developer host commands (the developer tools).
 void wireGame(Game& g) {
     wireNetwork(g);
     wireRulesAndStorage(g);
     wireClient(g);
     wireAccounts(g);
+    wireSession(g);
 }
 
 std::vector<SeamState> wiringSeamStates(const Game& g) {
@@ -133,7 +145,7 @@ std::vector<SeamState> wiringSeamStates(const Game& g) {
     add("NetworkSeams::scr_SharedAuthBeginChallengeRedeem",
         bool(n.scr_SharedAuthBeginChallengeRedeem));
     add("NetworkSeams::clientBuildMismatch", bool(n.clientBuildMismatch));
-    add("NetworkSeams::titleResumeReturn", bool(n.titleResumeReturn), true);
+    add("NetworkSeams::titleResumeReturn", bool(n.titleResumeReturn));
     const ClientSeams& c = g.ClientController.Seams;
     add("ClientSeams::GalaxyStartupActive", bool(c.GalaxyStartupActive));
     add("ClientSeams::ServerWorldBusy", bool(c.ServerWorldBusy));
@@ -145,7 +157,7 @@ std::vector<SeamState> wiringSeamStates(const Game& g) {
     add("ClientSeams::SharedAuthUsernameValid", bool(c.SharedAuthUsernameValid));
     add("ClientSeams::SharedAuthRequireLogin", bool(c.SharedAuthRequireLogin));
     add("ClientSeams::OpenTextPrompt", bool(c.OpenTextPrompt));
-    add("ClientSeams::VerbOwners", c.VerbOwners.size() == 3);
+    add("ClientSeams::VerbOwners", c.VerbOwners.size() == 4);
     add("ClientSeams::TutorialOpen", bool(c.TutorialOpen), true);
     add("ClientSeams::StarVisualRadius", bool(c.StarVisualRadius), true);
     add("ClientSeams::RestartGame", bool(c.RestartGame), true);
@@ -154,7 +166,7 @@ std::vector<SeamState> wiringSeamStates(const Game& g) {
     add("AccountSeams::scr_ServerLobbyNoticeFlush", bool(a.scr_ServerLobbyNoticeFlush));
     add("AccountSeams::setTypedText", bool(a.setTypedText));
     const SessionSeams& s = g.ServerController.SessionSeamsSet;
-    add("SessionSeams::scr_TitleHierarchyReturn", bool(s.scr_TitleHierarchyReturn), true);
+    add("SessionSeams::scr_TitleHierarchyReturn", bool(s.scr_TitleHierarchyReturn));
     add("SessionSeams::scr_ServerCommand", bool(s.scr_ServerCommand), true);
     add("global.ServerLobbyRandomSeam", bool(g.global.ServerLobbyRandomSeam));
     add("CampaignStorage::scr_ServerDeadlineUpsert",

@@ -10,7 +10,9 @@
 #include "host/galaxy_startup.h"
 #include "screens/dialogs/private_seat_panels.h"
 #include "screens/layout_chain.h"
+#include "screens/title/title_menus.h"
 #include "ui/layout_grid.h"
+#include "ui/menu_reflow.h"
 #include "ui/navigation_roles.h"
 #include "ui/ui_fonts.h"
 
@@ -34,9 +36,9 @@ const std::array kSteps{
     LayoutStep{LayoutPhase::ScreenPlacement, "InlineLobbyPlacement", nullptr},
     LayoutStep{LayoutPhase::ScreenPlacement, "SignInAndKeyboard", nullptr},
     LayoutStep{LayoutPhase::ScreenPlacement, "TurnLogBlock", nullptr},
-    LayoutStep{LayoutPhase::ScreenPlacement, "TitleMenus", nullptr},
-    LayoutStep{LayoutPhase::LargeMenuReflow, "LargeMenuReflow", nullptr},
-    LayoutStep{LayoutPhase::BottomAlign, "BottomAlign", nullptr},
+    LayoutStep{LayoutPhase::ScreenPlacement, "TitleMenus", titleMenusLayout},
+    LayoutStep{LayoutPhase::LargeMenuReflow, "LargeMenuReflow", menuSizingLayoutStep},
+    LayoutStep{LayoutPhase::BottomAlign, "BottomAlign", scr_MenuBottomAlign},
     LayoutStep{LayoutPhase::TutorialTarget, "TutorialTarget", nullptr},
 };
 

@@ -106,6 +106,8 @@ struct InterfaceSettings {
     int TextSize = 1;
     int MenuControlPage = 0;
     std::string MenuControlContext;
+    // Where the large sign-in dialog's status line stands (the reflow sets it each pass).
+    double AccountLoginStatusY = 0;
 };
 
 struct PlateSlots {
