@@ -4,9 +4,47 @@
 #include "client/order_draft.h"
 #include "game.h"
 #include "host/network_lifecycle.h"
+#include "host/session_commands.h"
 #include "text/text.h"
 
 namespace {
+
+// The host, join and directory-destination screens' verbs and the lobby options: the session
+// command of the same name owns the outcome and its status text.
+constexpr std::string_view kForwarded[] = {"ToggleNPCs",
+                                           "CycleTurnTimeLimit",
+                                           "CycleOpponentVisibility",
+                                           "CycleGalaxySize",
+                                           "SelectRecentHost1",
+                                           "SelectRecentHost2",
+                                           "SelectRecentHost3",
+                                           "PrepareHostNetwork",
+                                           "ToggleHostUPnP",
+                                           "DiscoverHostUPnP",
+                                           "StartPrivateDirectory",
+                                           "HostConnectionContinue",
+                                           "HostConnectionCancel",
+                                           "HostNew",
+                                           "HostLoad",
+                                           "HostActionCancel",
+                                           "RetryJoin",
+                                           "JoinKeswyn",
+                                           "JoinNew",
+                                           "JoinModeCancel",
+                                           "DirectoryKeswyn",
+                                           "DirectoryThisPC",
+                                           "DirectoryManual",
+                                           "DirectoryDestinationCancel",
+                                           "DirectoryBack"};
+
+struct ChooserVerb {
+    std::string_view verb, action;
+};
+constexpr ChooserVerb kChooser[] = {{"CampaignPrevious", "Previous"},
+                                    {"CampaignNext", "Next"},
+                                    {"CampaignSelectRow", "Select"},
+                                    {"CampaignLoad", "Load"},
+                                    {"CampaignCancel", "Cancel"}};
 
 // A seat's unsent draft is saved before the application goes; a failed save keeps it open.
 bool draftSavedOrNotNeeded(Game& g) {
@@ -34,9 +72,26 @@ void closeGame(Game& g) {
 
 }  // namespace
 
-bool sessionVerbCommand(Game& g, const std::string& verb, double) {
+bool sessionVerbCommand(Game& g, const std::string& verb, double value) {
     if (verb == "CloseGame") {
         closeGame(g);
+        return true;
+    }
+    if (verb == "StartGame" || verb == "StartBlocked") {
+        scr_NetworkCommand(g, "Start");
+        return true;
+    }
+    for (std::string_view f : kForwarded) {
+        if (verb != f) continue;
+        scr_NetworkCommand(g, verb);
+        return true;
+    }
+    for (const ChooserVerb& c : kChooser) {
+        if (verb != c.verb) continue;
+        // Only a row press names a row; a value that is no whole row picks none.
+        const bool row = verb == "CampaignSelectRow";
+        const int at = row && value >= 0 && value < 1e6 ? int(value) : -1;
+        (void)scr_SaveCampaignSelection(g, std::string(c.action), at);
         return true;
     }
     return false;

@@ -7,6 +7,7 @@
 #include "app/application.h"
 #include "client/client_command.h"
 #include "game.h"
+#include "host/session_commands.h"
 #include "platform/test_platform.h"
 
 namespace {
@@ -19,17 +20,17 @@ class CloseAnswer : public DesktopNativeExtension {
     int clears = 0;
 };
 
-struct CloseGameTest : ::testing::Test {
+struct SessionVerbTest : ::testing::Test {
     TestPlatform platform;
     Game g{platform};
     CloseAnswer native;
-    CloseGameTest() {
+    SessionVerbTest() {
         scr_ApplicationCreate(g);
         g.ServerController.Native = &native;
     }
 };
 
-TEST_F(CloseGameTest, ClosesThroughEveryGateAndEndsTheLoop) {
+TEST_F(SessionVerbTest, ClosesThroughEveryGateAndEndsTheLoop) {
     // An open tutorial holds every other verb back, never this one.
     g.UIController.TutorialOpen = true;
     scr_ClientCommand(g, "CloseGame");
@@ -38,7 +39,7 @@ TEST_F(CloseGameTest, ClosesThroughEveryGateAndEndsTheLoop) {
     EXPECT_EQ(native.clears, 0);
 }
 
-TEST_F(CloseGameTest, ARefusedCloseStaysOpenAndSaysSo) {
+TEST_F(SessionVerbTest, ARefusedCloseStaysOpenAndSaysSo) {
     native.answer = 0;
     scr_ClientCommand(g, "CloseGame");
     EXPECT_FALSE(g.quitRequested);
@@ -47,7 +48,7 @@ TEST_F(CloseGameTest, ARefusedCloseStaysOpenAndSaysSo) {
     EXPECT_EQ(g.ClientController.OrderStatus, "Could not close the app. Your saved data is safe.");
 }
 
-TEST_F(CloseGameTest, AnUnsavableDraftKeepsTheGameOpen) {
+TEST_F(SessionVerbTest, AnUnsavableDraftKeepsTheGameOpen) {
     obj_ClientController& c = g.ClientController;
     c.LocalPlayerID = 1;
     c.CampaignIDHigh = 7;
@@ -58,6 +59,29 @@ TEST_F(CloseGameTest, AnUnsavableDraftKeepsTheGameOpen) {
     EXPECT_FALSE(g.quitRequested);
     EXPECT_FALSE(g.ServerController.AndroidPushShuttingDown);
     EXPECT_EQ(c.OrderStatus, "Could not save your draft. The game remains open.");
+}
+
+}  // namespace
+
+namespace {
+
+// The screens' verbs reach the session command of their name (or the chooser) through the
+// dispatcher, whose gates they pass like any other verb.
+TEST_F(SessionVerbTest, ScreenVerbsReachTheirSessionCommands) {
+    obj_ServerController& s = g.ServerController;
+    scr_NetworkCommand(g, "Host");
+    ASSERT_TRUE(s.HostConnectionSetupOpen);
+    s.HostModeChoice = 1;
+    const bool upnp = s.HostUPnPEnabled;
+    scr_ClientCommand(g, "ToggleHostUPnP");
+    EXPECT_NE(s.HostUPnPEnabled, upnp);
+    scr_ClientCommand(g, "HostConnectionCancel");
+    EXPECT_FALSE(s.HostConnectionSetupOpen);
+    EXPECT_EQ(g.ClientController.OrderStatus, "Hosting cancelled.");
+
+    s.CampaignSelectOpen = true;
+    scr_ClientCommand(g, "CampaignCancel");
+    EXPECT_FALSE(s.CampaignSelectOpen);
 }
 
 }  // namespace
