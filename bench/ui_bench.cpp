@@ -4,6 +4,9 @@
 // The whole application frame (begin step, step, draw, present) of the start-up screen on the
 // software window, once as it runs at rest (each frame equal to the last) and once with the
 // window to be drawn whole every frame (as after an expose, or a screen that moves).
+// A mid-game screen of the largest galaxy (10 x 10 sectors, 50 seats, seat 1's snapshot
+// applied): one layout pass and the GUI frame on the recording back end (the goal is layout
+// under 0.3 ms), and its whole frame on the software window (the goal is under 2 ms).
 // QV_UI_BENCH_PNG=file.png writes the SDL frame for a look; QV_UI_BENCH_HARDWARE=1 lets SDL
 // pick its renderer (a GPU where there is one) instead of the software one;
 // QUORVANE_DRAW_THREADS=1 draws the software window on the calling thread alone.
@@ -15,6 +18,12 @@
 #include <string>
 
 #include "app/application.h"
+#include "bench_campaign.h"
+#include "client/snapshot_apply.h"
+#include "host/snapshot_writer.h"
+#include "screens/gui_frame.h"
+#include "sim/intel.h"
+#include "sim/round_stores.h"
 
 #include "game.h"
 #include "platform/test_platform.h"
@@ -36,6 +45,43 @@ void setUp(Game& g) {
     scr_UIControllerCreate(g);
     Drawing& d = *g.platform.drawing();
     d.setGuiScale(uiGuiScale(kWidth, kHeight));
+}
+
+// A mid-game screen of the largest galaxy: the program's start-up, a 10 x 10 campaign of 50
+// seats in play, and seat 1's snapshot applied to the client as a connected player sees it.
+bool setUpMidGame(Game& g, const std::string& saveRoot) {
+    scr_ApplicationCreate(g);
+    if (!benchCampaign10x10(g, saveRoot, 1, 4242)) return false;
+    obj_ServerController& s = g.ServerController;
+    obj_WorldState& w = g.WorldState;
+    for (int star = 0; star < w.StarCount; ++star) {
+        const int owner = star % std::max(1, w.PlayerCount) + 1;
+        w.StarOwnerAR[size_t(star)] = owner;
+        w.StarUnitsAR[size_t(star)] += 2;
+        w.StarUnitOwnerAR[size_t(star)] = owner;
+    }
+    for (int p = w.PlayerCount; p < 50; ++p) {
+        w.PlayerRaceIDAR[size_t(p)] = 1;
+        w.PlayerNameAR[size_t(p)] = "Seat " + std::to_string(p + 1);
+    }
+    w.PlayerCount = std::max(w.PlayerCount, 50);
+    roundStoresSize(s, w.PlayerCount);
+    playerIntelEnsureSize(g);
+    s.SessionPhase = 1;
+    s.NetworkMode = 1;
+    if (w.TurnNumber < 1) w.TurnNumber = 1;
+    s.TurnOrderCount = w.PlayerCount;
+    for (int p = 0; p < w.PlayerCount; ++p) s.PlayerTurnOrderAR[size_t(p)] = p + 1;
+    scr_UpdatePlayerIntel(g).run();
+    const ByteBuffer b = scr_NetworkSnapshot(g, 1).run();
+    if (!scr_NetworkApplySnapshot(g, b.bytes().data(), b.bytes().size())) return false;
+    // Seen from a connected player's window, past the title.
+    g.global.StartupPresentationPhase = 2;
+    s.NetworkMode = 2;
+    s.ClientRegistrationConfirmed = true;
+    s.HostAddress = "192.168.1.20";
+    g.ClientController.OrderStatus = "Round 3: plan your moves and purchases.";
+    return g.ClientController.SessionPhase == 1 && g.ClientController.LocalPlayerID > 0;
 }
 
 void drawFrame(Game& g) {
@@ -76,6 +122,29 @@ void BM_UiFrameRecording(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UiFrameRecording)->Unit(benchmark::kMillisecond);
+
+// One layout pass and the GUI frame of the mid-game screen on the recording back end.
+void BM_MidGameLayoutAndFrameRecording(benchmark::State& state) {
+    TestPlatform platform;
+    platform.drawing_.width = kWidth;
+    platform.drawing_.height = kHeight;
+    Game g(platform);
+    if (!setUpMidGame(g, platform.root() + "/saves")) {
+        state.SkipWithError("mid-game set-up failed");
+        return;
+    }
+    for (auto _ : state) {
+        scr_UpdateLayout(g);
+        platform.drawing_.log.clear();
+        const GuiFrameReport r = scr_UIGuiDraw(g, platform.drawing_, g.UIController);
+        benchmark::DoNotOptimize(r.panel);
+    }
+    state.counters["buttons"] = g.UIController.ButtonCount;
+    state.counters["plan_panel"] =
+        scr_UIGuiDraw(g, platform.drawing_, g.UIController).panel == "PlanYourTurn";
+    state.counters["draw_calls"] = double(platform.drawing_.log.size());
+}
+BENCHMARK(BM_MidGameLayoutAndFrameRecording)->Unit(benchmark::kMicrosecond);
 
 #ifdef QV_HAVE_SDL
 // The desktop platform on a 1920x1080 window with the software renderer; null without a
@@ -174,6 +243,36 @@ BENCHMARK(BM_AppFrameSdlSoftware)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond);
+
+// The whole application frame of the mid-game screen on the software renderer, drawn whole
+// every time (the unchanged-frame skip would otherwise leave every frame out).
+void BM_MidGameFrameSdlSoftware(benchmark::State& state) {
+    BenchRoot root;
+    std::unique_ptr<SdlPlatform> p = sdlWindow();
+    if (!p || root.path.empty()) {
+        state.SkipWithError("no display: run under Xvfb for the SDL case");
+        return;
+    }
+    Game g(*p);
+    if (!setUpMidGame(g, root.path.string() + "/saves")) {
+        state.SkipWithError("mid-game set-up failed");
+        return;
+    }
+    auto& d = static_cast<SdlDrawing&>(*p->drawing());
+    auto frame = [&] {
+        scr_ApplicationBeginStep(g);
+        d.beginFrame(Rgb{0, 0, 0});
+        scr_ApplicationDraw(g);
+        d.endFrame();
+    };
+    for (int i = 0; i < 3; ++i) frame();
+    for (auto _ : state) {
+        d.invalidate();
+        frame();
+    }
+    state.counters["software"] = p->software() ? 1 : 0;
+}
+BENCHMARK(BM_MidGameFrameSdlSoftware)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
