@@ -464,7 +464,11 @@ bool scr_SaveCampaignSelection(Game& g, const std::string& action, int row) {
         if (s.CampaignSelectPurpose == 3) titleReturn(g, 3, true, false);
         return true;
     }
+    // An empty list has nothing to move to or load (and no path to read).
+    const int count = std::min(s.CampaignChoiceCount, int(s.CampaignChoicePathAR.size()));
+    if (count <= 0) return false;
     if (action == "Load") {
+        if (s.CampaignChoiceIndex < 0 || s.CampaignChoiceIndex >= count) return false;
         const std::string path = s.CampaignChoicePathAR[size_t(s.CampaignChoiceIndex)];
         s.CampaignSelectOpen = false;
         campaignPreviewClear(g);
@@ -533,12 +537,13 @@ bool scr_SaveCampaignSelection(Game& g, const std::string& action, int row) {
     if (action == "Previous") {
         s.CampaignChoiceIndex = std::max(0, s.CampaignChoiceIndex - 1);
     } else if (action == "Next") {
-        s.CampaignChoiceIndex = std::min(s.CampaignChoiceCount - 1, s.CampaignChoiceIndex + 1);
+        s.CampaignChoiceIndex = std::min(count - 1, s.CampaignChoiceIndex + 1);
     } else if (action == "Select") {
-        if (row >= 0 && row < s.CampaignChoiceCount) s.CampaignChoiceIndex = row;
+        if (row >= 0 && row < count) s.CampaignChoiceIndex = row;
     } else {
         return false;
     }
+    s.CampaignChoiceIndex = std::clamp(s.CampaignChoiceIndex, 0, count - 1);
     if (s.CampaignChoiceIndex < s.CampaignChoiceScroll)
         s.CampaignChoiceScroll = s.CampaignChoiceIndex;
     if (s.CampaignChoiceIndex >= s.CampaignChoiceScroll + s.CampaignRowsPerPage) {

@@ -84,4 +84,18 @@ TEST_F(SessionVerbTest, ScreenVerbsReachTheirSessionCommands) {
     EXPECT_FALSE(s.CampaignSelectOpen);
 }
 
+// An open chooser with nothing in it moves nowhere and loads nothing (it read past its list).
+TEST_F(SessionVerbTest, AnEmptyChooserIgnoresItsVerbs) {
+    obj_ServerController& s = g.ServerController;
+    s.CampaignSelectOpen = true;
+    s.CampaignChoiceCount = 0;
+    s.CampaignChoicePathAR.clear();
+    for (const char* verb :
+         {"CampaignNext", "CampaignPrevious", "CampaignSelectRow", "CampaignLoad"})
+        scr_ClientCommand(g, verb, 2);
+    EXPECT_TRUE(s.CampaignSelectOpen);
+    EXPECT_EQ(s.CampaignChoiceIndex, 0);
+    EXPECT_EQ(s.NetworkMode, 0);
+}
+
 }  // namespace
