@@ -2,8 +2,8 @@
 # Screenshots of the real program: runs quorvane under Xvfb at a window size, plays a scripted
 # input file (see src/platform/sdl/input_script.h) and leaves the PNG frames it asks for.
 # Usage: tools/screenshot.sh [-s WIDTHxHEIGHT] [-o OUTPUT_FOLDER] [-b BUILD_FOLDER] [SCRIPT]
-#   Without a script: 10 frames, then startup.png. Shot paths in the script are taken from
-#   the output folder. Exits non-zero when the program fails or a requested PNG is missing.
+#   Without a script: the title's prompt once the intro has played, as startup.png. Shot
+#   paths in the script are taken from the output folder. Exits non-zero when the program fails or a requested PNG is missing.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 size=1280x720
@@ -32,7 +32,7 @@ if [ $# -ge 1 ]; then
   script=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 else
   script="$work/startup.txt"
-  printf 'wait 10\nshot startup.png\n' >"$script"
+  printf 'expect PRESS ANY BUTTON 1800\nwait 1\nshot startup.png\nwait 1\n' >"$script"
 fi
 # The shots the script asks for, to check afterwards.
 mapfile -t shots < <(sed -n 's/^[[:space:]]*shot[[:space:]]\+\([^[:space:]]*\).*/\1/p' "$script")
