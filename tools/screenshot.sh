@@ -3,7 +3,8 @@
 # input file (see src/platform/sdl/input_script.h) and leaves the PNG frames it asks for.
 # Usage: tools/screenshot.sh [-s WIDTHxHEIGHT] [-o OUTPUT_FOLDER] [-b BUILD_FOLDER] [SCRIPT]
 #   Without a script: the title's prompt once the intro has played, as startup.png. Shot
-#   paths in the script are taken from the output folder. Exits non-zero when the program fails or a requested PNG is missing.
+#   paths in the script are taken from the output folder. Exits non-zero when the program
+#   fails or a requested PNG is missing.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 size=1280x720
