@@ -26,19 +26,26 @@ std::string writeStep(const InputScriptStep& s) {
             return verb + std::to_string(s.x) + " " + std::to_string(s.y);
         }
         case K::Key:
-            return "key " + s.text;
+            return std::string("key ") + (s.ctrl ? "Ctrl+" : "") + (s.shift ? "Shift+" : "") +
+                   (s.alt ? "Alt+" : "") + s.text;
         case K::Text:
             return "text " + s.text;
         case K::Shot:
             return "shot " + s.text;
         case K::Quit:
             return "quit";
+        case K::Expect:
+            // The frame count always written, so a text ending in a number reads back whole.
+            return "expect " + s.text + " " + std::to_string(s.frames);
+        case K::Click:
+            return "click " + s.text;
     }
     std::abort();
 }
 
 bool sameStep(const InputScriptStep& a, const InputScriptStep& b) {
-    return a.kind == b.kind && a.frames == b.frames && a.x == b.x && a.y == b.y && a.text == b.text;
+    return a.kind == b.kind && a.frames == b.frames && a.x == b.x && a.y == b.y &&
+           a.text == b.text && a.ctrl == b.ctrl && a.shift == b.shift && a.alt == b.alt;
 }
 
 }  // namespace
