@@ -2,9 +2,13 @@
 // and their panels drawn by the GUI frame on the recording back end.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "host/session_commands.h"
 #include "screens/session/join_mode.h"
 #include "screens_fixture.h"
+#include "storage/campaign_chooser_state.h"
 #include "ui/layout_pass.h"
 
 namespace {
@@ -454,6 +458,48 @@ TEST(SessionScreens, SmallPanelsDrawTheirLines) {
     joining.expectInOrder(
         {"CONNECTING", "Waiting for the host to accept this player and send the lobby."},
         "connecting");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SessionScreens, CampaignChooserFrameMatchesItsGoldenLog) {
+    SessionGame t(1, 640);
+    obj_ServerController& s = t.s();
+    s.CampaignSelectOpen = true;
+    s.CampaignChoiceCount = 2;
+    s.CampaignChoiceIndex = 1;
+    s.CampaignChoiceNameAR = {"Andromeda", "Cygnus"};
+    s.CampaignChoiceNameAR.resize(kCampaignChoiceRows);
+    s.CampaignChoiceTurnAR[0] = 3;
+    s.CampaignChoiceTurnAR[1] = 12;
+    s.CampaignChoiceEmblemFrameAR[1] = 4;
+    s.CampaignPreviewAllowed = true;
+    s.CampaignPreviewReady = true;
+    s.CampaignPreviewStarCount = 2;
+    s.CampaignPreviewKnownAR = {true, true};
+    s.CampaignPreviewXAR = {0, 40};
+    s.CampaignPreviewYAR = {0, 30};
+    s.CampaignPreviewOwnerAR = {1, 0};
+    s.CampaignPreviewMinX = s.CampaignPreviewMinY = 0;
+    s.CampaignPreviewMaxX = 40;
+    s.CampaignPreviewMaxY = 30;
+    s.CampaignPreviewLinkCount = 1;
+    s.CampaignPreviewLinkAAR = {0};
+    s.CampaignPreviewLinkBAR = {1};
+    t.g.InputController.PointerX = 1000;
+    t.g.InputController.PointerY = 300;  // over the first row
+    t.layout();
+    EXPECT_EQ(t.frame().panel, "CampaignChooser");
+
+    std::ifstream in(std::string(QV_FIXTURES_DIR) + "/session_campaign_chooser.txt");
+    ASSERT_TRUE(in) << "fixture missing";
+    std::vector<std::string> expected;
+    for (std::string line; std::getline(in, line);) expected.push_back(line);
+    std::ostringstream got;
+    for (const std::string& l : t.d.log) got << l << "\n";
+    EXPECT_EQ(t.d.log, expected) << got.str();
 }
 
 }  // namespace
