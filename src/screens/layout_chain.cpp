@@ -3,6 +3,10 @@
 #include <array>
 
 #include "game.h"
+#include "screens/session/campaign_chooser.h"
+#include "screens/session/host_setup.h"
+#include "screens/session/join_mode.h"
+#include "screens/session/main_menu.h"
 
 namespace {
 
@@ -25,12 +29,14 @@ const std::array<LayoutChainRow, 17> kChain{{
     {"DirectoryDestination", [](const Game& g) { return server(g).DirectoryDestinationOpen; },
      nullptr},
     {"DirectoryClient", [](const Game& g) { return server(g).DirectoryClientActive; }, nullptr},
-    {"JoinMode", [](const Game& g) { return server(g).JoinModeSelectOpen; }, nullptr},
+    {"JoinMode", [](const Game& g) { return server(g).JoinModeSelectOpen; }, joinModeLayout},
     {"HostConnectionSetup", [](const Game& g) { return server(g).HostConnectionSetupOpen; },
-     nullptr},
-    {"HostAction", [](const Game& g) { return server(g).HostActionSelectOpen; }, nullptr},
-    {"CampaignChooser", [](const Game& g) { return server(g).CampaignSelectOpen; }, nullptr},
-    {"DirectoryHost", [](const Game& g) { return server(g).DirectoryHostActive; }, nullptr},
+     hostSetupLayout},
+    {"HostAction", [](const Game& g) { return server(g).HostActionSelectOpen; }, hostActionLayout},
+    {"CampaignChooser", [](const Game& g) { return server(g).CampaignSelectOpen; },
+     campaignChooserLayout},
+    {"DirectoryHost", [](const Game& g) { return server(g).DirectoryHostActive; },
+     directoryHostLayout},
     {"Lobby", [](const Game& g) { return client(g).SessionPhase == 0; }, nullptr},
     {"SeatlessHost",
      [](const Game& g) { return server(g).NetworkMode == 1 && server(g).HostPlayerSlot < 0; },

@@ -2,6 +2,10 @@
 
 #include "game.h"
 #include "screens/gui_frame.h"
+#include "screens/session/campaign_chooser.h"
+#include "screens/session/host_setup.h"
+#include "screens/session/join_mode.h"
+#include "screens/session/main_menu.h"
 
 namespace {
 
@@ -40,10 +44,11 @@ const std::array<PanelChainRow, kPanelChainRows>& panelChain() {
              return server(f).DirectoryClientActive && !f.v.LobbyLayoutActive;
          },
          nullptr},
-        {"JoinMode", [](const GuiFrame& f) { return server(f).JoinModeSelectOpen; }, nullptr},
+        {"JoinMode", [](const GuiFrame& f) { return server(f).JoinModeSelectOpen; }, joinModeDraw},
         {"HostConnectionSetup", [](const GuiFrame& f) { return server(f).HostConnectionSetupOpen; },
-         nullptr},
-        {"HostAction", [](const GuiFrame& f) { return server(f).HostActionSelectOpen; }, nullptr},
+         hostSetupDraw},
+        {"HostAction", [](const GuiFrame& f) { return server(f).HostActionSelectOpen; },
+         hostActionDraw},
         {"TestScenarios",
          [](const GuiFrame& f) {
              return client(f).CheatMenuOpen && client(f).TestScenarioMenuOpen;
@@ -51,19 +56,19 @@ const std::array<PanelChainRow, kPanelChainRows>& panelChain() {
          nullptr},
         {"Cheats", [](const GuiFrame& f) { return client(f).CheatMenuOpen; }, nullptr},
         {"CampaignChooser", [](const GuiFrame& f) { return server(f).CampaignSelectOpen; },
-         nullptr},
+         campaignChooserDraw},
         {"Connecting",
          [](const GuiFrame& f) {
              return f.v.TitleHierarchySurface && server(f).NetworkMode == 2 && noSeat(f);
          },
-         nullptr},
+         connectingDraw},
         {"MainMenu",
          [](const GuiFrame& f) {
              return server(f).NetworkMode == 0 && client(f).SessionPhase == 0 && noSeat(f);
          },
-         nullptr},
+         mainMenuDraw},
         {"DirectoryHostView", [](const GuiFrame& f) { return server(f).DirectoryHostActive; },
-         nullptr},
+         directoryHostViewDraw},
         {"Lobby", [](const GuiFrame& f) { return client(f).SessionPhase == 0; }, nullptr},
         {"BuildFleet", [](const GuiFrame& f) { return client(f).MoveShipMenuOpen; }, nullptr},
         {"ChooseDestination", [](const GuiFrame& f) { return client(f).ChoosingTarget; }, nullptr},

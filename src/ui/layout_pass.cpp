@@ -10,6 +10,9 @@
 #include "host/galaxy_startup.h"
 #include "screens/dialogs/private_seat_panels.h"
 #include "screens/layout_chain.h"
+#include "screens/session/campaign_chooser.h"
+#include "screens/session/host_setup.h"
+#include "screens/session/join_mode.h"
 #include "screens/title/title_menus.h"
 #include "ui/layout_grid.h"
 #include "ui/menu_reflow.h"
@@ -28,9 +31,10 @@ const std::array kSteps{
     LayoutStep{LayoutPhase::ActionPlate, "ActionPlate", nullptr},
     LayoutStep{LayoutPhase::InlineLobbyGeometry, "InlineLobbyGeometry", nullptr},
     LayoutStep{LayoutPhase::ColorPickerGeometry, "ColorPickerGeometry", nullptr},
-    LayoutStep{LayoutPhase::GridBodyText, "JoinHostBodyText", nullptr},
-    LayoutStep{LayoutPhase::ScreenPlacement, "CampaignChooserNavigation", nullptr},
-    LayoutStep{LayoutPhase::ScreenPlacement, "JoinModeServerList", nullptr},
+    LayoutStep{LayoutPhase::GridBodyText, "JoinHostBodyText", joinHostBodyTextStep},
+    LayoutStep{LayoutPhase::ScreenPlacement, "CampaignChooserNavigation",
+               campaignChooserPlacementStep},
+    LayoutStep{LayoutPhase::ScreenPlacement, "JoinModeServerList", joinModePlacementStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "DirectoryScreens", nullptr},
     LayoutStep{LayoutPhase::ScreenPlacement, "MainMapActionColumn", nullptr},
     LayoutStep{LayoutPhase::ScreenPlacement, "InlineLobbyPlacement", nullptr},

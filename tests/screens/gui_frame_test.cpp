@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "app/application.h"
@@ -123,9 +124,13 @@ TEST(GuiFrame, TheMainPanelChainPicksTheFirstTrueRowInItsOrder) {
         EXPECT_EQ(r.exit, "");
         EXPECT_EQ(r.panel, cases[i].panel);
     }
-    // No later screen is built yet: every row but the purchase drawer is a named slot, and no
-    // row draws a stand-in.
-    for (const PanelChainRow& row : rows) EXPECT_EQ(row.draw, nullptr) << row.name;
+    // The rows whose screens are built draw; every other row is a named slot and draws no
+    // stand-in.
+    const std::set<std::string_view> built = {
+        "JoinMode", "HostConnectionSetup", "HostAction", "CampaignChooser", "Connecting",
+        "MainMenu", "DirectoryHostView"};
+    for (const PanelChainRow& row : rows)
+        EXPECT_EQ(row.draw != nullptr, built.count(row.name) > 0) << row.name;
 }
 
 TEST(GuiFrame, WholeWindowViewsEndTheFrameWithEveryPlateHidden) {

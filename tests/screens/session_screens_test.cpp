@@ -1,0 +1,505 @@
+// The join, host, campaign-chooser and directory host screens through the real layout pass,
+// and their panels drawn by the GUI frame on the recording back end.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "host/session_commands.h"
+#include "screens/session/join_mode.h"
+#include "screens_fixture.h"
+#include "storage/campaign_chooser_state.h"
+#include "ui/layout_pass.h"
+
+namespace {
+
+// A place not checked: the corner buttons' widths follow their measured labels.
+constexpr double kAny = -1;
+
+struct Placed {
+    std::string command, label;
+    double x = 0, y = 0, width = kAny;
+    double value = 0;
+};
+
+// The side panel of a 1280-wide window: 360 wide from x 920, its top at the header's 80.
+constexpr double PX = 920, PY = 80, PW = 360;
+constexpr double GridW = (PW - 48) / 2, Col1 = PX + 16, Col2 = PX + 16 + GridW + 16;
+
+struct SessionGame : ScreensGame {
+    explicit SessionGame(int menuSize = 1, int height = 720) {
+        d.height = height;
+        ui().MenuSize = menuSize;
+    }
+    // Two passes: the first one after a resize still pages by the old height.
+    void layout() {
+        scr_UpdateLayout(g);
+        scr_UpdateLayout(g);
+    }
+    void expectButtons(const std::vector<Placed>& want, const std::string& context) {
+        const obj_UIController& u = ui();
+        ASSERT_EQ(u.ButtonCommandAR.size(), want.size()) << context;
+        for (size_t i = 0; i < want.size(); ++i) {
+            const Placed& w = want[i];
+            const std::string at = context + " #" + std::to_string(i);
+            EXPECT_EQ(u.ButtonCommandAR[i], w.command) << at;
+            if (w.command != "CampaignSelectRow") {
+                EXPECT_EQ(u.ButtonLabelAR[i], w.label) << at;
+            }
+            EXPECT_EQ(u.ButtonValueAR[i], w.value) << at;
+            EXPECT_DOUBLE_EQ(u.ButtonXAR[i], w.x) << at;
+            EXPECT_DOUBLE_EQ(u.ButtonYAR[i], w.y) << at;
+            if (w.width != kAny) {
+                EXPECT_DOUBLE_EQ(u.ButtonWidthAR[i], w.width) << at;
+            }
+        }
+    }
+    // The bottom-right corner's x for the confirm button in place i.
+    double confirmX(size_t i) { return ui().GUIWidth - 12 - ui().ButtonWidthAR[i]; }
+    // The texts drawn in the order given, each after the one before.
+    void expectInOrder(const std::vector<std::string>& want, const std::string& context) {
+        int last = -1;
+        for (const std::string& w : want) {
+            const int at = position(w);
+            EXPECT_GT(at, last) << context << ": " << w;
+            last = std::max(last, at);
+        }
+    }
+};
+
+TEST(SessionScreens, HostConnectionSetupListsItsButtonsBelowTheParagraphByRole) {
+    // Five lines of the paragraph at 9 units a character in a 328-wide column: the grid
+    // starts at 80 + 144 + 5 x 18 + 12.
+    constexpr double Base = PY + 144 + 5 * 18 + 12;
+    struct Case {
+        const char* name;
+        int mode;
+        bool upnp, mapper;
+        std::vector<Placed> want;
+    };
+    const std::vector<Case> cases = {
+        {"host and play, UPnP off",
+         1,
+         false,
+         false,
+         {{"ToggleHostUPnP", "Automatic router setup (UPnP): OFF [U]", Col1, Base, GridW},
+          {"DiscoverHostUPnP", "UPnP discovery unavailable", Col2, Base, GridW},
+          {"PrepareHostNetwork", "Refresh LAN address", Col1, Base + 36, GridW},
+          {"HostConnectionContinue", "Continue [Enter]", 0, 678},
+          {"HostConnectionCancel", "Back [Esc]", 12, 12}}},
+        {"host and play, UPnP on with a mapper",
+         1,
+         true,
+         true,
+         {{"ToggleHostUPnP", "Automatic router setup (UPnP): ON [U]", Col1, Base, GridW},
+          {"DiscoverHostUPnP", "Retry UPnP discovery", Col2, Base, GridW},
+          {"PrepareHostNetwork", "Refresh LAN address", Col1, Base + 36, GridW},
+          {"HostConnectionContinue", "Continue [Enter]", 0, 678},
+          {"HostConnectionCancel", "Back [Esc]", 12, 12}}},
+        {"host and play, UPnP on without a mapper",
+         1,
+         true,
+         false,
+         {{"ToggleHostUPnP", "Automatic router setup (UPnP): ON [U]", Col1, Base, GridW},
+          {"DiscoverHostUPnP", "UPnP discovery unavailable", Col2, Base, GridW},
+          {"PrepareHostNetwork", "Refresh LAN address", Col1, Base + 36, GridW},
+          {"HostConnectionContinue", "Continue [Enter]", 0, 678},
+          {"HostConnectionCancel", "Back [Esc]", 12, 12}}},
+        {"server only: no UPnP buttons",
+         2,
+         true,
+         true,
+         {{"PrepareHostNetwork", "Refresh LAN address", Col1, Base, GridW},
+          {"StartPrivateDirectory", "Host private Galaxy directory", Col2, Base, GridW},
+          {"HostConnectionContinue", "Continue [Enter]", 0, 678},
+          {"HostConnectionCancel", "Back [Esc]", 12, 12}}},
+    };
+    for (Case c : cases) {
+        SessionGame t;
+        t.s().HostConnectionSetupOpen = true;
+        t.s().HostModeChoice = c.mode;
+        t.s().HostUPnPEnabled = c.upnp;
+        t.s().PortMapperAvailable = c.mapper;
+        t.layout();
+        const size_t confirm = c.want.size() - 2;
+        c.want[confirm].x = t.confirmX(confirm);
+        t.expectButtons(c.want, c.name);
+        EXPECT_EQ(t.ui().GridBaseY, Base) << c.name;
+    }
+}
+
+TEST(SessionScreens, HostActionKeepsTheGridFloorOrGoesBelowAWiderParagraph) {
+    SessionGame t;
+    t.s().HostActionSelectOpen = true;
+    t.s().HostAddress = "192.168.1.20";
+    t.s().HostPort = 6510;
+    t.layout();
+    // Two lines end at 80 + 56 + 36 + 12 = 184, above the floor of 80 + 112.
+    t.expectButtons({{"HostNew", "New", Col1, PY + 112, GridW},
+                     {"HostLoad", "Load", Col2, PY + 112, GridW},
+                     {"HostActionCancel", "Back [Esc]", 12, 12}},
+                    "side panel");
+
+    // On the title's centred panel (760 wide, top 100) the setup's paragraph takes two lines.
+    SessionGame wide;
+    wide.g.global.StartupTitleHierarchyActive = true;
+    wide.s().HostConnectionSetupOpen = true;
+    wide.s().HostModeChoice = 2;
+    wide.layout();
+    EXPECT_EQ(wide.ui().PanelY, 100);
+    EXPECT_EQ(wide.ui().GridBaseY, 100 + 144 + 2 * 18 + 12);
+    EXPECT_EQ(wide.ui().ButtonXAR[0], 260 + 16);
+}
+
+TEST(SessionScreens, JoinModeStandsOnTheBottomEdgeAtBothMenuSizes) {
+    constexpr double W = (PW - 40) / 2, Mid = PX + (PW - W) / 2, Right = Col1 + W + 8;
+    struct Case {
+        const char* name;
+        int menuSize;
+        int recent;
+        bool retry;
+        std::vector<Placed> want;
+    };
+    // Size 1: 30 tall, step 38; size 2: 60 tall, step 68. The last row ends at 712.
+    const std::vector<Case> cases = {
+        {"bare",
+         1,
+         0,
+         false,
+         {{"JoinKeswyn", "Keswyn", Mid, 644, W},
+          {"JoinNew", "Enter host address", Col1, 682, W},
+          {"JoinModeCancel", "Cancel [Esc]", 12, 12}}},
+        {"bare at size 2",
+         2,
+         0,
+         false,
+         {{"JoinKeswyn", "Keswyn", Mid, 584, W},
+          {"JoinNew", "Enter host address", Col1, 652, W},
+          {"JoinModeCancel", "Cancel [Esc]", 12, 12}}},
+        {"three recents and a retry",
+         1,
+         3,
+         true,
+         {{"RetryJoin", "Retry 10.0.0.9:6600", Mid, 530, W},
+          {"JoinKeswyn", "Keswyn", Mid, 568, W},
+          {"JoinNew", "Enter host address", Col1, 606, W},
+          {"SelectRecentHost1", "Recent: Andromeda / 10.0.0.1:6510", Right, 606, W},
+          {"SelectRecentHost2", "Recent: Unknown galaxy / 10.0.0.2:6511", Col1, 644, W},
+          {"SelectRecentHost3", "Recent: Cygnus / 10.0.0.3:6512 / 01-02-00|12:00", Right, 644, W},
+          {"JoinModeCancel", "Cancel [Esc]", 12, 12}}},
+    };
+    for (const Case& c : cases) {
+        SessionGame t(c.menuSize);
+        obj_ServerController& s = t.s();
+        s.JoinModeSelectOpen = true;
+        s.ConnectionRetryAvailable = c.retry;
+        s.HostAddress = "10.0.0.9";
+        s.HostPort = 6600;
+        s.RecentHostCount = c.recent;
+        const char* galaxies[] = {"Andromeda", "", "Cygnus"};
+        for (int n = 0; n < 3; ++n) {
+            s.RecentHostAddressAR[size_t(n)] = "10.0.0." + std::to_string(n + 1);
+            s.RecentHostPortAR[size_t(n)] = 6510 + n;
+            s.RecentHostGalaxyAR[size_t(n)] = galaxies[n];
+        }
+        // Day 1 is 1900-01-01 in the save timestamps' calendar: day 2.5 is noon next day.
+        s.RecentHostUsedAR[2] = 0;
+        t.layout();
+        std::vector<Placed> want = c.want;
+        if (c.recent == 3) {
+            s.RecentHostUsedAR[2] = 2.5;
+            t.layout();
+            want[5].label = joinModeRecentLabel(t.g, 2);
+            EXPECT_NE(want[5].label.find("Recent: Cygnus / 10.0.0.3:6512 / "), std::string::npos);
+        }
+        EXPECT_EQ(t.ui().ButtonHeight, c.menuSize == 2 ? 60 : 30) << c.name;
+        t.expectButtons(want, c.name);
+    }
+}
+
+TEST(SessionScreens, JoinModeCountsNoMoreRecentHostsThanItKeeps) {
+    SessionGame t;
+    t.s().JoinModeSelectOpen = true;
+    t.s().RecentHostCount = 9;
+    t.layout();
+    int recent = 0;
+    for (const std::string& c : t.ui().ButtonCommandAR)
+        recent += c.rfind("SelectRecentHost", 0) == 0;
+    EXPECT_EQ(recent, 3);
+}
+
+// 10 campaigns at 1280 x 640, where the page holds floor((640 - 88 - 186) / 82) = 4 rows.
+void tenCampaigns(SessionGame& t) {
+    obj_ServerController& s = t.s();
+    s.CampaignSelectOpen = true;
+    s.CampaignChoiceCount = 10;
+    for (int i = 0; i < 10; ++i) {
+        s.CampaignChoiceNameAR[size_t(i)] = "Galaxy " + std::to_string(i);
+        s.CampaignChoiceTurnAR[size_t(i)] = i + 1;
+    }
+}
+
+TEST(SessionScreens, CampaignChooserPagesItsRowsWithTheChoice) {
+    constexpr double W = (PW - 50) / 4;
+    SessionGame t(1, 640);
+    tenCampaigns(t);
+    t.s().CampaignChoiceScroll = 2;
+    t.s().CampaignChoiceIndex = 5;
+    t.layout();
+    EXPECT_EQ(t.s().CampaignRowsPerPage, 4);
+    std::vector<Placed> want = {
+        {"CampaignPrevious", "Previous [Up]", PX + 10, PY + 96, W},
+        {"CampaignNext", "Next [Down]", PX + 10 + (W + 10), PY + 96, W},
+        {"CampaignLoad", "Load [Enter]", 0, 640 - 12 - 78},
+        {"CampaignCancel", "Cancel [Esc]", 12, 12},
+    };
+    for (int i = 2; i <= 5; ++i)
+        want.push_back(
+            {"CampaignSelectRow", "", PX + 10, PY + 186 + (i - 2) * 82, PW - 20, double(i)});
+    want[2].x = t.confirmX(2);
+    t.expectButtons(want, "rows 2 to 5");
+    EXPECT_EQ(t.ui().ButtonHeight, 78);
+
+    ASSERT_TRUE(scr_SaveCampaignSelection(t.g, "Next"));
+    t.layout();
+    EXPECT_EQ(t.s().CampaignChoiceIndex, 6);
+    EXPECT_EQ(t.s().CampaignChoiceScroll, 3);
+    ASSERT_EQ(t.ui().ButtonCommandAR.size(), 8u);
+    EXPECT_EQ(t.ui().ButtonValueAR[4], 3);
+    EXPECT_EQ(t.ui().ButtonValueAR[7], 6);
+    EXPECT_EQ(t.ui().ButtonYAR[7], PY + 186 + 3 * 82);
+
+    // Fewer campaigns than rows: only the rows that exist.
+    t.s().CampaignChoiceCount = 2;
+    t.s().CampaignChoiceIndex = 1;
+    t.s().CampaignChoiceScroll = 0;
+    t.layout();
+    EXPECT_EQ(t.ui().ButtonCommandAR.size(), 6u);
+
+    // An empty chooser has nothing to step to.
+    t.s().CampaignChoiceCount = 0;
+    t.s().CampaignChoiceIndex = 0;
+    EXPECT_FALSE(scr_SaveCampaignSelection(t.g, "Next"));
+    EXPECT_FALSE(scr_SaveCampaignSelection(t.g, "Previous"));
+    EXPECT_EQ(t.s().CampaignChoiceIndex, 0);
+    t.layout();
+    EXPECT_EQ(t.ui().ButtonCommandAR.size(), 4u);
+}
+
+TEST(SessionScreens, DirectoryHostHasAPairingButtonOnlyWhenPrivate) {
+    SessionGame t;
+    t.s().DirectoryHostActive = true;
+    t.layout();
+    EXPECT_TRUE(t.ui().ButtonCommandAR.empty());
+    t.s().PrivateDirectoryHostActive = true;
+    t.layout();
+    t.expectButtons({{"PrivatePairOpen", "Device pairing", Col1, PY + 112, GridW}}, "private");
+}
+
+TEST(SessionScreens, HostPanelsDrawTheirLinesInOrder) {
+    SessionGame t;
+    obj_ServerController& s = t.s();
+    s.HostConnectionSetupOpen = true;
+    s.HostModeChoice = 1;
+    s.HostAddress = "192.168.1.20";
+    s.GameListenPort = 6510;
+    s.HostUPnPEnabled = true;
+    s.PortMapperNativeStatus = "native-helper-missing";
+    t.layout();
+    EXPECT_EQ(t.frame().panel, "HostConnectionSetup");
+    t.expectInOrder(
+        {"HOST CONNECTION SETUP", "Role: Host and Play", "LAN endpoint: 192.168.1.20:6510 / TCP",
+         "UPnP gateway: Native helper unavailable (native-helper-missing)",
+         "Public address: Not available", "Internet reachability: Not tested",
+         "UPnP requests TCP 6510 after hosting", "forwarding.", "UPnP discovery unavailable"},
+        "setup");
+
+    s.HostConnectionSetupOpen = false;
+    s.HostActionSelectOpen = true;
+    s.HostModeChoice = 2;
+    s.HostPort = 6510;
+    t.layout();
+    EXPECT_EQ(t.frame().panel, "HostAction");
+    t.expectInOrder({"HOST A GALAXY", "Server Only",
+                     "Choose New or Load. Host endpoint:", "192.168.1.20:6510."},
+                    "action");
+}
+
+TEST(SessionScreens, TheGatewayLineFollowsTheFirstRowThatHolds) {
+    struct Case {
+        bool upnp, mapper;
+        int state;
+        const char* gateway;
+        const char* address;
+    };
+    const Case cases[] = {
+        {false, true, 2, "UPnP gateway: Off; use LAN or manual forwarding",
+         "Public address: 1.2.3.4 (port not opened)"},
+        {true, true, 0, "UPnP gateway: Not checked", "Public address: Not available"},
+        {true, true, 1, "UPnP gateway: Discovering...", "Public address: Not available"},
+        {true, true, 2, "UPnP gateway: Available", "Public address: 1.2.3.4 (port not opened)"},
+        {true, true, 3, "UPnP gateway: No devices answered", "Public address: Not available"},
+        {true, true, 4, "UPnP gateway: No compatible gateway found",
+         "Public address: Not available"},
+        {true, true, 5, "UPnP gateway: Internet connection is down",
+         "Public address: Not available"},
+        {true, true, 6, "UPnP gateway: Found, but public address is private",
+         "Gateway address: 1.2.3.4 (not internet-routable)"},
+        {true, true, 9, "UPnP gateway: Discovery failed", "Public address: Not available"},
+    };
+    SessionGame t;
+    t.s().HostConnectionSetupOpen = true;
+    t.s().HostModeChoice = 1;
+    t.s().PortMapperPublicAddress = "1.2.3.4";
+    for (const Case& c : cases) {
+        t.s().HostUPnPEnabled = c.upnp;
+        t.s().PortMapperAvailable = c.mapper;
+        t.s().PortMapperDiscoveryState = c.state;
+        t.frame();
+        EXPECT_TRUE(t.drew(c.gateway)) << c.gateway;
+        EXPECT_TRUE(t.drew(c.address)) << c.address;
+    }
+}
+
+TEST(SessionScreens, JoinModeParagraphFollowsTheRetry) {
+    SessionGame t;
+    t.s().JoinModeSelectOpen = true;
+    t.s().HostAddress = "10.0.0.9";
+    t.s().HostPort = 6600;
+    t.layout();
+    EXPECT_EQ(t.frame().panel, "JoinMode");
+    t.expectInOrder(
+        {"JOIN A GALAXY", "Connect to a host that is creating a", "new galaxy.", "Keswyn"},
+        "plain");
+    t.s().ConnectionRetryAvailable = true;
+    t.layout();
+    t.frame();
+    t.expectInOrder({"JOIN A GALAXY", "Last connection to 10.0.0.9:6600 did", "join.",
+                     "Retry 10.0.0.9:6600", "Keswyn"},
+                    "retry");
+}
+
+TEST(SessionScreens, CampaignChooserDrawsItsRowsAndOnlyTheSoundPartsOfThePreview) {
+    SessionGame t(1, 640);
+    tenCampaigns(t);
+    obj_ServerController& s = t.s();
+    s.CampaignSelectPurpose = 3;
+    s.CampaignChoiceSubmittedAR[0] = true;
+    s.CampaignChoicePlayerCountAR[0] = 4;
+    s.CampaignChoiceRaceAR[0] = "Bastari";
+    s.CampaignChoiceHomeAR[0] = "Vela";
+    t.layout();
+    t.frame();
+    EXPECT_EQ(t.frame().panel, "CampaignChooser");
+    t.expectInOrder({"SELECT CAMPAIGN", "Choose a campaign and its latest complete turn.",
+                     "Galaxy 0 / Turn 1 / SUBMITTED", "Players 4 / Race: Bastari / Home: Vela",
+                     "Galaxy 1 / Turn 2", "Galaxy 3 / Turn 4", "Previous [Up]"},
+                    "rows");
+    EXPECT_FALSE(t.drew("Galaxy 4 / Turn 5"));
+    EXPECT_TRUE(t.lines("vertices").empty()) << "no preview unless allowed";
+
+    s.CampaignPreviewAllowed = true;
+    t.frame();
+    EXPECT_TRUE(t.drew("Map preview unavailable for this checkpoint."));
+
+    // Three stars on one line (a flat galaxy), the middle one unknown; routes to it, past the
+    // star count and below zero are skipped.
+    s.CampaignPreviewReady = true;
+    s.CampaignPreviewStarCount = 3;
+    s.CampaignPreviewKnownAR = {true, false, true};
+    s.CampaignPreviewXAR = {0, 50, 100};
+    s.CampaignPreviewYAR = {10, 10, 10};
+    s.CampaignPreviewOwnerAR = {0, 1, 2};
+    s.CampaignPreviewMinX = 0;
+    s.CampaignPreviewMaxX = 100;
+    s.CampaignPreviewMinY = 10;
+    s.CampaignPreviewMaxY = 10;
+    s.CampaignPreviewLinkCount = 4;
+    s.CampaignPreviewLinkAAR = {0, 0, 2, -1};
+    s.CampaignPreviewLinkBAR = {2, 1, 3, 0};
+    t.frame();
+    EXPECT_FALSE(t.drew("Map preview unavailable for this checkpoint."));
+    // The box is 8..912 by 88..632: scale (904 - 20) / 100; the flat span counts as 1.
+    // The panel's own edge line comes first.
+    ASSERT_EQ(t.lines("line ").size(), 2u);
+    EXPECT_EQ(t.lines("line ")[1], "line 18,355.58 902,355.58 w1 #3D5363 a1");
+    EXPECT_EQ(t.lines("vertices "), (std::vector<std::string>{"vertices 12 blend0"}));
+
+    // A count beyond the rows kept never reads past them.
+    s.CampaignChoiceCount = 100000;
+    s.CampaignPreviewStarCount = 100000;
+    s.CampaignPreviewLinkCount = 100000;
+    t.layout();
+    t.frame();
+}
+
+TEST(SessionScreens, SmallPanelsDrawTheirLines) {
+    SessionGame t;
+    t.s().DirectoryHostActive = true;
+    t.s().ServerLobbyUsedAR[0] = true;
+    t.s().ServerLobbyUsedAR[5] = true;
+    t.s().NetworkMode = 1;
+    t.layout();
+    EXPECT_EQ(t.frame().panel, "DirectoryHostView");
+    t.expectInOrder({"SERVER DIRECTORY", "2 open Galaxies"}, "directory");
+
+    SessionGame menu;
+    menu.layout();
+    EXPECT_EQ(menu.frame().panel, "MainMenu");
+    menu.expectInOrder({"QUORVANE", "Join a game, or choose a hosting or testing option below.",
+                        "J: Join / H: Host / T: Test Tools", "Language: English"},
+                       "main menu");
+
+    SessionGame joining;
+    joining.s().NetworkMode = 2;
+    joining.g.global.StartupTitleHierarchyActive = true;
+    joining.layout();
+    EXPECT_EQ(joining.frame().panel, "Connecting");
+    joining.expectInOrder(
+        {"CONNECTING", "Waiting for the host to accept this player and send the lobby."},
+        "connecting");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SessionScreens, CampaignChooserFrameMatchesItsGoldenLog) {
+    SessionGame t(1, 640);
+    obj_ServerController& s = t.s();
+    s.CampaignSelectOpen = true;
+    s.CampaignChoiceCount = 2;
+    s.CampaignChoiceIndex = 1;
+    s.CampaignChoiceNameAR = {"Andromeda", "Cygnus"};
+    s.CampaignChoiceNameAR.resize(kCampaignChoiceRows);
+    s.CampaignChoiceTurnAR[0] = 3;
+    s.CampaignChoiceTurnAR[1] = 12;
+    s.CampaignChoiceEmblemFrameAR[1] = 4;
+    s.CampaignPreviewAllowed = true;
+    s.CampaignPreviewReady = true;
+    s.CampaignPreviewStarCount = 2;
+    s.CampaignPreviewKnownAR = {true, true};
+    s.CampaignPreviewXAR = {0, 40};
+    s.CampaignPreviewYAR = {0, 30};
+    s.CampaignPreviewOwnerAR = {1, 0};
+    s.CampaignPreviewMinX = s.CampaignPreviewMinY = 0;
+    s.CampaignPreviewMaxX = 40;
+    s.CampaignPreviewMaxY = 30;
+    s.CampaignPreviewLinkCount = 1;
+    s.CampaignPreviewLinkAAR = {0};
+    s.CampaignPreviewLinkBAR = {1};
+    t.g.InputController.PointerX = 1000;
+    t.g.InputController.PointerY = 300;  // over the first row
+    t.layout();
+    EXPECT_EQ(t.frame().panel, "CampaignChooser");
+
+    std::ifstream in(std::string(QV_FIXTURES_DIR) + "/session_campaign_chooser.txt");
+    ASSERT_TRUE(in) << "fixture missing";
+    std::vector<std::string> expected;
+    for (std::string line; std::getline(in, line);) expected.push_back(line);
+    std::ostringstream got;
+    for (const std::string& l : t.d.log) got << l << "\n";
+    EXPECT_EQ(t.d.log, expected) << got.str();
+}
+
+}  // namespace
