@@ -534,8 +534,6 @@ bool scr_SaveCampaignSelection(Game& g, const std::string& action, int row) {
         }
         return true;
     }
-    // An empty chooser has no row to move to (and no path to preview).
-    if (s.CampaignChoiceCount <= 0) return false;
     if (action == "Previous") {
         s.CampaignChoiceIndex = std::max(0, s.CampaignChoiceIndex - 1);
     } else if (action == "Next") {
