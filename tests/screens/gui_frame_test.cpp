@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "app/application.h"
@@ -123,9 +124,12 @@ TEST(GuiFrame, TheMainPanelChainPicksTheFirstTrueRowInItsOrder) {
         EXPECT_EQ(r.exit, "");
         EXPECT_EQ(r.panel, cases[i].panel);
     }
-    // No later screen is built yet: every row but the purchase drawer is a named slot, and no
-    // row draws a stand-in.
-    for (const PanelChainRow& row : rows) EXPECT_EQ(row.draw, nullptr) << row.name;
+    // Only the built screens draw; every other row is a named slot with no stand-in (the
+    // purchase drawer draws nothing by design).
+    const std::set<std::string_view> built = {"LargeEntryPanel", "AccountSignIn", "TextEntry",
+                                              "Cheats"};
+    for (const PanelChainRow& row : rows)
+        EXPECT_EQ(row.draw != nullptr, built.count(row.name) == 1) << row.name;
 }
 
 TEST(GuiFrame, WholeWindowViewsEndTheFrameWithEveryPlateHidden) {
