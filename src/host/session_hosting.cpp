@@ -465,7 +465,12 @@ bool scr_SaveCampaignSelection(Game& g, const std::string& action, int row) {
         return true;
     }
     if (action == "Load") {
-        const std::string path = s.CampaignChoicePathAR[size_t(s.CampaignChoiceIndex)];
+        // With no campaign chosen (an empty list) there is nothing to load: the chooser stays.
+        const int choice = s.CampaignChoiceIndex;
+        if (choice < 0 || choice >= s.CampaignChoiceCount ||
+            size_t(choice) >= s.CampaignChoicePathAR.size())
+            return false;
+        const std::string path = s.CampaignChoicePathAR[size_t(choice)];
         s.CampaignSelectOpen = false;
         campaignPreviewClear(g);
         if (s.CampaignSelectPurpose == 1 || s.CampaignSelectPurpose == 2) {
@@ -544,6 +549,9 @@ bool scr_SaveCampaignSelection(Game& g, const std::string& action, int row) {
     if (s.CampaignChoiceIndex >= s.CampaignChoiceScroll + s.CampaignRowsPerPage) {
         s.CampaignChoiceScroll = s.CampaignChoiceIndex - s.CampaignRowsPerPage + 1;
     }
-    (void)scr_LoadCampaignPreview(g, s.CampaignChoicePathAR[size_t(s.CampaignChoiceIndex)]);
+    // An empty list steps to no row at all: there is no campaign to preview.
+    const int choice = s.CampaignChoiceIndex;
+    if (choice >= 0 && size_t(choice) < s.CampaignChoicePathAR.size())
+        (void)scr_LoadCampaignPreview(g, s.CampaignChoicePathAR[size_t(choice)]);
     return true;
 }
