@@ -1,4 +1,5 @@
-// The calls of the device's native extension (remembered sign-in store, push, app close).
+// The calls of the device's native extension (remembered sign-in store, push, updater, app
+// close).
 #pragma once
 #include <string>
 
@@ -24,6 +25,10 @@ class NativeExtension {
     virtual void qv_push_revoke_session(const std::string& token) = 0;
     virtual void qv_push_settings() = 0;
     virtual int qv_android_close() = 0;
+    // The in-app updater: actions 0 automatic check, 1 the player's check, 2 show the prompt,
+    // each with the texts it may show; a state of 2 means an update waits to be prompted.
+    virtual void qv_update_action(int action, const std::string& catalogue) = 0;
+    virtual int qv_update_state() = 0;
 };
 
 // The desktop: no secure store (availability says no, and callers then call nothing else of
@@ -46,6 +51,9 @@ class DesktopNativeExtension : public NativeExtension {
     void qv_push_revoke_session(const std::string&) override {}
     void qv_push_settings() override {}
     int qv_android_close() override { return 1; }
+    // No updater on the desktop: actions are ignored and nothing ever waits to be prompted.
+    void qv_update_action(int, const std::string&) override {}
+    int qv_update_state() override { return 0; }
 };
 
 // The one desktop instance (stateless), the default of every session.

@@ -3,6 +3,9 @@
 #include <array>
 
 #include "game.h"
+#include "screens/dialogs/cheat_menu.h"
+#include "screens/dialogs/sign_in_dialog.h"
+#include "screens/dialogs/text_entry.h"
 #include "screens/session/campaign_chooser.h"
 #include "screens/session/host_setup.h"
 #include "screens/session/join_mode.h"
@@ -23,9 +26,9 @@ bool textEntryShows(const Game& g) {
 }
 
 const std::array<LayoutChainRow, 17> kChain{{
-    {"SignInDialog", [](const Game& g) { return client(g).AccountLoginOpen; }, nullptr},
-    {"TextEntry", textEntryShows, nullptr},
-    {"CheatMenu", [](const Game& g) { return client(g).CheatMenuOpen; }, nullptr},
+    {"SignInDialog", [](const Game& g) { return client(g).AccountLoginOpen; }, signInLayout},
+    {"TextEntry", textEntryShows, textEntryLayout},
+    {"CheatMenu", [](const Game& g) { return client(g).CheatMenuOpen; }, cheatMenuLayout},
     {"DirectoryDestination", [](const Game& g) { return server(g).DirectoryDestinationOpen; },
      nullptr},
     {"DirectoryClient", [](const Game& g) { return server(g).DirectoryClientActive; }, nullptr},

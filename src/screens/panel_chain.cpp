@@ -1,6 +1,9 @@
 #include "screens/panel_chain.h"
 
 #include "game.h"
+#include "screens/dialogs/cheat_menu.h"
+#include "screens/dialogs/sign_in_dialog.h"
+#include "screens/dialogs/text_entry.h"
 #include "screens/gui_frame.h"
 #include "screens/session/campaign_chooser.h"
 #include "screens/session/host_setup.h"
@@ -17,6 +20,11 @@ const obj_ServerController& server(const GuiFrame& f) {
     return f.g.ServerController;
 }
 
+// The prompt's state rides on the accounts record for now; either copy open counts.
+bool textEntryShows(const GuiFrame& f) {
+    return server(f).TextEntryOpen || client(f).TextEntryOpen;
+}
+
 bool noSeat(const GuiFrame& f) {
     return client(f).LocalPlayerID <= 0;
 }
@@ -29,11 +37,11 @@ const std::array<PanelChainRow, kPanelChainRows>& panelChain() {
     static const std::array<PanelChainRow, kPanelChainRows> rows{{
         {"LargeEntryPanel",
          [](const GuiFrame& f) {
-             return f.v.MenuSize == 2 && (client(f).AccountLoginOpen || client(f).TextEntryOpen);
+             return f.v.MenuSize == 2 && (client(f).AccountLoginOpen || textEntryShows(f));
          },
-         nullptr},
-        {"AccountSignIn", [](const GuiFrame& f) { return client(f).AccountLoginOpen; }, nullptr},
-        {"TextEntry", [](const GuiFrame& f) { return client(f).TextEntryOpen; }, nullptr},
+         scr_DrawLargeEntryPanel},
+        {"AccountSignIn", [](const GuiFrame& f) { return client(f).AccountLoginOpen; }, signInDraw},
+        {"TextEntry", textEntryShows, textEntryDraw},
         {"ConnectionDiagnostics",
          [](const GuiFrame& f) { return server(f).NetworkDiagnosticsOpen; }, nullptr},
         {"TestTools", [](const GuiFrame& f) { return server(f).TestToolsOpen; }, nullptr},
@@ -54,7 +62,7 @@ const std::array<PanelChainRow, kPanelChainRows>& panelChain() {
              return client(f).CheatMenuOpen && client(f).TestScenarioMenuOpen;
          },
          nullptr},
-        {"Cheats", [](const GuiFrame& f) { return client(f).CheatMenuOpen; }, nullptr},
+        {"Cheats", [](const GuiFrame& f) { return client(f).CheatMenuOpen; }, cheatMenuDraw},
         {"CampaignChooser", [](const GuiFrame& f) { return server(f).CampaignSelectOpen; },
          campaignChooserDraw},
         {"Connecting",

@@ -6,6 +6,7 @@
 #include "game.h"
 #include "host/session_commands.h"
 #include "ui/ui_startup.h"
+#include "ui/updater_bridge.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ bool inputTapButton(Game& g) {
 void scr_InputControllerStep(Game& g) {
     obj_InputController& in = g.InputController;
     in.SentThisStep.clear();
-    if (kInputUnbuilt.AndroidUpdaterStep) kInputUnbuilt.AndroidUpdaterStep(g);
+    scr_AndroidUpdaterStep(g);
     in.UITapActivated = in.UITouchReleased = false;
     in.UITouchDeltaY = in.UITouchTravelY = 0;
     in.PointerX = inputPointerX(g, 0);

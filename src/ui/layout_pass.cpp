@@ -8,6 +8,7 @@
 #include "client/directory_memberships.h"
 #include "game.h"
 #include "host/galaxy_startup.h"
+#include "screens/dialogs/dialog_placement.h"
 #include "screens/dialogs/private_seat_panels.h"
 #include "screens/layout_chain.h"
 #include "screens/session/campaign_chooser.h"
@@ -38,7 +39,7 @@ const std::array kSteps{
     LayoutStep{LayoutPhase::ScreenPlacement, "DirectoryScreens", nullptr},
     LayoutStep{LayoutPhase::ScreenPlacement, "MainMapActionColumn", nullptr},
     LayoutStep{LayoutPhase::ScreenPlacement, "InlineLobbyPlacement", nullptr},
-    LayoutStep{LayoutPhase::ScreenPlacement, "SignInAndKeyboard", nullptr},
+    LayoutStep{LayoutPhase::ScreenPlacement, "SignInAndKeyboard", dialogPlacementStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "TurnLogBlock", nullptr},
     LayoutStep{LayoutPhase::ScreenPlacement, "TitleMenus", titleMenusLayout},
     LayoutStep{LayoutPhase::LargeMenuReflow, "LargeMenuReflow", menuSizingLayoutStep},

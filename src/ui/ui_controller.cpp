@@ -24,6 +24,7 @@ void uiButtonClear(obj_UIController& ui) {
     ui.ButtonWidthAR.clear();
     ui.KeyboardRowAR.clear();
     ui.KeyboardColumnAR.clear();
+    ui.KeyboardEndIndex = 0;
 }
 
 void uiButtonAdd(obj_UIController& ui, std::string command, std::string label, double value,

@@ -37,8 +37,11 @@ struct ButtonList {
     std::vector<double> ButtonYAR;
     std::vector<double> ButtonWidthAR;
     double ButtonHeight = 30;
+    // The on-screen keyboard's row and column of each key button (parallel to the list up to
+    // KeyboardEndIndex, the index just past the last key).
     std::vector<double> KeyboardRowAR;
     std::vector<double> KeyboardColumnAR;
+    int KeyboardEndIndex = 0;
 };
 
 struct GuiGeometry {

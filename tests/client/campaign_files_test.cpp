@@ -224,3 +224,14 @@ TEST_F(ReportTest, NewSnapshotWhileViewingAnOldReportIsKept) {
 }
 
 }  // namespace
+
+// An empty chooser has no chosen row: stepping and loading leave it open and read no row.
+TEST_F(ClientTest, AnEmptyChooserStepsAndLoadsNothing) {
+    s.CampaignSelectOpen = true;
+    s.CampaignChoiceCount = 0;
+    s.CampaignChoiceIndex = 0;
+    EXPECT_FALSE(scr_SaveCampaignSelection(g, "Next", -1));
+    EXPECT_EQ(s.CampaignChoiceIndex, 0);
+    EXPECT_FALSE(scr_SaveCampaignSelection(g, "Load", -1));
+    EXPECT_TRUE(s.CampaignSelectOpen);
+}

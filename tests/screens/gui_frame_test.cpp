@@ -125,10 +125,11 @@ TEST(GuiFrame, TheMainPanelChainPicksTheFirstTrueRowInItsOrder) {
         EXPECT_EQ(r.panel, cases[i].panel);
     }
     // The rows whose screens are built draw; every other row is a named slot and draws no
-    // stand-in.
+    // stand-in (the purchase drawer draws nothing by design).
     const std::set<std::string_view> built = {
-        "JoinMode", "HostConnectionSetup", "HostAction", "CampaignChooser", "Connecting",
-        "MainMenu", "DirectoryHostView"};
+        "JoinMode", "HostConnectionSetup", "HostAction",      "CampaignChooser", "Connecting",
+        "MainMenu", "DirectoryHostView",   "LargeEntryPanel", "AccountSignIn",   "TextEntry",
+        "Cheats"};
     for (const PanelChainRow& row : rows)
         EXPECT_EQ(row.draw != nullptr, built.count(row.name) > 0) << row.name;
 }

@@ -12,15 +12,9 @@
 #include "storage/campaign_chooser.h"
 #include "ui/ui_fonts.h"
 #include "ui/ui_startup.h"
+#include "ui/updater_bridge.h"
 
 namespace {
-
-// Operations whose owners are not in this build yet; an empty one is skipped.
-struct TitleUnbuilt {
-    // The native updater's check (action 1: the one the player asks for) with its catalogue.
-    void (*AndroidUpdateAction)(Game& g, int action) = nullptr;
-};
-constexpr TitleUnbuilt kTitleUnbuilt;
 
 // The text prompt's buttons and the dialog action each stands for.
 struct TextAction {
@@ -133,7 +127,7 @@ bool titleMenuVerb(Game& g, const std::string& verb, double value) {
         ui.TutorialsEnabled = !ui.TutorialsEnabled;
         writeSetting(g, "Tutorials", "Enabled", ui.TutorialsEnabled ? 1 : 0);
     } else if (verb == "AndroidUpdate") {
-        if (kTitleUnbuilt.AndroidUpdateAction) kTitleUnbuilt.AndroidUpdateAction(g, 1);
+        androidUpdateAction(g, 1);
         return true;
     } else if (verb == "TitleResumeLocal") {
         if (!t.StartupTitlePlayOpen) return true;

@@ -1,0 +1,16 @@
+// The text prompt (player name, galaxy name, host address, device code): its buttons, their
+// places at the normal menu size, its panel, and the large entry panel both dialogs share.
+#pragma once
+
+struct Game;
+struct GuiFrame;
+
+// Screen chain: the keyboard with the prefix "Text", then "Back", "OK" and "Cancel".
+void textEntryLayout(Game& g);
+// Re-places the keys and the action row once the grid has run (normal menu size).
+void textEntryPlacement(Game& g);
+// Heading, prompt, the typed text with its cursor in a black box, and the hint.
+void textEntryDraw(const GuiFrame& f);
+// The large menu size's panel for either dialog: heading, then the typed text and the prompt
+// (text prompt) or the status text (sign-in).
+void scr_DrawLargeEntryPanel(const GuiFrame& f);
