@@ -148,3 +148,22 @@ bool scr_UIPlateHideAll(const Game& g, PlateSlots& plates) {
     plates.UIPlateVisibleAR.fill(false);
     return true;
 }
+
+std::string uiWrapText(Drawing& d, std::string_view text, double span) {
+    std::string out, line;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t j = text.find(' ', i);
+        if (j == std::string_view::npos) j = text.size();
+        const std::string_view word = text.substr(i, j - i);
+        std::string tried = line.empty() ? std::string(word) : line + " " + std::string(word);
+        if (!line.empty() && d.textWidth(tried) > span) {
+            out += line + "\n";
+            line = std::string(word);
+        } else {
+            line = std::move(tried);
+        }
+        i = j + 1;
+    }
+    return out + line;
+}

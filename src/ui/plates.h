@@ -21,6 +21,9 @@ bool scr_DrawTallMenuPlate(const Game& g, Drawing& d, double Left, double Top, d
                            double Bottom, int variant);
 // One text, "#" a line break, shrunk uniformly to the maximum width, never enlarged; returns
 // the scale used.
+// Words moved to new lines ("\n") so that no line is wider than the span in the current
+// font; a single word wider than the span keeps a line of its own.
+std::string uiWrapText(Drawing& d, std::string_view text, double span);
 double scr_DrawTextFitLine(Drawing& d, double x, double y, std::string_view text, double maxWidth);
 double scr_DrawTextFitLine(Drawing& d, double x, double y, double value, double maxWidth);
 // Reports whether the slot shows this frame; a slot turning from hidden to showing draws a new

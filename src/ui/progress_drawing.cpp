@@ -8,6 +8,7 @@
 #include "host/galaxy_startup.h"
 #include "net/network_transport.h"
 #include "text/text.h"
+#include "ui/plates.h"
 #include "ui/ui_fonts.h"
 
 namespace {
@@ -22,25 +23,6 @@ double slide(const Game& g) {
 }
 
 // Words moved to new lines so that no line is wider than the span (a single long word stays).
-std::string wrapped(Drawing& d, const std::string& text, double span) {
-    std::string out, lineText;
-    size_t i = 0;
-    while (i < text.size()) {
-        size_t j = text.find(' ', i);
-        if (j == std::string::npos) j = text.size();
-        const std::string word = text.substr(i, j - i);
-        const std::string tried = lineText.empty() ? word : lineText + " " + word;
-        if (!lineText.empty() && d.textWidth(tried) > span) {
-            out += lineText + "\n";
-            lineText = word;
-        } else {
-            lineText = tried;
-        }
-        i = j + 1;
-    }
-    return out + lineText;
-}
-
 }  // namespace
 
 bool scr_GalaxyStartupDraw(const Game& g, Drawing& dr) {
@@ -77,9 +59,8 @@ bool scr_GalaxyStartupDraw(const Game& g, Drawing& dr) {
     d->setColour(kWhite);
     scr_UIFont(g, *d, 0);
     d->drawText(w / 2, top + 104, scr_TextFormat(g, "Elapsed: {0} seconds", pr.elapsedSeconds));
-    d->drawText(
-        w / 2, top + 134,
-        wrapped(*d, std::string(scr_Text(g, "Please wait while your galaxy is prepared.")), span));
+    d->drawText(w / 2, top + 134,
+                uiWrapText(*d, scr_Text(g, "Please wait while your galaxy is prepared."), span));
     d->setAlign(HAlign::Left, VAlign::Top);
     return true;
 }

@@ -34,28 +34,9 @@ void PanelText::line(double y, std::string_view text) const {
 
 double PanelText::paragraph(double y, std::string_view text) const {
     if (text.empty()) return y;
-    const std::string wrapped = dialogWrapped(f.d, text, width());
+    const std::string wrapped = uiWrapText(f.d, text, width());
     f.d.drawText(left(), y, wrapped);
     return y + kParagraphLine * double(1 + std::count(wrapped.begin(), wrapped.end(), '\n'));
-}
-
-std::string dialogWrapped(Drawing& d, std::string_view text, double span) {
-    std::string out, lineText;
-    size_t i = 0;
-    while (i <= text.size()) {
-        size_t j = text.find(' ', i);
-        if (j == std::string_view::npos) j = text.size();
-        const std::string word(text.substr(i, j - i));
-        const std::string tried = lineText.empty() ? word : lineText + " " + word;
-        if (!lineText.empty() && d.textWidth(tried) > span) {
-            out += lineText + "\n";
-            lineText = word;
-        } else {
-            lineText = tried;
-        }
-        i = j + 1;
-    }
-    return out + lineText;
 }
 
 std::string dialogTailThatFits(Drawing& d, std::string_view text, double width) {

@@ -20,7 +20,5 @@ struct PanelText {
     double paragraph(double y, std::string_view text) const;
 };
 
-// Words moved to new lines so that no line is wider than the span (a single long word stays).
-std::string dialogWrapped(Drawing& d, std::string_view text, double span);
 // The longest tail of the text that fits the width (whole UTF-8 characters).
 std::string dialogTailThatFits(Drawing& d, std::string_view text, double width);

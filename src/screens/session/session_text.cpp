@@ -24,30 +24,11 @@ void prepare(const GuiFrame& f, int role) {
 
 }  // namespace
 
-std::string sessionWrapped(Drawing& d, std::string_view text, double width) {
-    std::string out, line;
-    size_t i = 0;
-    while (i <= text.size()) {
-        size_t j = text.find(' ', i);
-        if (j == std::string_view::npos) j = text.size();
-        const std::string_view word = text.substr(i, j - i);
-        std::string tried = line.empty() ? std::string(word) : line + " " + std::string(word);
-        if (!line.empty() && d.textWidth(tried) > width) {
-            out += line + "\n";
-            line = std::string(word);
-        } else {
-            line = std::move(tried);
-        }
-        i = j + 1;
-    }
-    return out + line;
-}
-
 double sessionParagraphHeight(Game& g, std::string_view text) {
     Drawing* d = g.platform.drawing();
     if (d == nullptr) return kSessionParagraphLine;
     scr_UIFont(g, *d, 1);
-    const std::string w = sessionWrapped(*d, text, span(g.UIController.PanelWidth));
+    const std::string w = uiWrapText(*d, text, span(g.UIController.PanelWidth));
     return kSessionParagraphLine * static_cast<double>(1 + std::count(w.begin(), w.end(), '\n'));
 }
 
@@ -64,7 +45,7 @@ void sessionLine(const GuiFrame& f, double y, std::string_view text) {
 
 void sessionParagraph(const GuiFrame& f, double y, std::string_view text) {
     prepare(f, 1);
-    const std::string w = sessionWrapped(f.d, text, span(f.v.PanelWidth));
+    const std::string w = uiWrapText(f.d, text, span(f.v.PanelWidth));
     // One line at a time so that every line keeps the 18-unit pitch the layout counted.
     size_t start = 0, line = 0;
     while (start <= w.size()) {

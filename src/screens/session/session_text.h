@@ -15,9 +15,6 @@ inline constexpr double kSessionHeadingY = 8;
 inline constexpr double kSessionFirstLineY = 40;
 inline constexpr double kSessionLineStep = 18;
 
-// Words moved to new lines ("\n") so that no line is wider than the span in the current font;
-// a single word wider than the span keeps a line of its own.
-std::string sessionWrapped(Drawing& d, std::string_view text, double span);
 // The height of the paragraph wrapped to the panel less 32 in the body font, 18 a line; one
 // line where nothing measures.
 double sessionParagraphHeight(Game& g, std::string_view text);
