@@ -30,7 +30,7 @@ struct InputUnbuiltOps {
     void (*LobbyTutorialOpen)(Game&) = nullptr;
     VictoryButtons (*VictoryGeometry)(Game&) = nullptr;
     void (*ColorMenuInput)(Game&) = nullptr;
-    // The developer self-tests behind F8, F5 and F12.
+    // What a developer runs by key in a development build: F8, F5 and F12.
     void (*TestAsteroidBaseFirstStrike)(Game&) = nullptr;
     void (*TestCripplingShots)(Game&) = nullptr;
     void (*ScalabilityTests)(Game&) = nullptr;
