@@ -21,13 +21,6 @@ void sharedAuthWipe(std::string& secret) {
     secret.clear();
 }
 
-size_t utf8Length(std::string_view s) {
-    size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 bool sharedAuthValidSession(Game& g) {
     const auto& a = g.ServerController;
     return !a.SharedAuthToken.empty() && g.platform.clock().runMs() < a.SharedAuthTokenExpiresMS;

@@ -11,6 +11,7 @@
 
 #include "core/state_version.h"
 #include "net/host_address.h"
+#include "text/utf8.h"
 
 struct Game;
 struct HttpCompletion;
@@ -112,5 +113,3 @@ void sharedAuthRestartHandOver(Game& g);
 void sharedAuthConfigure(Game& g);
 // Overwrites a secret's bytes before letting it go.
 void sharedAuthWipe(std::string& secret);
-// Characters in UTF-8 text (bytes that do not continue a character).
-size_t utf8Length(std::string_view s);

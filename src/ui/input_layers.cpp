@@ -7,6 +7,7 @@
 #include "game.h"
 #include "host/galaxy_startup.h"
 #include "host/seat_proof_gate.h"
+#include "text/utf8.h"
 #include "ui/input_step.h"
 #include "ui/ui_startup.h"
 
@@ -43,27 +44,10 @@ bool padPressed(Game& g, PadButton b) {
     return false;
 }
 
-// The first `count` characters of UTF-8 text.
-std::string firstCharacters(const std::string& s, size_t count) {
-    size_t at = 0;
-    for (size_t n = 0; at < s.size() && n < count; ++n) {
-        ++at;
-        while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) ++at;
-    }
-    return s.substr(0, at);
-}
-
-size_t characterCount(const std::string& s) {
-    size_t n = 0;
-    for (char c : s)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 // The typed-text buffer, cut to `limit` characters in place.
 std::string cutTypedText(Game& g, size_t limit) {
     Input& input = g.platform.input();
-    std::string text = firstCharacters(input.typedText(), limit);
+    std::string text(utf8Prefix(input.typedText(), limit));
     if (text.size() != input.typedText().size()) input.setTypedText(text);
     return text;
 }
@@ -341,7 +325,7 @@ void signInInput(Game& g) {
         const std::string text = cutTypedText(g, c.AccountLoginField == 0 ? 32 : 128);
         (void)scr_AccountLoginCommand(g, "Text", text);
         // The text itself stays out of the record (it may be a password): only its length.
-        inputCalled(g, "login", "Text", double(characterCount(text)));
+        inputCalled(g, "login", "Text", double(utf8Length(text)));
     }
     (void)inputTapButton(g);
     if (pressed(g, Key::Tab))

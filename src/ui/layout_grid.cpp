@@ -36,6 +36,11 @@ int uiListScrollToVisible(int scroll, int index, int rowsPerPage) {
     return scroll;
 }
 
+bool uiKeyboardKeyCommand(std::string_view c) {
+    return c == "AccountLoginKey" || c == "AccountLoginCase" || c == "AccountLoginSymbols" ||
+           c == "TextKey" || c == "TextCase" || c == "TextSymbols";
+}
+
 void uiLayoutFont(Game& g, int role) {
     if (Drawing* d = g.platform.drawing()) scr_UIFont(g, *d, role);
 }

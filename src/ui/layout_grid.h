@@ -31,5 +31,7 @@ int uiListScrollToVisible(int scroll, int index, int rowsPerPage);
 
 // The label's width in the current font ("#" breaks lines); 0 where nothing draws.
 double uiLabelWidth(Game& g, std::string_view label);
+// Whether a button is a key of the on-screen keyboard (either dialog's prefix).
+bool uiKeyboardKeyCommand(std::string_view command);
 // Makes a font role current for the measures that follow (nothing without a drawing).
 void uiLayoutFont(Game& g, int role);

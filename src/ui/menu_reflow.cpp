@@ -8,6 +8,7 @@
 
 #include "game.h"
 #include "text/text.h"
+#include "text/utf8.h"
 #include "ui/layout_grid.h"
 #include "ui/plates.h"
 #include "ui/ui_fonts.h"
@@ -29,11 +30,6 @@ constexpr double kDialogActionStep = 64;
 constexpr std::array<std::string_view, 8> kListRowCommands{
     "DirectoryJoinRow",  "DirectoryResumeRow", "DirectoryPendingRow",     "DirectoryOtherRow",
     "CampaignSelectRow", "ChoosePurchaseShip", "ChoosePurchaseStructure", "ChooseMoveShip"};
-
-// The one place this file picks a font role.
-void selectFont(Game& g, int role) {
-    uiLayoutFont(g, role);
-}
 
 void hide(obj_UIController& ui, size_t i) {
     ui.ButtonXAR[i] = kHiddenX;
@@ -80,11 +76,6 @@ void inlineLobbyReflow(obj_UIController& ui) {
     }
 }
 
-bool isKeyCommand(std::string_view c) {
-    return c == "AccountLoginKey" || c == "AccountLoginCase" || c == "AccountLoginSymbols" ||
-           c == "TextKey" || c == "TextCase" || c == "TextSymbols";
-}
-
 void largeTextDialog(Game& g) {
     obj_UIController& ui = g.UIController;
     ui.PanelX = 12;
@@ -94,7 +85,7 @@ void largeTextDialog(Game& g) {
     const double px = ui.PanelX, py = ui.PanelY, pw = ui.PanelWidth;
     const double key = (pw - 22) / 11;
     const double fields = pw - 24;
-    selectFont(g, 2);
+    uiLayoutFont(g, 2);
     int other = 0;
     for (size_t i = 0; i < ui.ButtonCommandAR.size(); ++i) {
         const std::string& c = ui.ButtonCommandAR[i];
@@ -106,7 +97,7 @@ void largeTextDialog(Game& g) {
             ui.ButtonLabelAR[i] = scr_MenuEntryText(g, ui.ButtonLabelAR[i], ui.ButtonWidthAR[i]);
         } else if (c == "AccountLoginPreviewPassword") {
             place(ui, i, px + pw - 108, py + 40, 100);
-        } else if (isKeyCommand(c) && i < ui.KeyboardRowAR.size() &&
+        } else if (uiKeyboardKeyCommand(c) && i < ui.KeyboardRowAR.size() &&
                    i < ui.KeyboardColumnAR.size()) {
             place(ui, i, px + 11 + ui.KeyboardColumnAR[i] * key,
                   py + 104 + ui.KeyboardRowAR[i] * kKeyStep, key - 4);
@@ -212,7 +203,7 @@ void pagedGrid(Game& g, const std::vector<size_t>& active, double widest, bool e
 void generalReflow(Game& g, bool inlineLobby) {
     obj_UIController& ui = g.UIController;
     const bool title = titlePhase(g);
-    selectFont(g, 2);
+    uiLayoutFont(g, 2);
     std::vector<size_t> active;
     int exitIndex = -1;
     double widest = 0;
@@ -224,7 +215,7 @@ void generalReflow(Game& g, bool inlineLobby) {
             exitIndex = static_cast<int>(i);
         } else {
             active.push_back(i);
-            widest = std::max(widest, menuLabelWidth(g, ui.ButtonLabelAR[i]));
+            widest = std::max(widest, uiLabelWidth(g, ui.ButtonLabelAR[i]));
         }
     }
     widest = std::max(220.0, widest + 40);
@@ -239,19 +230,15 @@ void generalReflow(Game& g, bool inlineLobby) {
         else
             pagedGrid(g, active, widest, exitIndex >= 0, inlineLobby);
     }
-    selectFont(g, 1);
+    uiLayoutFont(g, 1);
 }
 
 }  // namespace
 
-double menuLabelWidth(Game& g, std::string_view label) {
-    return uiLabelWidth(g, label);
-}
-
 double menuControlLabelWidth(Game& g, std::string_view label) {
-    selectFont(g, 2);
-    const double width = menuLabelWidth(g, label);
-    selectFont(g, 1);
+    uiLayoutFont(g, 2);
+    const double width = uiLabelWidth(g, label);
+    uiLayoutFont(g, 1);
     return width;
 }
 
@@ -347,16 +334,7 @@ std::string scr_MenuEntryText(Game& g, std::string_view entryText, double fitWid
         return std::string(entryText);
     std::string rest(entryText);
     // Whole characters go, never half of one.
-    auto dropFirst = [&rest] {
-        size_t n = 1;
-        while (n < rest.size() && (static_cast<unsigned char>(rest[n]) & 0xC0) == 0x80) ++n;
-        rest.erase(0, n);
-    };
-    auto characters = [&rest] {
-        size_t n = 0;
-        for (char ch : rest) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 ? 1 : 0;
-        return n;
-    };
-    while (characters() > 1 && d->textWidth("..." + rest) > limit) dropFirst();
+    while (utf8Length(rest) > 1 && d->textWidth("..." + rest) > limit)
+        rest.erase(0, utf8Prefix(rest, 1).size());
     return "..." + rest;
 }

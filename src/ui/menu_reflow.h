@@ -25,8 +25,6 @@ void scr_LargeMapActionLayout(Game& g);
 // font, so the end of a long entry (where the caret is) stays in view.
 std::string scr_MenuEntryText(Game& g, std::string_view entryText, double fitWidth);
 
-// A label's width in the current font, "#" breaking lines; 0 where nothing draws.
-double menuLabelWidth(Game& g, std::string_view label);
-// The same in the control font (role 2), as buttons measure their labels; the body font
+// A label's width in the control font (role 2), as buttons measure their labels; the body font
 // (role 1) is current afterwards.
 double menuControlLabelWidth(Game& g, std::string_view label);

@@ -1,6 +1,7 @@
 // The large-menu reflow and the title menus' bottom alignment on hand-built lists, with the
 // panel and GUI geometry the layout pass would have set before them.
 #include "ui/menu_reflow.h"
+#include "ui/layout_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -227,7 +228,7 @@ TEST(MenuReflow, EntryTextKeepsItsEndAndAtLeastOneCharacter) {
     ReflowGame r;
     // Measured in whatever font is current: the recording back end gives every character
     // the same width.
-    const double c = menuLabelWidth(r.g, "a");
+    const double c = uiLabelWidth(r.g, "a");
     ASSERT_GT(c, 0);
     EXPECT_EQ(scr_MenuEntryText(r.g, "short", 32 + 5 * c), "short");
     EXPECT_EQ(scr_MenuEntryText(r.g, "player@example.org", 32 + 8 * c), "...e.org");

@@ -4,6 +4,7 @@
 
 #include "game.h"
 #include "screens/gui_frame.h"
+#include "text/utf8.h"
 #include "ui/plates.h"
 #include "ui/ui_fonts.h"
 
@@ -43,8 +44,7 @@ std::string dialogTailThatFits(Drawing& d, std::string_view text, double width) 
     size_t start = 0;
     while (start < text.size() && d.textWidth(text.substr(start)) > width) {
         ++start;
-        while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-            ++start;
+        while (start < text.size() && utf8Continuation(text[start])) ++start;
     }
     return std::string(text.substr(start));
 }

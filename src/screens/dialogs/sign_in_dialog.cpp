@@ -7,17 +7,13 @@
 #include "screens/dialogs/touch_keyboard.h"
 #include "screens/gui_frame.h"
 #include "text/text.h"
+#include "text/utf8.h"
+#include "ui/layout_grid.h"
 #include "ui/ui_fonts.h"
 
 namespace {
 
 constexpr double kKeyRowStep = 32;
-
-size_t characterCount(const std::string& s) {
-    return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char ch) {
-        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-    }));
-}
 
 bool rememberOffered(const Game& g) {
     return g.ServerController.SharedAuthRememberAvailable;
@@ -44,7 +40,7 @@ std::string signInPasswordLabel(const Game& g) {
     const obj_ClientController& c = g.ClientController;
     const std::string shown = c.AccountLoginShowPassword
                                   ? c.AccountLoginPassword
-                                  : std::string(characterCount(c.AccountLoginPassword), '*');
+                                  : std::string(utf8Length(c.AccountLoginPassword), '*');
     if (!shown.empty()) return scr_TextFormat(g, "Password: {0}", shown);
     if (c.AccountLoginState == 0 && c.AccountLoginRememberReady)
         return std::string(scr_Text(g, "Saved sign-in"));
@@ -99,7 +95,7 @@ void signInPlacement(Game& g) {
     bool remember = false;
     for (size_t i = 0; i < ui.ButtonCommandAR.size(); ++i) {
         const std::string& c = ui.ButtonCommandAR[i];
-        if (i < end && i < ui.KeyboardRowAR.size() && touchKeyboardCommand(c)) {
+        if (i < end && i < ui.KeyboardRowAR.size() && uiKeyboardKeyCommand(c)) {
             ui.ButtonXAR[i] = px + 11 + ui.KeyboardColumnAR[i] * key;
             ui.ButtonYAR[i] = py + 176 + ui.KeyboardRowAR[i] * kKeyRowStep;
             ui.ButtonWidthAR[i] = key - 2;

@@ -76,8 +76,3 @@ void scr_TouchKeyboardBuild(Game& g, std::string_view prefix) {
             g, prefix,
             {g.ClientController.TouchKeyboardUppercase, g.ClientController.TouchKeyboardSymbols});
 }
-
-bool touchKeyboardCommand(std::string_view c) {
-    return c == "AccountLoginKey" || c == "AccountLoginCase" || c == "AccountLoginSymbols" ||
-           c == "TextKey" || c == "TextCase" || c == "TextSymbols";
-}

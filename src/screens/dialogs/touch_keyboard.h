@@ -16,5 +16,3 @@ struct TouchKeyboardCase {
 // dialog's.
 void scr_TouchKeyboardBuild(Game& g, std::string_view prefix);
 void touchKeyboardBuild(Game& g, std::string_view prefix, TouchKeyboardCase keys);
-// True for the commands of a key button of either dialog.
-bool touchKeyboardCommand(std::string_view command);
