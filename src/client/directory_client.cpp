@@ -61,8 +61,10 @@ bool readName(ByteReader& in, std::string& out, bool allowEmpty) {
 
 void clampPage(Game& g) {
     obj_ServerController& s = sv(g);
-    const int rows = s.DirectoryClientPurpose == 2 ? scr_ClientDirectoryCombinedCount(g)
-                                                   : s.DirectoryClientListCount;
+    // The resume list pages its saved galaxies, not the lobby list.
+    const int rows = s.DirectoryClientPurpose == 2   ? scr_ClientDirectoryCombinedCount(g)
+                     : s.DirectoryClientPurpose == 3 ? s.DirectoryResumeCount
+                                                     : s.DirectoryClientListCount;
     const int perPage = std::max(1, s.DirectoryClientRowsPerPage);
     const int last = std::max(0, (rows + perPage - 1) / perPage - 1);
     s.DirectoryClientPage = std::clamp(s.DirectoryClientPage, 0, last);

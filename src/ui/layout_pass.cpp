@@ -10,6 +10,7 @@
 #include "host/galaxy_startup.h"
 #include "screens/dialogs/dialog_placement.h"
 #include "screens/dialogs/private_seat_panels.h"
+#include "screens/directory/directory_client.h"
 #include "screens/layout_chain.h"
 #include "screens/session/campaign_chooser.h"
 #include "screens/session/host_setup.h"
@@ -36,7 +37,7 @@ const std::array kSteps{
     LayoutStep{LayoutPhase::ScreenPlacement, "CampaignChooserNavigation",
                campaignChooserPlacementStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "JoinModeServerList", joinModePlacementStep},
-    LayoutStep{LayoutPhase::ScreenPlacement, "DirectoryScreens", nullptr},
+    LayoutStep{LayoutPhase::ScreenPlacement, "DirectoryScreens", directoryScreensPlacementStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "MainMapActionColumn", nullptr},
     LayoutStep{LayoutPhase::ScreenPlacement, "InlineLobbyPlacement", nullptr},
     LayoutStep{LayoutPhase::ScreenPlacement, "SignInAndKeyboard", dialogPlacementStep},
@@ -95,9 +96,11 @@ void listPaging(Game& g) {
     ui.ListPanelY = uiListPanelY(ui.MapTop, ui.GUIHeight);
     s.DirectoryClientRowsPerPage = uiListRowsPerPage(ui.GUIHeight, ui.ListPanelY, 170, 68);
     s.CampaignRowsPerPage = uiListRowsPerPage(ui.GUIHeight, ui.ListPanelY, 186, 82);
+    // The resume list pages its saved galaxies, not the lobby list.
     const int count = s.DirectoryClientPurpose == 2 && s.DirectoryClientActive
                           ? scr_ClientDirectoryCombinedCount(g)
-                          : s.DirectoryClientListCount;
+                      : s.DirectoryClientPurpose == 3 ? s.DirectoryResumeCount
+                                                      : s.DirectoryClientListCount;
     s.DirectoryClientPage =
         std::clamp(s.DirectoryClientPage, 0, uiListLastPage(count, s.DirectoryClientRowsPerPage));
     if (s.CampaignSelectOpen && s.CampaignChoiceCount > 0)
