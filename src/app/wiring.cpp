@@ -33,6 +33,7 @@
 #include "net/network_dispatcher.h"
 #include "screens/title/title_menus.h"
 #include "screens/title/title_verbs.h"
+#include "screens/tutorials/tutorial_popup.h"
 
 namespace {
 
@@ -93,6 +94,9 @@ void wireClient(Game& g) {
     };
     c.OpenTextPrompt = [](Game& gg, const std::string& purpose, const std::string& prompt,
                           const std::string& text) { textEntryOpen(gg, purpose, prompt, text); };
+    c.TutorialOpen = [](Game& gg, int topic, const std::string& title, const std::string& body) {
+        (void)scr_TutorialOpen(gg, topic, title, body);
+    };
     // The pairing panel's verbs first, then the account screens', the session's and the
     // title's.
     c.VerbOwners = {privatePairCommand, accountClientCommand, sessionVerbCommand, titleVerbCommand};
@@ -122,7 +126,6 @@ void wireAccounts(Game& g) {
 }  // namespace
 
 // Unbuilt: operations whose owners are later parts of the program; they stay empty until then.
-// - ClientSeams::TutorialOpen: the tutorial pop-up (the tutorial screens).
 // - ClientSeams::StarVisualRadius: a star's drawn radius (the galaxy map).
 // - ClientSeams::RestartGame: restarting the application after a command.
 // - SessionSeams::scr_ServerCommand: the developer host commands (the developer tools).
@@ -158,7 +161,7 @@ std::vector<SeamState> wiringSeamStates(const Game& g) {
     add("ClientSeams::SharedAuthRequireLogin", bool(c.SharedAuthRequireLogin));
     add("ClientSeams::OpenTextPrompt", bool(c.OpenTextPrompt));
     add("ClientSeams::VerbOwners", c.VerbOwners.size() == 4);
-    add("ClientSeams::TutorialOpen", bool(c.TutorialOpen), true);
+    add("ClientSeams::TutorialOpen", bool(c.TutorialOpen));
     add("ClientSeams::StarVisualRadius", bool(c.StarVisualRadius), true);
     add("ClientSeams::RestartGame", bool(c.RestartGame), true);
     const AccountSeams& a = g.ServerController.AccountSeam;

@@ -16,6 +16,7 @@
 #include "screens/session/host_setup.h"
 #include "screens/session/join_mode.h"
 #include "screens/title/title_menus.h"
+#include "screens/tutorials/tutorial_popup.h"
 #include "ui/layout_grid.h"
 #include "ui/menu_reflow.h"
 #include "ui/navigation_roles.h"
@@ -45,7 +46,7 @@ const std::array kSteps{
     LayoutStep{LayoutPhase::ScreenPlacement, "TitleMenus", titleMenusLayout},
     LayoutStep{LayoutPhase::LargeMenuReflow, "LargeMenuReflow", menuSizingLayoutStep},
     LayoutStep{LayoutPhase::BottomAlign, "BottomAlign", scr_MenuBottomAlign},
-    LayoutStep{LayoutPhase::TutorialTarget, "TutorialTarget", nullptr},
+    LayoutStep{LayoutPhase::TutorialTarget, "TutorialTarget", tutorialTargetStep},
 };
 
 void runSteps(Game& g, LayoutPhase phase) {

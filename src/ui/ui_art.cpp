@@ -24,6 +24,11 @@ std::vector<SpriteSpec> buildCatalogue() {
     add("back_UIGranite", 1280, 720, 1, 0, 0);
     // Two emblems per playable race, drawn centred.
     add("spr_RaceMenuEmblems", 256, 256, 42, 128, 128);
+    // One frame per playable race in the art order (the last three races differ from the
+    // table's), placed by the top-left corner and fitted to their boxes by the screens.
+    add("spr_RaceRepresentatives", 400, 300, 21, 0, 0);
+    add("spr_RaceCivilizations", 400, 300, 21, 0, 0);
+    add("spr_RaceLobbyPreview", 400, 220, 21, 0, 0);
     for (const char* code :
          {"BAT", "CS1", "CS2", "CS3", "CS4", "CS5", "DR1", "DR2", "DR3", "DR4", "FD1",
           "FD2", "FD3", "FR1", "FR2", "FR3", "FR4", "SC1", "SC2", "SC3", "SC4", "SC5"}) {

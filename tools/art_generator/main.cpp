@@ -8,6 +8,7 @@
 
 #include "canvas.h"
 #include "platform/sdl/sdl_drawing.h"
+#include "race_art.h"
 #include "ui/ui_art.h"
 
 namespace {
@@ -247,34 +248,6 @@ void granite() {
     save("UIGranite.png", c);
 }
 
-// ---- Race emblems: two per race, a badge with the race's sigil ----
-
-void emblems() {
-    const int frames = 42;
-    const double s = 0.5, F = 256;
-    Canvas c(static_cast<int>(F * frames * s), static_cast<int>(F * s), s);
-    const uint32_t rings[9] = {0x50AAFF, 0xFF9146, 0x5AD278, 0xBE78FF, 0xF5D750,
-                               0xFF64B4, 0x46DCD2, 0xF55555, 0xDCE6F0};
-    for (int race = 0; race < 21; ++race) {
-        const Colour ring = hex(rings[race % 9]);
-        const int points = 3 + race % 6;
-        const bool starred = race % 3 != 0;
-        for (int side = 0; side < 2; ++side) {
-            const double cx = (2 * race + side) * F + F / 2, cy = F / 2;
-            c.fill(star(cx, cy, 118, 0, 6, 0), solid(hex(0xC9D6E2)));
-            c.fill(star(cx, cy, 104, 0, 6, 0),
-                   radial({cx, cy - 30}, 120, hex(0x34475E), hex(0x141C28)));
-            c.stroke(star(cx, cy, 92, 0, 6, 0), 8, solid(ring), true);
-            // The two ends face each other: the right emblem is the left one turned round.
-            const double turn = side == 0 ? 0 : 180.0 / points;
-            c.fill(star(cx, cy, 64, starred ? 30 : 0, points, turn),
-                   solid(mix(ring, hex(0xFFFFFF), 0.35)));
-            c.fill(circle(cx, cy, 12 + race % 4 * 3), solid(hex(0x141C28)));
-        }
-    }
-    save("RaceMenuEmblems.png", c);
-}
-
 // ---- Ships, structures and scaffolds, each with three paint layers ----
 
 struct Layers {
@@ -392,7 +365,7 @@ int main(int argc, char** argv) {
     plate("UIInventoryPlate.png", false);
     titleBackdrop();
     granite();
-    emblems();
+    drawRaceArt(save);
     for (const SpriteSpec& spec : uiArtCatalogue()) {
         const std::string& n = spec.name;
         if (n.rfind("spr_Ship_", 0) == 0)
