@@ -66,6 +66,8 @@ until_line "$work/directory.log" 'QVNet state=1,' 30 || fail "no directory:" "$w
 
 # The desktop program: its maker's server is this directory, its account service the local one.
 mkdir -p "$work/data" "$work/home"
+# The lobby's tips are their own test; here they would hold the lobby's controls.
+printf '[Tutorials]\nEnabled=0\n' > "$work/data/HalvexSettings.ini"
 (cd "$work" && env DISPLAY="$display" HOME="$work/home" XDG_DATA_HOME="$work/home" \
   QUORVANE_DATA_ROOT="$work/data" QUORVANE_FONT_DIR="$root/assets" \
   QUORVANE_WINDOW_SIZE=1280x720 QUORVANE_INPUT_SCRIPT="$here/directory_window.txt" \
