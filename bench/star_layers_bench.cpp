@@ -4,7 +4,8 @@
 // zoom 4 (the closest overview-free look) and, for the simplified look, zoomed out to the
 // whole galaxy. On the recording back end (the drawing cost is a log line per call) and on the
 // SDL software renderer drawing into memory (no display needed). The recording cases' counter
-// `calls` is the number of drawing calls per frame.
+// `calls` is the number of drawing calls per frame. QV_STAR_BENCH_PNG=prefix writes the SDL
+// frames for a look.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -164,6 +165,8 @@ void runSdl(benchmark::State& state, double scale, bool orbits) {
         sd->flush();
         benchmark::DoNotOptimize(sd->pixelAt(640, 360));
     }
+    if (const char* png = std::getenv("QV_STAR_BENCH_PNG"))
+        (void)sd->saveScreenshot(std::string(png) + (orbits ? "-zoom4.png" : "-simplified.png"));
 }
 
 void BM_StarLayersZoom4SdlSoftware(benchmark::State& state) {
