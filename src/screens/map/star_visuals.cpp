@@ -366,7 +366,8 @@ void scr_StarVisualDrawBody(Game& g, Drawing& d, int star, double x, double y, d
         d.setColour(scr_StarVisualColor(colour, true));
         d.fillCircle(x - 0.2 * r, y - 0.2 * r, std::max(2.0, 0.24 * r));
     }
-    d.setColour(scr_PlayerColor(g, c.StarOwnerAR[size_t(star)]));
+    const int owner = starVisualIndexValid(g, star) ? c.StarOwnerAR[size_t(star)] : 0;
+    d.setColour(scr_PlayerColor(g, owner));
     d.setAlpha(0.85);
     d.circleOutline(x, y, r + std::max(2.0, 1.5 * g.CameraController.WorldScale));
     d.setAlpha(1);
