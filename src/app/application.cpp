@@ -7,6 +7,7 @@
 #include "host/server_loop.h"
 #include "host/server_work.h"
 #include "screens/gui_frame.h"
+#include "screens/map/star_visuals.h"
 #include "screens/title/startup_presentation.h"
 #include "sim/rule_tables.h"
 #include "sim/world_state.h"
@@ -39,6 +40,7 @@ void scr_ApplicationCreate(Game& g) {
     scr_CameraCreate(g);
     // The client keeps its own copy of the rule tables, built by the same operations.
     scr_ClientControllerCreate(g);
+    scr_StarVisualInit(g);
     privateSeatSettingsLoad(g);
     scr_InputControllerCreate(g);
     scr_UIControllerCreate(g);
@@ -79,5 +81,6 @@ void scr_ApplicationVideoEvent(Game& g) {
 }
 
 void scr_ApplicationGameEnd(Game& g) {
+    scr_StarVisualFree(g);
     serverControllerGameEnd(g);
 }

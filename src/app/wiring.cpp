@@ -31,6 +31,7 @@
 #include "host/session_commands.h"
 #include "host/session_verbs.h"
 #include "net/network_dispatcher.h"
+#include "screens/map/star_visuals.h"
 #include "screens/title/title_menus.h"
 #include "screens/title/title_verbs.h"
 #include "screens/tutorials/tutorial_popup.h"
@@ -100,6 +101,8 @@ void wireClient(Game& g) {
     // The pairing panel's verbs first, then the account screens', the session's and the
     // title's.
     c.VerbOwners = {privatePairCommand, accountClientCommand, sessionVerbCommand, titleVerbCommand};
+    // Star picking follows each star's drawn size.
+    c.StarVisualRadius = [](Game& gg, int star) { return starVisualRadiusOf(gg, star); };
 }
 
 // host/: the session commands lead back to the title menus.
@@ -126,7 +129,6 @@ void wireAccounts(Game& g) {
 }  // namespace
 
 // Unbuilt: operations whose owners are later parts of the program; they stay empty until then.
-// - ClientSeams::StarVisualRadius: a star's drawn radius (the galaxy map).
 // - ClientSeams::RestartGame: restarting the application after a command.
 // - SessionSeams::scr_ServerCommand: the developer host commands (the developer tools).
 void wireGame(Game& g) {
@@ -162,7 +164,7 @@ std::vector<SeamState> wiringSeamStates(const Game& g) {
     add("ClientSeams::OpenTextPrompt", bool(c.OpenTextPrompt));
     add("ClientSeams::VerbOwners", c.VerbOwners.size() == 4);
     add("ClientSeams::TutorialOpen", bool(c.TutorialOpen));
-    add("ClientSeams::StarVisualRadius", bool(c.StarVisualRadius), true);
+    add("ClientSeams::StarVisualRadius", bool(c.StarVisualRadius));
     add("ClientSeams::RestartGame", bool(c.RestartGame), true);
     const AccountSeams& a = g.ServerController.AccountSeam;
     add("AccountSeams::scr_NetworkDisconnect", bool(a.scr_NetworkDisconnect));
