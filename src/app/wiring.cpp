@@ -93,6 +93,8 @@ void wireClient(Game& g) {
     };
     c.OpenTextPrompt = [](Game& gg, const std::string& purpose, const std::string& prompt,
                           const std::string& text) { textEntryOpen(gg, purpose, prompt, text); };
+    // The objects go only once the command that asked has finished (scr_ApplicationRestart).
+    c.RestartGame = [](Game& gg) { gg.restartRequested = true; };
     // The pairing panel's verbs first, then the account screens', the session's and the
     // title's.
     c.VerbOwners = {privatePairCommand, accountClientCommand, sessionVerbCommand, titleVerbCommand};
@@ -124,7 +126,6 @@ void wireAccounts(Game& g) {
 // Unbuilt: operations whose owners are later parts of the program; they stay empty until then.
 // - ClientSeams::TutorialOpen: the tutorial pop-up (the tutorial screens).
 // - ClientSeams::StarVisualRadius: a star's drawn radius (the galaxy map).
-// - ClientSeams::RestartGame: restarting the application after a command.
 // - SessionSeams::scr_ServerCommand: the developer host commands (the developer tools).
 void wireGame(Game& g) {
     wireNetwork(g);
@@ -160,7 +161,7 @@ std::vector<SeamState> wiringSeamStates(const Game& g) {
     add("ClientSeams::VerbOwners", c.VerbOwners.size() == 4);
     add("ClientSeams::TutorialOpen", bool(c.TutorialOpen), true);
     add("ClientSeams::StarVisualRadius", bool(c.StarVisualRadius), true);
-    add("ClientSeams::RestartGame", bool(c.RestartGame), true);
+    add("ClientSeams::RestartGame", bool(c.RestartGame));
     const AccountSeams& a = g.ServerController.AccountSeam;
     add("AccountSeams::scr_NetworkDisconnect", bool(a.scr_NetworkDisconnect));
     add("AccountSeams::scr_ServerLobbyNoticeFlush", bool(a.scr_ServerLobbyNoticeFlush));
