@@ -144,7 +144,9 @@ TEST_F(SessionVerbTest, ARestartCarriesOnlyAValidSignInAcross) {
         EXPECT_FALSE(h.restartRequested);
         EXPECT_EQ(h.ServerController.SharedAuthToken, k.carried ? "token-1" : "");
         EXPECT_EQ(h.ServerController.SharedAuthAccountID, k.carried ? 42 : 0);
-        if (k.carried) EXPECT_EQ(h.ServerController.SharedAuthTokenExpiresMS, 100000 + k.leftMs);
+        if (k.carried) {
+            EXPECT_EQ(h.ServerController.SharedAuthTokenExpiresMS, 100000 + k.leftMs);
+        }
         EXPECT_TRUE(h.global.RestartAuthToken.empty());
         scr_ApplicationGameEnd(h);
     }
@@ -228,7 +230,9 @@ TEST(SessionRestart, AHostSavesItsResumePointUnlessTheWorldIsBusy) {
         const std::string log = savePlayerLogPath(h.g, 0);
         std::filesystem::remove(master);
         std::filesystem::remove(log);
-        if (busy) ASSERT_TRUE(scr_ServerWorkBegin(h.g, "scr_SavePlayerLogs"));
+        if (busy) {
+            ASSERT_TRUE(scr_ServerWorkBegin(h.g, "scr_SavePlayerLogs"));
+        }
 
         scr_ClientCommand(h.g, "RestartGame");
         EXPECT_EQ(h.platform.files().exists(master), !busy);
