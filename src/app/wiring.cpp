@@ -98,6 +98,8 @@ void wireClient(Game& g) {
     c.TutorialOpen = [](Game& gg, int topic, const std::string& title, const std::string& body) {
         (void)scr_TutorialOpen(gg, topic, title, body);
     };
+    // The objects go only once the command that asked has finished (scr_ApplicationRestart).
+    c.RestartGame = [](Game& gg) { gg.restartRequested = true; };
     // The pairing panel's verbs first, then the account screens', the session's and the
     // title's.
     c.VerbOwners = {privatePairCommand, accountClientCommand, sessionVerbCommand, titleVerbCommand};
@@ -129,7 +131,6 @@ void wireAccounts(Game& g) {
 }  // namespace
 
 // Unbuilt: operations whose owners are later parts of the program; they stay empty until then.
-// - ClientSeams::RestartGame: restarting the application after a command.
 // - SessionSeams::scr_ServerCommand: the developer host commands (the developer tools).
 void wireGame(Game& g) {
     wireNetwork(g);
@@ -165,7 +166,7 @@ std::vector<SeamState> wiringSeamStates(const Game& g) {
     add("ClientSeams::VerbOwners", c.VerbOwners.size() == 4);
     add("ClientSeams::TutorialOpen", bool(c.TutorialOpen));
     add("ClientSeams::StarVisualRadius", bool(c.StarVisualRadius));
-    add("ClientSeams::RestartGame", bool(c.RestartGame), true);
+    add("ClientSeams::RestartGame", bool(c.RestartGame));
     const AccountSeams& a = g.ServerController.AccountSeam;
     add("AccountSeams::scr_NetworkDisconnect", bool(a.scr_NetworkDisconnect));
     add("AccountSeams::scr_ServerLobbyNoticeFlush", bool(a.scr_ServerLobbyNoticeFlush));

@@ -530,11 +530,15 @@ bool clientDirectoryVerb(Game& g, std::string_view verb, double value) {
     } else if (verb == "DirectoryAutoStart") {
         (void)control(g, 10, s.DirectoryClientAutoStart ? 0 : 1);
     } else if (verb == "DirectoryGalaxySize") {
-        if (!inLobby(g)) return false;  // the host lobby's own size verb
-        int next = s.DirectoryClientSize;
-        for (int step = 0; step < 8; ++step) {
-            next = next >= 10 ? 3 : next + 1;
-            if (capacityOf(uint32_t(next)) >= s.DirectoryClientRosterCount) break;
+        // The next size from 3 to 10, wrapping, whose seats hold everyone already in.
+        auto after = [](int n) { return n >= 10 || n < 3 ? 3 : n + 1; };
+        int next = after(s.DirectoryClientSize);
+        for (int step = 0; step < 8 && capacityOf(uint32_t(next)) < s.DirectoryClientRosterCount;
+             ++step)
+            next = after(next);
+        if (capacityOf(uint32_t(next)) < s.DirectoryClientRosterCount) {
+            status(g, "Galaxy size cannot fit the current players.");
+            return true;
         }
         (void)control(g, 11, uint32_t(next));
     } else if (verb == "DirectoryLeave") {

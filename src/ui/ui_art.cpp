@@ -58,16 +58,16 @@ std::string uiArtFolder(Game& g) {
 
 void uiArtLoad(Game& g) {
     Drawing* d = g.platform.drawing();
-    if (d == nullptr) return;
+    if (d == nullptr || !g.global.ArtSprites.empty()) return;
     const std::string folder = uiArtFolder(g);
     for (const SpriteSpec& spec : uiArtCatalogue()) {
         SpriteSpec s = spec;
         s.file = pathJoin(folder, spec.file);
-        g.UIController.ArtSprites[spec.name] = d->addSprite(s);
+        g.global.ArtSprites[spec.name] = d->addSprite(s);
     }
 }
 
 int uiArtSprite(const Game& g, std::string_view name) {
-    auto it = g.UIController.ArtSprites.find(std::string(name));
-    return it == g.UIController.ArtSprites.end() ? -1 : it->second;
+    auto it = g.global.ArtSprites.find(std::string(name));
+    return it == g.global.ArtSprites.end() ? -1 : it->second;
 }
