@@ -3,10 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "client/client_world_mirror.h"
+#include "client/map_draw_cache.h"
 #include "core/state_version.h"
 #include "sim/client_seat.h"
 #include "sim/order_row.h"
@@ -182,6 +184,9 @@ struct obj_ClientController : RuleTables, ClientWorldMirror, ClientResultRows, C
     int CrossingConnectionCacheEdgeCount = -1;
     int CrossingConnectionCacheSignatureA = -1;
     int CrossingConnectionCacheSignatureB = -1;
+
+    // The map's scene; none until the map first draws, replaced whole at each rebuild.
+    std::optional<MapDrawScene> MapDrawCache;
 };
 
 // Creation: the defaults above, the client's rule tables, then the status line.

@@ -198,10 +198,10 @@ void SdlDrawing::applyDrawColour() {
 void SdlDrawing::fillRect(double left, double top, double right, double bottom) {
     if (!(alpha() > 0)) return;
     const double k = guiScale();
-    const SDL_FRect r{static_cast<float>(std::min(left, right) * k),
-                      static_cast<float>(std::min(top, bottom) * k),
-                      static_cast<float>(std::max(std::fabs(right - left) * k, 1.0)),
-                      static_cast<float>(std::max(std::fabs(bottom - top) * k, 1.0))};
+    const SDL_FRect r{static_cast<float>(guiX(std::min(left, right)) * k),
+                      static_cast<float>(guiY(std::min(top, bottom)) * k),
+                      static_cast<float>(std::max(guiLength(std::fabs(right - left)) * k, 1.0)),
+                      static_cast<float>(std::max(guiLength(std::fabs(bottom - top)) * k, 1.0))};
     beforeRenderer();
     applyDrawColour();
     SDL_RenderFillRectF(renderer_, &r);
@@ -212,10 +212,10 @@ void SdlDrawing::outlineRect(double left, double top, double right, double botto
     const double k = guiScale();
     // One GUI unit thick, so outlines keep their weight at every window size.
     const float t = static_cast<float>(std::max(1.0, std::floor(k)));
-    const float x0 = static_cast<float>(std::min(left, right) * k);
-    const float y0 = static_cast<float>(std::min(top, bottom) * k);
-    const float w = std::max(t, static_cast<float>(std::fabs(right - left) * k));
-    const float h = std::max(t, static_cast<float>(std::fabs(bottom - top) * k));
+    const float x0 = static_cast<float>(guiX(std::min(left, right)) * k);
+    const float y0 = static_cast<float>(guiY(std::min(top, bottom)) * k);
+    const float w = std::max(t, static_cast<float>(guiLength(std::fabs(right - left)) * k));
+    const float h = std::max(t, static_cast<float>(guiLength(std::fabs(bottom - top)) * k));
     const SDL_FRect sides[4] = {{x0, y0, w, t},
                                 {x0, y0 + h - t, w, t},
                                 {x0, y0 + t, t, std::max(0.0f, h - 2 * t)},
@@ -244,18 +244,67 @@ void SdlDrawing::quad(double x1, double y1, double x2, double y2, double widthPx
     SDL_RenderGeometry(renderer_, nullptr, vs, 4, idx, 6);
 }
 
+namespace {
+
+// A line's quad in window pixels, as four vertices.
+void lineQuad(double x1, double y1, double x2, double y2, double widthPx, SDL_Color col,
+              std::vector<SDL_Vertex>& out) {
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double len = std::hypot(dx, dy);
+    // A point is a square of the line's width.
+    const double nx = len > 0 ? -dy / len : 0, ny = len > 0 ? dx / len : 1;
+    const double tx = len > 0 ? 0 : widthPx / 2;
+    const double hw = widthPx / 2;
+    auto v = [&](double px, double py) {
+        return SDL_Vertex{{static_cast<float>(px), static_cast<float>(py)}, col, {0, 0}};
+    };
+    out.push_back(v(x1 + nx * hw - tx, y1 + ny * hw));
+    out.push_back(v(x2 + nx * hw + tx, y2 + ny * hw));
+    out.push_back(v(x2 - nx * hw + tx, y2 - ny * hw));
+    out.push_back(v(x1 - nx * hw - tx, y1 - ny * hw));
+}
+
+}  // namespace
+
+void SdlDrawing::drawLines(const std::vector<double>& xy, double width) {
+    if (!(alpha() > 0) || xy.size() < 4) return;
+    const double k = guiScale();
+    const double px =
+        std::max(1.0, inWorldView() ? guiLength(width) * k : (width >= 4 ? 4 : 1) * k);
+    const Rgb c = colour();
+    const SDL_Color col{c.r, c.g, c.b, alphaByte(alpha())};
+    const size_t n = xy.size() / 4;
+    std::vector<SDL_Vertex> vs;
+    std::vector<int> idx;
+    vs.reserve(n * 4);
+    idx.reserve(n * 6);
+    for (size_t i = 0; i < n; ++i) {
+        const int b = static_cast<int>(vs.size());
+        lineQuad(guiX(xy[4 * i]) * k, guiY(xy[4 * i + 1]) * k, guiX(xy[4 * i + 2]) * k,
+                 guiY(xy[4 * i + 3]) * k, px, col, vs);
+        idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    beforeRenderer();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, vs.data(), static_cast<int>(vs.size()), idx.data(),
+                       static_cast<int>(idx.size()));
+}
+
 void SdlDrawing::line(double x1, double y1, double x2, double y2, double width) {
     if (!(alpha() > 0)) return;
     const double k = guiScale();
     beforeRenderer();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    quad(x1 * k, y1 * k, x2 * k, y2 * k, std::max(1.0, (width >= 4 ? 4 : 1) * k));
+    // The world view's widths are world units; the GUI's are one or four GUI units.
+    const double px = inWorldView() ? guiLength(width) * k : (width >= 4 ? 4 : 1) * k;
+    quad(guiX(x1) * k, guiY(y1) * k, guiX(x2) * k, guiY(y2) * k, std::max(1.0, px));
 }
 
 void SdlDrawing::circleOutline(double x, double y, double radius) {
     if (!(alpha() > 0) || !(radius > 0)) return;
     const double k = guiScale();
-    const double r = radius * k;
+    const double r = guiLength(radius) * k;
+    const double cxp = guiX(x) * k, cyp = guiY(y) * k;
     const double t = std::max(1.0, std::floor(k));
     const int n = std::clamp(static_cast<int>(r), 16, 128);
     const Rgb c = colour();
@@ -267,10 +316,9 @@ void SdlDrawing::circleOutline(double x, double y, double radius) {
         const double a = 2 * kPi * i / n;
         const double cx = std::cos(a), sy = std::sin(a);
         for (double rr : {r + t / 2, std::max(0.0, r - t / 2)})
-            vs.push_back(
-                {{static_cast<float>(x * k + cx * rr), static_cast<float>(y * k + sy * rr)},
-                 col,
-                 {0, 0}});
+            vs.push_back({{static_cast<float>(cxp + cx * rr), static_cast<float>(cyp + sy * rr)},
+                          col,
+                          {0, 0}});
     }
     for (int i = 0; i < n; ++i) {
         const int a = 2 * i, b = 2 * ((i + 1) % n);
@@ -290,7 +338,7 @@ void SdlDrawing::drawVertices(const std::vector<Vertex>& triangles, BlendMode mo
     vs.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         const Vertex& v = triangles[i];
-        vs.push_back({{static_cast<float>(v.x * k), static_cast<float>(v.y * k)},
+        vs.push_back({{static_cast<float>(guiX(v.x) * k), static_cast<float>(guiY(v.y) * k)},
                       {v.colour.r, v.colour.g, v.colour.b, alphaByte(v.alpha * alpha())},
                       {0, 0}});
     }

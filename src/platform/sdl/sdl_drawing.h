@@ -52,6 +52,8 @@ class SdlDrawing : public Drawing {
     void fillRect(double left, double top, double right, double bottom) override;
     void outlineRect(double left, double top, double right, double bottom) override;
     void line(double x1, double y1, double x2, double y2, double width) override;
+    // One geometry call for all of them.
+    void drawLines(const std::vector<double>& xy, double width) override;
     void circleOutline(double x, double y, double radius) override;
     void drawVertices(const std::vector<Vertex>& triangles, BlendMode mode) override;
 
