@@ -33,6 +33,9 @@ void revealAll(Game& g) {
     obj_ClientController& c = g.ClientController;
     const obj_WorldState& w = g.WorldState;
     for (int s = 0; s < c.StarCount && s < w.StarCount; ++s) {
+        c.StarIDAR[size_t(s)] = s + 1;
+        c.StarXAR[size_t(s)] = w.StarXAR[size_t(s)];
+        c.StarYAR[size_t(s)] = w.StarYAR[size_t(s)];
         c.StarKnownAR[size_t(s)] = true;
         c.StarConnectionsKnownAR[size_t(s)] = true;
         c.StarIntelAR[size_t(s)] = true;

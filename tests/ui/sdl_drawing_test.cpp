@@ -112,6 +112,11 @@ TEST(SdlDrawing, WorldViewMapsPositionsSizesAndWidthsByTheZoom) {
     d.drawLines({1000, 801, 1400, 801, 1601, 500, 1601, 900}, 0);  // pixel centres
     EXPECT_EQ(d.pixelAt(100, 150), 0x0000FFu);
     EXPECT_EQ(d.pixelAt(300, 120), 0x0000FFu);
+    // At half opacity over red, blended channel by channel.
+    d.setAlpha(0.5);
+    d.drawLines({1040, 561, 1080, 561}, 0);  // row 30 across the red square
+    d.setAlpha(1);
+    EXPECT_EQ(d.pixelAt(30, 30), 0x7F0080u);
     // 64 pixels of art that are 32 art units: at scale 1 it covers 32 world units, 16 pixels.
     const int spr = d.addSprite({"spr_Test", o.png("white.png", 64, 0xFFFFFF), 32, 32, 1, 16, 16});
     d.drawSprite(spr, 0, 1400, 800, 1, 1, 0, Rgb{255, 255, 0}, 1);  // centre pixel (200, 150)

@@ -227,6 +227,10 @@ class SdlDrawing : public Drawing {
     double measureLinePixels(Font& f, std::string_view line);
     void applyDrawColour();
     void quad(double x1, double y1, double x2, double y2, double widthPx);
+    // The software window's lines straight into its pixels, a span per row of each quad
+    // (xy: x1, y1, x2, y2 per line, in window pixels); false, nothing drawn, when the
+    // window's pixels cannot be written here.
+    bool directLines(const std::vector<double>& xy, double widthPx);
 
     SDL_Renderer* renderer_;
     std::string fontFolder_;
