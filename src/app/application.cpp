@@ -11,6 +11,7 @@
 #include "host/server_work.h"
 #include "host/snapshot_cache.h"
 #include "screens/gui_frame.h"
+#include "screens/map/map_view.h"
 #include "screens/map/star_visuals.h"
 #include "screens/title/startup_presentation.h"
 #include "sim/rule_tables.h"
@@ -116,6 +117,13 @@ void scr_ApplicationStep(Game& g) {
 void scr_ApplicationDraw(Game& g) {
     Drawing* d = g.platform.drawing();
     if (d == nullptr) return;
+    // The world layer, then the GUI over it. A dedicated host draws no map, and neither does
+    // a frame whose GUI covers the whole window (intro, title menus, lobby): an unseen map
+    // would only keep an idle screen from being left out as unchanged.
+    const GuiFrameValues v = guiFrameValues(g, false);
+    const bool covered =
+        g.global.StartupPresentationPhase < 2 || v.TitleHierarchySurface || v.LobbyLayoutActive;
+    if (!g.ServerController.DedicatedRenderDisabled && !covered) scr_MapDraw(g, *d);
     const GuiFrameReport frame = scr_UIGuiDraw(g, *d, g.UIController);
     // This host's screen shows the approval prompt to whoever sits at it, so a new device's
     // first claim waits for that player's decision instead of being trusted unasked.

@@ -3,10 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "client/client_world_mirror.h"
+#include "client/map_draw_cache.h"
 #include "core/state_version.h"
 #include "sim/client_seat.h"
 #include "sim/order_row.h"
@@ -193,6 +195,8 @@ struct obj_ClientController : RuleTables, ClientWorldMirror, ClientResultRows, C
     // and each icon's orbit seed. 10000 stars is more than any galaxy a snapshot admits.
     std::vector<int64_t> OrbitFleetSignatureAR = std::vector<int64_t>(10000, -1);
     std::vector<std::vector<int>> OrbitVisualSeedAR;
+    // The map's scene; none until the map first draws, replaced whole at each rebuild.
+    std::optional<MapDrawScene> MapDrawCache;
 };
 
 // Creation: the defaults above, the client's rule tables, then the status line.

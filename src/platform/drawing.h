@@ -39,6 +39,12 @@ struct Vertex {
     double alpha = 1;
 };
 
+// The world view: the world rectangle whose top-left is (left, top), at `scale` world units per
+// GUI unit. While it is set, positions, sizes, line widths and text are given in world units.
+struct WorldView {
+    double left = 0, top = 0, scale = 1;
+};
+
 // Every coordinate is in GUI units: the back end maps them onto the window by its GUI scale.
 // The current font, colour, opacity and alignment are state that text and primitives use.
 class Drawing {
@@ -52,6 +58,18 @@ class Drawing {
     double guiScale() const { return guiScale_; }
 
     virtual void beginFrame(Rgb clear) = 0;
+
+    // While a world view is set, coordinates are world units (the map's layer): text, art and
+    // line widths scale with the zoom, outlines stay one GUI unit thick, and a line never gets
+    // thinner than one pixel. Surfaces and video stay in GUI units. The GUI layer clears it.
+    virtual void setWorldView(const WorldView& v) {
+        view_ = v;
+        if (!(view_.scale > 0)) view_.scale = 1;
+        viewOn_ = true;
+    }
+    virtual void clearWorldView() { viewOn_ = false; }
+    bool inWorldView() const { return viewOn_; }
+    const WorldView& worldView() const { return view_; }
     virtual void endFrame() = 0;
 
     // Sprites: an id >= 0, or -1 when the art is not there (drawing it then does nothing).
@@ -68,9 +86,15 @@ class Drawing {
     // Primitives in the current colour and opacity.
     virtual void fillRect(double left, double top, double right, double bottom) = 0;
     virtual void outlineRect(double left, double top, double right, double bottom) = 0;
-    // Width 1 or 4.
+    // Width 1 or 4 in GUI units; in the world view any width in world units.
     virtual void line(double x1, double y1, double x2, double y2, double width) = 0;
+    // Many lines of one width: xy holds x1, y1, x2, y2 for each (a back end may batch them).
+    virtual void drawLines(const std::vector<double>& xy, double width);
     virtual void circleOutline(double x, double y, double radius) = 0;
+    // Ellipses about (x, y) with radii rx and ry: an outline as thick as circleOutline's, and a
+    // filled one (a disc when rx equals ry), drawn as triangles in the current colour.
+    virtual void ellipseOutline(double x, double y, double rx, double ry);
+    virtual void ellipseFill(double x, double y, double rx, double ry);
     virtual void drawVertices(const std::vector<Vertex>& triangles, BlendMode mode) = 0;
     // A filled disc in the current colour, opacity and blend mode.
     virtual void fillCircle(double x, double y, double radius) {
@@ -130,7 +154,15 @@ class Drawing {
     virtual double textWidth(std::string_view text) = 0;
     virtual double textHeight(std::string_view text) = 0;
 
+  protected:
+    // A position or size given to drawing, in GUI units (the world view applied).
+    double guiX(double x) const { return viewOn_ ? (x - view_.left) / view_.scale : x; }
+    double guiY(double y) const { return viewOn_ ? (y - view_.top) / view_.scale : y; }
+    double guiLength(double l) const { return viewOn_ ? l / view_.scale : l; }
+
   private:
+    WorldView view_;
+    bool viewOn_ = false;
     double guiScale_ = 1;
     int font_ = -1;
     Rgb colour_;

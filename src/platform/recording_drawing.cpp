@@ -120,6 +120,24 @@ void RecordingDrawing::setBlendMode(BlendMode m) {
     record(std::string("blend ") + kNames[static_cast<int>(m)]);
 }
 
+void RecordingDrawing::ellipseOutline(double x, double y, double rx, double ry) {
+    record("ellipse " + pair(x, y) + " r" + pair(rx, ry) + " " + state());
+}
+
+void RecordingDrawing::ellipseFill(double x, double y, double rx, double ry) {
+    record("disc " + pair(x, y) + " r" + pair(rx, ry) + " " + state());
+}
+
+void RecordingDrawing::setWorldView(const WorldView& v) {
+    Drawing::setWorldView(v);
+    record("view " + pair(worldView().left, worldView().top) + " s" + drawNum(worldView().scale));
+}
+
+void RecordingDrawing::clearWorldView() {
+    Drawing::clearWorldView();
+    record("view off");
+}
+
 void RecordingDrawing::drawVertices(const std::vector<Vertex>& triangles, BlendMode mode) {
     record("vertices " + std::to_string(triangles.size()) + " blend" +
            std::to_string(static_cast<int>(mode)));

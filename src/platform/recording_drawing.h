@@ -25,6 +25,11 @@ class RecordingDrawing : public Drawing {
     void outlineRect(double left, double top, double right, double bottom) override;
     void line(double x1, double y1, double x2, double y2, double width) override;
     void circleOutline(double x, double y, double radius) override;
+    void ellipseOutline(double x, double y, double rx, double ry) override;
+    void ellipseFill(double x, double y, double rx, double ry) override;
+    // Coordinates are logged as given: under a world view, in world units.
+    void setWorldView(const WorldView& v) override;
+    void clearWorldView() override;
     void drawVertices(const std::vector<Vertex>& triangles, BlendMode mode) override;
     void fillCircle(double x, double y, double radius) override;
     void setBlendMode(BlendMode m) override;

@@ -22,6 +22,8 @@ std::vector<SpriteSpec> buildCatalogue() {
     add("back_TitleScreen", 1672, 941, 1, 0, 0);
     // The granite backdrop behind menus and the lobby, stretched to what it covers.
     add("back_UIGranite", 1280, 720, 1, 0, 0);
+    // The galaxy map's starry backdrop, stretched over the window under the map.
+    add("back_Starry", 1280, 720, 1, 0, 0);
     // Two emblems per playable race, drawn centred.
     add("spr_RaceMenuEmblems", 256, 256, 42, 128, 128);
     // One frame per playable race in the art order (the last three races differ from the

@@ -89,6 +89,45 @@ TEST(SdlDrawing, PrimitivesAndArtArePlacedByTheGuiScale) {
     d.drawSprite(missing, 0, 0, 0, 1, 1, 0, Rgb{}, 1);  // nothing, and no crash
 }
 
+// The map's world view: world units through the view's corner and zoom, then the GUI scale.
+TEST(SdlDrawing, WorldViewMapsPositionsSizesAndWidthsByTheZoom) {
+    Offscreen o;
+    ASSERT_NE(o.d, nullptr);
+    SdlDrawing& d = *o.d;
+    d.setGuiScale(2);
+    d.beginFrame(Rgb{0, 0, 0});
+    // Four world units per GUI unit from (1000, 500): 1 world unit is half a pixel.
+    d.setWorldView({1000, 500, 4});
+    d.setColour(Rgb{255, 0, 0});
+    d.fillRect(1040, 540, 1080, 580);  // pixels 20..40
+    EXPECT_EQ(d.pixelAt(21, 21), 0xFF0000u);
+    EXPECT_EQ(d.pixelAt(39, 39), 0xFF0000u);
+    EXPECT_EQ(d.pixelAt(41, 41), 0u);
+    // A 16-unit line is 8 pixels wide; a hairline still one pixel.
+    d.setColour(Rgb{0, 255, 0});
+    d.line(1000, 700, 1400, 700, 16);  // y 100, pixels 96..104
+    EXPECT_EQ(d.pixelAt(100, 97), 0x00FF00u);
+    EXPECT_EQ(d.pixelAt(100, 94), 0u);
+    d.setColour(Rgb{0, 0, 255});
+    d.drawLines({1000, 801, 1400, 801, 1601, 500, 1601, 900}, 0);  // pixel centres
+    EXPECT_EQ(d.pixelAt(100, 150), 0x0000FFu);
+    EXPECT_EQ(d.pixelAt(300, 120), 0x0000FFu);
+    // At half opacity over red, blended channel by channel.
+    d.setAlpha(0.5);
+    d.drawLines({1040, 561, 1080, 561}, 0);  // row 30 across the red square
+    d.setAlpha(1);
+    EXPECT_EQ(d.pixelAt(30, 30), 0x7F0080u);
+    // 64 pixels of art that are 32 art units: at scale 1 it covers 32 world units, 16 pixels.
+    const int spr = d.addSprite({"spr_Test", o.png("white.png", 64, 0xFFFFFF), 32, 32, 1, 16, 16});
+    d.drawSprite(spr, 0, 1400, 800, 1, 1, 0, Rgb{255, 255, 0}, 1);  // centre pixel (200, 150)
+    EXPECT_EQ(d.pixelAt(206, 156), 0xFFFF00u);
+    EXPECT_EQ(d.pixelAt(210, 160), 0u);
+    d.clearWorldView();
+    d.setColour(Rgb{255, 255, 255});
+    d.fillRect(150, 90, 155, 95);  // GUI units again: pixels 300..310
+    EXPECT_EQ(d.pixelAt(305, 185), 0xFFFFFFu);
+}
+
 // Kept art waits to be drawn until the pixels are needed; the renderer's own drawing and the
 // owed clear must still land in the order they were asked for.
 TEST(SdlDrawing, WaitingArtKeepsItsOrderWithTheRenderersDrawing) {

@@ -106,11 +106,11 @@ TEST(StartUp, FirstScreenFollowsTheWindowAndFitsTheTitleArt) {
     EXPECT_DOUBLE_EQ(uiGuiScale(1920, 1080), 1.5);
     EXPECT_DOUBLE_EQ(uiGuiScale(1000, 300), 300.0 / 360);
 
-    // Past the start-up the title art is not drawn.
+    // Past the start-up the title art is not drawn (the map's own backdrop is).
     u.g.global.StartupPresentationPhase = 2;
     u.d.log.clear();
     scr_ApplicationDraw(u.g);
-    EXPECT_TRUE(u.lines("sprite").empty());
+    EXPECT_TRUE(u.lines("sprite back_TitleScreen").empty());
 }
 
 }  // namespace

@@ -249,6 +249,40 @@ void granite() {
     save("UIGranite.png", c);
 }
 
+// ---- Starry backdrop: deep space behind the galaxy map ----
+
+void starry() {
+    const double W = 1280, H = 720, s = 1;
+    Canvas c(static_cast<int>(W * s), static_cast<int>(H * s), s);
+    const Colour deep = hex(0x02040A), haze = hex(0x0B1426), dust = hex(0x1A1030);
+    c.fill(chamferRect(0, 0, W, H, 0, 0, 0, 0), [=](double x, double y) {
+        // Faint nebular haze in two tints over near-black.
+        const double cloud =
+            smoothNoise(x / 220, y / 220, 11) * 0.65 + smoothNoise(x / 70, y / 70, 12) * 0.35;
+        const double tint = smoothNoise(x / 400, y / 400, 13);
+        Colour col = mix(deep, mix(haze, dust, tint), std::max(0.0, cloud - 0.35) * 0.9);
+        return col;
+    });
+    // Stars: many faint points, fewer bright ones with a soft halo, from a fixed sequence.
+    uint32_t state = 0x5EED5u;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return double(state >> 8) / double(1u << 24);
+    };
+    for (int i = 0; i < 1400; ++i) {
+        const double x = next() * W, y = next() * H, b = next();
+        const double r = 0.35 + b * b * 1.1;
+        const Colour warm = hex(0xFFE8C8), cold = hex(0xC8DCFF);
+        const Colour col = mix(cold, warm, next());
+        if (b > 0.92)
+            c.fill(circle(x, y, r * 3.2, 16),
+                   radial({x, y}, r * 3.2, Colour{col.r, col.g, col.b, 0.35},
+                          Colour{col.r, col.g, col.b, 0}));
+        c.fill(circle(x, y, r, 8), solid(Colour{col.r, col.g, col.b, 0.35 + 0.65 * b}));
+    }
+    save("Starry.png", c);
+}
+
 // ---- Ships, structures and scaffolds, each with three paint layers ----
 
 struct Layers {
@@ -448,6 +482,7 @@ int main(int argc, char** argv) {
     granite();
     drawRaceArt(save);
     starArt();
+    starry();
     for (const SpriteSpec& spec : uiArtCatalogue()) {
         const std::string& n = spec.name;
         if (n.rfind("spr_Ship_", 0) == 0)

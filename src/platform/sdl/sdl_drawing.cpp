@@ -17,6 +17,35 @@ constexpr double kPi = 3.14159265358979323846;
 // The runtime's default font when a text has no font of its own.
 constexpr int kFallbackSize = 10;
 
+// A line's quad in window pixels, as four vertices and six indices. The software renderer
+// fills a triangle by testing every pixel of its bounding box, so a long slanted line costs
+// the square of its length; cut into short pieces it costs its length.
+void lineQuads(double x1, double y1, double x2, double y2, double widthPx, SDL_Color col,
+               std::vector<SDL_Vertex>& vs, std::vector<int>& idx) {
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double len = std::hypot(dx, dy);
+    // A point is a square of the line's width.
+    const double nx = len > 0 ? -dy / len : 0, ny = len > 0 ? dx / len : 1;
+    const double tx = len > 0 ? 0 : widthPx / 2;
+    const double hw = widthPx / 2;
+    auto v = [&](double px, double py) {
+        return SDL_Vertex{{static_cast<float>(px), static_cast<float>(py)}, col, {0, 0}};
+    };
+    const bool slanted = std::fabs(dx) > 1 && std::fabs(dy) > 1;
+    const int pieces =
+        slanted ? std::clamp(static_cast<int>(len / std::max(16.0, 2 * widthPx)), 1, 256) : 1;
+    for (int i = 0; i < pieces; ++i) {
+        const double a = double(i) / pieces, b = double(i + 1) / pieces;
+        const double ax = x1 + dx * a, ay = y1 + dy * a, bx = x1 + dx * b, by = y1 + dy * b;
+        const int base = static_cast<int>(vs.size());
+        vs.push_back(v(ax + nx * hw - tx, ay + ny * hw));
+        vs.push_back(v(bx + nx * hw + tx, by + ny * hw));
+        vs.push_back(v(bx - nx * hw + tx, by - ny * hw));
+        vs.push_back(v(ax - nx * hw - tx, ay - ny * hw));
+        idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+}
+
 }  // namespace
 
 SdlDrawing::SdlDrawing(SDL_Renderer* renderer, std::string fontFolder, bool systemFallback)
@@ -182,10 +211,10 @@ void SdlDrawing::applyDrawColour() {
 void SdlDrawing::fillRect(double left, double top, double right, double bottom) {
     if (!(alpha() > 0)) return;
     const double k = guiScale();
-    const SDL_FRect r{static_cast<float>(std::min(left, right) * k),
-                      static_cast<float>(std::min(top, bottom) * k),
-                      static_cast<float>(std::max(std::fabs(right - left) * k, 1.0)),
-                      static_cast<float>(std::max(std::fabs(bottom - top) * k, 1.0))};
+    const SDL_FRect r{static_cast<float>(guiX(std::min(left, right)) * k),
+                      static_cast<float>(guiY(std::min(top, bottom)) * k),
+                      static_cast<float>(std::max(guiLength(std::fabs(right - left)) * k, 1.0)),
+                      static_cast<float>(std::max(guiLength(std::fabs(bottom - top)) * k, 1.0))};
     beforeRenderer();
     applyDrawColour();
     SDL_RenderFillRectF(renderer_, &r);
@@ -196,10 +225,10 @@ void SdlDrawing::outlineRect(double left, double top, double right, double botto
     const double k = guiScale();
     // One GUI unit thick, so outlines keep their weight at every window size.
     const float t = static_cast<float>(std::max(1.0, std::floor(k)));
-    const float x0 = static_cast<float>(std::min(left, right) * k);
-    const float y0 = static_cast<float>(std::min(top, bottom) * k);
-    const float w = std::max(t, static_cast<float>(std::fabs(right - left) * k));
-    const float h = std::max(t, static_cast<float>(std::fabs(bottom - top) * k));
+    const float x0 = static_cast<float>(guiX(std::min(left, right)) * k);
+    const float y0 = static_cast<float>(guiY(std::min(top, bottom)) * k);
+    const float w = std::max(t, static_cast<float>(guiLength(std::fabs(right - left)) * k));
+    const float h = std::max(t, static_cast<float>(guiLength(std::fabs(bottom - top)) * k));
     const SDL_FRect sides[4] = {{x0, y0, w, t},
                                 {x0, y0 + h - t, w, t},
                                 {x0, y0 + t, t, std::max(0.0f, h - 2 * t)},
@@ -210,22 +239,100 @@ void SdlDrawing::outlineRect(double left, double top, double right, double botto
 }
 
 void SdlDrawing::quad(double x1, double y1, double x2, double y2, double widthPx) {
-    const double dx = x2 - x1, dy = y2 - y1;
-    const double len = std::hypot(dx, dy);
-    // A point is a square of the line's width.
-    const double nx = len > 0 ? -dy / len : 0, ny = len > 0 ? dx / len : 1;
-    const double tx = len > 0 ? 0 : widthPx / 2;
-    const double hw = widthPx / 2;
     const Rgb c = colour();
     const SDL_Color col{c.r, c.g, c.b, alphaByte(alpha())};
-    auto v = [&](double px, double py) {
-        return SDL_Vertex{{static_cast<float>(px), static_cast<float>(py)}, col, {0, 0}};
-    };
-    const SDL_Vertex vs[4] = {
-        v(x1 + nx * hw - tx, y1 + ny * hw), v(x2 + nx * hw + tx, y2 + ny * hw),
-        v(x2 - nx * hw + tx, y2 - ny * hw), v(x1 - nx * hw - tx, y1 - ny * hw)};
-    const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, nullptr, vs, 4, idx, 6);
+    std::vector<SDL_Vertex> vs;
+    std::vector<int> idx;
+    lineQuads(x1, y1, x2, y2, widthPx, col, vs, idx);
+    SDL_RenderGeometry(renderer_, nullptr, vs.data(), static_cast<int>(vs.size()), idx.data(),
+                       static_cast<int>(idx.size()));
+}
+
+bool SdlDrawing::directLines(const std::vector<double>& xy, double widthPx) {
+    SDL_Surface* out = frameSurface();
+    if (out == nullptr || !directPixels(out)) return false;
+    settle();
+    SDL_RenderFlush(renderer_);
+    if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return false;
+    frameOnlyQueued_ = false;
+    const Rgb c = colour();
+    const uint32_t a = alphaByte(alpha());
+    // Red and blue in the two 16-bit halves of one word, green alone: d * (255 - a) + s * a,
+    // then divided by 255 with rounding, two channels at a time.
+    const uint32_t keep = 255 - a;
+    const uint32_t srcRB = ((uint32_t(c.r) << 16) | c.b) * a, srcG = (uint32_t(c.g) << 8) * a;
+    const double hw = widthPx / 2;
+    for (size_t i = 0; i + 3 < xy.size(); i += 4) {
+        const double x1 = xy[i], y1 = xy[i + 1], x2 = xy[i + 2], y2 = xy[i + 3];
+        const double dx = x2 - x1, dy = y2 - y1, len = std::hypot(dx, dy);
+        const double nx = len > 0 ? -dy / len * hw : 0, ny = len > 0 ? dx / len * hw : hw;
+        const double tx = len > 0 ? 0 : hw;
+        const double px[4] = {x1 + nx - tx, x2 + nx + tx, x2 - nx + tx, x1 - nx - tx};
+        const double py[4] = {y1 + ny, y2 + ny, y2 - ny, y1 - ny};
+        const double top = std::min({py[0], py[1], py[2], py[3]});
+        const double bottom = std::max({py[0], py[1], py[2], py[3]});
+        const int row0 = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
+        const int row1 = std::min(out->h - 1, static_cast<int>(std::floor(bottom - 0.5)));
+        for (int y = row0; y <= row1; ++y) {
+            const double yc = y + 0.5;
+            double lo = 1e30, hi = -1e30;
+            for (int e = 0; e < 4; ++e) {
+                const double ax = px[e], ay = py[e], bx = px[(e + 1) % 4], by = py[(e + 1) % 4];
+                if ((ay <= yc && yc <= by) || (by <= yc && yc <= ay)) {
+                    const double x =
+                        ay == by ? std::min(ax, bx) : ax + (yc - ay) / (by - ay) * (bx - ax);
+                    const double x2e = ay == by ? std::max(ax, bx) : x;
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x2e);
+                }
+            }
+            const int c0 = std::max(0, static_cast<int>(std::ceil(lo - 0.5)));
+            const int c1 = std::min(out->w - 1, static_cast<int>(std::floor(hi - 0.5)));
+            auto* rowPx =
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+            for (int x = c0; x <= c1; ++x) {
+                const Uint32 d = rowPx[x];
+                Uint32 rb = (d & 0x00FF00FFu) * keep + srcRB;
+                rb = ((rb + ((rb >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
+                Uint32 g = (d & 0x0000FF00u) * keep + srcG;
+                g = ((g + ((g >> 8) & 0x0000FF00u) + 0x00008000u) >> 8) & 0x0000FF00u;
+                rowPx[x] = (d & 0xFF000000u) | rb | g;
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+    return true;
+}
+
+void SdlDrawing::drawLines(const std::vector<double>& xy, double width) {
+    if (!(alpha() > 0) || xy.size() < 4) return;
+    const double k = guiScale();
+    const double px =
+        std::max(1.0, inWorldView() ? guiLength(width) * k : (width >= 4 ? 4 : 1) * k);
+    const Rgb c = colour();
+    const SDL_Color col{c.r, c.g, c.b, alphaByte(alpha())};
+    const size_t n = xy.size() / 4;
+    std::vector<SDL_Vertex> vs;
+    std::vector<int> idx;
+    vs.reserve(n * 4);
+    idx.reserve(n * 6);
+    if (software_) {
+        std::vector<double> pixels(n * 4);
+        for (size_t i = 0; i < n; ++i) {
+            pixels[4 * i] = guiX(xy[4 * i]) * k;
+            pixels[4 * i + 1] = guiY(xy[4 * i + 1]) * k;
+            pixels[4 * i + 2] = guiX(xy[4 * i + 2]) * k;
+            pixels[4 * i + 3] = guiY(xy[4 * i + 3]) * k;
+        }
+        if (directLines(pixels, px)) return;
+    }
+    for (size_t i = 0; i < n; ++i)
+        lineQuads(guiX(xy[4 * i]) * k, guiY(xy[4 * i + 1]) * k, guiX(xy[4 * i + 2]) * k,
+                  guiY(xy[4 * i + 3]) * k, px, col, vs, idx);
+    beforeRenderer();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, vs.data(), static_cast<int>(vs.size()), idx.data(),
+                       static_cast<int>(idx.size()));
 }
 
 void SdlDrawing::line(double x1, double y1, double x2, double y2, double width) {
@@ -233,13 +340,16 @@ void SdlDrawing::line(double x1, double y1, double x2, double y2, double width) 
     const double k = guiScale();
     beforeRenderer();
     SDL_SetRenderDrawBlendMode(renderer_, blendFor(blendMode()));
-    quad(x1 * k, y1 * k, x2 * k, y2 * k, std::max(1.0, (width >= 4 ? 4 : 1) * k));
+    // The world view's widths are world units; the GUI's are one or four GUI units.
+    const double px = inWorldView() ? guiLength(width) * k : (width >= 4 ? 4 : 1) * k;
+    quad(guiX(x1) * k, guiY(y1) * k, guiX(x2) * k, guiY(y2) * k, std::max(1.0, px));
 }
 
 void SdlDrawing::circleOutline(double x, double y, double radius) {
     if (!(alpha() > 0) || !(radius > 0)) return;
     const double k = guiScale();
-    const double r = radius * k;
+    const double r = guiLength(radius) * k;
+    const double cxp = guiX(x) * k, cyp = guiY(y) * k;
     const double t = std::max(1.0, std::floor(k));
     const int n = std::clamp(static_cast<int>(r), 16, 128);
     const Rgb c = colour();
@@ -251,10 +361,9 @@ void SdlDrawing::circleOutline(double x, double y, double radius) {
         const double a = 2 * kPi * i / n;
         const double cx = std::cos(a), sy = std::sin(a);
         for (double rr : {r + t / 2, std::max(0.0, r - t / 2)})
-            vs.push_back(
-                {{static_cast<float>(x * k + cx * rr), static_cast<float>(y * k + sy * rr)},
-                 col,
-                 {0, 0}});
+            vs.push_back({{static_cast<float>(cxp + cx * rr), static_cast<float>(cyp + sy * rr)},
+                          col,
+                          {0, 0}});
     }
     for (int i = 0; i < n; ++i) {
         const int a = 2 * i, b = 2 * ((i + 1) % n);
@@ -274,7 +383,7 @@ void SdlDrawing::drawVertices(const std::vector<Vertex>& triangles, BlendMode mo
     vs.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         const Vertex& v = triangles[i];
-        vs.push_back({{static_cast<float>(v.x * k), static_cast<float>(v.y * k)},
+        vs.push_back({{static_cast<float>(guiX(v.x) * k), static_cast<float>(guiY(v.y) * k)},
                       {v.colour.r, v.colour.g, v.colour.b, alphaByte(v.alpha * alpha())},
                       {0, 0}});
     }

@@ -53,6 +53,8 @@ class SdlDrawing : public Drawing {
     void fillRect(double left, double top, double right, double bottom) override;
     void outlineRect(double left, double top, double right, double bottom) override;
     void line(double x1, double y1, double x2, double y2, double width) override;
+    // One geometry call for all of them.
+    void drawLines(const std::vector<double>& xy, double width) override;
     void circleOutline(double x, double y, double radius) override;
     void drawVertices(const std::vector<Vertex>& triangles, BlendMode mode) override;
     // A fan of as few triangles as its size in pixels needs.
@@ -228,6 +230,10 @@ class SdlDrawing : public Drawing {
     double measureLinePixels(Font& f, std::string_view line);
     void applyDrawColour();
     void quad(double x1, double y1, double x2, double y2, double widthPx);
+    // The software window's lines straight into its pixels, a span per row of each quad
+    // (xy: x1, y1, x2, y2 per line, in window pixels); false, nothing drawn, when the
+    // window's pixels cannot be written here.
+    bool directLines(const std::vector<double>& xy, double widthPx);
 
     SDL_Renderer* renderer_;
     std::string fontFolder_;

@@ -115,8 +115,10 @@ void SdlDrawing::drawSprite(int sprite, int frame, double x, double y, double xs
                             double rotation, Rgb tint, double alpha) {
     if (!spriteExists(sprite) || xscale == 0 || yscale == 0 || !(alpha > 0)) return;
     const SpriteSpec& sp = sprites_[static_cast<size_t>(sprite)].spec;
-    const double k = guiScale();
+    // Pixels per art unit at scale 1: the world view scales art with the zoom.
+    const double k = guiLength(1) * guiScale();
     const double dw = std::fabs(xscale) * sp.width * k, dh = std::fabs(yscale) * sp.height * k;
+    const double px = guiX(x) * guiScale(), py = guiY(y) * guiScale();
     PixelRect src;
     SDL_Texture* t = artSource(sprite, frame, 0, 0, sp.width, sp.height, dw, dh, src);
     // The origin, measured from the drawn image's top-left after any mirroring.
@@ -128,11 +130,11 @@ void SdlDrawing::drawSprite(int sprite, int frame, double x, double y, double xs
     const bool blended = blendMode() == BlendMode::Normal;
     // Kept copies are blended the normal way only; other modes go to the renderer.
     if (rotation == 0 && flip == SDL_FLIP_NONE && blended) {
-        copyArt(t, src, x * k - ox, y * k - oy, dw, dh, tint, alpha);
+        copyArt(t, src, px - ox, py - oy, dw, dh, tint, alpha);
         return;
     }
     const SDL_Rect from{src.x, src.y, src.w, src.h};
-    const SDL_FRect dst{static_cast<float>(x * k - ox), static_cast<float>(y * k - oy),
+    const SDL_FRect dst{static_cast<float>(px - ox), static_cast<float>(py - oy),
                         static_cast<float>(dw), static_cast<float>(dh)};
     const SDL_FPoint centre{static_cast<float>(ox), static_cast<float>(oy)};
     beforeRenderer();
@@ -151,9 +153,10 @@ void SdlDrawing::drawSpritePart(int sprite, int frame, double srcX, double srcY,
     if (!spriteExists(sprite) || !(w > 0) || !(h > 0) || !(srcW > 0) || !(srcH > 0) || !(alpha > 0))
         return;
     const double k = guiScale();
+    const double pw = guiLength(w) * k, ph = guiLength(h) * k;
     PixelRect src;
-    SDL_Texture* t = artSource(sprite, frame, srcX, srcY, srcW, srcH, w * k, h * k, src);
-    copyArt(t, src, x * k, y * k, w * k, h * k, tint, alpha);
+    SDL_Texture* t = artSource(sprite, frame, srcX, srcY, srcW, srcH, pw, ph, src);
+    copyArt(t, src, guiX(x) * k, guiY(y) * k, pw, ph, tint, alpha);
 }
 
 void SdlDrawing::copyArt(SDL_Texture* t, const PixelRect& from, double x, double y, double w,

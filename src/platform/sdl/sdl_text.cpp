@@ -362,19 +362,20 @@ void SdlDrawing::drawText(double x, double y, std::string_view text, double xsca
         frameRuns_[frameRunCount_++].assign(text);
     }
     Font& f = currentFont();
-    const double k = guiScale();
-    // From atlas pixels to window pixels: the atlas is made at the current scale already.
+    // From atlas pixels to window pixels: the atlas is made at the current scale already,
+    // and the world view scales text with the zoom.
+    const double k = guiScale() * guiLength(1);
     const double sx = xscale * k / f.rasterScale, sy = yscale * k / f.rasterScale;
     const std::vector<std::string_view> lines = splitLines(text);
     const double blockH = static_cast<double>(lines.size()) * f.lineHeight * sy;
-    double top = y * k;
+    double top = guiY(y) * guiScale();
     if (valign() == VAlign::Middle) top -= blockH / 2;
     if (valign() == VAlign::Bottom) top -= blockH;
     const Rgb c = colour();
     const Uint8 a = alphaByte(alpha());
     for (size_t li = 0; li < lines.size(); ++li) {
         const std::string_view ln = lines[li];
-        double pen = x * k;
+        double pen = guiX(x) * guiScale();
         if (halign() != HAlign::Left) {
             const double w = lineWidthPixels(f, ln) * sx;
             pen -= halign() == HAlign::Center ? w / 2 : w;

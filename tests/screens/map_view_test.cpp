@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "map_fixture.h"
+
+namespace {
+
+TEST(MapView, PaddedViewAndItsCullingTestsIncludeTheirEdges) {
+    MapGame m;
+    m.camera(1000, 500, 2);
+    EXPECT_EQ(scr_MapDrawBounds(m.g), (MapRect{680, 180, 2920, 1820}));
+    // Zoomed out far enough, the pad grows with the zoom: 96 GUI units.
+    m.camera(0, 0, 5);
+    EXPECT_EQ(scr_MapDrawBounds(m.g), (MapRect{-480, -480, 4480, 2980}));
+
+    const MapRect r{0, 0, 100, 50};
+    EXPECT_TRUE(scr_MapDrawPoint(r, 100, 50));
+    EXPECT_TRUE(scr_MapDrawPoint(r, 0, 0));
+    EXPECT_FALSE(scr_MapDrawPoint(r, 100.001, 25));
+    EXPECT_TRUE(scr_MapDrawSegment(r, -50, 25, 0, 200));     // touches the left edge
+    EXPECT_TRUE(scr_MapDrawSegment(r, -10, -10, 200, 200));  // passes over it
+    EXPECT_FALSE(scr_MapDrawSegment(r, 101, -10, 300, 60));
+}
+
+TEST(MapView, SceneListsVisibleKnownStarsAndEachRouteOnce) {
+    MapGame m;
+    m.galaxy(5);
+    m.at(0, 100, 100);
+    m.at(1, 3000, 100);  // outside the guard, its route still crosses it
+    m.at(2, 200, 300);
+    m.at(3, 1280, 1280);  // on the guard's corner
+    m.at(4, 400, 400);
+    m.link(0, 1);
+    m.link(0, 2);
+    m.link(2, 4);
+    m.c().StarConnectionsKnownAR[2] = false;
+    m.c().StarKnownAR[4] = false;
+    m.camera(0, 0, 1);
+    const MapDrawScene& s = scr_MapDrawScene(m.g, scr_MapDrawBounds(m.g));
+    EXPECT_EQ(s.view, (MapRect{-1280, -1280, 1280, 1280}));
+    EXPECT_EQ(s.stars, (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(s.routes, (std::vector<std::pair<int, int>>{{0, 1}, {0, 2}}));
+    EXPECT_EQ(s.mapped_count, 4);
+    EXPECT_EQ(s.high, 7u);
+}
+
+int g_generation = 1;
+
+TEST(MapView, SceneIsKeptUntilTheViewLeavesItsGuardOrItsSourcesChange) {
+    MapLayerSlots slots;
+    slots.territoryGeneration = [](const Game&) { return g_generation; };
+    struct Case {
+        const char* what;
+        std::function<void(MapGame&)> change;
+        bool rebuilt;
+    };
+    const Case cases[] = {
+        {"pan inside the guard", [](MapGame& m) { m.camera(150, 0, 1); }, false},
+        {"zoom in", [](MapGame& m) { m.camera(0, 0, 0.5); }, false},
+        {"pan past the guard", [](MapGame& m) { m.camera(161, 0, 1); }, true},
+        {"a star becomes known", [](MapGame& m) { m.c().StarKnownAR[2] = true; }, true},
+        {"a route count changes", [](MapGame& m) { m.link(0, 1); }, true},
+        {"routes become known", [](MapGame& m) { m.c().StarConnectionsKnownAR[0] = false; }, true},
+        {"another seat", [](MapGame& m) { m.c().LocalPlayerID = 2; }, true},
+        {"another campaign", [](MapGame& m) { m.c().CampaignIDLow = 10; }, true},
+        {"a new territory generation", [](MapGame&) { ++g_generation; }, true},
+        {"more stars, one known",
+         [](MapGame& m) {
+             m.galaxy(4);
+             m.c().StarKnownAR[2] = false;
+         },
+         true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        MapGame m;
+        m.galaxy(3);
+        m.c().StarKnownAR[2] = false;
+        m.camera(0, 0, 1);
+        scr_MapDrawScene(m.g, scr_MapDrawBounds(m.g), slots);
+        // A mark that only a rebuild removes.
+        m.c().MapDrawCache->routes.push_back({-1, -1});
+        k.change(m);
+        const MapDrawScene& s = scr_MapDrawScene(m.g, scr_MapDrawBounds(m.g), slots);
+        EXPECT_EQ(s.routes.empty() || s.routes.back().first != -1, k.rebuilt);
+    }
+}
+
+// A visual radius of 30 for every star, and counters of the later layers' calls.
+int g_orbitCalls = 0, g_territoryCalls = 0, g_replayCalls = 0;
+MapLayerSlots countingSlots() {
+    MapLayerSlots s;
+    s.starVisualRadius = [](const Game&, int) { return 30.0; };
+    s.orbitLayer = [](Game&, Drawing&, int, const std::vector<int>&) { ++g_orbitCalls; };
+    s.territoryDraw = [](Game&, Drawing&, double, double, double, double, double, double) {
+        ++g_territoryCalls;
+    };
+    s.turnReplayMap = [](Game&, Drawing&) { ++g_replayCalls; };
+    return s;
+}
+
+TEST(MapView, LabelShowsLocationUnitsAndTheNoIntelIcon) {
+    MapGame m;
+    m.galaxy(21);
+    m.at(20, 1000, 800);
+    m.c().StarUnitsAR[20] = 12;
+    m.c().SelectedStarID = 21;
+    m.camera(500, 500, 2);
+    m.draw(countingSlots());
+    EXPECT_EQ(mapStarLabel(m.g, 20), "Star 3/5 [12]");
+    ASSERT_EQ(m.lines("text \"Star 3/5 [12]\" at 1038,792").size(), 1u);
+    EXPECT_TRUE(m.logged("circle 1000,800 r36 #FFFF00 a0.75"));  // the selection ring at t 0
+    EXPECT_EQ(m.count("disc"), 0);
+
+    m.c().StarIntelAR[20] = false;
+    m.draw(countingSlots());
+    ASSERT_EQ(m.lines("text \"Star 3/5\" at 1038,792").size(), 1u);
+    EXPECT_EQ(m.count("text \"Star 3/5 ["), 0);
+    EXPECT_EQ(m.lines("disc").size(), 3u);  // red disc, black disc, pupil
+    EXPECT_NE(m.lines("disc")[0].find(" r7,7 #FF3030 a1"), std::string::npos);
+}
+
+TEST(MapView, OverviewAboveScaleFourDropsLabelsOrbitsAndRecoloursRoutes) {
+    for (double scale : {4.0, 4.0001}) {
+        SCOPED_TRACE(scale);
+        MapGame m;
+        m.galaxy(2);
+        m.at(0, 1000, 1000);
+        m.at(1, 1500, 1000);
+        m.link(0, 1);
+        m.c().StarUnitsAR[0] = 3;
+        m.camera(0, 0, scale);
+        g_orbitCalls = 0;
+        m.draw(countingSlots());
+        const bool overview = scale > 4;
+        EXPECT_EQ(m.count("text \"Star "), overview ? 0 : 2);
+        EXPECT_EQ(g_orbitCalls, overview ? 0 : 2);
+        EXPECT_EQ(m.count("ellipse 1000,1000 r48,34 #415A73"), overview ? 0 : 1);
+        EXPECT_EQ(m.count("line 1000,1000 1500,1000 w16 #0F1824 a" +
+                          std::string(overview ? "0.6" : "0.25")),
+                  1);
+        EXPECT_EQ(m.count(overview ? "line 1000,1000 1500,1000 w8 #73B4D7 a1"
+                                   : "line 1000,1000 1500,1000 w8 #486989 a0.8"),
+                  1);
+        EXPECT_EQ(m.count("line 0,0 0,2384"), overview ? 0 : 2);  // grid and sector line
+    }
+}
+
+TEST(MapView, GridAndSectorLinesStopAtTheWorldsEdges) {
+    MapGame m;
+    m.galaxy(0);  // before the first snapshot: backdrop, grid and sectors only
+    m.g.CameraController.WorldWidth = m.g.CameraController.WorldHeight = 2560;
+    m.camera(0, 0, 4);
+    m.draw();
+    // The padded view runs from -384 to 3584 across and to 2384 down.
+    EXPECT_EQ(m.count("sprite back_Starry"), 1);
+    EXPECT_TRUE(m.logged("line 0,0 0,2384 w3 #27435B a1"));
+    EXPECT_TRUE(m.logged("line 2560,0 2560,2384 w3 #27435B a1"));
+    EXPECT_FALSE(m.logged("line 0,2560 2560,2560 w3 #27435B a1"));
+    EXPECT_TRUE(m.logged("line 0,1280 2560,1280 w3 #27435B a1"));
+    EXPECT_TRUE(m.logged("line 2560,0 2560,2384 w0 #162436 a1"));
+    EXPECT_EQ(m.count("line 2688,"), 0);
+    EXPECT_EQ(m.count("line -"), 0);
+    EXPECT_EQ(m.count("line 0,0 0,2384 w0"), 1);
+    // Grid: 21 across and 19 down; sectors: 3 across and 2 down.
+    EXPECT_EQ(m.count("line "), 21 + 19 + 3 + 2);
+    EXPECT_EQ(m.d.log.back(), "view off");
+}
+
+TEST(MapView, AnOpenTurnReplayDrawsItsOwnMapInsteadOfTheLiveOne) {
+    MapGame m;
+    m.galaxy(2);
+    m.at(0, 1000, 1000);
+    m.at(1, 1500, 1000);
+    m.link(0, 1);
+    m.c().SelectedStarID = 1;
+    m.camera(0, 0, 2);
+    m.g.TurnReplay.Exists = true;
+    g_territoryCalls = g_replayCalls = 0;
+    m.draw(countingSlots());
+    EXPECT_EQ(g_replayCalls, 1);
+    EXPECT_EQ(g_territoryCalls, 0);
+    EXPECT_GT(m.count("line 0,"), 0);
+    EXPECT_EQ(m.count("line 1000,1000"), 0);
+    EXPECT_EQ(m.count("text "), 0);
+    EXPECT_EQ(m.count("circle "), 0);
+
+    m.g.TurnReplay.Exists = false;
+    m.draw(countingSlots());
+    EXPECT_EQ(g_territoryCalls, 1);
+    EXPECT_EQ(g_replayCalls, 1);
+    EXPECT_GT(m.count("line 1000,1000"), 0);
+}
+
+TEST(MapView, NpcOverlayOnlyForAnNpcStarOnADevelopmentHost) {
+    struct Case {
+        const char* what;
+        int networkMode, identityKind, evaluationTurn;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"NPC before its first evaluation", 1, 0, 0, {"NPC: awaiting first evaluation"}},
+        {"NPC evaluated",
+         1,
+         0,
+         3,
+         {"A4 D2.5 Need1.25", "A? D?", "NPC P2 evaluated start of Turn 3 $40 total A4 D2.5"}},
+        {"human seat", 1, 1, 3, {}},
+        {"not hosting", 2, 0, 3, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        MapGame m;
+        m.galaxy(2);
+        m.at(0, 1000, 1000);
+        m.at(1, 1200, 1000);
+        m.c().StarOwnerAR[0] = 2;
+        m.c().SelectedStarID = 1;
+        m.camera(500, 500, 2);
+        obj_ServerController& s = m.s();
+        s.NetworkMode = k.networkMode;
+        s.DevelopmentMode = true;
+        s.PlayerIdentityKindAR[1] = k.identityKind;
+        s.NPCEvaluationTurnAR[1] = k.evaluationTurn;
+        m.g.WorldState.PlayerCreditsAR[1] = 40;
+        for (Grid<double>* grid : {&s.NPCEvaluationAttackAR, &s.NPCEvaluationDefenseAR,
+                                   &s.NPCEvaluationRequiredDefenseAR})
+            grid->resize(3, 2, -1);
+        s.NPCEvaluationOwnerAR.resize(3, 2, 2);
+        s.NPCEvaluationAttackAR(1, 0) = 4;
+        s.NPCEvaluationDefenseAR(1, 0) = 2.5;
+        s.NPCEvaluationRequiredDefenseAR(1, 0) = 1.25;
+        m.draw(countingSlots());
+        std::vector<std::string> npc;
+        for (const std::string& l : m.lines("text "))
+            if (l.find("#FFDC78") != std::string::npos)
+                npc.push_back(l.substr(6, l.find('"', 6) - 6));
+        EXPECT_EQ(npc, k.texts);
+    }
+}
+
+}  // namespace
