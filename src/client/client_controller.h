@@ -3,10 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "client/client_world_mirror.h"
+#include "client/territory_cache.h"
 #include "core/state_version.h"
 #include "sim/client_seat.h"
 #include "sim/order_row.h"
@@ -182,6 +184,9 @@ struct obj_ClientController : RuleTables, ClientWorldMirror, ClientResultRows, C
     int CrossingConnectionCacheEdgeCount = -1;
     int CrossingConnectionCacheSignatureA = -1;
     int CrossingConnectionCacheSignatureB = -1;
+
+    // The territory overlay's cache; absent until the overlay first draws in a running game.
+    std::optional<TerritoryCacheRecord> TerritoryCache;
 };
 
 // Creation: the defaults above, the client's rule tables, then the status line.
