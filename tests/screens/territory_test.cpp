@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <tuple>
 
 #include "game.h"
 #include "platform/test_platform.h"
@@ -259,6 +260,14 @@ TEST(Territory, SeventyTwoStarsInThreeByThreeSectorsMakeNineByNineBuckets) {
         held += grid.bins[b].size();
     }
     EXPECT_EQ(held, 72u);
+
+    // A square world has as many columns as the side's count, however the division rounds.
+    for (const auto& [sites, sectors, side] : {std::tuple{800, 10, 29}, std::tuple{40, 15, 7}}) {
+        const std::vector<TerritorySite> many(size_t(sites), TerritorySite{});
+        const TerritorySpatial g = scr_TerritorySpatial(many, sectors * 1280, sectors * 1280);
+        EXPECT_EQ(g.columns, side) << sites;
+        EXPECT_EQ(g.rows, side) << sites;
+    }
 }
 
 TEST(Territory, CellWorkIsSlicedByTheTimer) {
@@ -272,7 +281,7 @@ TEST(Territory, CellWorkIsSlicedByTheTimer) {
         const size_t queued = t.cache().queue.size();
         ASSERT_EQ(queued, 10u);
         int frames = 1;
-        while (!t.cache().ready) {
+        while (!t.cache().ready && frames < 20) {
             EXPECT_TRUE(t.d.calls.empty());  // no mesh after a site change until complete
             EXPECT_EQ(t.cache().queue_cursor, size_t(frames * perFrame));
             t.frame();
@@ -306,7 +315,15 @@ TEST(Territory, ViewsReuseCellsAndKeepTheOldMeshUntilReady) {
     const std::vector<int> newQueue = t.cache().queue;
     ASSERT_GT(newQueue.size(), 1u);
     EXPECT_EQ(t.drawnVertices(), firstMesh);
-    while (!t.cache().ready) t.frame({5000, 5000, 7000, 7000});
+    // A change of owner meanwhile recolours the old mesh at once.
+    const Rgb before = t.d.calls.at(0).vertices.at(0).colour;
+    t.c.StarOwnerAR[size_t(t.cache().mesh_indices.at(0))] = 1;
+    t.frame({5000, 5000, 7000, 7000});
+    ASSERT_FALSE(t.cache().ready);
+    EXPECT_EQ(t.drawnVertices(), firstMesh);
+    EXPECT_NE(t.d.calls.at(0).vertices.at(0).colour, before);
+    for (int f = 0; f < 100 && !t.cache().ready; ++f) t.frame({5000, 5000, 7000, 7000});
+    ASSERT_TRUE(t.cache().ready);
     EXPECT_NE(t.drawnVertices(), firstMesh);
     // Back to the first view: all of its cells are still there.
     t.frame({100, 100, 1200, 1200});
