@@ -9,6 +9,7 @@
 
 #include "client/client_world_mirror.h"
 #include "client/map_draw_cache.h"
+#include "client/territory_cache.h"
 #include "core/state_version.h"
 #include "sim/client_seat.h"
 #include "sim/order_row.h"
@@ -197,6 +198,8 @@ struct obj_ClientController : RuleTables, ClientWorldMirror, ClientResultRows, C
     std::vector<std::vector<int>> OrbitVisualSeedAR;
     // The map's scene; none until the map first draws, replaced whole at each rebuild.
     std::optional<MapDrawScene> MapDrawCache;
+    // The territory overlay's cache; absent until the overlay first draws in a running game.
+    std::optional<TerritoryCacheRecord> TerritoryCache;
 };
 
 // Creation: the defaults above, the client's rule tables, then the status line.
