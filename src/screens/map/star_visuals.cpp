@@ -7,6 +7,7 @@
 
 #include "game.h"
 #include "platform/files.h"
+#include "screens/map/map_view.h"
 #include "ui/faction_paint.h"
 #include "ui/ui_art.h"
 
@@ -165,10 +166,8 @@ bool scr_StarVisualOnScreen(const Game& g, double x, double y, double radius) {
 }
 
 StarLayerView starLayerView(const Game& g) {
-    const obj_CameraController& cam = g.CameraController;
-    const double pad = std::max(320.0, 96 * cam.WorldScale);
-    return {cam.CameraX - pad, cam.CameraY - pad, cam.CameraX + cam.MapWidth * cam.WorldScale + pad,
-            cam.CameraY + cam.MapHeight * cam.WorldScale + pad};
+    const MapRect r = scr_MapDrawBounds(g);
+    return {r.left, r.top, r.right, r.bottom};
 }
 
 bool starVisualIndexValid(const Game& g, int star) {
