@@ -111,6 +111,7 @@ void RecordingDrawing::circleOutline(double x, double y, double radius) {
 }
 
 void RecordingDrawing::drawVertices(const std::vector<Vertex>& triangles, BlendMode mode) {
+    lastVertices = triangles;
     record("vertices " + std::to_string(triangles.size()) + " blend" +
            std::to_string(static_cast<int>(mode)));
 }

@@ -2,6 +2,7 @@
 // and their panels drawn by the GUI frame on the recording back end.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -419,11 +420,38 @@ TEST(SessionScreens, CampaignChooserDrawsItsRowsAndOnlyTheSoundPartsOfThePreview
     s.CampaignPreviewLinkBAR = {2, 1, 3, 0};
     t.frame();
     EXPECT_FALSE(t.drew("Map preview unavailable for this checkpoint."));
-    // The box is 8..912 by 88..632: scale (904 - 20) / 100; the flat span counts as 1.
-    // The panel's own edge line comes first.
-    ASSERT_EQ(t.lines("line ").size(), 2u);
-    EXPECT_EQ(t.lines("line ")[1], "line 18,355.58 902,355.58 w1 #3D5363 a1");
+    // The box is 8..912 by 88..632: scale (904 - 20) / 100; the flat span counts as 1. The
+    // one route and both known dots are one vertex list: no line per route (the one line
+    // drawn is the panel's own edge).
+    EXPECT_EQ(t.lines("line ").size(), 1u);
+    EXPECT_EQ(t.lines("vertices "), (std::vector<std::string>{"vertices 18 blend0"}));
+    const std::vector<Vertex>& v = t.d.lastVertices;
+    ASSERT_EQ(v.size(), 18u);
+    const Rgb route{0x3D, 0x53, 0x63};
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(v[size_t(k)].colour, route);
+        EXPECT_NEAR(std::abs(v[size_t(k)].y - 355.58), 0.5, 1e-9) << "a route one unit wide";
+        EXPECT_TRUE(std::abs(v[size_t(k)].x - 18) < 1e-9 || std::abs(v[size_t(k)].x - 902) < 1e-9);
+    }
+    // The dots: star 0 (nobody's, neutral) around 18, star 2 around 902, never the unknown 1.
+    EXPECT_NEAR(v[6].x, 18 - 2, 1e-9);
+    EXPECT_EQ(v[6].colour, (Rgb{0x9B, 0xA5, 0xB4}));
+    EXPECT_NEAR(v[12].x, 902 - 2, 1e-9);
+    for (const Vertex& p : v) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+
+    // A galaxy that is a single point: both spans count as 1, the dot is drawn, and a route
+    // of no length adds nothing.
+    s.CampaignPreviewKnownAR = {true, true, false};
+    s.CampaignPreviewXAR = {5, 5, 5};
+    s.CampaignPreviewYAR = {7, 7, 7};
+    s.CampaignPreviewMinX = s.CampaignPreviewMaxX = 5;
+    s.CampaignPreviewMinY = s.CampaignPreviewMaxY = 7;
+    s.CampaignPreviewLinkCount = 1;
+    s.CampaignPreviewLinkAAR = {0};
+    s.CampaignPreviewLinkBAR = {1};
+    t.frame();
     EXPECT_EQ(t.lines("vertices "), (std::vector<std::string>{"vertices 12 blend0"}));
+    for (const Vertex& p : t.d.lastVertices) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
 
     // A count beyond the rows kept never reads past them.
     s.CampaignChoiceCount = 100000;

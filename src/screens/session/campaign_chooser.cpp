@@ -1,11 +1,13 @@
 #include "screens/session/campaign_chooser.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "game.h"
 #include "screens/gui_frame.h"
-#include "screens/session/session_text.h"
+#include "screens/panel_text.h"
+#include "storage/campaign_chooser_state.h"
 #include "text/text.h"
 #include "ui/faction_paint.h"
 #include "ui/plates.h"
@@ -23,6 +25,7 @@ constexpr double kEmblemScale = 0.1875;
 // The emblem art is 256 units square.
 constexpr double kEmblemSize = 256 * kEmblemScale;
 constexpr double kDotRadius = 2;
+constexpr double kRouteWidth = 1;
 
 constexpr Rgb kWhite{255, 255, 255}, kBlack{0, 0, 0};
 constexpr Rgb kOutline{0x91, 0x99, 0x9D};
@@ -50,6 +53,7 @@ std::pair<int, int> shownRange(const obj_ServerController& s) {
 }
 
 void heading(const GuiFrame& f) {
+    const PanelText t{f};
     const int purpose = f.g.ServerController.CampaignSelectPurpose;
     std::string_view head = "SELECT CAMPAIGN";
     std::string_view line = "Choose a campaign and its latest complete turn.";
@@ -60,8 +64,8 @@ void heading(const GuiFrame& f) {
         head = "SELECT CAMPAIGN TO JOIN";
         line = "Choose the local campaign file used to verify your saved seat.";
     }
-    sessionHeading(f, scr_Text(f.g, head));
-    sessionLine(f, kSessionFirstLineY, scr_Text(f.g, line));
+    t.heading(scr_Text(f.g, head));
+    t.line(kPanelFirstLineY, scr_Text(f.g, line), 0);
 }
 
 bool known(const obj_ServerController& s, int star) {
@@ -69,6 +73,28 @@ bool known(const obj_ServerController& s, int star) {
     return star >= 0 && star < s.CampaignPreviewStarCount && i < s.CampaignPreviewKnownAR.size() &&
            i < s.CampaignPreviewXAR.size() && i < s.CampaignPreviewYAR.size() &&
            s.CampaignPreviewKnownAR[i];
+}
+
+// A route as a quad one unit wide; a route of no length, or off any finite place, adds
+// nothing.
+void previewRoute(std::vector<Vertex>& out, double x1, double y1, double x2, double y2) {
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double len = std::hypot(dx, dy);
+    if (!(len > 0) || !std::isfinite(len)) return;
+    const double nx = -dy / len * kRouteWidth / 2, ny = dx / len * kRouteWidth / 2;
+    const Vertex q[4] = {{x1 + nx, y1 + ny, kRoute, 1},
+                         {x2 + nx, y2 + ny, kRoute, 1},
+                         {x2 - nx, y2 - ny, kRoute, 1},
+                         {x1 - nx, y1 - ny, kRoute, 1}};
+    out.insert(out.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+}
+
+// A star as a filled diamond of the dot radius.
+void previewDot(std::vector<Vertex>& out, double x, double y, Rgb c) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    const double r = kDotRadius;
+    const Vertex q[4] = {{x - r, y, c, 1}, {x, y - r, c, 1}, {x + r, y, c, 1}, {x, y + r, c, 1}};
+    out.insert(out.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
 }
 
 void preview(const GuiFrame& f) {
@@ -104,29 +130,26 @@ void preview(const GuiFrame& f) {
         return offY + (s.CampaignPreviewYAR[size_t(i)] - s.CampaignPreviewMinY) * scale;
     };
 
+    // Routes and dots go in one list of triangles, routes first so the dots lie over them:
+    // a preview of thousands of stars is one call, never a call per route.
     const size_t links =
         std::min({static_cast<size_t>(std::max(0, s.CampaignPreviewLinkCount)),
                   s.CampaignPreviewLinkAAR.size(), s.CampaignPreviewLinkBAR.size()});
-    d.setColour(kRoute);
+    const int stars = std::max(0, s.CampaignPreviewStarCount);
+    std::vector<Vertex> tris;
+    tris.reserve(6 * (links + static_cast<size_t>(std::min(stars, kCampaignPreviewStars))));
     for (size_t k = 0; k < links; ++k) {
         const int a = s.CampaignPreviewLinkAAR[k], b = s.CampaignPreviewLinkBAR[k];
         if (!known(s, a) || !known(s, b)) continue;
-        d.line(px(a), py(a), px(b), py(b), 1);
+        previewRoute(tris, px(a), py(a), px(b), py(b));
     }
-    // Every dot goes in one list of triangles: a large galaxy is drawn in one call.
-    std::vector<Vertex> dots;
-    const int stars = std::max(0, s.CampaignPreviewStarCount);
     for (int i = 0; i < stars; ++i) {
         if (!known(s, i)) continue;
         const int owner =
             size_t(i) < s.CampaignPreviewOwnerAR.size() ? s.CampaignPreviewOwnerAR[size_t(i)] : 0;
-        const Rgb c = scr_PlayerColor(f.g, static_cast<double>(owner));
-        const double x = px(i), y = py(i), r = kDotRadius;
-        const Vertex q[4] = {
-            {x - r, y, c, 1}, {x, y - r, c, 1}, {x + r, y, c, 1}, {x, y + r, c, 1}};
-        dots.insert(dots.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+        previewDot(tris, px(i), py(i), scr_PlayerColor(f.g, static_cast<double>(owner)));
     }
-    if (!dots.empty()) d.drawVertices(dots, BlendMode::Normal);
+    if (!tris.empty()) d.drawVertices(tris, BlendMode::Normal);
 }
 
 bool pointerOver(const GuiFrame& f, const CampaignRowBox& b) {
