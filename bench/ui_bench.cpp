@@ -7,6 +7,9 @@
 // A mid-game screen of the largest galaxy (10 x 10 sectors, 50 seats, seat 1's snapshot
 // applied): one layout pass and the GUI frame on the recording back end (the goal is layout
 // under 0.3 ms), and its whole frame on the software window (the goal is under 2 ms).
+// The campaign chooser of a host choosing among its own campaigns, its preview holding a 15 x 15
+// galaxy (1,800 stars, 2,700 routes), as the GUI frame on the software window (the goal is the
+// preview under 2 ms a frame); the same chooser without a preview shows the preview's share.
 // QV_UI_BENCH_PNG=file.png writes the SDL frame for a look; QV_UI_BENCH_HARDWARE=1 lets SDL
 // pick its renderer (a GPU where there is one) instead of the software one;
 // QUORVANE_DRAW_THREADS=1 draws the software window on the calling thread alone.
@@ -29,6 +32,7 @@
 #include "game.h"
 #include "platform/test_platform.h"
 #include "ui/button_drawing.h"
+#include "ui/layout_pass.h"
 #include "ui/plates.h"
 #include "ui/ui_controller.h"
 #include "ui/ui_fonts.h"
@@ -237,6 +241,113 @@ void BM_MidGameFrameSdlSoftware(benchmark::State& state) {
     state.counters["software"] = p->software() ? 1 : 0;
 }
 BENCHMARK(BM_MidGameFrameSdlSoftware)->Unit(benchmark::kMillisecond);
+
+// A 15 x 15 galaxy of 8 stars a sector for the chooser's preview: stars scattered in their
+// sectors, a ring of routes in each sector and two routes to the sectors right and below,
+// owners spread over 12 seats. `stars` 0 leaves the preview out.
+void fillChooserPreview(Game& g, int stars) {
+    obj_ServerController& s = g.ServerController;
+    s.CampaignSelectOpen = true;
+    s.CampaignSelectPurpose = 0;
+    s.CampaignChoiceCount = 3;
+    for (int i = 0; i < 3; ++i) {
+        s.CampaignChoiceNameAR[size_t(i)] = "Galaxy " + std::to_string(i + 1);
+        s.CampaignChoiceTurnAR[size_t(i)] = 10 + i;
+        s.CampaignChoiceRaceAR[size_t(i)] = "Bastari";
+        s.CampaignChoiceHomeAR[size_t(i)] = "Vela";
+    }
+    s.CampaignPreviewAllowed = stars > 0;
+    s.CampaignPreviewReady = stars > 0;
+    if (stars == 0) return;
+    constexpr int kSide = 15, kPerSector = 8;
+    constexpr double kSector = 400;
+    const int n = kSide * kSide * kPerSector;
+    s.CampaignPreviewStarCount = n;
+    s.CampaignPreviewKnownAR.assign(size_t(n), true);
+    s.CampaignPreviewXAR.assign(size_t(n), 0);
+    s.CampaignPreviewYAR.assign(size_t(n), 0);
+    s.CampaignPreviewOwnerAR.assign(size_t(n), 0);
+    s.CampaignPreviewLinkAAR.clear();
+    s.CampaignPreviewLinkBAR.clear();
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return double((seed >> 8) & 0xFFFF) / 65536.0;
+    };
+    auto link = [&s](int a, int b) {
+        s.CampaignPreviewLinkAAR.push_back(a);
+        s.CampaignPreviewLinkBAR.push_back(b);
+    };
+    for (int sy = 0; sy < kSide; ++sy)
+        for (int sx = 0; sx < kSide; ++sx) {
+            const int first = (sy * kSide + sx) * kPerSector;
+            for (int k = 0; k < kPerSector; ++k) {
+                const size_t i = size_t(first + k);
+                s.CampaignPreviewXAR[i] = sx * kSector + 20 + next() * (kSector - 40);
+                s.CampaignPreviewYAR[i] = sy * kSector + 20 + next() * (kSector - 40);
+                s.CampaignPreviewOwnerAR[i] = (first / kPerSector) % 13;
+                link(first + k, first + (k + 1) % kPerSector);
+            }
+            if (sx + 1 < kSide) {
+                link(first + 1, first + kPerSector + 5);
+                link(first + 2, first + kPerSector + 6);
+            }
+            if (sy + 1 < kSide) {
+                link(first + 3, first + kSide * kPerSector + 7);
+                link(first + 4, first + kSide * kPerSector);
+            }
+        }
+    s.CampaignPreviewLinkCount = int(s.CampaignPreviewLinkAAR.size());
+    s.CampaignPreviewMinX = s.CampaignPreviewMinY = 0;
+    s.CampaignPreviewMaxX = s.CampaignPreviewMaxY = kSide * kSector;
+}
+
+void BM_CampaignPreviewSdlSoftware(benchmark::State& state) {
+    BenchRoot root;
+    std::unique_ptr<SdlPlatform> p = sdlWindow();
+    if (!p || root.path.empty()) {
+        state.SkipWithError("no display: run under Xvfb for the SDL case");
+        return;
+    }
+    Game g(*p);
+    scr_ApplicationCreate(g);
+    g.global.StartupPresentationPhase = 2;
+    fillChooserPreview(g, int(state.range(0)));
+    scr_UpdateLayout(g);
+    auto& d = static_cast<SdlDrawing&>(*p->drawing());
+    auto frame = [&] {
+        d.beginFrame(Rgb{0, 0, 0});
+        const GuiFrameReport r = scr_UIGuiDraw(g, d, g.UIController);
+        benchmark::DoNotOptimize(r.panel);
+        d.flush();  // the drawing's cost, not the presentation's
+    };
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        d.endFrame();
+    }
+    for (auto _ : state) {
+        d.invalidate();
+        frame();
+        state.PauseTiming();
+        d.endFrame();
+        state.ResumeTiming();
+    }
+    state.counters["chooser_panel"] =
+        scr_UIGuiDraw(g, d, g.UIController).panel == "CampaignChooser" ? 1 : 0;
+    state.counters["routes"] = g.ServerController.CampaignPreviewLinkCount;
+    state.counters["software"] = p->software() ? 1 : 0;
+    if (const char* png = std::getenv("QV_UI_BENCH_PNG")) {
+        frame();
+        d.requestScreenshot(png);
+        d.endFrame();
+    }
+    scr_ApplicationGameEnd(g);
+}
+BENCHMARK(BM_CampaignPreviewSdlSoftware)
+    ->ArgName("stars")
+    ->Arg(0)
+    ->Arg(1800)
+    ->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace

@@ -139,6 +139,7 @@ void RecordingDrawing::clearWorldView() {
 }
 
 void RecordingDrawing::drawVertices(const std::vector<Vertex>& triangles, BlendMode mode) {
+    lastVertices = triangles;
     record("vertices " + std::to_string(triangles.size()) + " blend" +
            std::to_string(static_cast<int>(mode)));
 }

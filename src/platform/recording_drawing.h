@@ -61,6 +61,8 @@ class RecordingDrawing : public Drawing {
     std::set<std::string> missingArt;
     // What was drawn since the last beginFrame (or since a test cleared it).
     std::vector<std::string> log;
+    // The triangles of the last vertex list drawn, for tests that check their places.
+    std::vector<Vertex> lastVertices;
     int fontLoads = 0;
     int fontFrees = 0;
 

@@ -145,6 +145,7 @@ bool scr_LoadCampaignPreview(Game& g, const std::string& path) {
     obj_ServerController& s = g.ServerController;
     FileSystem& fs = g.platform.files();
     campaignPreviewClear(g);
+    ++s.CampaignPreviewRevision;
     s.CampaignPreviewStarCount = 0;
     s.CampaignPreviewLinkCount = 0;
     s.CampaignPreviewKnownAR.assign(kCampaignPreviewStars, false);

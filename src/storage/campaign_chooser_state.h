@@ -1,6 +1,7 @@
 // The campaign chooser's rows and the star-map preview of the selected host checkpoint
 // (the chooser's open flag, purpose, count, selection and preview flags are screen state).
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,4 +30,6 @@ struct CampaignChooserRows {
     double CampaignPreviewMinY = 1000000;
     double CampaignPreviewMaxX = -1000000;
     double CampaignPreviewMaxY = -1000000;
+    // Bumped whenever the preview is rebuilt, so a drawing kept of it knows it is stale.
+    uint64_t CampaignPreviewRevision = 0;
 };

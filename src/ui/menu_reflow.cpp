@@ -327,7 +327,7 @@ void scr_LargeMapActionLayout(Game& g) {
     ui.MenuControlPage = 0;
 }
 
-std::string scr_MenuEntryText(Game& g, std::string_view entryText, double fitWidth) {
+std::string scr_MenuEntryText(const Game& g, std::string_view entryText, double fitWidth) {
     Drawing* d = g.platform.drawing();
     const double limit = fitWidth - 32;
     if (d == nullptr || entryText.empty() || d->textWidth(entryText) <= limit)

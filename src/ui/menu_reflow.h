@@ -23,7 +23,7 @@ void scr_MenuBottomAlign(Game& g);
 void scr_LargeMapActionLayout(Game& g);
 // The text cut at its start ("..." and the rest) until it fits `fitWidth` - 32 in the current
 // font, so the end of a long entry (where the caret is) stays in view.
-std::string scr_MenuEntryText(Game& g, std::string_view entryText, double fitWidth);
+std::string scr_MenuEntryText(const Game& g, std::string_view entryText, double fitWidth);
 
 // A label's width in the control font (role 2), as buttons measure their labels; the body font
 // (role 1) is current afterwards.

@@ -117,6 +117,10 @@ struct PlateSlots {
     int64_t UIPlateSeed = 13579;
     std::array<bool, kUIPlateSlotCount> UIPlateVisibleAR{};
     std::array<int, kUIPlateSlotCount> UIPlateVariantAR{};
+    // The campaign chooser's preview, drawn once into a surface and shown from it until what
+    // it shows changes (the frame's other write besides the plates); -1 when none is kept.
+    int PreviewSurface = -1;
+    std::string PreviewSurfaceKey;
 };
 
 // Each record is declared in the lowest layer whose code touches it (the screens' records

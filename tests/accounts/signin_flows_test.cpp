@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "accounts/account_commands.h"
 #include "accounts/account_login_dialog.h"
 #include "accounts/automatic_signin.h"
 #include "accounts/notification_preferences.h"
@@ -197,6 +198,47 @@ TEST(SignInDialog, StatusesOfRefusalsAndFailures) {
         EXPECT_EQ(d.g.ClientController.AccountLoginState, 0) << r.status;
         EXPECT_EQ(d.g.ClientController.AccountLoginStatus, r.status);
         EXPECT_EQ(d.g.ClientController.AccountLoginUsername, r.user);
+    }
+}
+
+// Whatever clears a typed password also empties the runtime's typed-text buffer, so the next
+// frame cannot hand the password back; a new user name replaces the buffer with that name.
+TEST(SignInDialog, TheTypedBufferNeverKeepsAClearedPassword) {
+    struct Row {
+        const char* what;
+        std::function<void(Device&)> act;
+        const char* typed;
+    } rows[] = {
+        {"submit", [](Device& d) { scr_AccountLoginCommand(d.g, "Submit", 0); }, ""},
+        {"cancel", [](Device& d) { scr_AccountLoginCommand(d.g, "Cancel", 0); }, ""},
+        {"sign out from the options",
+         [](Device& d) {
+             scr_AccountLoginCommand(d.g, "Cancel", 0);
+             d.a.SharedAuthToken = "tok";
+             d.a.SharedAuthTokenExpiresMS = 1 << 30;
+             accountClientCommand(d.g, "AccountMenu", 0);
+         },
+         ""},
+        {"another user name",
+         [](Device& d) {
+             scr_AccountLoginCommand(d.g, "Username", 0);
+             scr_AccountLoginCommand(d.g, "Key", int('x'));
+         },
+         "pilotx"},
+    };
+    for (const Row& r : rows) {
+        Device d;
+        std::string typed = "<unset>";
+        d.a.AccountSeam.setTypedText = [&typed](Game&, const std::string& t) { typed = t; };
+        d.a.SharedAuthAutoAllowed = false;
+        scr_AccountLoginOpen(d.g, "AccountMenu");
+        scr_AccountLoginCommand(d.g, "Text", std::string("pilot"));
+        scr_AccountLoginCommand(d.g, "Password", 0);
+        scr_AccountLoginCommand(d.g, "Text", std::string("twelve chars!"));
+        ASSERT_EQ(typed, "twelve chars!") << r.what;
+        r.act(d);
+        EXPECT_TRUE(d.g.ClientController.AccountLoginPassword.empty()) << r.what;
+        EXPECT_EQ(typed, r.typed) << r.what;
     }
 }
 

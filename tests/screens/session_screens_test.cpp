@@ -2,6 +2,7 @@
 // and their panels drawn by the GUI frame on the recording back end.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -419,11 +420,55 @@ TEST(SessionScreens, CampaignChooserDrawsItsRowsAndOnlyTheSoundPartsOfThePreview
     s.CampaignPreviewLinkBAR = {2, 1, 3, 0};
     t.frame();
     EXPECT_FALSE(t.drew("Map preview unavailable for this checkpoint."));
-    // The box is 8..912 by 88..632: scale (904 - 20) / 100; the flat span counts as 1.
-    // The panel's own edge line comes first.
-    ASSERT_EQ(t.lines("line ").size(), 2u);
-    EXPECT_EQ(t.lines("line ")[1], "line 18,355.58 902,355.58 w1 #3D5363 a1");
+    // The box is 8..912 by 88..632: scale (904 - 20) / 100; the flat span counts as 1. The
+    // one route and both known dots are one vertex list drawn once into a surface of the box
+    // (places measured from its corner), which the frame then shows; no line per route (the
+    // one line drawn is the panel's own edge).
+    EXPECT_EQ(t.lines("line ").size(), 1u);
+    EXPECT_EQ(t.lines("vertices "), (std::vector<std::string>{"vertices 18 blend0"}));
+    EXPECT_EQ(t.lines("surface "), (std::vector<std::string>{"surface 0 904x544"}));
+    EXPECT_EQ(t.lines("draw surface "), (std::vector<std::string>{"draw surface 0 at 8,88 a1"}));
+    const std::vector<Vertex>& v = t.d.lastVertices;
+    ASSERT_EQ(v.size(), 18u);
+    const Rgb route{0x3D, 0x53, 0x63};
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(v[size_t(k)].colour, route);
+        EXPECT_NEAR(std::abs(v[size_t(k)].y - (355.58 - 88)), 0.5, 1e-9) << "one unit wide";
+        EXPECT_TRUE(std::abs(v[size_t(k)].x - 10) < 1e-9 || std::abs(v[size_t(k)].x - 894) < 1e-9);
+    }
+    // The dots: star 0 (nobody's, neutral) around 18, star 2 around 902, never the unknown 1.
+    EXPECT_NEAR(v[6].x, 18 - 8 - 2, 1e-9);
+    EXPECT_EQ(v[6].colour, (Rgb{0x9B, 0xA5, 0xB4}));
+    EXPECT_NEAR(v[12].x, 902 - 8 - 2, 1e-9);
+    for (const Vertex& p : v) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    // The next frame shows the kept surface without drawing the preview again.
+    t.frame();
+    EXPECT_TRUE(t.lines("vertices ").empty());
+    EXPECT_EQ(t.lines("draw surface "), (std::vector<std::string>{"draw surface 0 at 8,88 a1"}));
+
+    // A galaxy that is a single point, loaded anew: the kept surface is replaced, both spans
+    // count as 1, the dot is drawn, and a route of no length adds nothing.
+    s.CampaignPreviewKnownAR = {true, true, false};
+    s.CampaignPreviewXAR = {5, 5, 5};
+    s.CampaignPreviewYAR = {7, 7, 7};
+    s.CampaignPreviewMinX = s.CampaignPreviewMaxX = 5;
+    s.CampaignPreviewMinY = s.CampaignPreviewMaxY = 7;
+    s.CampaignPreviewLinkCount = 1;
+    s.CampaignPreviewLinkAAR = {0};
+    s.CampaignPreviewLinkBAR = {1};
+    ++s.CampaignPreviewRevision;
+    t.frame();
+    EXPECT_EQ(t.lines("free surface "), (std::vector<std::string>{"free surface 0"}));
     EXPECT_EQ(t.lines("vertices "), (std::vector<std::string>{"vertices 12 blend0"}));
+    for (const Vertex& p : t.d.lastVertices) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+
+    // Closing the chooser lets the surface go.
+    s.CampaignSelectOpen = false;
+    t.d.log.clear();
+    t.layout();
+    EXPECT_EQ(t.lines("free surface ").size(), 1u);
+    EXPECT_EQ(t.ui().PreviewSurface, -1);
+    s.CampaignSelectOpen = true;
 
     // A count beyond the rows kept never reads past them.
     s.CampaignChoiceCount = 100000;

@@ -149,10 +149,9 @@ TEST(TextEntryPanel, DrawsHeadingPromptTypedTextWithCursorAndHint) {
     t.layout();
     const GuiFrameReport r = t.frame();
     EXPECT_EQ(r.panel, "TextEntry");
-    EXPECT_EQ(t.textsFrom("PLAYER SETUP", 4),
-              (std::vector<std::string>{"PLAYER SETUP",
-                                        "Enter your player name (3-24\\ncharacters):", "Ann_",
-                                        "Enter confirms / Esc cancels"}));
+    EXPECT_EQ(t.textsFrom("PLAYER SETUP", 5),
+              (std::vector<std::string>{"PLAYER SETUP", "Enter your player name (3-24",
+                                        "characters):", "Ann_", "Enter confirms / Esc cancels"}));
     // The box is black, behind the typed text.
     EXPECT_LT(t.position("PLAYER SETUP"), t.position("Ann_"));
     bool blackBox = false;
@@ -171,13 +170,20 @@ TEST(TextEntryPanel, TheLargeMenuSizeDrawsTheLargeEntryPanelInstead) {
     const GuiFrameReport r = t.frame();
     EXPECT_EQ(r.panel, "LargeEntryPanel");
     EXPECT_TRUE(t.drew("PLAYER SETUP"));
-    EXPECT_TRUE(t.drew("Enter your player name (3-24 characters):"));
+    // "..." and the end of the text with the cursor, in the black box across the panel (12 +
+    // 8 to 1280 - 20, 40 to 96 below the top at (720 - 512) / 2); the prompt on the status row.
     bool cutWithCursor = false;
     for (const std::string& s : t.texts())
-        if (s.size() > 1 && s.size() < 201 && s.back() == '_' &&
-            s.find_first_not_of('w') == s.size() - 1)
+        if (s.size() > 4 && s.size() < 204 && s.rfind("...", 0) == 0 && s.back() == '_' &&
+            s.find_first_not_of('w', 3) == s.size() - 1)
             cutWithCursor = true;
     EXPECT_TRUE(cutWithCursor);
+    EXPECT_EQ(t.lines("fill 20,144 1260,200 #000000").size(), 1u);
+    bool promptOnStatusRow = false;
+    for (const std::string& l : t.d.log)
+        if (l.rfind("text \"Enter your player name (3-24 characters):\" at 20,584 ", 0) == 0)
+            promptOnStatusRow = true;
+    EXPECT_TRUE(promptOnStatusRow);
 }
 
 }  // namespace

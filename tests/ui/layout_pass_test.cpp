@@ -302,6 +302,7 @@ TEST(LayoutPass, CampaignChooserScrollsTheChoiceIntoView) {
     EXPECT_EQ(uiListLastPage(8, 4), 1);
     EXPECT_EQ(uiListLastPage(9, 4), 2);
     EXPECT_EQ(uiListRowsPerPage(200, 88, 186, 82), 1);
+    EXPECT_EQ(uiListRowsPerPage(760, 88, 186, 82), 5) << "486 / 82 rounds down";
     EXPECT_EQ(uiListRowsPerPage(2000, 88, 186, 82), 6);
 }
 

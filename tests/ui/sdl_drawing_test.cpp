@@ -349,8 +349,39 @@ TEST(SdlDrawing, SurfacesKeepWhatWasDrawnOnThem) {
     d.drawSurface(s, 100, 100, 1);
     EXPECT_EQ(d.pixelAt(105, 105), 0xFFFF00u);
     EXPECT_EQ(d.pixelAt(115, 115), 0u);  // the rest of the surface is transparent
+    // Kept into later frames, it is shown from a kept copy: the same pixels, and new ones once
+    // it is drawn on again, never the stale copy; a surface made after it shows its own.
+    auto nextFrame = [&](int x) {
+        d.endFrame();
+        d.beginFrame(Rgb{0, 0, 0});
+        d.drawSurface(s, x, 100, 1);
+    };
+    nextFrame(100);
+    EXPECT_EQ(d.pixelAt(105, 105), 0xFFFF00u);
+    EXPECT_EQ(d.pixelAt(115, 115), 0u);
+    nextFrame(140);
+    EXPECT_EQ(d.pixelAt(145, 105), 0xFFFF00u);
+    EXPECT_EQ(d.pixelAt(105, 105), 0u);
+    ASSERT_TRUE(d.setTarget(s));
+    d.setColour(Rgb{0, 0, 255});
+    d.fillRect(0, 0, 20, 20);
+    ASSERT_TRUE(d.setTarget(-1));
+    nextFrame(100);
+    EXPECT_EQ(d.pixelAt(105, 105), 0x0000FFu);
+    EXPECT_EQ(d.pixelAt(115, 115), 0x0000FFu);
     d.freeSurface(s);
     EXPECT_FALSE(d.setTarget(s));
+    const int t = d.createSurface(20, 20);
+    ASSERT_GE(t, 0);
+    ASSERT_TRUE(d.setTarget(t));
+    d.setColour(Rgb{0, 255, 0});
+    d.fillRect(0, 0, 20, 20);
+    ASSERT_TRUE(d.setTarget(-1));
+    d.endFrame();
+    d.beginFrame(Rgb{0, 0, 0});
+    d.drawSurface(t, 100, 100, 1);
+    EXPECT_EQ(d.pixelAt(105, 105), 0x00FF00u);
+    d.freeSurface(t);
 }
 
 TEST(SdlDrawing, TextComesFromTheAtlasAndMeasuresInGuiUnits) {

@@ -454,6 +454,7 @@ void SdlDrawing::freeSurface(int surface) {
     Surface& s = surfaces_[static_cast<size_t>(surface)];
     if (!s.texture) return;
     if (target_ == surface) setTarget(-1);
+    dropPreparedOf(s.texture);
     SDL_DestroyTexture(s.texture);
     s = Surface{};
 }
@@ -466,8 +467,10 @@ bool SdlDrawing::setTarget(int surface) {
     if (surface < 0 || surface >= static_cast<int>(surfaces_.size()) ||
         !surfaces_[static_cast<size_t>(surface)].texture)
         return false;
-    if (SDL_SetRenderTarget(renderer_, surfaces_[static_cast<size_t>(surface)].texture) != 0)
-        return false;
+    Surface& s = surfaces_[static_cast<size_t>(surface)];
+    dropPreparedOf(s.texture);
+    s.filledFrame = frame_;
+    if (SDL_SetRenderTarget(renderer_, s.texture) != 0) return false;
     target_ = surface;
     return true;
 }
@@ -477,6 +480,13 @@ void SdlDrawing::drawSurface(int surface, double x, double y, double a) {
     const Surface& s = surfaces_[static_cast<size_t>(surface)];
     if (!s.texture || !(a > 0)) return;
     const double k = guiScale();
+    // A surface kept from an earlier frame is drawn like art: made once into spans that skip
+    // its transparent pixels, blended by the window's bands.
+    if (software_ && s.filledFrame < frame_) {
+        copyArt(s.texture, PixelRect{0, 0, s.pixelWidth, s.pixelHeight}, std::round(x * k),
+                std::round(y * k), s.pixelWidth, s.pixelHeight, Rgb{255, 255, 255}, a);
+        return;
+    }
     const SDL_FRect dst{static_cast<float>(std::round(x * k)),
                         static_cast<float>(std::round(y * k)), static_cast<float>(s.pixelWidth),
                         static_cast<float>(s.pixelHeight)};

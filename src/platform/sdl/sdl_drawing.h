@@ -146,6 +146,9 @@ class SdlDrawing : public Drawing {
     struct Surface {
         SDL_Texture* texture = nullptr;
         int pixelWidth = 0, pixelHeight = 0;
+        // The frame it was last drawn into: one kept from an earlier frame is shown as a kept
+        // piece on the software renderer, one refilled every frame as a plain copy.
+        uint64_t filledFrame = 0;
     };
 
     // A software renderer blends an untinted 1:1 copy several times faster than it scales
@@ -211,6 +214,8 @@ class SdlDrawing : public Drawing {
     // Whether the window's pixels are still those the queue and the owed clear were made for.
     bool sameWindowPixels(const SDL_Surface* out) const;
     void dropPrepared(bool all);
+    // Drops the kept pieces made from this texture (its pixels are about to change or go).
+    void dropPreparedOf(SDL_Texture* t);
     struct CachedLine {
         Prepared prepared;
         double left = 0;  // image's left edge from the pen, pixels

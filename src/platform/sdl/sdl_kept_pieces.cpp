@@ -165,3 +165,20 @@ void SdlDrawing::dropPrepared(bool all) {
         }
     }
 }
+
+void SdlDrawing::dropPreparedOf(SDL_Texture* t) {
+    bool queued = false;
+    for (const auto& [key, piece] : prepared_) queued = queued || key.source == t;
+    if (!queued) return;
+    // Queued draws point at the pieces: they are drawn before any piece goes.
+    settle();
+    for (auto it = prepared_.begin(); it != prepared_.end();) {
+        if (it->first.source == t) {
+            SDL_DestroyTexture(it->second.texture);
+            preparedBytes_ -= it->second.bytes;
+            it = prepared_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}

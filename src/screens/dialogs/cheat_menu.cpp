@@ -3,8 +3,8 @@
 #include <string>
 
 #include "game.h"
-#include "screens/dialogs/dialog_text.h"
 #include "screens/gui_frame.h"
+#include "screens/panel_text.h"
 #include "text/text.h"
 #include "ui/ui_fonts.h"
 
@@ -21,6 +21,5 @@ void cheatMenuLayout(Game& g) {
 void cheatMenuDraw(const GuiFrame& f) {
     const PanelText t{f};
     t.heading(scr_Text(f.g, "CHEATS"));
-    scr_UIFont(f.g, f.d, 1);
-    t.line(f.v.PanelY + 48, scr_Text(f.g, "Select a cheat. $ or Esc closes this menu."));
+    t.line(48, scr_Text(f.g, "Select a cheat. $ or Esc closes this menu."), 1);
 }

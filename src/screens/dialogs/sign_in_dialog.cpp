@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "game.h"
-#include "screens/dialogs/dialog_text.h"
 #include "screens/dialogs/touch_keyboard.h"
 #include "screens/gui_frame.h"
+#include "screens/panel_text.h"
 #include "text/text.h"
 #include "text/utf8.h"
 #include "ui/layout_grid.h"
@@ -116,14 +116,11 @@ void signInDraw(const GuiFrame& f) {
     const obj_ClientController& c = f.g.ClientController;
     const PanelText t{f};
     t.heading(scr_Text(f.g, "KESWYN ACCOUNT"));
-    scr_UIFont(f.g, f.d, 1);
-    t.line(f.v.PanelY + 44, scr_Text(f.g, "Sign in to your Keswyn account."));
-    scr_UIFont(f.g, f.d, 0);
+    t.line(44, scr_Text(f.g, "Sign in to your Keswyn account."), 1);
     std::string_view editing = "Editing: Username";
     if (c.AccountLoginField != 0)
         editing = c.AccountLoginShowPassword ? "Editing: Password (visible)"
                                              : "Editing: Password (hidden)";
-    t.line(f.v.PanelY + 68, scr_Text(f.g, editing));
-    scr_UIFont(f.g, f.d, 1);
-    t.paragraph(f.g.UIController.AccountLoginStatusY, c.AccountLoginStatus);
+    t.line(68, scr_Text(f.g, editing), 0);
+    t.paragraph(f.g.UIController.AccountLoginStatusY - f.v.PanelY, c.AccountLoginStatus);
 }

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "game.h"
-#include "screens/dialogs/dialog_text.h"
 #include "screens/dialogs/touch_keyboard.h"
 #include "screens/gui_frame.h"
+#include "screens/panel_text.h"
 #include "text/text.h"
+#include "text/utf8.h"
+#include "ui/menu_reflow.h"
 #include "ui/plates.h"
 #include "ui/ui_fonts.h"
 
@@ -28,6 +30,16 @@ ShownEntry shownEntry(const Game& g) {
     return {g.ClientController.TextEntryPrompt, g.ClientController.TextEntryText};
 }
 
+// The longest tail of the text that fits the width (whole UTF-8 characters).
+std::string tailThatFits(Drawing& d, std::string_view text, double width) {
+    size_t start = 0;
+    while (start < text.size() && d.textWidth(text.substr(start)) > width) {
+        ++start;
+        while (start < text.size() && utf8Continuation(text[start])) ++start;
+    }
+    return std::string(text.substr(start));
+}
+
 // The typed text and its cursor in a black box, cut at the front so the cursor stays in view.
 void entryBox(const GuiFrame& f, double left, double top, double right, double bottom) {
     f.d.setColour(kBlack);
@@ -38,7 +50,7 @@ void entryBox(const GuiFrame& f, double left, double top, double right, double b
     const std::string shown = shownEntry(f.g).text + "_";
     f.d.setAlign(HAlign::Left, VAlign::Middle);
     f.d.drawText(left + 8, (top + bottom) / 2,
-                 dialogTailThatFits(f.d, shown, std::max(1.0, right - left - 16)));
+                 tailThatFits(f.d, shown, std::max(1.0, right - left - 16)));
     f.d.setAlign(HAlign::Left, VAlign::Top);
 }
 
@@ -75,29 +87,41 @@ void textEntryPlacement(Game& g) {
 void textEntryDraw(const GuiFrame& f) {
     const PanelText t{f};
     t.heading(scr_Text(f.g, "PLAYER SETUP"));
-    scr_UIFont(f.g, f.d, 1);
     // The keys start 158 below the panel's top: the prompt, the box and the hint fit above.
-    t.paragraph(f.v.PanelY + 44, shownEntry(f.g).prompt);
-    const double top = f.v.PanelY + 84;
+    t.paragraph(44, shownEntry(f.g).prompt);
+    constexpr double kBox = 84;
+    const double top = f.v.PanelY + kBox;
+    scr_UIFont(f.g, f.d, 1);
     entryBox(f, t.left(), top, t.left() + t.width(), top + 32);
-    scr_UIFont(f.g, f.d, 0);
-    t.line(top + 38, scr_Text(f.g, "Enter confirms / Esc cancels"));
+    t.line(kBox + 38, scr_Text(f.g, "Enter confirms / Esc cancels"), 0);
 }
 
 void scr_DrawLargeEntryPanel(const GuiFrame& f) {
     const obj_ClientController& c = f.g.ClientController;
-    const PanelText t{f};
+    Drawing& d = f.d;
+    // The whole-width panel keeps 8-unit margins; the reflow put the fields' row 40, the keys
+    // 104 and the status row 480 below its top.
+    const double x = f.v.PanelX + 8, w = std::max(1.0, f.v.PanelWidth - 16);
     const bool signIn = c.AccountLoginOpen;
-    t.heading(scr_Text(f.g, signIn ? "KESWYN ACCOUNT" : "PLAYER SETUP"));
+    d.setColour(kWhite);
+    d.setAlpha(1);
+    d.setAlign(HAlign::Left, VAlign::Top);
+    scr_UIFont(f.g, d, 3);
+    scr_DrawTextFitLine(d, x, f.v.PanelY + 8,
+                        scr_Text(f.g, signIn ? "KESWYN ACCOUNT" : "PLAYER SETUP"), w);
     if (signIn) {
-        scr_UIFont(f.g, f.d, 1);
-        t.paragraph(f.g.UIController.AccountLoginStatusY, c.AccountLoginStatus);
+        scr_UIFont(f.g, d, 1);
+        scr_DrawTextFitLine(d, x, f.g.UIController.AccountLoginStatusY, c.AccountLoginStatus, w);
         return;
     }
-    // The large reflow puts the fields' row 40 and the keys 104 below the panel's top.
-    const double top = f.v.PanelY + 44;
-    scr_UIFont(f.g, f.d, 2);
-    entryBox(f, t.left(), top, t.left() + t.width(), top + 36);
-    scr_UIFont(f.g, f.d, 0);
-    t.line(top + 38, shownEntry(f.g).prompt);
+    const ShownEntry e = shownEntry(f.g);
+    scr_UIFont(f.g, d, 2);
+    d.setColour(kBlack);
+    d.fillRect(x, f.v.PanelY + 40, f.v.PanelX + f.v.PanelWidth - 8, f.v.PanelY + 96);
+    d.setColour(kWhite);
+    scr_DrawTextFitLine(d, f.v.PanelX + 16, f.v.PanelY + 44,
+                        scr_MenuEntryText(f.g, e.text + "_", f.v.PanelWidth - 16),
+                        std::max(1.0, f.v.PanelWidth - 32));
+    scr_UIFont(f.g, d, 1);
+    scr_DrawTextFitLine(d, x, f.v.PanelY + 480, e.prompt, w);
 }

@@ -11,6 +11,6 @@ void textEntryLayout(Game& g);
 void textEntryPlacement(Game& g);
 // Heading, prompt, the typed text with its cursor in a black box, and the hint.
 void textEntryDraw(const GuiFrame& f);
-// The large menu size's panel for either dialog: heading, then the typed text and the prompt
-// (text prompt) or the status text (sign-in).
+// The large menu size's panel for either dialog: heading, then the typed text in its black box
+// and the prompt (text prompt) or the status text (sign-in); the body font is left current.
 void scr_DrawLargeEntryPanel(const GuiFrame& f);

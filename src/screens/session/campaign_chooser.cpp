@@ -1,11 +1,13 @@
 #include "screens/session/campaign_chooser.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "game.h"
 #include "screens/gui_frame.h"
-#include "screens/session/session_text.h"
+#include "screens/panel_text.h"
 #include "text/text.h"
 #include "ui/faction_paint.h"
 #include "ui/plates.h"
@@ -23,6 +25,7 @@ constexpr double kEmblemScale = 0.1875;
 // The emblem art is 256 units square.
 constexpr double kEmblemSize = 256 * kEmblemScale;
 constexpr double kDotRadius = 2;
+constexpr double kRouteWidth = 1;
 
 constexpr Rgb kWhite{255, 255, 255}, kBlack{0, 0, 0};
 constexpr Rgb kOutline{0x91, 0x99, 0x9D};
@@ -50,6 +53,7 @@ std::pair<int, int> shownRange(const obj_ServerController& s) {
 }
 
 void heading(const GuiFrame& f) {
+    const PanelText t{f};
     const int purpose = f.g.ServerController.CampaignSelectPurpose;
     std::string_view head = "SELECT CAMPAIGN";
     std::string_view line = "Choose a campaign and its latest complete turn.";
@@ -60,8 +64,8 @@ void heading(const GuiFrame& f) {
         head = "SELECT CAMPAIGN TO JOIN";
         line = "Choose the local campaign file used to verify your saved seat.";
     }
-    sessionHeading(f, scr_Text(f.g, head));
-    sessionLine(f, kSessionFirstLineY, scr_Text(f.g, line));
+    t.heading(scr_Text(f.g, head));
+    t.line(kPanelFirstLineY, scr_Text(f.g, line), 0);
 }
 
 bool known(const obj_ServerController& s, int star) {
@@ -69,6 +73,125 @@ bool known(const obj_ServerController& s, int star) {
     return star >= 0 && star < s.CampaignPreviewStarCount && i < s.CampaignPreviewKnownAR.size() &&
            i < s.CampaignPreviewXAR.size() && i < s.CampaignPreviewYAR.size() &&
            s.CampaignPreviewKnownAR[i];
+}
+
+// A route as a quad one unit wide; a route of no length, or off any finite place, adds
+// nothing.
+void previewRoute(std::vector<Vertex>& out, double x1, double y1, double x2, double y2) {
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double len = std::hypot(dx, dy);
+    if (!(len > 0) || !std::isfinite(len)) return;
+    const double nx = -dy / len * kRouteWidth / 2, ny = dx / len * kRouteWidth / 2;
+    const Vertex q[4] = {{x1 + nx, y1 + ny, kRoute, 1},
+                         {x2 + nx, y2 + ny, kRoute, 1},
+                         {x2 - nx, y2 - ny, kRoute, 1},
+                         {x1 - nx, y1 - ny, kRoute, 1}};
+    out.insert(out.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+}
+
+// A star as a filled diamond of the dot radius.
+void previewDot(std::vector<Vertex>& out, double x, double y, Rgb c) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    const double r = kDotRadius;
+    const Vertex q[4] = {{x - r, y, c, 1}, {x, y - r, c, 1}, {x + r, y, c, 1}, {x, y + r, c, 1}};
+    out.insert(out.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+}
+
+// Triangles handed to the drawing a batch at a time: one call for any galaxy the chooser
+// usually shows, and a bounded list (never a call per route) for the largest.
+class TriangleBatch {
+  public:
+    explicit TriangleBatch(Drawing& d) : d_(d) {}
+    ~TriangleBatch() { flush(); }
+    std::vector<Vertex>& room() {
+        if (v_.size() + 6 > kBatchVertices) flush();
+        return v_;
+    }
+    void flush() {
+        if (!v_.empty()) d_.drawVertices(v_, BlendMode::Normal);
+        v_.clear();
+    }
+
+  private:
+    static constexpr size_t kBatchVertices = 6 * 20000;
+    Drawing& d_;
+    std::vector<Vertex> v_;
+};
+
+// The routes, then the known stars over them, in the box, every place moved by (dx, dy).
+void previewShapes(const GuiFrame& f, double left, double top, double right, double bottom,
+                   double dx, double dy) {
+    const obj_ServerController& s = f.g.ServerController;
+    const double spanX = std::max(1.0, s.CampaignPreviewMaxX - s.CampaignPreviewMinX);
+    const double spanY = std::max(1.0, s.CampaignPreviewMaxY - s.CampaignPreviewMinY);
+    const double scale = std::min((right - left - 20) / spanX, (bottom - top - 20) / spanY);
+    const double offX = (left + right - spanX * scale) / 2 + dx;
+    const double offY = (top + bottom - spanY * scale) / 2 + dy;
+    auto px = [&](int i) {
+        return offX + (s.CampaignPreviewXAR[size_t(i)] - s.CampaignPreviewMinX) * scale;
+    };
+    auto py = [&](int i) {
+        return offY + (s.CampaignPreviewYAR[size_t(i)] - s.CampaignPreviewMinY) * scale;
+    };
+    const size_t links =
+        std::min({static_cast<size_t>(std::max(0, s.CampaignPreviewLinkCount)),
+                  s.CampaignPreviewLinkAAR.size(), s.CampaignPreviewLinkBAR.size()});
+    const int stars = std::max(0, s.CampaignPreviewStarCount);
+    f.d.setAlpha(1);
+    TriangleBatch batch(f.d);
+    for (size_t k = 0; k < links; ++k) {
+        const int a = s.CampaignPreviewLinkAAR[k], b = s.CampaignPreviewLinkBAR[k];
+        if (!known(s, a) || !known(s, b)) continue;
+        previewRoute(batch.room(), px(a), py(a), px(b), py(b));
+    }
+    for (int i = 0; i < stars; ++i) {
+        if (!known(s, i)) continue;
+        const int owner =
+            size_t(i) < s.CampaignPreviewOwnerAR.size() ? s.CampaignPreviewOwnerAR[size_t(i)] : 0;
+        previewDot(batch.room(), px(i), py(i), scr_PlayerColor(f.g, static_cast<double>(owner)));
+    }
+}
+
+// What a kept drawing of the preview depends on besides the preview's own revision.
+std::string previewKey(const GuiFrame& f, double width, double height) {
+    const obj_ServerController& s = f.g.ServerController;
+    char key[256];
+    std::snprintf(key, sizeof key, "%llu %d %d %.17g %.17g %.17g %.17g %.17g %.17g %.17g",
+                  static_cast<unsigned long long>(s.CampaignPreviewRevision),
+                  s.CampaignPreviewStarCount, s.CampaignPreviewLinkCount, s.CampaignPreviewMinX,
+                  s.CampaignPreviewMinY, s.CampaignPreviewMaxX, s.CampaignPreviewMaxY, width,
+                  height, f.d.guiScale());
+    return key;
+}
+
+// Shows the preview from a surface kept while nothing it shows changes, drawing it (black box
+// and all, so the copy is opaque) into a new one first when needed: the software renderer pays
+// for every pixel a long thin triangle's box covers, and copies an opaque surface fastest.
+// False when no surface can be had; the caller then draws the preview straight away.
+bool keptPreview(const GuiFrame& f, double left, double top, double right, double bottom) {
+    Drawing& d = f.d;
+    PlateSlots& kept = f.plates;
+    const std::string key = previewKey(f, right - left, bottom - top);
+    if (kept.PreviewSurface < 0 || kept.PreviewSurfaceKey != key) {
+        campaignChooserPreviewRelease(d, kept);
+        const int w = static_cast<int>(std::ceil(right - left));
+        const int h = static_cast<int>(std::ceil(bottom - top));
+        const int surface = d.createSurface(w, h);
+        if (surface < 0) return false;
+        if (!d.setTarget(surface)) {
+            d.freeSurface(surface);
+            return false;
+        }
+        d.setAlpha(1);
+        d.setColour(kBlack);
+        d.fillRect(0, 0, w, h);
+        previewShapes(f, left, top, right, bottom, -left, -top);
+        d.setTarget(-1);
+        kept.PreviewSurface = surface;
+        kept.PreviewSurfaceKey = key;
+    }
+    d.drawSurface(kept.PreviewSurface, left, top, 1);
+    return true;
 }
 
 void preview(const GuiFrame& f) {
@@ -79,10 +202,17 @@ void preview(const GuiFrame& f) {
     if (right <= left || bottom <= top) return;
     Drawing& d = f.d;
     d.setAlpha(1);
+    auto outline = [&] {
+        d.setColour(kOutline);
+        d.outlineRect(left, top, right, bottom);
+    };
+    if (s.CampaignPreviewReady && keptPreview(f, left, top, right, bottom)) {
+        outline();
+        return;
+    }
     d.setColour(kBlack);
     d.fillRect(left, top, right, bottom);
-    d.setColour(kOutline);
-    d.outlineRect(left, top, right, bottom);
+    outline();
     if (!s.CampaignPreviewReady) {
         scr_UIFont(f.g, d, 0);
         d.setColour(kWhite);
@@ -92,41 +222,7 @@ void preview(const GuiFrame& f) {
                             right - left - 16);
         return;
     }
-    const double spanX = std::max(1.0, s.CampaignPreviewMaxX - s.CampaignPreviewMinX);
-    const double spanY = std::max(1.0, s.CampaignPreviewMaxY - s.CampaignPreviewMinY);
-    const double scale = std::min((right - left - 20) / spanX, (bottom - top - 20) / spanY);
-    const double offX = (left + right - spanX * scale) / 2;
-    const double offY = (top + bottom - spanY * scale) / 2;
-    auto px = [&](int i) {
-        return offX + (s.CampaignPreviewXAR[size_t(i)] - s.CampaignPreviewMinX) * scale;
-    };
-    auto py = [&](int i) {
-        return offY + (s.CampaignPreviewYAR[size_t(i)] - s.CampaignPreviewMinY) * scale;
-    };
-
-    const size_t links =
-        std::min({static_cast<size_t>(std::max(0, s.CampaignPreviewLinkCount)),
-                  s.CampaignPreviewLinkAAR.size(), s.CampaignPreviewLinkBAR.size()});
-    d.setColour(kRoute);
-    for (size_t k = 0; k < links; ++k) {
-        const int a = s.CampaignPreviewLinkAAR[k], b = s.CampaignPreviewLinkBAR[k];
-        if (!known(s, a) || !known(s, b)) continue;
-        d.line(px(a), py(a), px(b), py(b), 1);
-    }
-    // Every dot goes in one list of triangles: a large galaxy is drawn in one call.
-    std::vector<Vertex> dots;
-    const int stars = std::max(0, s.CampaignPreviewStarCount);
-    for (int i = 0; i < stars; ++i) {
-        if (!known(s, i)) continue;
-        const int owner =
-            size_t(i) < s.CampaignPreviewOwnerAR.size() ? s.CampaignPreviewOwnerAR[size_t(i)] : 0;
-        const Rgb c = scr_PlayerColor(f.g, static_cast<double>(owner));
-        const double x = px(i), y = py(i), r = kDotRadius;
-        const Vertex q[4] = {
-            {x - r, y, c, 1}, {x, y - r, c, 1}, {x + r, y, c, 1}, {x, y + r, c, 1}};
-        dots.insert(dots.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
-    }
-    if (!dots.empty()) d.drawVertices(dots, BlendMode::Normal);
+    previewShapes(f, left, top, right, bottom, 0, 0);
 }
 
 bool pointerOver(const GuiFrame& f, const CampaignRowBox& b) {
@@ -204,8 +300,17 @@ void campaignChooserLayout(Game& g) {
     for (int i = first; i < last; ++i) uiButtonAdd(ui, "CampaignSelectRow", "", i, 0, 0, 0);
 }
 
+void campaignChooserPreviewRelease(Drawing& d, PlateSlots& kept) {
+    if (kept.PreviewSurface >= 0) d.freeSurface(kept.PreviewSurface);
+    kept.PreviewSurface = -1;
+    kept.PreviewSurfaceKey.clear();
+}
+
 void campaignChooserPlacementStep(Game& g) {
     obj_UIController& ui = g.UIController;
+    if (ui.LayoutScreen != "CampaignChooser" || !g.ServerController.CampaignPreviewAllowed) {
+        if (Drawing* d = g.platform.drawing(); d != nullptr) campaignChooserPreviewRelease(*d, ui);
+    }
     if (ui.LayoutScreen != "CampaignChooser") return;
     ui.ButtonHeight = kRowHeight;
     const double width = (ui.PanelWidth - 50) / 4;

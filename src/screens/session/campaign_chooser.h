@@ -5,6 +5,8 @@
 
 struct Game;
 struct GuiFrame;
+struct PlateSlots;
+class Drawing;
 
 struct CampaignRowBox {
     double left = 0, top = 0, right = 0, bottom = 0;
@@ -20,3 +22,5 @@ void campaignChooserLayout(Game& g);
 // The pass's placement step for the chooser's four controls (a no-op on other screens).
 void campaignChooserPlacementStep(Game& g);
 void campaignChooserDraw(const GuiFrame& f);
+// Frees the preview's kept surface, if any.
+void campaignChooserPreviewRelease(Drawing& d, PlateSlots& kept);

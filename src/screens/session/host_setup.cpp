@@ -4,7 +4,7 @@
 
 #include "game.h"
 #include "screens/gui_frame.h"
-#include "screens/session/session_text.h"
+#include "screens/panel_text.h"
 #include "text/text.h"
 #include "ui/ui_controller.h"
 
@@ -115,13 +115,14 @@ void joinHostBodyTextStep(Game& g) {
     } else {
         return;
     }
-    ui.GridBaseY = std::max(ui.PanelY + 112, ui.PanelY + y + sessionParagraphHeight(g, text) + 12);
+    ui.GridBaseY = std::max(ui.PanelY + 112, ui.PanelY + y + panelParagraphHeight(g, text) + 12);
 }
 
 void hostSetupDraw(const GuiFrame& f) {
     const Game& g = f.g;
     const obj_ServerController& s = g.ServerController;
-    sessionHeading(f, scr_Text(g, "HOST CONNECTION SETUP"));
+    const PanelText t{f};
+    t.heading(scr_Text(g, "HOST CONNECTION SETUP"));
     const std::string lines[] = {
         std::string(modeLine(g, true)),
         scr_TextFormat(g, "LAN endpoint: {0}:{1} / TCP", s.HostAddress, s.GameListenPort),
@@ -129,16 +130,17 @@ void hostSetupDraw(const GuiFrame& f) {
         publicAddressLine(g),
         std::string(scr_Text(g, "Internet reachability: Not tested")),
     };
-    double y = kSessionFirstLineY;
+    double y = kPanelFirstLineY;
     for (const std::string& l : lines) {
-        sessionLine(f, y, l);
-        y += kSessionLineStep;
+        t.line(y, l, 0);
+        y += kPanelLineStep;
     }
-    sessionParagraph(f, kSetupParagraphY, scr_Text(g, kSetupParagraph));
+    t.paragraph(kSetupParagraphY, scr_Text(g, kSetupParagraph));
 }
 
 void hostActionDraw(const GuiFrame& f) {
-    sessionHeading(f, scr_Text(f.g, "HOST A GALAXY"));
-    sessionLine(f, 34, modeLine(f.g, false));
-    sessionParagraph(f, kActionParagraphY, actionParagraph(f.g));
+    const PanelText t{f};
+    t.heading(scr_Text(f.g, "HOST A GALAXY"));
+    t.line(34, modeLine(f.g, false), 0);
+    t.paragraph(kActionParagraphY, actionParagraph(f.g));
 }

@@ -5,7 +5,7 @@
 
 #include "game.h"
 #include "screens/gui_frame.h"
-#include "screens/session/session_text.h"
+#include "screens/panel_text.h"
 #include "storage/save_codec.h"
 #include "text/text.h"
 #include "ui/ui_controller.h"
@@ -90,6 +90,7 @@ void joinModePlacementStep(Game& g) {
 }
 
 void joinModeDraw(const GuiFrame& f) {
-    sessionHeading(f, scr_Text(f.g, "JOIN A GALAXY"));
-    sessionParagraph(f, kParagraphY, paragraph(f.g));
+    const PanelText t{f};
+    t.heading(scr_Text(f.g, "JOIN A GALAXY"));
+    t.paragraph(kParagraphY, paragraph(f.g));
 }

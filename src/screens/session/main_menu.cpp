@@ -4,7 +4,7 @@
 
 #include "game.h"
 #include "screens/gui_frame.h"
-#include "screens/session/session_text.h"
+#include "screens/panel_text.h"
 #include "text/text.h"
 #include "ui/ui_controller.h"
 
@@ -23,25 +23,26 @@ void directoryHostLayout(Game& g) {
 }
 
 void connectingDraw(const GuiFrame& f) {
-    sessionHeading(f, scr_Text(f.g, "CONNECTING"));
-    sessionParagraph(
-        f, kSessionFirstLineY,
-        scr_Text(f.g, "Waiting for the host to accept this player and send the lobby."));
+    const PanelText t{f};
+    t.heading(scr_Text(f.g, "CONNECTING"));
+    t.paragraph(kPanelFirstLineY,
+                scr_Text(f.g, "Waiting for the host to accept this player and send the lobby."));
 }
 
 void mainMenuDraw(const GuiFrame& f) {
     const Game& g = f.g;
-    sessionHeading(f, scr_Text(g, "QUORVANE"));
-    sessionLine(f, kSessionFirstLineY,
-                scr_Text(g, "Join a game, or choose a hosting or testing option below."));
-    sessionLine(f, kSessionFirstLineY + kSessionLineStep,
-                scr_Text(g, "J: Join / H: Host / T: Test Tools"));
-    sessionLine(f, kSessionFirstLineY + 2 * kSessionLineStep,
-                scr_TextFormat(g, "Language: {0}", scr_Text(g, "English")));
+    const PanelText t{f};
+    t.heading(scr_Text(g, "QUORVANE"));
+    t.line(kPanelFirstLineY,
+           scr_Text(g, "Join a game, or choose a hosting or testing option below."), 0);
+    t.line(kPanelFirstLineY + kPanelLineStep, scr_Text(g, "J: Join / H: Host / T: Test Tools"), 0);
+    t.line(kPanelFirstLineY + 2 * kPanelLineStep,
+           scr_TextFormat(g, "Language: {0}", scr_Text(g, "English")), 0);
 }
 
 void directoryHostViewDraw(const GuiFrame& f) {
-    sessionHeading(f, scr_Text(f.g, "SERVER DIRECTORY"));
-    sessionLine(f, kSessionFirstLineY,
-                scr_TextFormat(f.g, "{0} open Galaxies", directoryHostOpenGalaxies(f.g)));
+    const PanelText t{f};
+    t.heading(scr_Text(f.g, "SERVER DIRECTORY"));
+    t.line(kPanelFirstLineY,
+           scr_TextFormat(f.g, "{0} open Galaxies", directoryHostOpenGalaxies(f.g)), 0);
 }
