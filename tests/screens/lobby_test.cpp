@@ -414,3 +414,71 @@ TEST(LobbyInput, ATapOnARaceRowChoosesItsTableRow) {
     EXPECT_EQ(t.c().RaceChoiceIndex, 4);
     EXPECT_EQ(t.c().LobbyRaceID, 5);
 }
+
+TEST(LobbyLayout, ADirectoryLobbysControlsTakeTheOptionRowTheExitsAndTheReadyPlace) {
+    // A non-creator's list, as the directory screens build it: every option greyed.
+    LobbyGame t;
+    obj_ServerController& s = t.s();
+    s.DirectoryClientActive = s.DirectoryClientInLobby = s.DirectoryClientSnapshotReady = true;
+    s.DirectoryClientViewerSeat = 1;
+    s.DirectoryClientRaceAR = {3, 9};
+    t.layout();
+    obj_UIController& u = t.ui();
+    ASSERT_TRUE(u.LobbyLayoutActive);
+    EXPECT_EQ(t.c().RaceChoiceIndex, 8);  // the viewer seat's race, not the client's own
+    uiButtonClear(u);
+    uiButtonAdd(u, "DirectoryReady", "Not Ready - Ready Up", 0, 0, 0, 0);
+    uiButtonAdd(u, "DirectoryLeave", "Leave Galaxy", 0, 0, 0, 0);
+    for (double code : {101, 102, 103, 104, 105, 106, 107, 109})
+        uiButtonAdd(u, "Disabled", "option", code, 0, 0, 0);
+    uiButtonAdd(u, "Disabled", "Start (creator only)", 108, 0, 0, 0);
+    inlineLobbyPlacementStep(t.g);
+    const double w = (1256.0 - 32 - 7 * 8) / 8;
+    for (size_t k = 0; k < 8; ++k) {
+        EXPECT_DOUBLE_EQ(u.ButtonXAR[2 + k], 28 + double(k) * (w + 8)) << k;
+        EXPECT_DOUBLE_EQ(u.ButtonYAR[2 + k], 89) << k;
+        EXPECT_DOUBLE_EQ(u.ButtonWidthAR[2 + k], w) << k;
+    }
+    EXPECT_DOUBLE_EQ(u.ButtonXAR[1], 1268 - 16 - 200);
+    EXPECT_DOUBLE_EQ(u.ButtonYAR[1], 36 + 94);
+    EXPECT_DOUBLE_EQ(u.ButtonXAR[0], 810);
+    EXPECT_DOUBLE_EQ(u.ButtonYAR[0], u.LobbyDetailY - 36);
+    EXPECT_DOUBLE_EQ(u.ButtonWidthAR[0], (438.0 - 8) / 2);
+    // The greyed start is no option: it waits for its corner.
+    EXPECT_DOUBLE_EQ(u.ButtonWidthAR[10], 0);
+}
+
+TEST(LobbyVerbsOnScreen, TheSwappedPictureReturnsToTheRepresentativeOnANewRace) {
+    LobbyGame t;
+    t.hostSeat();
+    t.layout();
+    scr_ClientCommand(t.g, "LobbySwapArt");
+    t.layout();
+    EXPECT_TRUE(t.ui().LobbyArtShowingCivilization);
+    t.frame();
+    t.expectInOrder({"CIVILIZATION", "REPRESENTATIVE"});
+    scr_ClientCommand(t.g, "LobbyCycleRace", 1);
+    t.layout();
+    EXPECT_FALSE(t.ui().LobbyArtShowingCivilization);
+    // With the colour menu open the swap is refused.
+    scr_ClientCommand(t.g, "LobbySwapArt");
+    scr_ClientCommand(t.g, "OpenColorSelect", 0);
+    scr_ClientCommand(t.g, "LobbySwapArt");
+    EXPECT_TRUE(t.ui().LobbyArtShowingCivilization);
+}
+
+TEST(LobbyVerbsOnScreen, ARandomRaceIsSelectableAndTheHighlightFollowsIt) {
+    LobbyGame t;
+    t.hostSeat();
+    t.s().LobbyReadyAR[0] = true;
+    t.c().SubmittedAR[0] = true;
+    scr_ClientCommand(t.g, "RaceRandom");
+    t.layout();
+    const obj_ClientController& c = t.c();
+    const int row = c.RaceChoiceIndex;
+    ASSERT_GE(row, 0);
+    ASSERT_LT(row, 21);
+    EXPECT_EQ(c.RaceIDAR[size_t(row)], c.LobbyRaceID);
+    EXPECT_FALSE(t.s().LobbyReadyAR[0]);
+    EXPECT_EQ(c.OrderStatus.rfind("Random race selected: ", 0), 0u);
+}
