@@ -314,7 +314,7 @@ bool scr_PurchaseStructureShortcut(Game& g, int choice) {
     return false;
 }
 
-int scr_ClientShipStat(Game& g, int playerId, int shipRow, int stat) {
+int scr_ClientShipStat(const Game& g, int playerId, int shipRow, int stat) {
     const obj_ClientController& c = g.ClientController;
     const int race = playerId >= 1 && playerId <= c.PlayerCount && playerId <= kMaxHumanPlayers
                          ? c.PlayerRaceIDAR[size_t(playerId - 1)]

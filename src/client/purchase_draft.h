@@ -21,7 +21,7 @@ bool scr_PurchaseShipShortcut(Game& g, int choice);
 bool scr_PurchaseStructureShortcut(Game& g, int choice);
 
 // The number shown for a player's ships of a ship row (stat 0 movement ... 4 cards).
-int scr_ClientShipStat(Game& g, int playerId, int shipRow, int stat);
+int scr_ClientShipStat(const Game& g, int playerId, int shipRow, int stat);
 // Whether the local player may buy the custom ship of the era.
 bool scr_ClientCustomDesignAvailable(Game& g, int era);
 // The price to show for a ship row; 0 for unknown.
