@@ -12,6 +12,7 @@
 #include "screens/lobby/colour_menu.h"
 #include "screens/lobby/lobby_layout.h"
 #include "screens/lobby/lobby_screen.h"
+#include "screens/rules/rule_texts.h"
 #include "screens_fixture.h"
 #include "ui/input_step.h"
 #include "ui/layout_pass.h"
@@ -287,7 +288,11 @@ TEST(LobbyScreen, TheFullLobbyDrawsItsHeadingsRowsAndEmblemsOfTheChosenRace) {
     EXPECT_EQ(r.panel, "Lobby");
     EXPECT_TRUE(t.drew("GAME LOBBY / Vega / Opponent names and human/NPC status stay hidden."));
     t.expectInOrder({"RACE", "REPRESENTATIVE", "Bastari", "Dorvani", "Ironbound", "CIVILIZATION",
-                     "SELECTED RACE", "Dorvani"});
+                     "SELECTED RACE", "Dorvani / " + scr_RaceAbilityLabel(t.g, 3)});
+    // The lore paragraph under the colour buttons, while the colour menu is closed.
+    EXPECT_TRUE(std::any_of(t.d.log.begin(), t.d.log.end(), [](const std::string& l) {
+        return l.find("The Dorvani are") != std::string::npos;
+    }));
     EXPECT_FALSE(t.drew("TST"));
     // The chosen row's bar, across the name column, in its own green.
     const double rowH = (413.0 - 162) / 21;

@@ -128,7 +128,7 @@ void scr_DrawColorMenu(const GuiFrame& f) {
 
     const double left = ui.LobbyRightX + 24, right = ui.LobbyRightX + ui.LobbyRightWidth - 24;
     const double top = ui.LobbyRaceY - 4, bottom = ui.LobbyColorButtonY - 6;
-    lobbyDrawArtFitted(g, d, "spr_RaceLobbyPreview", lobbyRaceArtFrame(g, c.RaceChoiceIndex), left,
+    lobbyDrawArtFitted(g, d, "spr_RaceLobbyPreview", lobbyRaceArtFrame(c.RaceChoiceIndex), left,
                        top, right, bottom);
     if (!c.ColorSelectOpen) return;
 

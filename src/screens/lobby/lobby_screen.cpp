@@ -7,6 +7,7 @@
 #include "game.h"
 #include "screens/gui_frame.h"
 #include "screens/lobby/colour_menu.h"
+#include "screens/rules/rule_texts.h"
 #include "screens/session/session_text.h"
 #include "text/text.h"
 #include "ui/faction_paint.h"
@@ -154,7 +155,7 @@ void raceColumn(const GuiFrame& f) {
     }
 
     if (!ui.LobbyRepresentativeVisible) return;
-    const int frame = lobbyRaceArtFrame(g, c.RaceChoiceIndex);
+    const int frame = lobbyRaceArtFrame(c.RaceChoiceIndex);
     const double top = ui.LobbyRaceY, bottom = ui.LobbyDetailY - 32;
     const double left = ui.LobbyRepresentativeX, right = left + ui.LobbyRepresentativeWidth;
     box(f, left, top, right, bottom);
@@ -172,12 +173,10 @@ void raceColumn(const GuiFrame& f) {
 void description(const GuiFrame& f) {
     const Game& g = f.g;
     const obj_UIController& ui = g.UIController;
-    if (kLobbyRuleSlots.RaceLobbyDescription == nullptr) return;
     const double top = ui.LobbyColorButtonY + ui.ButtonHeight + 8;
     const double height = ui.LobbyDetailY - 44 - top;
     if (height < 54) return;
-    const std::string body =
-        kLobbyRuleSlots.RaceLobbyDescription(g, g.ClientController.RaceChoiceIndex);
+    const std::string body = scr_RaceLobbyDescription(g, g.ClientController.RaceChoiceIndex);
     font(f, 5, kWhite);
     std::string wrapped;
     const double s =
@@ -210,8 +209,7 @@ void detailBand(const GuiFrame& f) {
     font(f, 0, kWhite);
     scr_DrawTextFitLine(d, x, ui.LobbyDetailY + 12, scr_Text(g, "SELECTED RACE"), span);
     std::string name = chosenRaceName(g);
-    if (kLobbyRuleSlots.RaceAbilityLabel != nullptr)
-        name += text(g, " / ") + kLobbyRuleSlots.RaceAbilityLabel(g, c.RaceChoiceIndex);
+    name += text(g, " / ") + scr_RaceAbilityLabel(g, c.RaceChoiceIndex);
     scr_DrawTextFitLine(d, x, ui.LobbyDetailY + 32, name, span);
 
     const int id = chosenRaceId(g);
@@ -227,8 +225,8 @@ void detailBand(const GuiFrame& f) {
                        "Active: Owned stars earn 50% extra income, rounded up. At Round end, steal "
                        "half the total income from each neighboring enemy star once, rounded up. "
                        "Multiple Combines steal in outgoing Turn Order.");
-    else if (kLobbyRuleSlots.RaceAbilityText != nullptr)
-        ability = kLobbyRuleSlots.RaceAbilityText(g, c.RaceChoiceIndex);
+    else
+        ability = scr_RaceAbilityText(g, c.RaceChoiceIndex);
     if (ability.empty()) return;
     font(f, 5, kWhite);
     const double available = std::max(1.0, H - ui.LobbyDetailY - 82);
@@ -295,10 +293,8 @@ void plainLobbyDraw(const GuiFrame& f) {
 
 }  // namespace
 
-int lobbyRaceArtFrame(const Game& g, int row) {
-    (void)g;
-    if (kLobbyRuleSlots.RaceArtFrame == nullptr) return -1;
-    const int frame = kLobbyRuleSlots.RaceArtFrame(row);
+int lobbyRaceArtFrame(int row) {
+    const int frame = scr_RaceArtFrame(row);
     return frame >= 0 && frame <= 20 ? frame : -1;
 }
 

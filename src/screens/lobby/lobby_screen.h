@@ -6,18 +6,8 @@
 struct Game;
 struct GuiFrame;
 
-// The race rule texts and art frames the lobby shows, by race table row; a null entry leaves
-// that text (or the race's art) out.
-struct LobbyRuleSlots {
-    std::string (*RaceAbilityLabel)(const Game& g, int row) = nullptr;
-    std::string (*RaceAbilityText)(const Game& g, int row) = nullptr;
-    std::string (*RaceLobbyDescription)(const Game& g, int row) = nullptr;
-    int (*RaceArtFrame)(int row) = nullptr;
-};
-inline constexpr LobbyRuleSlots kLobbyRuleSlots{};
-
 // The race art frame of a race table row, or -1 (no art is drawn then).
-int lobbyRaceArtFrame(const Game& g, int row);
+int lobbyRaceArtFrame(int row);
 
 // The main-panel chain's lobby row: the full lobby while its layout is active, else the plain.
 void lobbyDraw(const GuiFrame& f);
