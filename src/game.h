@@ -35,4 +35,7 @@ struct Game {
     obj_TurnReplay TurnReplay;
 
     bool quitRequested = false;
+    // A restart asked for by the current command; the application object runs it once the
+    // event that sent the command has finished (scr_ApplicationRestart).
+    bool restartRequested = false;
 };

@@ -26,6 +26,7 @@ struct Game;
 // records low enough for the layers that use them: global.Text, global.ProbeCache ...
 struct Globals : SharedAuthRestartCarry,
                  UiFontGlobals,
+                 UiArtGlobals,
                  StartupPresentationGlobals,
                  DirectoryDeferredGlobals,
                  TextGlobals,

@@ -1,12 +1,17 @@
 #include "app/application.h"
 
+#include <memory>
+
 #include "app/wiring.h"
 #include "client/camera_controller.h"
 #include "client/client_controller.h"
 #include "game.h"
+#include "host/round_publication.h"
 #include "host/server_loop.h"
 #include "host/server_work.h"
+#include "host/snapshot_cache.h"
 #include "screens/gui_frame.h"
+#include "screens/map/star_visuals.h"
 #include "screens/title/startup_presentation.h"
 #include "sim/rule_tables.h"
 #include "sim/world_state.h"
@@ -24,26 +29,75 @@ bool scr_ApplicationHeadless(Game& g) {
            env.get("QUORVANE_PRIVATE_DIRECTORY_HOST") == "1";
 }
 
-void scr_ApplicationCreate(Game& g) {
-    // Every text from here on goes through the table.
-    scr_LanguageInit(g);
-    scr_UIFontInit(g);
-    static_cast<StartupPresentationGlobals&>(g.global) = StartupPresentationGlobals{};
-    scr_ServerWorkRegisterAll(g);
+namespace {
+
+// The controllers in their fixed order and the first screen: what a restart runs again.
+void createObjects(Game& g) {
     wireGame(g);
     g.ServerController.SharedAuthIntegrationEnabled = true;
-    // The controllers in their fixed order: the world's rule tables and empty world first.
+    // The world's rule tables and empty world first.
     worldStateCreate(g);
     // obj_ServerController's creation: a dedicated host switches drawing off first.
     serverControllerCreate(g);
     scr_CameraCreate(g);
     // The client keeps its own copy of the rule tables, built by the same operations.
     scr_ClientControllerCreate(g);
+    scr_StarVisualInit(g);
     privateSeatSettingsLoad(g);
     scr_InputControllerCreate(g);
     scr_UIControllerCreate(g);
     scr_UpdateLayout(g);
     scr_CameraCommand(g, "Reset", 0, 0);
+}
+
+// Every object of the Game built anew in place; globals and the platform are not objects.
+template <class T>
+void rebuild(T& object) {
+    std::destroy_at(&object);
+    std::construct_at(&object);
+}
+
+void destroyObjects(Game& g) {
+    // Platform handles an object holds go back before the object does.
+    if (Drawing* d = g.platform.drawing(); d != nullptr && g.UIController.ReaderSurface >= 0)
+        d->freeSurface(g.UIController.ReaderSurface);
+    rebuild(g.TurnReplay);
+    rebuild(g.CombatReplay);
+    rebuild(g.MapController);
+    rebuild(g.UIController);
+    rebuild(g.InputController);
+    rebuild(g.ClientController);
+    rebuild(g.CameraController);
+    rebuild(g.ServerController);
+    rebuild(g.SimulationController);
+    rebuild(g.WorldState);
+    // Our own caches of the host's output belong to the session just ended.
+    snapshotCacheClear(g);
+    g.global.SubmissionReviews = SubmissionReviewCache{};
+    networkBroadcastCancel(g);
+}
+
+}  // namespace
+
+void scr_ApplicationCreate(Game& g) {
+    // Every text from here on goes through the table.
+    scr_LanguageInit(g);
+    scr_UIFontInit(g);
+    static_cast<StartupPresentationGlobals&>(g.global) = StartupPresentationGlobals{};
+    scr_ServerWorkRegisterAll(g);
+    createObjects(g);
+}
+
+void scr_ApplicationRestart(Game& g) {
+    g.restartRequested = false;
+    destroyObjects(g);
+    // The start-up globals begin again, but the intro is shown once per run: the presentation
+    // finds it already tried and goes on to the title. The text table, the fonts and the job
+    // kinds are loaded once and survive with the other globals.
+    const bool introTried = g.global.StartupVideoOpenAttempted;
+    static_cast<StartupPresentationGlobals&>(g.global) = StartupPresentationGlobals{};
+    g.global.StartupVideoOpenAttempted = introTried;
+    createObjects(g);
 }
 
 void scr_ApplicationBeginStep(Game& g) {
@@ -56,6 +110,7 @@ void scr_ApplicationStep(Game& g) {
     serverControllerStep(g);
     scr_StartupPresentationStep(g);
     scr_InputControllerStep(g);
+    if (g.restartRequested) scr_ApplicationRestart(g);
 }
 
 void scr_ApplicationDraw(Game& g) {
@@ -70,6 +125,7 @@ void scr_ApplicationDraw(Game& g) {
 void scr_ApplicationAsync(Game& g) {
     serverControllerNetworkEvents(g);
     if (g.platform.video().takeEndEvent()) scr_ApplicationVideoEvent(g);
+    if (g.restartRequested) scr_ApplicationRestart(g);
 }
 
 void scr_ApplicationVideoEvent(Game& g) {
@@ -79,5 +135,6 @@ void scr_ApplicationVideoEvent(Game& g) {
 }
 
 void scr_ApplicationGameEnd(Game& g) {
+    scr_StarVisualFree(g);
     serverControllerGameEnd(g);
 }

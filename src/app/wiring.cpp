@@ -32,8 +32,10 @@
 #include "host/session_verbs.h"
 #include "net/network_dispatcher.h"
 #include "screens/lobby/lobby_verbs.h"
+#include "screens/map/star_visuals.h"
 #include "screens/title/title_menus.h"
 #include "screens/title/title_verbs.h"
+#include "screens/tutorials/tutorial_popup.h"
 
 namespace {
 
@@ -94,10 +96,17 @@ void wireClient(Game& g) {
     };
     c.OpenTextPrompt = [](Game& gg, const std::string& purpose, const std::string& prompt,
                           const std::string& text) { textEntryOpen(gg, purpose, prompt, text); };
+    c.TutorialOpen = [](Game& gg, int topic, const std::string& title, const std::string& body) {
+        (void)scr_TutorialOpen(gg, topic, title, body);
+    };
+    // The objects go only once the command that asked has finished (scr_ApplicationRestart).
+    c.RestartGame = [](Game& gg) { gg.restartRequested = true; };
     // The pairing panel's verbs first, then the account screens', the session's and the
     // title's and the lobby's.
     c.VerbOwners = {privatePairCommand, accountClientCommand, sessionVerbCommand, titleVerbCommand,
                     lobbyVerbCommand};
+    // Star picking follows each star's drawn size.
+    c.StarVisualRadius = [](Game& gg, int star) { return starVisualRadiusOf(gg, star); };
 }
 
 // host/: the session commands lead back to the title menus.
@@ -124,9 +133,6 @@ void wireAccounts(Game& g) {
 }  // namespace
 
 // Unbuilt: operations whose owners are later parts of the program; they stay empty until then.
-// - ClientSeams::TutorialOpen: the tutorial pop-up (the tutorial screens).
-// - ClientSeams::StarVisualRadius: a star's drawn radius (the galaxy map).
-// - ClientSeams::RestartGame: restarting the application after a command.
 // - SessionSeams::scr_ServerCommand: the developer host commands (the developer tools).
 void wireGame(Game& g) {
     wireNetwork(g);
@@ -160,9 +166,9 @@ std::vector<SeamState> wiringSeamStates(const Game& g) {
     add("ClientSeams::SharedAuthRequireLogin", bool(c.SharedAuthRequireLogin));
     add("ClientSeams::OpenTextPrompt", bool(c.OpenTextPrompt));
     add("ClientSeams::VerbOwners", c.VerbOwners.size() == 5);
-    add("ClientSeams::TutorialOpen", bool(c.TutorialOpen), true);
-    add("ClientSeams::StarVisualRadius", bool(c.StarVisualRadius), true);
-    add("ClientSeams::RestartGame", bool(c.RestartGame), true);
+    add("ClientSeams::TutorialOpen", bool(c.TutorialOpen));
+    add("ClientSeams::StarVisualRadius", bool(c.StarVisualRadius));
+    add("ClientSeams::RestartGame", bool(c.RestartGame));
     const AccountSeams& a = g.ServerController.AccountSeam;
     add("AccountSeams::scr_NetworkDisconnect", bool(a.scr_NetworkDisconnect));
     add("AccountSeams::scr_ServerLobbyNoticeFlush", bool(a.scr_ServerLobbyNoticeFlush));

@@ -182,6 +182,17 @@ struct obj_ClientController : RuleTables, ClientWorldMirror, ClientResultRows, C
     int CrossingConnectionCacheEdgeCount = -1;
     int CrossingConnectionCacheSignatureA = -1;
     int CrossingConnectionCacheSignatureB = -1;
+
+    // Star looks on the map: whether glows, coronas and flares show, and the loaded star art
+    // (-1 where a file was not there).
+    bool StarEffectsEnabled = true;
+    int StarVisualBodyDiameterPixels = 194;
+    std::array<int, 8> StarVisualBodySpriteAR{-1, -1, -1, -1, -1, -1, -1, -1};
+    std::array<int, 5> StarVisualFlareSpriteAR{-1, -1, -1, -1, -1};
+    // Orbiting fleet icons: the fleet signature each star's icons were seeded for (-1 none)
+    // and each icon's orbit seed. 10000 stars is more than any galaxy a snapshot admits.
+    std::vector<int64_t> OrbitFleetSignatureAR = std::vector<int64_t>(10000, -1);
+    std::vector<std::vector<int>> OrbitVisualSeedAR;
 };
 
 // Creation: the defaults above, the client's rule tables, then the status line.

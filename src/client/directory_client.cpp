@@ -61,8 +61,10 @@ bool readName(ByteReader& in, std::string& out, bool allowEmpty) {
 
 void clampPage(Game& g) {
     obj_ServerController& s = sv(g);
-    const int rows = s.DirectoryClientPurpose == 2 ? scr_ClientDirectoryCombinedCount(g)
-                                                   : s.DirectoryClientListCount;
+    // The resume list pages its saved galaxies, not the lobby list.
+    const int rows = s.DirectoryClientPurpose == 2   ? scr_ClientDirectoryCombinedCount(g)
+                     : s.DirectoryClientPurpose == 3 ? s.DirectoryResumeCount
+                                                     : s.DirectoryClientListCount;
     const int perPage = std::max(1, s.DirectoryClientRowsPerPage);
     const int last = std::max(0, (rows + perPage - 1) / perPage - 1);
     s.DirectoryClientPage = std::clamp(s.DirectoryClientPage, 0, last);
@@ -528,11 +530,15 @@ bool clientDirectoryVerb(Game& g, std::string_view verb, double value) {
     } else if (verb == "DirectoryAutoStart") {
         (void)control(g, 10, s.DirectoryClientAutoStart ? 0 : 1);
     } else if (verb == "DirectoryGalaxySize") {
-        if (!inLobby(g)) return false;  // the host lobby's own size verb
-        int next = s.DirectoryClientSize;
-        for (int step = 0; step < 8; ++step) {
-            next = next >= 10 ? 3 : next + 1;
-            if (capacityOf(uint32_t(next)) >= s.DirectoryClientRosterCount) break;
+        // The next size from 3 to 10, wrapping, whose seats hold everyone already in.
+        auto after = [](int n) { return n >= 10 || n < 3 ? 3 : n + 1; };
+        int next = after(s.DirectoryClientSize);
+        for (int step = 0; step < 8 && capacityOf(uint32_t(next)) < s.DirectoryClientRosterCount;
+             ++step)
+            next = after(next);
+        if (capacityOf(uint32_t(next)) < s.DirectoryClientRosterCount) {
+            status(g, "Galaxy size cannot fit the current players.");
+            return true;
         }
         (void)control(g, 11, uint32_t(next));
     } else if (verb == "DirectoryLeave") {

@@ -1,10 +1,16 @@
 #include "host/session_verbs.h"
 
 #include "accounts/native_extension.h"
+#include "accounts/shared_auth_session.h"
 #include "client/order_draft.h"
+#include "core/seams.h"
 #include "game.h"
 #include "host/network_lifecycle.h"
+#include "host/server_work.h"
 #include "host/session_commands.h"
+#include "storage/master_checkpoint_format.h"
+#include "storage/master_checkpoint_writer.h"
+#include "storage/seat_files.h"
 #include "text/text.h"
 
 namespace {
@@ -70,11 +76,34 @@ void closeGame(Game& g) {
         std::string(scr_Text(g, "Could not close the app. Your saved data is safe."));
 }
 
+// "Return to Main Menu": the draft, a hosted campaign's resume point and the sign-in are kept,
+// then the application starts again once this command has finished.
+void restartGame(Game& g) {
+    const obj_ClientController& c = g.ClientController;
+    const obj_ServerController& s = g.ServerController;
+    // The victory screen has no draft left to lose.
+    if (!c.VictoryOpen && !draftSavedOrNotNeeded(g)) return;
+    // A running job is part-way through the world and writes its own checkpoints when it ends;
+    // a checkpoint taken now would store the world half-changed.
+    if (s.NetworkMode == 1 && s.SessionPhase > 0 && s.CampaignIDHigh != 0 &&
+        !scr_ServerWorldBusy(g)) {
+        (void)scr_SaveMaster(g, kMasterBeginningState).run();
+        (void)scr_SavePlayerLogs(g).run();
+    }
+    sharedAuthRestartHandOver(g);
+    scr_NetworkClose(g, false);
+    seamRun(c.Seams.RestartGame, g);
+}
+
 }  // namespace
 
 bool sessionVerbCommand(Game& g, const std::string& verb, double value) {
     if (verb == "CloseGame") {
         closeGame(g);
+        return true;
+    }
+    if (verb == "RestartGame") {
+        restartGame(g);
         return true;
     }
     if (verb == "StartGame" || verb == "StartBlocked") {

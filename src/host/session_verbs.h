@@ -1,6 +1,6 @@
-// The session verbs of the client's dispatcher that the host's side answers: closing the
-// application, the lobby options and start, the host, join and directory-destination screens
-// and the campaign chooser.
+// The session verbs of the client's dispatcher that the host's side answers: restarting and
+// closing the application, the lobby options and start, the host, join and directory-destination
+// screens and the campaign chooser.
 #pragma once
 #include <string>
 

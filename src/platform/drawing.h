@@ -1,5 +1,6 @@
 // The drawing interface: sprites, primitives, vertex lists, surfaces and text on the GUI layer.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ struct SpriteSpec {
     int frames = 1;
     double originX = 0;
     double originY = 0;
+    // False: scaled with the nearest pixel, so pixel art keeps its hard edges.
+    bool smooth = true;
 };
 
 struct Vertex {
@@ -69,6 +72,26 @@ class Drawing {
     virtual void line(double x1, double y1, double x2, double y2, double width) = 0;
     virtual void circleOutline(double x, double y, double radius) = 0;
     virtual void drawVertices(const std::vector<Vertex>& triangles, BlendMode mode) = 0;
+    // A filled disc in the current colour, opacity and blend mode.
+    virtual void fillCircle(double x, double y, double radius) {
+        if (!(radius > 0)) return;
+        constexpr int kSegments = 48;
+        std::vector<Vertex> fan;
+        fan.reserve(kSegments * 3);
+        const Vertex centre{x, y, colour(), 1};
+        for (int i = 0; i < kSegments; ++i) {
+            const double a0 = 6.283185307179586 * i / kSegments;
+            const double a1 = 6.283185307179586 * (i + 1) / kSegments;
+            fan.push_back(centre);
+            fan.push_back({x + radius * std::cos(a0), y + radius * std::sin(a0), colour(), 1});
+            fan.push_back({x + radius * std::cos(a1), y + radius * std::sin(a1), colour(), 1});
+        }
+        drawVertices(fan, blendMode());
+    }
+    // How later sprites and primitives (not vertex lists, which take their own) are blended:
+    // Add for glows and light that brightens what lies beneath.
+    virtual void setBlendMode(BlendMode m) { blend_ = m; }
+    BlendMode blendMode() const { return blend_; }
 
     // Render surfaces (GUI units); -1 when none could be made. Target -1 is the window.
     virtual int createSurface(int width, int height) = 0;
@@ -112,6 +135,7 @@ class Drawing {
     int font_ = -1;
     Rgb colour_;
     double alpha_ = 1;
+    BlendMode blend_ = BlendMode::Normal;
     HAlign halign_ = HAlign::Left;
     VAlign valign_ = VAlign::Top;
 };

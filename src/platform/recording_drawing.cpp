@@ -110,6 +110,16 @@ void RecordingDrawing::circleOutline(double x, double y, double radius) {
     record("circle " + pair(x, y) + " r" + drawNum(radius) + " " + state());
 }
 
+void RecordingDrawing::fillCircle(double x, double y, double radius) {
+    record("disc " + pair(x, y) + " r" + drawNum(radius) + " " + state());
+}
+
+void RecordingDrawing::setBlendMode(BlendMode m) {
+    Drawing::setBlendMode(m);
+    static constexpr const char* kNames[] = {"normal", "add", "subtract", "multiply"};
+    record(std::string("blend ") + kNames[static_cast<int>(m)]);
+}
+
 void RecordingDrawing::drawVertices(const std::vector<Vertex>& triangles, BlendMode mode) {
     record("vertices " + std::to_string(triangles.size()) + " blend" +
            std::to_string(static_cast<int>(mode)));

@@ -26,6 +26,8 @@ class RecordingDrawing : public Drawing {
     void line(double x1, double y1, double x2, double y2, double width) override;
     void circleOutline(double x, double y, double radius) override;
     void drawVertices(const std::vector<Vertex>& triangles, BlendMode mode) override;
+    void fillCircle(double x, double y, double radius) override;
+    void setBlendMode(BlendMode m) override;
 
     int createSurface(int w, int h) override;
     void freeSurface(int surface) override;

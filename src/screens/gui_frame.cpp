@@ -8,6 +8,7 @@
 #include "screens/frame_header.h"
 #include "screens/panel_chain.h"
 #include "screens/title/startup_presentation.h"
+#include "screens/tutorials/tutorial_popup.h"
 #include "ui/button_drawing.h"
 #include "ui/plates.h"
 #include "ui/progress_drawing.h"
@@ -46,7 +47,7 @@ const std::array<GuiFrameStepRow, static_cast<size_t>(GuiFrameStep::Count)> kSte
     {"HudBalance", nullptr},
     {"GalaxyOptionsHelp", nullptr},
     {"VictoryOverlay", nullptr},
-    {"TutorialOverlay", nullptr},
+    {"TutorialOverlay", tutorialOverlayDraw},
 }};
 
 void granite(const GuiFrame& f, double left, double top, double right, double bottom) {

@@ -6,6 +6,8 @@
 #include "screens/dialogs/cheat_menu.h"
 #include "screens/dialogs/sign_in_dialog.h"
 #include "screens/dialogs/text_entry.h"
+#include "screens/directory/destination.h"
+#include "screens/directory/directory_client.h"
 #include "screens/lobby/lobby_layout.h"
 #include "screens/session/campaign_chooser.h"
 #include "screens/session/host_setup.h"
@@ -31,8 +33,9 @@ const std::array<LayoutChainRow, 17> kChain{{
     {"TextEntry", textEntryShows, textEntryLayout},
     {"CheatMenu", [](const Game& g) { return client(g).CheatMenuOpen; }, cheatMenuLayout},
     {"DirectoryDestination", [](const Game& g) { return server(g).DirectoryDestinationOpen; },
-     nullptr},
-    {"DirectoryClient", [](const Game& g) { return server(g).DirectoryClientActive; }, nullptr},
+     directoryDestinationLayout},
+    {"DirectoryClient", [](const Game& g) { return server(g).DirectoryClientActive; },
+     directoryClientLayout},
     {"JoinMode", [](const Game& g) { return server(g).JoinModeSelectOpen; }, joinModeLayout},
     {"HostConnectionSetup", [](const Game& g) { return server(g).HostConnectionSetupOpen; },
      hostSetupLayout},

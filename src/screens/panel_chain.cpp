@@ -4,6 +4,8 @@
 #include "screens/dialogs/cheat_menu.h"
 #include "screens/dialogs/sign_in_dialog.h"
 #include "screens/dialogs/text_entry.h"
+#include "screens/directory/destination.h"
+#include "screens/directory/directory_client.h"
 #include "screens/gui_frame.h"
 #include "screens/lobby/lobby_screen.h"
 #include "screens/session/campaign_chooser.h"
@@ -47,12 +49,12 @@ const std::array<PanelChainRow, kPanelChainRows>& panelChain() {
          [](const GuiFrame& f) { return server(f).NetworkDiagnosticsOpen; }, nullptr},
         {"TestTools", [](const GuiFrame& f) { return server(f).TestToolsOpen; }, nullptr},
         {"ChooseServer", [](const GuiFrame& f) { return server(f).DirectoryDestinationOpen; },
-         nullptr},
+         directoryDestinationDraw},
         {"DirectoryClient",
          [](const GuiFrame& f) {
              return server(f).DirectoryClientActive && !f.v.LobbyLayoutActive;
          },
-         nullptr},
+         directoryClientDraw},
         {"JoinMode", [](const GuiFrame& f) { return server(f).JoinModeSelectOpen; }, joinModeDraw},
         {"HostConnectionSetup", [](const GuiFrame& f) { return server(f).HostConnectionSetupOpen; },
          hostSetupDraw},

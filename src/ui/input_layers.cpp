@@ -7,6 +7,7 @@
 #include "game.h"
 #include "host/galaxy_startup.h"
 #include "host/seat_proof_gate.h"
+#include "screens/tutorials/tutorial_popup.h"
 #include "text/utf8.h"
 #include "ui/input_step.h"
 #include "ui/ui_startup.h"
@@ -224,12 +225,11 @@ void galaxyWelcomeInput(Game& g) {
 
 // 10. The lobby's first tutorial; it never ends the step, so the tutorial layer takes over.
 bool lobbyTutorialEligible(Game& g) {
-    return kInputUnbuilt.LobbyTutorialEligible && kInputUnbuilt.LobbyTutorialEligible(g);
+    return scr_LobbyTutorialEligible(g);
 }
 void lobbyTutorial(Game& g) {
-    if (g.ClientController.Seams.TutorialOpen) g.ClientController.Seams.TutorialOpen(g, 1, "", "");
-    if (!g.UIController.TutorialOpen && kInputUnbuilt.LobbyTutorialOpen)
-        kInputUnbuilt.LobbyTutorialOpen(g);
+    (void)scr_TutorialOpen(g, 1, "", "");
+    if (!g.UIController.TutorialOpen) (void)scr_LobbyTutorialOpen(g);
 }
 
 // 11. The host's approval of a seat's first device.

@@ -27,8 +27,6 @@ struct InputUnbuiltOps {
     void (*GalaxyWelcomeCheck)(Game&) = nullptr;
     // The reader panel's input; true when it took the frame.
     bool (*ReaderInput)(Game&) = nullptr;
-    bool (*LobbyTutorialEligible)(Game&) = nullptr;
-    void (*LobbyTutorialOpen)(Game&) = nullptr;
     VictoryButtons (*VictoryGeometry)(Game&) = nullptr;
     void (*ColorMenuInput)(Game&) = scr_ColorMenuInput;
     // What a developer runs by key in a development build: F8, F5 and F12.

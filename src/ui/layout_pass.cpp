@@ -10,12 +10,14 @@
 #include "host/galaxy_startup.h"
 #include "screens/dialogs/dialog_placement.h"
 #include "screens/dialogs/private_seat_panels.h"
+#include "screens/directory/directory_client.h"
 #include "screens/layout_chain.h"
 #include "screens/lobby/lobby_layout.h"
 #include "screens/session/campaign_chooser.h"
 #include "screens/session/host_setup.h"
 #include "screens/session/join_mode.h"
 #include "screens/title/title_menus.h"
+#include "screens/tutorials/tutorial_popup.h"
 #include "ui/layout_grid.h"
 #include "ui/menu_reflow.h"
 #include "ui/navigation_roles.h"
@@ -37,7 +39,7 @@ const std::array kSteps{
     LayoutStep{LayoutPhase::ScreenPlacement, "CampaignChooserNavigation",
                campaignChooserPlacementStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "JoinModeServerList", joinModePlacementStep},
-    LayoutStep{LayoutPhase::ScreenPlacement, "DirectoryScreens", nullptr},
+    LayoutStep{LayoutPhase::ScreenPlacement, "DirectoryScreens", directoryScreensPlacementStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "MainMapActionColumn", nullptr},
     LayoutStep{LayoutPhase::ScreenPlacement, "InlineLobbyPlacement", inlineLobbyPlacementStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "SignInAndKeyboard", dialogPlacementStep},
@@ -45,7 +47,7 @@ const std::array kSteps{
     LayoutStep{LayoutPhase::ScreenPlacement, "TitleMenus", titleMenusLayout},
     LayoutStep{LayoutPhase::LargeMenuReflow, "LargeMenuReflow", menuSizingLayoutStep},
     LayoutStep{LayoutPhase::BottomAlign, "BottomAlign", scr_MenuBottomAlign},
-    LayoutStep{LayoutPhase::TutorialTarget, "TutorialTarget", nullptr},
+    LayoutStep{LayoutPhase::TutorialTarget, "TutorialTarget", tutorialTargetStep},
 };
 
 void runSteps(Game& g, LayoutPhase phase) {
@@ -96,9 +98,11 @@ void listPaging(Game& g) {
     ui.ListPanelY = uiListPanelY(ui.MapTop, ui.GUIHeight);
     s.DirectoryClientRowsPerPage = uiListRowsPerPage(ui.GUIHeight, ui.ListPanelY, 170, 68);
     s.CampaignRowsPerPage = uiListRowsPerPage(ui.GUIHeight, ui.ListPanelY, 186, 82);
+    // The resume list pages its saved galaxies, not the lobby list.
     const int count = s.DirectoryClientPurpose == 2 && s.DirectoryClientActive
                           ? scr_ClientDirectoryCombinedCount(g)
-                          : s.DirectoryClientListCount;
+                      : s.DirectoryClientPurpose == 3 ? s.DirectoryResumeCount
+                                                      : s.DirectoryClientListCount;
     s.DirectoryClientPage =
         std::clamp(s.DirectoryClientPage, 0, uiListLastPage(count, s.DirectoryClientRowsPerPage));
     if (s.CampaignSelectOpen && s.CampaignChoiceCount > 0)

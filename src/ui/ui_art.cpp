@@ -24,6 +24,11 @@ std::vector<SpriteSpec> buildCatalogue() {
     add("back_UIGranite", 1280, 720, 1, 0, 0);
     // Two emblems per playable race, drawn centred.
     add("spr_RaceMenuEmblems", 256, 256, 42, 128, 128);
+    // One frame per playable race in the art order (the last three races differ from the
+    // table's), placed by the top-left corner and fitted to their boxes by the screens.
+    add("spr_RaceRepresentatives", 400, 300, 21, 0, 0);
+    add("spr_RaceCivilizations", 400, 300, 21, 0, 0);
+    add("spr_RaceLobbyPreview", 400, 220, 21, 0, 0);
     for (const char* code :
          {"BAT", "CS1", "CS2", "CS3", "CS4", "CS5", "DR1", "DR2", "DR3", "DR4", "FD1",
           "FD2", "FD3", "FR1", "FR2", "FR3", "FR4", "SC1", "SC2", "SC3", "SC4", "SC5"}) {
@@ -53,16 +58,16 @@ std::string uiArtFolder(Game& g) {
 
 void uiArtLoad(Game& g) {
     Drawing* d = g.platform.drawing();
-    if (d == nullptr) return;
+    if (d == nullptr || !g.global.ArtSprites.empty()) return;
     const std::string folder = uiArtFolder(g);
     for (const SpriteSpec& spec : uiArtCatalogue()) {
         SpriteSpec s = spec;
         s.file = pathJoin(folder, spec.file);
-        g.UIController.ArtSprites[spec.name] = d->addSprite(s);
+        g.global.ArtSprites[spec.name] = d->addSprite(s);
     }
 }
 
 int uiArtSprite(const Game& g, std::string_view name) {
-    auto it = g.UIController.ArtSprites.find(std::string(name));
-    return it == g.UIController.ArtSprites.end() ? -1 : it->second;
+    auto it = g.global.ArtSprites.find(std::string(name));
+    return it == g.global.ArtSprites.end() ? -1 : it->second;
 }

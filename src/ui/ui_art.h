@@ -10,7 +10,8 @@ struct Game;
 
 // Every piece the GUI draws; `file` is the bare PNG name the art generator writes.
 const std::vector<SpriteSpec>& uiArtCatalogue();
-// Hands the catalogue to the drawing back end, files from the art folder; no-op without one.
+// Hands the catalogue to the drawing back end, files from the art folder, once per run; no-op
+// without a back end.
 void uiArtLoad(Game& g);
 // The back end's id of the named art, -1 when it is not loaded.
 int uiArtSprite(const Game& g, std::string_view name);

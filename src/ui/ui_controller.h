@@ -23,8 +23,6 @@ inline constexpr int kUIPlateSlotCount = 32;
 struct UiArtState {
     // Set by the creation event; before it the plate operations change nothing.
     bool Created = false;
-    // The packaged art by name, as the drawing back end knows it.
-    std::unordered_map<std::string, int> ArtSprites;
 };
 
 struct ButtonList {

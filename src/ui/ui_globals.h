@@ -1,7 +1,14 @@
-// The program-wide variables of the GUI: the font handles.
+// The program-wide variables of the GUI: the font handles and the packaged art.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+
+// The packaged art by name, as the drawing back end knows it: loaded once per run, so a
+// restart of the application finds it loaded.
+struct UiArtGlobals {
+    std::unordered_map<std::string, int> ArtSprites;
+};
 
 // Font handles of the seven roles; negative when no font could be loaded (or none yet).
 struct UiFontGlobals {

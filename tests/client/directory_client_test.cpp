@@ -153,6 +153,36 @@ TEST_F(DirectoryClient, LobbyVerbsSendTheNextValues) {
     }
 }
 
+// The size button steps past sizes whose seats (half the sectors, rounded up) cannot hold the
+// lobby's members; when none can, it says so and sends nothing.
+TEST_F(DirectoryClient, GalaxySizeSkipsSizesTooSmallForTheRoster) {
+    ASSERT_TRUE(apply(snapshotOf(9, 2)));
+    struct Case {
+        int size, roster;
+        uint32_t sent;  // 0: nothing sent
+    };
+    const Case cases[] = {{10, 6, 4}, {5, 6, 6}, {10, 5, 3}, {9, 50, 10}, {10, 50, 10}, {5, 51, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.size) + " with " + std::to_string(k.roster));
+        s.DirectoryClientSize = k.size;
+        s.DirectoryClientRosterCount = k.roster;
+        g.ClientController.OrderStatus.clear();
+        const size_t before = ng.net().sent.size();
+        scr_ClientCommand(g, "DirectoryGalaxySize");
+        if (k.sent == 0) {
+            EXPECT_EQ(ng.net().sent.size(), before);
+            EXPECT_EQ(g.ClientController.OrderStatus,
+                      "Galaxy size cannot fit the current players.");
+            continue;
+        }
+        ASSERT_EQ(ng.net().sent.size(), before + 1);
+        EXPECT_EQ(lastSent().type(), 27u);
+        EXPECT_EQ(lastSent().u32(20), 11u);
+        EXPECT_EQ(lastSent().u32(24), k.sent);
+        EXPECT_EQ(g.ClientController.OrderStatus, "");
+    }
+}
+
 TEST_F(DirectoryClient, RaceVerbsSendSelectableRacesAsActionFive) {
     obj_ClientController& c = g.ClientController;
     const size_t none = ng.net().sent.size();

@@ -137,6 +137,8 @@ TEST(GuiFrame, TheMainPanelChainPicksTheFirstTrueRowInItsOrder) {
                                               "AccountSignIn",
                                               "TextEntry",
                                               "Cheats",
+                                              "ChooseServer",
+                                              "DirectoryClient",
                                               "Lobby"};
     for (const PanelChainRow& row : rows)
         EXPECT_EQ(row.draw != nullptr, built.count(row.name) > 0) << row.name;

@@ -302,8 +302,9 @@ TEST(LobbyScreen, TheFullLobbyDrawsItsHeadingsRowsAndEmblemsOfTheChosenRace) {
     EXPECT_NE(bar[0].find("#1C694C"), std::string::npos);
     EXPECT_FALSE(t.lines("sprite spr_RaceMenuEmblems f6 ").empty());
     EXPECT_FALSE(t.lines("sprite spr_RaceMenuEmblems f7 ").empty());
-    // Without race art the picture boxes stay empty.
-    EXPECT_FALSE(t.drewSprite("spr_RaceRepresentatives"));
+    // The race's art frame in the large box, the other strip's in the small one.
+    EXPECT_FALSE(t.lines("sprite spr_RaceRepresentatives f3 ").empty());
+    EXPECT_FALSE(t.lines("sprite spr_RaceCivilizations f3 ").empty());
 }
 
 TEST(LobbyScreen, ThePlainLobbyListsEverySeatWithItsReadyState) {

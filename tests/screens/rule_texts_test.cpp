@@ -48,6 +48,9 @@ TEST_F(RuleTextsTest, ShipLineAddsTheOwnersBonusesAndKeepsTheTableScoutingTag) {
         {kDR1, 0, 0, "MOV 1   HP 2   ATK 1   DEF 2   CARD 2"},
         {kDR1, 3, 0, "MOV 1   HP 2   ATK 1   DEF 2   CARD 2"},
         {kDR1, -1, 0, "MOV 1   HP 2   ATK 1   DEF 2   CARD 2"},
+        // No such ship type: no line at all.
+        {-1, 1, 0, ""},
+        {kShipTypeCount, 1, 0, ""},
     };
     for (const Case& k : cases) {
         if (k.race != 0) sg.c().PlayerRaceIDAR[size_t(k.owner - 1)] = k.race;

@@ -1,5 +1,6 @@
 // The GUI's art generator: draws every packaged piece from vector shapes and writes PNGs.
 // Usage: quorvane-art OUTPUT_FOLDER. The output depends on nothing but this code.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "canvas.h"
 #include "platform/sdl/sdl_drawing.h"
+#include "race_art.h"
 #include "ui/ui_art.h"
 
 namespace {
@@ -247,34 +249,6 @@ void granite() {
     save("UIGranite.png", c);
 }
 
-// ---- Race emblems: two per race, a badge with the race's sigil ----
-
-void emblems() {
-    const int frames = 42;
-    const double s = 0.5, F = 256;
-    Canvas c(static_cast<int>(F * frames * s), static_cast<int>(F * s), s);
-    const uint32_t rings[9] = {0x50AAFF, 0xFF9146, 0x5AD278, 0xBE78FF, 0xF5D750,
-                               0xFF64B4, 0x46DCD2, 0xF55555, 0xDCE6F0};
-    for (int race = 0; race < 21; ++race) {
-        const Colour ring = hex(rings[race % 9]);
-        const int points = 3 + race % 6;
-        const bool starred = race % 3 != 0;
-        for (int side = 0; side < 2; ++side) {
-            const double cx = (2 * race + side) * F + F / 2, cy = F / 2;
-            c.fill(star(cx, cy, 118, 0, 6, 0), solid(hex(0xC9D6E2)));
-            c.fill(star(cx, cy, 104, 0, 6, 0),
-                   radial({cx, cy - 30}, 120, hex(0x34475E), hex(0x141C28)));
-            c.stroke(star(cx, cy, 92, 0, 6, 0), 8, solid(ring), true);
-            // The two ends face each other: the right emblem is the left one turned round.
-            const double turn = side == 0 ? 0 : 180.0 / points;
-            c.fill(star(cx, cy, 64, starred ? 30 : 0, points, turn),
-                   solid(mix(ring, hex(0xFFFFFF), 0.35)));
-            c.fill(circle(cx, cy, 12 + race % 4 * 3), solid(hex(0x141C28)));
-        }
-    }
-    save("RaceMenuEmblems.png", c);
-}
-
 // ---- Ships, structures and scaffolds, each with three paint layers ----
 
 struct Layers {
@@ -379,6 +353,86 @@ void paintedArt(const std::string& name, const Layers& l, double S) {
     save("Paint_" + name + ".png", paint);
 }
 
+// ---- Star bodies and flares for the galaxy map ----
+
+// Eight frames of a star's disc (194 pixels across in a 256 frame), its surface churning a
+// little from frame to frame; drawn in the colour itself, the map tints them by brightness.
+void starBody(const std::string& name, uint32_t base, uint32_t highlight) {
+    const int frames = 8;
+    const double F = 256, R = 97;
+    Canvas c(static_cast<int>(F * frames), static_cast<int>(F), 1);
+    const Colour b = hex(base), h = hex(highlight), limb = mix(hex(base), hex(0x000000), 0.35);
+    for (int f = 0; f < frames; ++f) {
+        const double cx = F * f + F / 2, cy = F / 2;
+        const double turn = 2 * kPi * f / frames;
+        c.fill(circle(cx, cy, R, 96), [=](double x, double y) {
+            const double dx = (x - cx) / R, dy = (y - cy) / R;
+            const double d = std::min(1.0, std::sqrt(dx * dx + dy * dy));
+            // Cells drift on a small circle, so the strip loops without a jump.
+            const double ox = 3 * std::cos(turn), oy = 3 * std::sin(turn);
+            const double cells = smoothNoise(dx * 9 + ox, dy * 9 + oy, 11) * 0.6 +
+                                 smoothNoise(dx * 23 - oy, dy * 23 + ox, 12) * 0.4;
+            Colour col = mix(h, b, std::pow(d, 1.6));
+            col = mix(col, limb, std::pow(d, 6) * 0.8);
+            return mix(col, cells > 0.55 ? h : limb, std::fabs(cells - 0.55) * 0.5);
+        });
+    }
+    save("star-body-" + name + "-runtime-v1.png", c);
+}
+
+// A flare standing up from its base at (128, 248) of a 256 frame, about 230 across and high;
+// pale, so the map's tint gives it the star's colour.
+void flare(const std::string& kind) {
+    const double F = 256, bx = 128, by = 248;
+    Canvas c(static_cast<int>(F), static_cast<int>(F), 1);
+    const Paint glow = linear({bx, by}, hex(0xFFFFFF, 0.95), {bx, by - 230}, hex(0xFFFFFF, 0.25));
+    auto arc = [&](double halfWidth, double height, double bulge) {
+        Contour line;
+        for (int i = 0; i <= 40; ++i) {
+            const double t = kPi * i / 40;
+            line.push_back({bx - halfWidth * std::cos(t) * (1 + bulge * std::sin(t)),
+                            by - height * std::sin(t)});
+        }
+        return line;
+    };
+    if (kind == "loop") {
+        c.stroke(arc(100, 210, 0.12), 14, glow);
+        c.stroke(arc(70, 150, 0.1), 8, solid(hex(0xFFFFFF, 0.5)));
+    } else if (kind == "arch") {
+        c.stroke(arc(112, 160, 0), 18, glow);
+    } else if (kind == "jet") {
+        c.fill(Contour{{bx - 34, by},
+                       {bx - 8, by - 150},
+                       {bx, by - 230},
+                       {bx + 8, by - 150},
+                       {bx + 34, by}},
+               glow);
+    } else if (kind == "fork") {
+        c.stroke(Contour{{bx, by}, {bx, by - 120}, {bx - 60, by - 225}}, 16, glow);
+        c.stroke(Contour{{bx, by - 120}, {bx + 55, by - 215}}, 12, glow);
+    } else {
+        for (int i = 0; i < 9; ++i) {
+            const double a = kPi * (0.12 + 0.76 * i / 8);
+            const double len = 120 + 100 * ((i * 5) % 9) / 8.0;
+            c.stroke(Contour{{bx, by}, {bx - len * std::cos(a) * 0.5, by - len * std::sin(a)}}, 9,
+                     glow);
+        }
+    }
+    save("flare-" + kind + "-runtime-v1.png", c);
+}
+
+void starArt() {
+    const struct {
+        const char* name;
+        uint32_t base, highlight;
+    } colours[] = {{"amber", 0xFF972A, 0xFFECB4},         {"gold-white", 0xFFDE8E, 0xFFFFFF},
+                   {"blue-white", 0x84CAFF, 0xFFFFFF},    {"crimson", 0xFF463E, 0xFFDCCE},
+                   {"violet-white", 0xCD84FF, 0xFFE2FF},  {"cyan", 0x22E0EE, 0xDCFFFF},
+                   {"emerald-white", 0x48DC64, 0xE1FFE8}, {"rose-magenta", 0xF2489A, 0xFFE0F2}};
+    for (const auto& col : colours) starBody(col.name, col.base, col.highlight);
+    for (const char* kind : {"loop", "arch", "jet", "fork", "burst"}) flare(kind);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -392,7 +446,8 @@ int main(int argc, char** argv) {
     plate("UIInventoryPlate.png", false);
     titleBackdrop();
     granite();
-    emblems();
+    drawRaceArt(save);
+    starArt();
     for (const SpriteSpec& spec : uiArtCatalogue()) {
         const std::string& n = spec.name;
         if (n.rfind("spr_Ship_", 0) == 0)

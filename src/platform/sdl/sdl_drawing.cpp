@@ -17,22 +17,6 @@ constexpr double kPi = 3.14159265358979323846;
 // The runtime's default font when a text has no font of its own.
 constexpr int kFallbackSize = 10;
 
-SDL_BlendMode blendFor(BlendMode m) {
-    switch (m) {
-        case BlendMode::Add:
-            return SDL_BLENDMODE_ADD;
-        case BlendMode::Multiply:
-            return SDL_BLENDMODE_MUL;
-        case BlendMode::Subtract:
-            return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE,
-                                              SDL_BLENDOPERATION_REV_SUBTRACT, SDL_BLENDFACTOR_ZERO,
-                                              SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
-        case BlendMode::Normal:
-            break;
-    }
-    return SDL_BLENDMODE_BLEND;
-}
-
 }  // namespace
 
 SdlDrawing::SdlDrawing(SDL_Renderer* renderer, std::string fontFolder, bool systemFallback)
@@ -191,7 +175,7 @@ uint32_t SdlDrawing::pixelAt(int x, int y) {
 
 void SdlDrawing::applyDrawColour() {
     const Rgb c = colour();
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(renderer_, blendFor(blendMode()));
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, alphaByte(alpha()));
 }
 
@@ -248,7 +232,7 @@ void SdlDrawing::line(double x1, double y1, double x2, double y2, double width) 
     if (!(alpha() > 0)) return;
     const double k = guiScale();
     beforeRenderer();
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(renderer_, blendFor(blendMode()));
     quad(x1 * k, y1 * k, x2 * k, y2 * k, std::max(1.0, (width >= 4 ? 4 : 1) * k));
 }
 
@@ -277,7 +261,7 @@ void SdlDrawing::circleOutline(double x, double y, double radius) {
         idx.insert(idx.end(), {a, a + 1, b, b, a + 1, b + 1});
     }
     beforeRenderer();
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(renderer_, blendFor(blendMode()));
     SDL_RenderGeometry(renderer_, nullptr, vs.data(), static_cast<int>(vs.size()), idx.data(),
                        static_cast<int>(idx.size()));
 }
@@ -299,6 +283,33 @@ void SdlDrawing::drawVertices(const std::vector<Vertex>& triangles, BlendMode mo
     if (SDL_SetRenderDrawBlendMode(renderer_, blendFor(mode)) != 0)
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, nullptr, vs.data(), static_cast<int>(vs.size()), nullptr, 0);
+}
+
+void SdlDrawing::fillCircle(double x, double y, double radius) {
+    if (!(alpha() > 0) || !(radius > 0)) return;
+    const double k = guiScale();
+    const double r = radius * k;
+    // Small discs of a crowded map cost a few triangles, large ones stay round.
+    const int n = std::clamp(static_cast<int>(r), 8, 96);
+    const Rgb c = colour();
+    const SDL_Color col{c.r, c.g, c.b, alphaByte(alpha())};
+    circleVertices_.clear();
+    circleIndices_.clear();
+    circleVertices_.push_back(
+        {{static_cast<float>(x * k), static_cast<float>(y * k)}, col, {0, 0}});
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * kPi * i / n;
+        circleVertices_.push_back({{static_cast<float>(x * k + r * std::cos(a)),
+                                    static_cast<float>(y * k + r * std::sin(a))},
+                                   col,
+                                   {0, 0}});
+        circleIndices_.insert(circleIndices_.end(), {0, i + 1, (i + 1) % n + 1});
+    }
+    beforeRenderer();
+    SDL_SetRenderDrawBlendMode(renderer_, blendFor(blendMode()));
+    SDL_RenderGeometry(renderer_, nullptr, circleVertices_.data(),
+                       static_cast<int>(circleVertices_.size()), circleIndices_.data(),
+                       static_cast<int>(circleIndices_.size()));
 }
 
 // ---- Surfaces ----

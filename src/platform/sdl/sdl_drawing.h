@@ -15,6 +15,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Vertex;
 struct _TTF_Font;
 
 // A run of one row of a kept piece: opaque runs are copied, mixed ones blended, long runs of
@@ -54,6 +55,8 @@ class SdlDrawing : public Drawing {
     void line(double x1, double y1, double x2, double y2, double width) override;
     void circleOutline(double x, double y, double radius) override;
     void drawVertices(const std::vector<Vertex>& triangles, BlendMode mode) override;
+    // A fan of as few triangles as its size in pixels needs.
+    void fillCircle(double x, double y, double radius) override;
 
     int createSurface(int width, int height) override;
     void freeSurface(int surface) override;
@@ -293,6 +296,9 @@ class SdlDrawing : public Drawing {
     int groupsLastDrawn_ = 0;
     // Each group's buffer for composing a band before it goes out to the window.
     std::vector<std::vector<uint32_t>> bandBuffers_;
+    // Kept buffers of fillCircle, so a map of discs does not allocate per disc.
+    std::vector<SDL_Vertex> circleVertices_;
+    std::vector<int> circleIndices_;
     bool ttfStarted_ = false;
     // Set only for an off-screen drawing, which owns its renderer and memory surface.
     SDL_Renderer* ownedRenderer_ = nullptr;

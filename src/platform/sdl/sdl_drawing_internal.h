@@ -6,8 +6,27 @@
 #include <cmath>
 #include <cstddef>
 
+#include "platform/drawing.h"
+
 // What the software renderer's kept copies of art and text lines may take.
 inline constexpr size_t kPreparedBudget = size_t{128} << 20;
+
+// SDL's mode for one of ours; the custom subtract mode may be refused by a renderer.
+inline SDL_BlendMode blendFor(BlendMode m) {
+    switch (m) {
+        case BlendMode::Add:
+            return SDL_BLENDMODE_ADD;
+        case BlendMode::Multiply:
+            return SDL_BLENDMODE_MUL;
+        case BlendMode::Subtract:
+            return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE,
+                                              SDL_BLENDOPERATION_REV_SUBTRACT, SDL_BLENDFACTOR_ZERO,
+                                              SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+        case BlendMode::Normal:
+            break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
 
 inline Uint8 alphaByte(double a) {
     if (!(a > 0)) return 0;

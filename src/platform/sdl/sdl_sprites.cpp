@@ -77,7 +77,7 @@ int SdlDrawing::addSprite(const SpriteSpec& spec) {
             SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, level);
             if (!t) break;
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+            SDL_SetTextureScaleMode(t, spec.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
             s.levels.push_back(t);
             SDL_Surface* next = level->w > 8 && level->h > 8 ? halve(level) : nullptr;
             SDL_FreeSurface(level);
@@ -125,7 +125,9 @@ void SdlDrawing::drawSprite(int sprite, int frame, double x, double y, double xs
     int flip = SDL_FLIP_NONE;
     if (xscale < 0) flip |= SDL_FLIP_HORIZONTAL;
     if (yscale < 0) flip |= SDL_FLIP_VERTICAL;
-    if (rotation == 0 && flip == SDL_FLIP_NONE) {
+    const bool blended = blendMode() == BlendMode::Normal;
+    // Kept copies are blended the normal way only; other modes go to the renderer.
+    if (rotation == 0 && flip == SDL_FLIP_NONE && blended) {
         copyArt(t, src, x * k - ox, y * k - oy, dw, dh, tint, alpha);
         return;
     }
@@ -137,8 +139,10 @@ void SdlDrawing::drawSprite(int sprite, int frame, double x, double y, double xs
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t, alphaByte(alpha));
     // Rotation counter-clockwise on screen; SDL turns clockwise.
+    if (!blended) SDL_SetTextureBlendMode(t, blendFor(blendMode()));
     SDL_RenderCopyExF(renderer_, t, &from, &dst, -rotation, &centre,
                       static_cast<SDL_RendererFlip>(flip));
+    if (!blended) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
 }
 
 void SdlDrawing::drawSpritePart(int sprite, int frame, double srcX, double srcY, double srcW,

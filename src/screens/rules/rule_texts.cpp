@@ -178,7 +178,8 @@ constexpr std::array<std::string_view, kRaceRowsWithText> kRaceLore = {{
     "Their ships move quickly and hold together far longer than their frail look suggests. A "
     "Wraithkin fleet appears suddenly and refuses to fall. Their culture remembers the dead as "
     "still present, and its quarrels are often with ancestors who will not stop giving advice.",
-    "The Ironbound are armoured cyborgs who replaced their bodies piece by piece until little of "
+    "The Ironbound are armoured cyborgs who replaced their bodies one limb at a time until little "
+    "of "
     "the original remains. Their ships carry an extra tactician and a Low Profile Radar that hides "
     "them from opponent map Intel, though it gives them no edge in combat or hostile transit. "
     "Their structures never receive that cover, so their fleets guard their stars openly. The "
@@ -264,6 +265,7 @@ int scr_RaceArtFrame(int raceRow) {
 
 std::string scr_ShipStatText(const Game& g, int shipRow, int ownerId) {
     const obj_ClientController& c = g.ClientController;
+    if (shipRow < 0 || shipRow >= c.ShipTypeCount) return std::string();
     const int race = ownerRaceId(c, ownerId);
     const auto stat = [&](int s) { return scr_ClientShipStat(g, ownerId, shipRow, s); };
     std::string out = scr_TextFormat(

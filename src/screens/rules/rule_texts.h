@@ -18,6 +18,7 @@ std::string scr_RaceLobbyDescription(const Game& g, int raceRow);
 int scr_RaceArtFrame(int raceRow);
 
 // Owner ids 1 to the player count select that player's race; any other id means no race bonus.
+// A type row outside its table gives an empty text.
 // One line: MOV, HP, ATK, DEF and CARD, then the scouting range when the ship scouts.
 std::string scr_ShipStatText(const Game& g, int shipRow, int ownerId);
 // Up to three lines joined by "#", always at Era 1: the stats, the per-Era increases and, for an

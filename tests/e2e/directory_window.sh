@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The desktop program in a real window under Xvfb against the real program as a server
+# directory with the local account service: the player opens Play, Connect to Server and the
+# directory, signs in, sees the empty list, creates a galaxy by name and reaches its lobby
+# (directory_window.txt). Waits on conditions with deadlines, never on fixed sleeps.
+# Usage: directory_window.sh PROGRAM ACCOUNT_SERVICE [SHOT_FOLDER]; the shots are copied to
+# the folder when one is given. Skipped (77) where Xvfb is not installed.
+set -u
+bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+service=$2
+shots=${3:-}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+command -v Xvfb >/dev/null || { echo "Xvfb missing: skipped"; exit 77; }
+work=$(mktemp -d)
+xpid= spid= dpid=
+stop() {
+  [ -n "$1" ] && kill -TERM "$1" 2>/dev/null && wait "$1" 2>/dev/null
+}
+cleanup() {
+  stop "$dpid"; stop "$spid"; stop "$xpid"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "$1"; for f in "${@:2}"; do echo "--- $f"; cat "$f"; done; exit 1
+}
+# until_line FILE PATTERN SECONDS: waits for a line of FILE matching PATTERN.
+until_line() {
+  local deadline=$((SECONDS + $3))
+  until grep -q "$2" "$1" 2>/dev/null; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.1
+  done
+}
+
+# A display of its own: Xvfb picks a free number and writes it once it takes clients.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xpid=$!
+until_line "$work/display" . 60 || fail "Xvfb did not start:" "$work/xvfb.log"
+display=:$(head -n 1 "$work/display")
+
+# The account service on a loopback port of its own choosing, with one account.
+db="$work/accounts.db"
+printf 'correct horse battery\n' |
+  "$service" create-account --db "$db" --username Ann_Pilot --iterations 1000 >/dev/null ||
+  fail "the account was not created"
+"$service" serve --db "$db" --challenge-seconds 600 >"$work/service.log" 2>&1 &
+spid=$!
+until_line "$work/service.log" '^ready port=' 30 || fail "no account service:" "$work/service.log"
+url="http://127.0.0.1:$(sed -n 's/^ready port=//p' "$work/service.log" | head -n 1)"
+
+# The directory on the first loopback port nothing answers on.
+port=
+for p in $(seq 20000 20 40000 | shuf -n 50); do
+  if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then port=$p; break; fi
+done
+[ -n "$port" ] || fail "no free loopback port"
+mkdir -p "$work/directory/data" "$work/directory/home"
+env -u QUORVANE_PRIVATE_DIRECTORY_HOST -u QUORVANE_GALAXY_NAME HOME="$work/directory/home" \
+  QUORVANE_DEDICATED_HOST=1 QUORVANE_DIRECTORY_HOST=1 QUORVANE_LISTEN_PORT="$port" \
+  QUORVANE_DATA_ROOT="$work/directory/data" QUORVANE_LOCAL_ACCOUNT_SERVICE="$url" \
+  "$bin" >"$work/directory.log" 2>&1 &
+dpid=$!
+until_line "$work/directory.log" 'QVNet state=1,' 30 || fail "no directory:" "$work/directory.log"
+
+# The desktop program: its maker's server is this directory, its account service the local one.
+mkdir -p "$work/data" "$work/home"
+# The lobby's tips are their own test; here they would hold the lobby's controls.
+printf '[Tutorials]\nEnabled=0\n' > "$work/data/HalvexSettings.ini"
+(cd "$work" && env DISPLAY="$display" HOME="$work/home" XDG_DATA_HOME="$work/home" \
+  QUORVANE_DATA_ROOT="$work/data" QUORVANE_FONT_DIR="$root/assets" \
+  QUORVANE_WINDOW_SIZE=1280x720 QUORVANE_INPUT_SCRIPT="$here/directory_window.txt" \
+  QUORVANE_GAME_HOST="127.0.0.1:$port" QUORVANE_LOCAL_ACCOUNT_SERVICE="$url" \
+  SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
+  LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$root/tools/lsan_system.supp" \
+  timeout 240 "$bin") >"$work/desktop.log" 2>&1
+rc=$?
+if [ -n "$shots" ]; then mkdir -p "$shots" && cp "$work"/*.png "$shots"/ 2>/dev/null; fi
+[ "$rc" -eq 0 ] || fail "the desktop run ended with $rc:" "$work/desktop.log" "$work/directory.log"
+grep -qF "Input script: played to its end" "$work/desktop.log" &&
+  fail "the game did not close the window:" "$work/desktop.log"
+stop "$dpid"; dpid=
+echo "directory window: signed in, empty list, galaxy created, lobby reached"
