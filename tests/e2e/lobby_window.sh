@@ -34,6 +34,8 @@ display=:$(head -n 1 "$work/display")
 port=$((20000 + RANDOM % 20000))
 
 mkdir -p "$work/data" "$work/home"
+# The lobby's tips are their own test; here they would hold the lobby's controls.
+printf '[Tutorials]\nEnabled=0\n' > "$work/data/HalvexSettings.ini"
 (cd "$work" && env DISPLAY="$display" HOME="$work/home" XDG_DATA_HOME="$work/home" \
   QUORVANE_DATA_ROOT="$work/data" QUORVANE_FONT_DIR="$root/assets" \
   QUORVANE_WINDOW_SIZE=1280x720 QUORVANE_INPUT_SCRIPT="$here/lobby_window.txt" \

@@ -24,6 +24,8 @@ struct LobbyGame : ScreensGame {
         d.width = width;
         d.height = height;
         ui().MenuSize = 1;
+        // The lobby's tips have their own tests; here they would hold the lobby's input.
+        ui().TutorialsEnabled = false;
     }
     // The host plays seat 1 of a new galaxy, named and connected.
     void hostSeat() {
