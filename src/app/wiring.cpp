@@ -31,6 +31,7 @@
 #include "host/session_commands.h"
 #include "host/session_verbs.h"
 #include "net/network_dispatcher.h"
+#include "screens/lobby/lobby_verbs.h"
 #include "screens/map/star_visuals.h"
 #include "screens/title/title_menus.h"
 #include "screens/title/title_verbs.h"
@@ -101,8 +102,9 @@ void wireClient(Game& g) {
     // The objects go only once the command that asked has finished (scr_ApplicationRestart).
     c.RestartGame = [](Game& gg) { gg.restartRequested = true; };
     // The pairing panel's verbs first, then the account screens', the session's and the
-    // title's.
-    c.VerbOwners = {privatePairCommand, accountClientCommand, sessionVerbCommand, titleVerbCommand};
+    // title's and the lobby's.
+    c.VerbOwners = {privatePairCommand, accountClientCommand, sessionVerbCommand, titleVerbCommand,
+                    lobbyVerbCommand};
     // Star picking follows each star's drawn size.
     c.StarVisualRadius = [](Game& gg, int star) { return starVisualRadiusOf(gg, star); };
 }
@@ -163,7 +165,7 @@ std::vector<SeamState> wiringSeamStates(const Game& g) {
     add("ClientSeams::SharedAuthUsernameValid", bool(c.SharedAuthUsernameValid));
     add("ClientSeams::SharedAuthRequireLogin", bool(c.SharedAuthRequireLogin));
     add("ClientSeams::OpenTextPrompt", bool(c.OpenTextPrompt));
-    add("ClientSeams::VerbOwners", c.VerbOwners.size() == 4);
+    add("ClientSeams::VerbOwners", c.VerbOwners.size() == 5);
     add("ClientSeams::TutorialOpen", bool(c.TutorialOpen));
     add("ClientSeams::StarVisualRadius", bool(c.StarVisualRadius));
     add("ClientSeams::RestartGame", bool(c.RestartGame));

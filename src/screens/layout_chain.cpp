@@ -8,6 +8,7 @@
 #include "screens/dialogs/text_entry.h"
 #include "screens/directory/destination.h"
 #include "screens/directory/directory_client.h"
+#include "screens/lobby/lobby_layout.h"
 #include "screens/session/campaign_chooser.h"
 #include "screens/session/host_setup.h"
 #include "screens/session/join_mode.h"
@@ -43,10 +44,10 @@ const std::array<LayoutChainRow, 17> kChain{{
      campaignChooserLayout},
     {"DirectoryHost", [](const Game& g) { return server(g).DirectoryHostActive; },
      directoryHostLayout},
-    {"Lobby", [](const Game& g) { return client(g).SessionPhase == 0; }, nullptr},
+    {"Lobby", [](const Game& g) { return client(g).SessionPhase == 0; }, lobbyLayout},
     {"SeatlessHost",
      [](const Game& g) { return server(g).NetworkMode == 1 && server(g).HostPlayerSlot < 0; },
-     nullptr},
+     seatlessHostLayout},
     {"MoveShipMenu", [](const Game& g) { return client(g).MoveShipMenuOpen; }, nullptr},
     {"ChoosingTarget", [](const Game& g) { return client(g).ChoosingTarget; }, nullptr},
     {"PurchaseDrawer", [](const Game& g) { return g.UIController.DrawerVisible; }, nullptr},

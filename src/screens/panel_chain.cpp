@@ -7,6 +7,7 @@
 #include "screens/directory/destination.h"
 #include "screens/directory/directory_client.h"
 #include "screens/gui_frame.h"
+#include "screens/lobby/lobby_screen.h"
 #include "screens/session/campaign_chooser.h"
 #include "screens/session/host_setup.h"
 #include "screens/session/join_mode.h"
@@ -79,7 +80,7 @@ const std::array<PanelChainRow, kPanelChainRows>& panelChain() {
          mainMenuDraw},
         {"DirectoryHostView", [](const GuiFrame& f) { return server(f).DirectoryHostActive; },
          directoryHostViewDraw},
-        {"Lobby", [](const GuiFrame& f) { return client(f).SessionPhase == 0; }, nullptr},
+        {"Lobby", [](const GuiFrame& f) { return client(f).SessionPhase == 0; }, lobbyDraw},
         {"BuildFleet", [](const GuiFrame& f) { return client(f).MoveShipMenuOpen; }, nullptr},
         {"ChooseDestination", [](const GuiFrame& f) { return client(f).ChoosingTarget; }, nullptr},
         // Nothing by design: the purchase drawer is the reader panel, drawn later.

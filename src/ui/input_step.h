@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/input.h"
+#include "screens/lobby/colour_menu.h"
 
 struct Game;
 
@@ -27,7 +28,7 @@ struct InputUnbuiltOps {
     // The reader panel's input; true when it took the frame.
     bool (*ReaderInput)(Game&) = nullptr;
     VictoryButtons (*VictoryGeometry)(Game&) = nullptr;
-    void (*ColorMenuInput)(Game&) = nullptr;
+    void (*ColorMenuInput)(Game&) = scr_ColorMenuInput;
     // What a developer runs by key in a development build: F8, F5 and F12.
     void (*TestAsteroidBaseFirstStrike)(Game&) = nullptr;
     void (*TestCripplingShots)(Game&) = nullptr;

@@ -12,6 +12,7 @@
 #include "screens/dialogs/private_seat_panels.h"
 #include "screens/directory/directory_client.h"
 #include "screens/layout_chain.h"
+#include "screens/lobby/lobby_layout.h"
 #include "screens/session/campaign_chooser.h"
 #include "screens/session/host_setup.h"
 #include "screens/session/join_mode.h"
@@ -30,17 +31,17 @@ constexpr double kDrawerSlideUs = 220000;
 constexpr double kPanelBandHeight = 380;
 
 const std::array kSteps{
-    LayoutStep{LayoutPhase::ColorPickerButtons, "ColorPickerButtons", nullptr},
+    LayoutStep{LayoutPhase::ColorPickerButtons, "ColorPickerButtons", colorPickerButtonsStep},
     LayoutStep{LayoutPhase::ActionPlate, "ActionPlate", nullptr},
-    LayoutStep{LayoutPhase::InlineLobbyGeometry, "InlineLobbyGeometry", nullptr},
-    LayoutStep{LayoutPhase::ColorPickerGeometry, "ColorPickerGeometry", nullptr},
+    LayoutStep{LayoutPhase::InlineLobbyGeometry, "InlineLobbyGeometry", inlineLobbyGeometryStep},
+    LayoutStep{LayoutPhase::ColorPickerGeometry, "ColorPickerGeometry", colorPickerGeometryStep},
     LayoutStep{LayoutPhase::GridBodyText, "JoinHostBodyText", joinHostBodyTextStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "CampaignChooserNavigation",
                campaignChooserPlacementStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "JoinModeServerList", joinModePlacementStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "DirectoryScreens", directoryScreensPlacementStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "MainMapActionColumn", nullptr},
-    LayoutStep{LayoutPhase::ScreenPlacement, "InlineLobbyPlacement", nullptr},
+    LayoutStep{LayoutPhase::ScreenPlacement, "InlineLobbyPlacement", inlineLobbyPlacementStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "SignInAndKeyboard", dialogPlacementStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "TurnLogBlock", nullptr},
     LayoutStep{LayoutPhase::ScreenPlacement, "TitleMenus", titleMenusLayout},

@@ -99,6 +99,9 @@ struct LobbyGeometry {
     int LobbyArtRaceIndex = -1;
     double LobbyColorButtonY = 0, LobbyRightX = 0, LobbyRightWidth = 0, LobbyDetailY = 0;
     double LobbyEmblemX = 0, LobbyEmblemRightX = 0, LobbyEmblemY = 0, LobbyEmblemSize = 0;
+    // The colour picker: the preview's centre and the strip of nine swatches.
+    double ColorPreviewX = 0, ColorPreviewY = 0;
+    double ColorSwatchX = 0, ColorSwatchY = 0, ColorSwatchWidth = 0;
 };
 
 struct InterfaceSettings {

@@ -342,16 +342,17 @@ TEST(TutorialPopup, OverlayLeavesTheFocusClearAndDrawsTheChoices) {
         if (l.rfind("fill ", 0) == 0 && l.find("#000000") != std::string::npos) fills.push_back(l);
         if (l.rfind("text \"", 0) == 0) texts.push_back(l.substr(6, l.find('"', 6) - 6));
     }
-    // The veil: four bands around the focus (96, 56)-(224, 94), no full-GUI fill.
+    // The veil: four bands around the focus (96, 56)-(224, 106) (the lobby's large-menu
+    // buttons are 42 high), no full-GUI fill.
     auto hasFill = [&](const std::string& corners) {
         for (const std::string& f : fills)
             if (f.rfind("fill " + corners, 0) == 0) return true;
         return false;
     };
     EXPECT_TRUE(hasFill("0,0 1280,56")) << ::testing::PrintToString(fills);
-    EXPECT_TRUE(hasFill("0,94 1280,720"));
-    EXPECT_TRUE(hasFill("0,56 96,94"));
-    EXPECT_TRUE(hasFill("224,56 1280,94"));
+    EXPECT_TRUE(hasFill("0,106 1280,720"));
+    EXPECT_TRUE(hasFill("0,56 96,106"));
+    EXPECT_TRUE(hasFill("224,56 1280,106"));
     EXPECT_FALSE(hasFill("0,0 1280,720"));
     auto at = [&](const std::string& s) {
         for (size_t i = 0; i < texts.size(); ++i)

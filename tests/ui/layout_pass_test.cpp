@@ -179,40 +179,76 @@ TEST(LayoutPass, StateSetUpsGiveTheirButtons) {
           {"PrivatePairIssue", 644, 328, 266},
           {"PrivateRecoveryIssue", 370, 392, 266},
           {"PrivatePairClose", 644, 392, 266}}},
-        // The compact header lifts the panel to 36; large menus widen the "?" to 84.
+        // The compact header lifts the panel to 36; large menus widen the "?" to 84 and grow
+        // the full lobby's buttons to 42, shifting the option row and the Ready button.
         {"hosting a new galaxy's lobby offers the help",
          [](LayoutGame& u) { u.hostingLobby(); },
-         30,
-         {{"GalaxyOptionsHelp", 1180, 44, 84}}},
+         42,
+         {{"OpenColorSelect", 810, 373, 142},
+          {"OpenColorSelect", 958, 373, 142},
+          {"OpenColorSelect", 1106, 373, 142},
+          {"ToggleLobbyReady", 810, 528, 215},
+          {"CycleTurnTimeLimit", 28, 86, 300},
+          {"ToggleNPCs", 336, 86, 300},
+          {"CycleOpponentVisibility", 644, 86, 300},
+          {"CycleGalaxySize", 952, 86, 300},
+          {"StartBlocked", 973, 666, 295},
+          {"GalaxyOptionsHelp", 1180, 44, 84}}},
         {"normal menus: a narrower \"?\"",
          [](LayoutGame& u) {
              u.hostingLobby();
              u.g.UIController.MenuSize = 1;
          },
          30,
-         {{"GalaxyOptionsHelp", 1222, 44, 42}}},
+         {{"OpenColorSelect", 810, 373, 142},
+          {"OpenColorSelect", 958, 373, 142},
+          {"OpenColorSelect", 1106, 373, 142},
+          {"ToggleLobbyReady", 810, 538, 215},
+          {"CycleTurnTimeLimit", 28, 89, 300},
+          {"ToggleNPCs", 336, 89, 300},
+          {"CycleOpponentVisibility", 644, 89, 300},
+          {"CycleGalaxySize", 952, 89, 300},
+          {"StartBlocked", 1100.5, 678, 167.5},
+          {"GalaxyOptionsHelp", 1222, 44, 42}}},
         {"a client seated in a new galaxy's lobby",
          [](LayoutGame& u) {
              u.g.ServerController.NetworkMode = 2;
              u.g.ClientController.LocalPlayerID = 3;
          },
-         30,
-         {{"GalaxyOptionsHelp", 1180, 44, 84}}},
+         42,
+         {{"OpenColorSelect", 810, 373, 142},
+          {"OpenColorSelect", 958, 373, 142},
+          {"OpenColorSelect", 1106, 373, 142},
+          {"ToggleLobbyReady", 810, 528, 438},
+          {"Disabled", 28, 86, 300},
+          {"Disabled", 336, 86, 300},
+          {"Disabled", 644, 86, 300},
+          {"Disabled", 952, 86, 300},
+          {"GalaxyOptionsHelp", 1180, 44, 84}}},
         {"the help open: no \"?\"",
          [](LayoutGame& u) {
              u.hostingLobby();
              u.g.UIController.GalaxyOptionsHelpOpen = true;
          },
-         30,
-         {}},
+         42,
+         {{"OpenColorSelect", 810, 373, 142},
+          {"OpenColorSelect", 958, 373, 142},
+          {"OpenColorSelect", 1106, 373, 142},
+          {"ToggleLobbyReady", 810, 528, 215},
+          {"CycleTurnTimeLimit", 28, 86, 300},
+          {"ToggleNPCs", 336, 86, 300},
+          {"CycleOpponentVisibility", 644, 86, 300},
+          {"CycleGalaxySize", 952, 86, 300},
+          {"StartBlocked", 973, 666, 295}}},
+        // The plain lobby of a resumed campaign: Ready and the start, no options and no help.
         {"hosting a loaded campaign's lobby: no help",
          [](LayoutGame& u) {
              u.hostingLobby();
              u.g.ServerController.LoadedCampaign = true;
              u.g.ClientController.CampaignIDHigh = 20000;
          },
-         30,
-         {}},
+         60,
+         {{"ToggleLobbyReady", 932, 196, 336}, {"StartBlocked", 956, 648, 312}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,7 +294,8 @@ TEST(LayoutPass, GalaxyStartupEmptiesTheListAndHoldsTheGeometry) {
     u.g.global.GalaxyStartup.active = false;
     u.frame(16000);
     EXPECT_EQ(u.g.UIController.GUIWidth, 800);
-    EXPECT_EQ(u.g.UIController.ButtonCount, 1);
+    // The lobby's own buttons and the "?" come back.
+    EXPECT_EQ(u.g.UIController.ButtonCount, 10);
 }
 
 TEST(LayoutPass, ChainPicksTheFirstScreenThatShows) {
