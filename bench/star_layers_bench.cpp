@@ -141,7 +141,7 @@ void runSdl(benchmark::State& state, double scale, bool orbits) {
     for (const SpriteSpec& spec : uiArtCatalogue()) {
         SpriteSpec s = spec;
         s.file = std::string(QV_BINARY_DIR "/art/") + spec.file;
-        g.UIController.ArtSprites[spec.name] = sd->addSprite(s);
+        g.global.ArtSprites[spec.name] = sd->addSprite(s);
     }
     starVisualLoadArt(g, *sd);
     if (orbits)

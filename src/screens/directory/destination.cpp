@@ -5,7 +5,7 @@
 
 #include "game.h"
 #include "screens/gui_frame.h"
-#include "screens/session/session_text.h"
+#include "screens/panel_text.h"
 #include "text/text.h"
 #include "ui/ui_controller.h"
 
@@ -49,6 +49,6 @@ void directoryDestinationLayout(Game& g) {
 
 void directoryDestinationDraw(const GuiFrame& f) {
     const bool creating = f.g.ServerController.DirectoryClientPurpose == 1;
-    sessionHeading(f, scr_Text(f.g, creating ? "CREATE GALAXY" : "JOIN A GALAXY"));
-    sessionLine(f, kSessionFirstLineY, scr_Text(f.g, "Choose a server"));
+    PanelText{f}.heading(scr_Text(f.g, creating ? "CREATE GALAXY" : "JOIN A GALAXY"));
+    PanelText{f}.line(kPanelFirstLineY, scr_Text(f.g, "Choose a server"), 0);
 }

@@ -10,7 +10,7 @@
 #include "game.h"
 #include "net/network_transport.h"
 #include "screens/gui_frame.h"
-#include "screens/session/session_text.h"
+#include "screens/panel_text.h"
 #include "sim/world_state.h"
 #include "text/text.h"
 #include "ui/plates.h"
@@ -340,16 +340,17 @@ void directoryClientDraw(const GuiFrame& f) {
     const obj_ServerController& s = g.ServerController;
     if (!s.DirectoryClientInLobby) {
         const int purpose = s.DirectoryClientPurpose;
-        sessionHeading(f, scr_Text(g, purpose == 3 ? "SELECT CAMPAIGN" : "SERVER DIRECTORY"));
-        sessionLine(f, kSessionFirstLineY,
-                    scr_Text(g, purpose == 1   ? "Create a Galaxy on this server"
-                                : purpose == 3 ? "Choose a saved Galaxy to resume."
-                                               : "Join an open Galaxy"));
+        PanelText{f}.heading(scr_Text(g, purpose == 3 ? "SELECT CAMPAIGN" : "SERVER DIRECTORY"));
+        PanelText{f}.line(kPanelFirstLineY,
+                          scr_Text(g, purpose == 1   ? "Create a Galaxy on this server"
+                                      : purpose == 3 ? "Choose a saved Galaxy to resume."
+                                                     : "Join an open Galaxy"),
+                          0);
         return;
     }
     if (!s.DirectoryClientSnapshotReady) {
-        sessionHeading(f, scr_Text(g, "GAME LOBBY"));
-        sessionLine(f, kSessionFirstLineY, scr_Text(g, "Synchronizing lobby..."));
+        PanelText{f}.heading(scr_Text(g, "GAME LOBBY"));
+        PanelText{f}.line(kPanelFirstLineY, scr_Text(g, "Synchronizing lobby..."), 0);
         return;
     }
     // The lobby's title leaves room for the help button at the right.
@@ -357,8 +358,8 @@ void directoryClientDraw(const GuiFrame& f) {
     f.d.setColour({255, 255, 255});
     f.d.setAlpha(1);
     f.d.setAlign(HAlign::Left, VAlign::Top);
-    scr_DrawTextFitLine(f.d, f.v.PanelX + 16, f.v.PanelY + kSessionHeadingY,
+    scr_DrawTextFitLine(f.d, f.v.PanelX + 16, f.v.PanelY + kPanelHeadingY,
                         scr_TextFormat(g, "GAME LOBBY / {0}", s.DirectoryClientLobbyName),
                         std::max(1.0, f.v.PanelWidth - kHelpRoom));
-    sessionLine(f, kSessionFirstLineY, directoryLobbyMemberSummary(g));
+    PanelText{f}.line(kPanelFirstLineY, directoryLobbyMemberSummary(g), 0);
 }

@@ -7,8 +7,8 @@
 #include "game.h"
 #include "screens/gui_frame.h"
 #include "screens/lobby/colour_menu.h"
+#include "screens/panel_text.h"
 #include "screens/rules/rule_texts.h"
-#include "screens/session/session_text.h"
 #include "text/text.h"
 #include "ui/faction_paint.h"
 #include "ui/plates.h"
@@ -263,20 +263,21 @@ void plainLobbyDraw(const GuiFrame& f) {
     const Game& g = f.g;
     const obj_ServerController& s = g.ServerController;
     const obj_ClientController& c = g.ClientController;
-    sessionHeading(f, galaxyHeading(g));
-    sessionLine(
-        f, kSessionFirstLineY,
-        scr_Text(g, s.NetworkMode == 1 ? "When every connected player is Ready, select Start."
-                                       : "Choose a race, then select Ready."));
+    const PanelText t{f};
+    t.heading(galaxyHeading(g));
+    t.line(kPanelFirstLineY,
+           scr_Text(g, s.NetworkMode == 1 ? "When every connected player is Ready, select Start."
+                                          : "Choose a race, then select Ready."),
+           0);
     const int mode = s.OpponentVisibilityMode;
-    sessionLine(
-        f, kSessionFirstLineY + kSessionLineStep,
-        scr_TextFormat(g, "Time: {0}  /  NPCs: {1}  /  Visibility: {2}",
-                       daysText(g, s.TurnTimeLimitDays), text(g, s.NPCsEnabled ? "ON" : "OFF"),
-                       text(g, mode == 0   ? "Anonymous"
-                               : mode == 1 ? "Casual"
-                                           : "Friendly")));
-    sessionLine(f, kSessionFirstLineY + 2 * kSessionLineStep, visibilitySentence(g));
+    t.line(kPanelFirstLineY + kPanelLineStep,
+           scr_TextFormat(g, "Time: {0}  /  NPCs: {1}  /  Visibility: {2}",
+                          daysText(g, s.TurnTimeLimitDays), text(g, s.NPCsEnabled ? "ON" : "OFF"),
+                          text(g, mode == 0   ? "Anonymous"
+                                  : mode == 1 ? "Casual"
+                                              : "Friendly")),
+           0);
+    t.line(kPanelFirstLineY + 2 * kPanelLineStep, visibilitySentence(g), 0);
     // One line per seat of the mirror, in the seat's colour, where the grid leaves room.
     const int seats = std::clamp(c.PlayerCount, 0, kMaxHumanPlayers);
     font(f, 0, kWhite);
