@@ -11,6 +11,8 @@
 #include "client/directory_client.h"
 #include "client/private_directory_client.h"
 #include "client/seat_proof_client.h"
+#include "devtools/cheat_command.h"
+#include "devtools/developer_commands.h"
 #include "directory/deadline_table.h"
 #include "directory/directory_host.h"
 #include "directory/lobby_messages.h"
@@ -97,9 +99,10 @@ void wireClient(Game& g) {
     c.TutorialOpen = [](Game& gg, int topic, const std::string& title, const std::string& body) {
         (void)scr_TutorialOpen(gg, topic, title, body);
     };
-    // The pairing panel's verbs first, then the account screens', the session's and the
-    // title's.
-    c.VerbOwners = {privatePairCommand, accountClientCommand, sessionVerbCommand, titleVerbCommand};
+    // The pairing panel's verbs first, then the account screens', the session's, the title's
+    // and the developer tools'.
+    c.VerbOwners = {privatePairCommand, accountClientCommand, sessionVerbCommand, titleVerbCommand,
+                    devtoolsVerbCommand};
 }
 
 // host/: the session commands lead back to the title menus.
@@ -107,6 +110,9 @@ void wireSession(Game& g) {
     SessionSeams& s = g.ServerController.SessionSeamsSet;
     s.scr_TitleHierarchyReturn = [](Game& gg, int row, bool play, bool newGame) {
         (void)scr_TitleHierarchyReturn(gg, row, play, newGame);
+    };
+    s.scr_ServerCommand = [](Game& gg, const std::string& command) {
+        scr_ServerCommand(gg, command);
     };
 }
 
@@ -128,7 +134,6 @@ void wireAccounts(Game& g) {
 // Unbuilt: operations whose owners are later parts of the program; they stay empty until then.
 // - ClientSeams::StarVisualRadius: a star's drawn radius (the galaxy map).
 // - ClientSeams::RestartGame: restarting the application after a command.
-// - SessionSeams::scr_ServerCommand: the developer host commands (the developer tools).
 void wireGame(Game& g) {
     wireNetwork(g);
     wireRulesAndStorage(g);
@@ -160,7 +165,7 @@ std::vector<SeamState> wiringSeamStates(const Game& g) {
     add("ClientSeams::SharedAuthUsernameValid", bool(c.SharedAuthUsernameValid));
     add("ClientSeams::SharedAuthRequireLogin", bool(c.SharedAuthRequireLogin));
     add("ClientSeams::OpenTextPrompt", bool(c.OpenTextPrompt));
-    add("ClientSeams::VerbOwners", c.VerbOwners.size() == 4);
+    add("ClientSeams::VerbOwners", c.VerbOwners.size() == 5);
     add("ClientSeams::TutorialOpen", bool(c.TutorialOpen));
     add("ClientSeams::StarVisualRadius", bool(c.StarVisualRadius), true);
     add("ClientSeams::RestartGame", bool(c.RestartGame), true);
@@ -170,7 +175,7 @@ std::vector<SeamState> wiringSeamStates(const Game& g) {
     add("AccountSeams::setTypedText", bool(a.setTypedText));
     const SessionSeams& s = g.ServerController.SessionSeamsSet;
     add("SessionSeams::scr_TitleHierarchyReturn", bool(s.scr_TitleHierarchyReturn));
-    add("SessionSeams::scr_ServerCommand", bool(s.scr_ServerCommand), true);
+    add("SessionSeams::scr_ServerCommand", bool(s.scr_ServerCommand));
     add("global.ServerLobbyRandomSeam", bool(g.global.ServerLobbyRandomSeam));
     add("CampaignStorage::scr_ServerDeadlineUpsert",
         bool(g.ServerController.scr_ServerDeadlineUpsert));

@@ -129,7 +129,7 @@ TEST(GuiFrame, TheMainPanelChainPicksTheFirstTrueRowInItsOrder) {
     const std::set<std::string_view> built = {
         "JoinMode", "HostConnectionSetup", "HostAction",      "CampaignChooser", "Connecting",
         "MainMenu", "DirectoryHostView",   "LargeEntryPanel", "AccountSignIn",   "TextEntry",
-        "Cheats",   "ChooseServer",        "DirectoryClient"};
+        "Cheats",   "ChooseServer",        "DirectoryClient", "TestScenarios"};
     for (const PanelChainRow& row : rows)
         EXPECT_EQ(row.draw != nullptr, built.count(row.name) > 0) << row.name;
 }
