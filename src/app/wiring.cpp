@@ -11,6 +11,8 @@
 #include "client/directory_client.h"
 #include "client/private_directory_client.h"
 #include "client/seat_proof_client.h"
+#include "devtools/cheat_command.h"
+#include "devtools/developer_commands.h"
 #include "directory/deadline_table.h"
 #include "directory/directory_host.h"
 #include "directory/lobby_messages.h"
@@ -101,10 +103,10 @@ void wireClient(Game& g) {
     };
     // The objects go only once the command that asked has finished (scr_ApplicationRestart).
     c.RestartGame = [](Game& gg) { gg.restartRequested = true; };
-    // The pairing panel's verbs first, then the account screens', the session's and the
-    // title's and the lobby's.
+    // The pairing panel's verbs first, then the account screens', the session's, the title's,
+    // the lobby's and the developer tools'.
     c.VerbOwners = {privatePairCommand, accountClientCommand, sessionVerbCommand, titleVerbCommand,
-                    lobbyVerbCommand};
+                    lobbyVerbCommand,   devtoolsVerbCommand};
     // Star picking follows each star's drawn size.
     c.StarVisualRadius = [](Game& gg, int star) { return starVisualRadiusOf(gg, star); };
 }
@@ -114,6 +116,9 @@ void wireSession(Game& g) {
     SessionSeams& s = g.ServerController.SessionSeamsSet;
     s.scr_TitleHierarchyReturn = [](Game& gg, int row, bool play, bool newGame) {
         (void)scr_TitleHierarchyReturn(gg, row, play, newGame);
+    };
+    s.scr_ServerCommand = [](Game& gg, const std::string& command) {
+        scr_ServerCommand(gg, command);
     };
 }
 
@@ -132,8 +137,6 @@ void wireAccounts(Game& g) {
 
 }  // namespace
 
-// Unbuilt: operations whose owners are later parts of the program; they stay empty until then.
-// - SessionSeams::scr_ServerCommand: the developer host commands (the developer tools).
 void wireGame(Game& g) {
     wireNetwork(g);
     wireRulesAndStorage(g);
@@ -165,7 +168,7 @@ std::vector<SeamState> wiringSeamStates(const Game& g) {
     add("ClientSeams::SharedAuthUsernameValid", bool(c.SharedAuthUsernameValid));
     add("ClientSeams::SharedAuthRequireLogin", bool(c.SharedAuthRequireLogin));
     add("ClientSeams::OpenTextPrompt", bool(c.OpenTextPrompt));
-    add("ClientSeams::VerbOwners", c.VerbOwners.size() == 5);
+    add("ClientSeams::VerbOwners", c.VerbOwners.size() == 6);
     add("ClientSeams::TutorialOpen", bool(c.TutorialOpen));
     add("ClientSeams::StarVisualRadius", bool(c.StarVisualRadius));
     add("ClientSeams::RestartGame", bool(c.RestartGame));
@@ -175,7 +178,7 @@ std::vector<SeamState> wiringSeamStates(const Game& g) {
     add("AccountSeams::setTypedText", bool(a.setTypedText));
     const SessionSeams& s = g.ServerController.SessionSeamsSet;
     add("SessionSeams::scr_TitleHierarchyReturn", bool(s.scr_TitleHierarchyReturn));
-    add("SessionSeams::scr_ServerCommand", bool(s.scr_ServerCommand), true);
+    add("SessionSeams::scr_ServerCommand", bool(s.scr_ServerCommand));
     add("global.ServerLobbyRandomSeam", bool(g.global.ServerLobbyRandomSeam));
     add("CampaignStorage::scr_ServerDeadlineUpsert",
         bool(g.ServerController.scr_ServerDeadlineUpsert));

@@ -149,6 +149,10 @@ constexpr VerbEntry kVerbs[] = {
     {"CheatResources", false},
     {"CheatMapReveal", false},
     {"CheatPaths", false},
+    {"CheatScenarios", false},
+    {"ChooseTestScenario", false},
+    {"LoadTestScenario", false},
+    {"TestScenarioBack", false},
     // The camera and the withdrawal.
     {"Pan", true},
     {"Reset", true},

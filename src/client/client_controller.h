@@ -142,6 +142,7 @@ struct obj_ClientController : RuleTables, ClientWorldMirror, ClientResultRows, C
     bool CheatMenuOpen = false;
     bool TestScenarioMenuOpen = false;
     bool CheatPathsVisible = false;
+    int TestScenarioChoice = -1;  // -1 none
 
     // Prompt dialog and on-screen keyboard.
     bool TextEntryOpen = false;
@@ -180,6 +181,8 @@ struct obj_ClientController : RuleTables, ClientWorldMirror, ClientResultRows, C
 
     // Crossing-routes cache of the cheat overlay; -1 forces a rebuild.
     int CrossingConnectionCount = 0;
+    std::vector<int> CrossingConnectionAAR;  // lower star index of each listed route
+    std::vector<int> CrossingConnectionBAR;  // its higher star index
     int CrossingConnectionCacheStarCount = -1;
     int CrossingConnectionCacheKnownCount = -1;
     int CrossingConnectionCacheEdgeCount = -1;

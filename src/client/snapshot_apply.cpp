@@ -5,6 +5,7 @@
 
 #include "client/camera_controller.h"
 #include "client/campaign_cache.h"
+#include "client/connection_crossings.h"
 #include "client/order_draft.h"
 #include "client/result_rows.h"
 #include "client/turn_report.h"
@@ -227,6 +228,7 @@ Applied applySnapshotMirror(Game& g, const uint8_t* data, size_t size, ApplyFile
     }
 
     applyStars(g, d);
+    (void)scr_RebuildConnectionCrossings(g);
     if (centre) scr_ClientCenterOpeningStar(g);
     c.ResultCount = int(d.rows.size());
     c.ResultTurn = int(d.resultTurn);

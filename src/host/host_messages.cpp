@@ -225,13 +225,12 @@ bool newLobbyRegistration(Game& g, const NetworkMessage& m, const Profile& p) {
     return true;
 }
 
-// Cheats are for solo games, development, or a host that allows them.
-bool cheatsServed(const Game& g) {
+}  // namespace
+
+bool hostCheatsServed(const Game& g) {
     const obj_ServerController& s = g.ServerController;
     return s.HumanPlayerCount == 1 || s.DevelopmentMode || s.PlayerCheatsAllowed;
 }
-
-}  // namespace
 
 void hostSendSeatRoute(Game& g, int socket, uint32_t high, uint32_t low, int turn, int playerId,
                        uint32_t opaqueHigh, uint32_t opaqueLow, bool submitted, int cachedTurn) {
@@ -329,7 +328,7 @@ void hostOnCheatRequest(Game& g, const NetworkMessage& m) {
     obj_ServerController& s = g.ServerController;
     const uint32_t high = field(m, 12), low = field(m, 16), code = field(m, 20);
     const bool allowed = registered(s, m.peer) && loadedPair(s, high, low) &&
-                         boundTo(s, m.peer, high, low) && cheatsServed(g) &&
+                         boundTo(s, m.peer, high, low) && hostCheatsServed(g) &&
                          !scr_ServerWorldBusy(g);
     const bool applied = allowed && scr_ApplyPlayerCheat(g, m.peer + 1, code);
     answer(g, m.socket, kMessageCheatResult, {code, applied ? 1u : 0u});

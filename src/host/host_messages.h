@@ -41,6 +41,9 @@ void hostOnReleaseControl(Game& g, const NetworkMessage& m);
 void hostSendSeatRoute(Game& g, int socket, uint32_t high, uint32_t low, int turn, int playerId,
                        uint32_t opaqueHigh, uint32_t opaqueLow, bool submitted, int cachedTurn);
 
+// Cheats are served in a solo game, in development, or where the host's settings allow them.
+bool hostCheatsServed(const Game& g);
+
 // A player's cheat (code 1: 5000 credits; code 2: complete knowledge and GM intel), then every
 // seat's snapshot again; false when not applied.
 bool scr_ApplyPlayerCheat(Game& g, int playerId, uint32_t code);

@@ -9,6 +9,7 @@
 #include "game.h"
 #include "host/galaxy_generate.h"
 #include "host/server_work.h"
+#include "host/test_startup_modifiers.h"
 #include "npc/npc_combat_intel.h"
 #include "sim/intel.h"
 #include "sim/player_colours.h"
@@ -318,6 +319,7 @@ Resumable<bool> scr_NetworkGenerate(Game& g) {
     }
 
     co_await scr_NPCCombatIntelInit(g);
+    (void)scr_ApplyTestStartupModifiers(g);
 
     std::vector<int> owned(kMaxHumanPlayers + 1, 0);
     for (int star = 0; star < w.StarCount; ++star) {

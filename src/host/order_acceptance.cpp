@@ -189,6 +189,10 @@ constexpr const char* kCancel = "scr_NetworkCancelSubmission";
 
 }  // namespace
 
+const char* orderRowFieldRefusal(const OrderRow& r, uint32_t stars) {
+    return fieldRefusal(r, stars);
+}
+
 Resumable<bool> scr_NetworkAcceptTurn(Game& g, int playerId, std::vector<uint8_t> message) {
     obj_ServerController& s = g.ServerController;
     if (s.NetworkMode != 1) co_return refuse(g, kAccept, playerId, "not hosting");

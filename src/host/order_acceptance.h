@@ -6,7 +6,13 @@
 
 #include "core/resumable.h"
 
+#include "sim/order_row.h"
+
 struct Game;
+
+// Why one row's fields lie outside the ranges any order may hold in a galaxy of `stars`
+// stars (before the rules that need the world), or nullptr when they do not.
+const char* orderRowFieldRefusal(const OrderRow& r, uint32_t stars);
 
 // Checks the whole orders message (its size is the vector's) against the loaded world, stores
 // it in the campaign's inbox, then stores its rows as the seat's submission. `playerId` is the

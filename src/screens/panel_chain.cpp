@@ -64,7 +64,7 @@ const std::array<PanelChainRow, kPanelChainRows>& panelChain() {
          [](const GuiFrame& f) {
              return client(f).CheatMenuOpen && client(f).TestScenarioMenuOpen;
          },
-         nullptr},
+         testScenarioDraw},
         {"Cheats", [](const GuiFrame& f) { return client(f).CheatMenuOpen; }, cheatMenuDraw},
         {"CampaignChooser", [](const GuiFrame& f) { return server(f).CampaignSelectOpen; },
          campaignChooserDraw},

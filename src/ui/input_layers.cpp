@@ -349,9 +349,20 @@ bool cheatMenuOpen(Game& g) {
     return g.ClientController.CheatMenuOpen;
 }
 void cheatMenuInput(Game& g) {
+    const obj_ClientController& c = g.ClientController;
     if (pressed(g, Key::Esc)) {
-        inputCommand(g, "CloseCheats");
+        inputCommand(g, c.TestScenarioMenuOpen ? "TestScenarioBack" : "CloseCheats");
         return;
+    }
+    if (!c.TestScenarioMenuOpen) {
+        if (pressed(g, Key::S)) inputCommand(g, "CheatScenarios");
+    } else if (c.TestScenarioChoice < 0) {
+        // The keys follow the labels, not the scenario numbers.
+        if (pressed(g, Key::Digit1)) inputCommand(g, "ChooseTestScenario", 1);
+        if (pressed(g, Key::Digit2)) inputCommand(g, "ChooseTestScenario", 0);
+        if (pressed(g, Key::Digit3)) inputCommand(g, "ChooseTestScenario", 2);
+    } else if (enterWithoutAlt(g)) {
+        inputCommand(g, "LoadTestScenario");
     }
     (void)inputTapButton(g);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "devtools/developer_commands.h"
 #include "platform/input.h"
 #include "screens/lobby/colour_menu.h"
 
@@ -30,10 +31,10 @@ struct InputUnbuiltOps {
     VictoryButtons (*VictoryGeometry)(Game&) = nullptr;
     void (*ColorMenuInput)(Game&) = scr_ColorMenuInput;
     // What a developer runs by key in a development build: F8, F5 and F12.
-    void (*TestAsteroidBaseFirstStrike)(Game&) = nullptr;
-    void (*TestCripplingShots)(Game&) = nullptr;
-    void (*ScalabilityTests)(Game&) = nullptr;
-    void (*TestMixedFleetCombatLog)(Game&) = nullptr;
+    void (*TestAsteroidBaseFirstStrike)(Game&) = devKeyFirstStrikeCheck;
+    void (*TestCripplingShots)(Game&) = devKeyCripplingCheck;
+    void (*ScalabilityTests)(Game&) = devKeyScaleCheck;
+    void (*TestMixedFleetCombatLog)(Game&) = devKeyMixedCombatTrace;
 };
 inline constexpr InputUnbuiltOps kInputUnbuilt{};
 

@@ -19,6 +19,7 @@ constexpr std::array kRoles{
     RoleRow{"AccountLoginCancel", NavigationRole::Cancel},
     RoleRow{"TextCancel", NavigationRole::Cancel},
     RoleRow{"CloseCheats", NavigationRole::Cancel},
+    RoleRow{"TestScenarioBack", NavigationRole::Cancel},
     RoleRow{"DirectoryDestinationCancel", NavigationRole::Cancel},
     RoleRow{"DirectoryBack", NavigationRole::Cancel},
     RoleRow{"JoinModeCancel", NavigationRole::Cancel},

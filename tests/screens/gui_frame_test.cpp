@@ -139,7 +139,8 @@ TEST(GuiFrame, TheMainPanelChainPicksTheFirstTrueRowInItsOrder) {
                                               "Cheats",
                                               "ChooseServer",
                                               "DirectoryClient",
-                                              "Lobby"};
+                                              "Lobby",
+                                              "TestScenarios"};
     for (const PanelChainRow& row : rows)
         EXPECT_EQ(row.draw != nullptr, built.count(row.name) > 0) << row.name;
 }

@@ -2,24 +2,79 @@
 
 #include <string>
 
+#include "devtools/test_scenarios.h"
 #include "game.h"
 #include "screens/gui_frame.h"
 #include "screens/panel_text.h"
 #include "text/text.h"
 #include "ui/ui_fonts.h"
 
+namespace {
+
+void add(Game& g, const char* command, std::string_view label, double value = 0) {
+    uiButtonAdd(g.UIController, command, std::string(scr_Text(g, label)), value, 0, 0, 0);
+}
+
+// The submenu: the three scenarios (keys 1 to 3 follow the labels), or the load of the one
+// chosen, and Back.
+void testScenarioLayout(Game& g) {
+    if (g.ClientController.TestScenarioChoice < 0) {
+        add(g, "ChooseTestScenario", "Low Profile border - 3x3 [1]", 1);
+        add(g, "ChooseTestScenario", "Standard sandbox - 5x5 [2]", 0);
+        add(g, "ChooseTestScenario", "Territory conquest - 10x10 [3]", 2);
+    } else {
+        add(g, "LoadTestScenario", "Load new test [Enter]");
+    }
+    add(g, "TestScenarioBack", "Back [Esc]");
+}
+
+}  // namespace
+
 void cheatMenuLayout(Game& g) {
-    obj_UIController& ui = g.UIController;
-    const bool paths = g.ClientController.CheatPathsVisible;
-    uiButtonAdd(ui, "CheatResources", std::string(scr_Text(g, "Resources (+5000)")), 0, 0, 0, 0);
-    uiButtonAdd(ui, "CheatMapReveal", std::string(scr_Text(g, "Map Reveal")), 0, 0, 0, 0);
-    uiButtonAdd(ui, "CheatPaths", std::string(scr_Text(g, paths ? "Paths: ON" : "Paths: OFF")), 0,
-                0, 0, 0);
-    uiButtonAdd(ui, "CloseCheats", std::string(scr_Text(g, "Close [Esc]")), 0, 0, 0, 0);
+    const obj_ClientController& c = g.ClientController;
+    if (c.TestScenarioMenuOpen) {
+        testScenarioLayout(g);
+        return;
+    }
+    add(g, "CheatResources", "Resources (+5000)");
+    add(g, "CheatMapReveal", "Map Reveal");
+    add(g, "CheatPaths", c.CheatPathsVisible ? "Paths: ON" : "Paths: OFF");
+    if (scr_TestScenarioAvailable(g)) add(g, "CheatScenarios", "Test scenarios [S]");
+    add(g, "CloseCheats", "Close [Esc]");
 }
 
 void cheatMenuDraw(const GuiFrame& f) {
     const PanelText t{f};
     t.heading(scr_Text(f.g, "CHEATS"));
     t.line(48, scr_Text(f.g, "Select a cheat. $ or Esc closes this menu."), 1);
+}
+
+void testScenarioDraw(const GuiFrame& f) {
+    const PanelText t{f};
+    t.heading(scr_Text(f.g, "TEST SCENARIOS"));
+    scr_UIFont(f.g, f.d, 1);
+    const int choice = f.g.ClientController.TestScenarioChoice;
+    const double top = f.v.PanelY + 48;
+    if (choice < 0) {
+        (void)t.paragraph(top, scr_Text(f.g,
+                                        "Choose a fresh test. The current campaign, draft "
+                                        "orders and audit files will be preserved."));
+        return;
+    }
+    const char* about =
+        choice == 1 ? "Unseen Accord: sector 1, home 1/1, WP + 2 SC1 + 2 FR1 per star. TST NPC: "
+                      "sectors 2, 4 and 5, home 2/4, 2 SC1 + 2 FR1 + 2 DR1 per star. Home "
+                      "packages, Era 1 and 30 Credits. Other sectors neutral."
+        : choice == 0
+            ? "Standard 5x5 sandbox with randomized homes and NPCs."
+            : "Fixed random-placement 10x10 galaxy after 20 conquest rounds, with the normal NPC "
+              "roster and a player empire. Starts with normal map knowledge and current Intel. "
+              "Use the in-game reveal cheat to view the full map. No generation or fast-forward "
+              "runs when loading.";
+    const char* question =
+        choice == 2
+            ? "Load a new campaign at Round 21? Current saves, draft orders and audits are kept."
+            : "Load a new campaign at Round 1? Current saves, draft orders and audits are kept.";
+    const double below = t.paragraph(top, scr_Text(f.g, about));
+    (void)t.paragraph(below, scr_Text(f.g, question));
 }

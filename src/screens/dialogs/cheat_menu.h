@@ -1,4 +1,5 @@
-// The in-game cheat menu: its four buttons (placed by the general grid) and its panel.
+// The in-game cheat menu and its test-scenario submenu: their buttons (placed by the general
+// grid) and their panels.
 #pragma once
 
 struct Game;
@@ -7,3 +8,5 @@ struct GuiFrame;
 void cheatMenuLayout(Game& g);
 // Heading and the one line on how to close the menu.
 void cheatMenuDraw(const GuiFrame& f);
+// Heading and the text of the scenario chosen, or the invitation to choose one.
+void testScenarioDraw(const GuiFrame& f);
