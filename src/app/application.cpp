@@ -7,6 +7,8 @@
 #include "host/server_loop.h"
 #include "host/server_work.h"
 #include "screens/gui_frame.h"
+#include "screens/replay/combat_replay.h"
+#include "screens/replay/combat_replay_draw.h"
 #include "screens/title/startup_presentation.h"
 #include "sim/rule_tables.h"
 #include "sim/world_state.h"
@@ -56,12 +58,15 @@ void scr_ApplicationStep(Game& g) {
     serverControllerStep(g);
     scr_StartupPresentationStep(g);
     scr_InputControllerStep(g);
+    scr_CombatReplayStep(g);
 }
 
 void scr_ApplicationDraw(Game& g) {
     Drawing* d = g.platform.drawing();
     if (d == nullptr) return;
     const GuiFrameReport frame = scr_UIGuiDraw(g, *d, g.UIController);
+    // The combat replay viewer's own draw comes after the screens, over them.
+    if (frame.exit.empty() || frame.exit == "TurnReplay") scr_CombatReplayDraw(g, *d);
     // This host's screen shows the approval prompt to whoever sits at it, so a new device's
     // first claim waits for that player's decision instead of being trusted unasked.
     if (frame.approvalStepReached) g.ServerController.PrivateSeatPromptDrawn = true;

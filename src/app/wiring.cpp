@@ -31,6 +31,7 @@
 #include "host/session_commands.h"
 #include "host/session_verbs.h"
 #include "net/network_dispatcher.h"
+#include "screens/replay/combat_replay.h"
 #include "screens/title/title_menus.h"
 #include "screens/title/title_verbs.h"
 
@@ -93,9 +94,10 @@ void wireClient(Game& g) {
     };
     c.OpenTextPrompt = [](Game& gg, const std::string& purpose, const std::string& prompt,
                           const std::string& text) { textEntryOpen(gg, purpose, prompt, text); };
-    // The pairing panel's verbs first, then the account screens', the session's and the
-    // title's.
-    c.VerbOwners = {privatePairCommand, accountClientCommand, sessionVerbCommand, titleVerbCommand};
+    // The pairing panel's verbs first, then the account screens', the session's, the title's
+    // and the combat replay's.
+    c.VerbOwners = {privatePairCommand, accountClientCommand, sessionVerbCommand, titleVerbCommand,
+                    combatReplayVerbCommand};
 }
 
 // host/: the session commands lead back to the title menus.
@@ -157,7 +159,7 @@ std::vector<SeamState> wiringSeamStates(const Game& g) {
     add("ClientSeams::SharedAuthUsernameValid", bool(c.SharedAuthUsernameValid));
     add("ClientSeams::SharedAuthRequireLogin", bool(c.SharedAuthRequireLogin));
     add("ClientSeams::OpenTextPrompt", bool(c.OpenTextPrompt));
-    add("ClientSeams::VerbOwners", c.VerbOwners.size() == 4);
+    add("ClientSeams::VerbOwners", c.VerbOwners.size() == 5);
     add("ClientSeams::TutorialOpen", bool(c.TutorialOpen), true);
     add("ClientSeams::StarVisualRadius", bool(c.StarVisualRadius), true);
     add("ClientSeams::RestartGame", bool(c.RestartGame), true);
