@@ -59,8 +59,8 @@ class SdlPlatform : public HeadlessPlatform {
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlDrawing> drawing_;
     SdlInput input_;
-    SdlVideoPlayer video_{clock()};
     SdlAudio audio_{log()};
+    SdlVideoPlayer video_{clock(), audio_};
     bool sdlStarted_ = false;
     bool vsync_ = false;
     bool software_ = false;
