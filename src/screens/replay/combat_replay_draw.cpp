@@ -40,21 +40,34 @@ double clamp01(double v) {
     return std::clamp(v, 0.0, 1.0);
 }
 
-void filledCircle(Drawing& d, double x, double y, double radius) {
-    if (!(radius > 0)) return;
-    constexpr int kSides = 20;
+// Filled discs of one pass, gathered and drawn in one call: a dense battle's hundreds of
+// flashes and blasts would otherwise cost a call each.
+struct Discs {
     std::vector<Vertex> tri;
-    tri.reserve(kSides * 3);
-    const Rgb c = d.colour();
-    const double a = d.alpha();
-    for (int k = 0; k < kSides; ++k) {
-        const double t0 = 2 * std::numbers::pi * k / kSides;
-        const double t1 = 2 * std::numbers::pi * (k + 1) / kSides;
-        tri.push_back({x, y, c, a});
-        tri.push_back({x + radius * std::cos(t0), y + radius * std::sin(t0), c, a});
-        tri.push_back({x + radius * std::cos(t1), y + radius * std::sin(t1), c, a});
+    void add(const Drawing& d, double x, double y, double radius) {
+        if (!(radius > 0)) return;
+        // Small discs (most of a dense battle's flashes) need few sides.
+        const int sides = std::clamp(int(radius / 1.5), 8, 24);
+        const Rgb c = d.colour();
+        const double a = d.alpha();
+        for (int k = 0; k < sides; ++k) {
+            const double t0 = 2 * std::numbers::pi * k / sides;
+            const double t1 = 2 * std::numbers::pi * (k + 1) / sides;
+            tri.push_back({x, y, c, a});
+            tri.push_back({x + radius * std::cos(t0), y + radius * std::sin(t0), c, a});
+            tri.push_back({x + radius * std::cos(t1), y + radius * std::sin(t1), c, a});
+        }
     }
-    d.drawVertices(tri, BlendMode::Normal);
+    void flush(Drawing& d) {
+        if (!tri.empty()) d.drawVertices(tri, BlendMode::Normal);
+        tri.clear();
+    }
+};
+
+void filledCircle(Drawing& d, double x, double y, double radius) {
+    Discs one;
+    one.add(d, x, y, radius);
+    one.flush(d);
 }
 
 std::string speedText(double speed) {
@@ -108,7 +121,7 @@ double arrival(const obj_CombatReplay& r, size_t e) {
     return clamp01((r.ReplayIntro - popIn) / 30);
 }
 
-void drawEntity(const Game& g, Drawing& d, size_t e, bool bodyOnImage, int stride) {
+void drawEntity(const Game& g, Drawing& d, Discs& discs, size_t e, bool bodyOnImage, int stride) {
     const obj_CombatReplay& r = g.CombatReplay;
     const double boom = r.ReplayEntityExplosionAR[e];
     if (!r.ReplayEntityVisibleAR[e] && !(boom > 0)) return;
@@ -137,7 +150,7 @@ void drawEntity(const Game& g, Drawing& d, size_t e, bool bodyOnImage, int strid
         if (r.ReplayEntityFlashAR[e] > 0) {
             d.setColour(kWhite);
             d.setAlpha(r.ReplayEntityFlashAR[e] / kReplayFlashFrames);
-            filledCircle(d, x, y, 3 + 7 * scale);
+            discs.add(d, x, y, 3 + 7 * scale);
         }
         if (side == 1 && a < 1) {
             d.setColour(kRing);
@@ -153,11 +166,11 @@ void drawEntity(const Game& g, Drawing& d, size_t e, bool bodyOnImage, int strid
         const double alpha = 0.7 * (1 - p);
         d.setColour(colour);
         d.setAlpha(alpha);
-        filledCircle(d, x, y, radius);
+        discs.add(d, x, y, radius);
         if (int(e) % stride == 0) {
             if (era >= 4) d.circleOutline(x, y, 1.7 * radius);
             d.setColour(kCore);
-            filledCircle(d, x, y, (1 - p) * 0.65 * radius);
+            discs.add(d, x, y, (1 - p) * 0.65 * radius);
             d.setColour(kSpark);
             d.circleOutline(x, y, 1.3 * radius);
             for (int k = 0; k < 5 + 2 * era; ++k) {
@@ -361,13 +374,16 @@ void scr_CombatReplayDraw(const Game& g, Drawing& d) {
                 scr_CombatReplaySurfaceRebuild(g, d);
             image = r.ReplayFleetSurface >= 0;
         }
+        Discs discs;
         if (image) {
             d.drawSurface(r.ReplayFleetSurface, 0, 0, fadeIn);
-            for (int e : r.ReplayActiveEffectEntityAR) drawEntity(g, d, size_t(e), true, stride);
+            for (int e : r.ReplayActiveEffectEntityAR)
+                drawEntity(g, d, discs, size_t(e), true, stride);
         } else {
             for (size_t e = 0; e < size_t(r.ReplayEntityCount); ++e)
-                drawEntity(g, d, e, false, stride);
+                drawEntity(g, d, discs, e, false, stride);
         }
+        discs.flush(d);
         if (r.ReplayVolleyActive) scr_CombatReplayVolleyDraw(g, d);
         scr_CombatReplayArcDraw(g, d);
         if (r.ReplayShotActive) {
