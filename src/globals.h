@@ -13,6 +13,7 @@
 #include "host/submission_review_cache.h"
 #include "net/network_transport.h"
 #include "platform/buffer_table.h"
+#include "replay/replay_controllers.h"
 #include "sim/rule_globals.h"
 #include "storage/campaign_probe.h"
 #include "text/text.h"
@@ -32,7 +33,8 @@ struct Globals : SharedAuthRestartCarry,
                  TextGlobals,
                  NetworkTransportGlobals,
                  RuleGlobals,
-                 CampaignProbeGlobals {
+                 CampaignProbeGlobals,
+                 ReplaySoundGlobals {
     ::ServerWorkJob ServerWorkJob;
     ServerWorkRegistry ServerWorkStarters;
     GalaxyStartupState GalaxyStartup;

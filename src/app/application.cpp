@@ -13,6 +13,8 @@
 #include "screens/gui_frame.h"
 #include "screens/map/map_view.h"
 #include "screens/map/star_visuals.h"
+#include "screens/replay/combat_replay.h"
+#include "screens/replay/combat_replay_draw.h"
 #include "screens/title/startup_presentation.h"
 #include "sim/rule_tables.h"
 #include "sim/world_state.h"
@@ -111,6 +113,7 @@ void scr_ApplicationStep(Game& g) {
     serverControllerStep(g);
     scr_StartupPresentationStep(g);
     scr_InputControllerStep(g);
+    scr_CombatReplayStep(g);
     if (g.restartRequested) scr_ApplicationRestart(g);
 }
 
@@ -125,6 +128,8 @@ void scr_ApplicationDraw(Game& g) {
         g.global.StartupPresentationPhase < 2 || v.TitleHierarchySurface || v.LobbyLayoutActive;
     if (!g.ServerController.DedicatedRenderDisabled && !covered) scr_MapDraw(g, *d);
     const GuiFrameReport frame = scr_UIGuiDraw(g, *d, g.UIController);
+    // The combat replay viewer's own draw comes after the screens, over them.
+    if (frame.exit.empty() || frame.exit == "TurnReplay") scr_CombatReplayDraw(g, *d);
     // This host's screen shows the approval prompt to whoever sits at it, so a new device's
     // first claim waits for that player's decision instead of being trusted unasked.
     if (frame.approvalStepReached) g.ServerController.PrivateSeatPromptDrawn = true;

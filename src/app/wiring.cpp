@@ -35,6 +35,7 @@
 #include "net/network_dispatcher.h"
 #include "screens/lobby/lobby_verbs.h"
 #include "screens/map/star_visuals.h"
+#include "screens/replay/combat_replay.h"
 #include "screens/title/title_menus.h"
 #include "screens/title/title_verbs.h"
 #include "screens/tutorials/tutorial_popup.h"
@@ -104,9 +105,10 @@ void wireClient(Game& g) {
     // The objects go only once the command that asked has finished (scr_ApplicationRestart).
     c.RestartGame = [](Game& gg) { gg.restartRequested = true; };
     // The pairing panel's verbs first, then the account screens', the session's, the title's,
-    // the lobby's and the developer tools'.
-    c.VerbOwners = {privatePairCommand, accountClientCommand, sessionVerbCommand, titleVerbCommand,
-                    lobbyVerbCommand,   devtoolsVerbCommand};
+    // the lobby's, the developer tools' and the combat replay's.
+    c.VerbOwners = {privatePairCommand,     accountClientCommand, sessionVerbCommand,
+                    titleVerbCommand,       lobbyVerbCommand,     devtoolsVerbCommand,
+                    combatReplayVerbCommand};
     // Star picking follows each star's drawn size.
     c.StarVisualRadius = [](Game& gg, int star) { return starVisualRadiusOf(gg, star); };
 }
@@ -168,7 +170,7 @@ std::vector<SeamState> wiringSeamStates(const Game& g) {
     add("ClientSeams::SharedAuthUsernameValid", bool(c.SharedAuthUsernameValid));
     add("ClientSeams::SharedAuthRequireLogin", bool(c.SharedAuthRequireLogin));
     add("ClientSeams::OpenTextPrompt", bool(c.OpenTextPrompt));
-    add("ClientSeams::VerbOwners", c.VerbOwners.size() == 6);
+    add("ClientSeams::VerbOwners", c.VerbOwners.size() == 7);
     add("ClientSeams::TutorialOpen", bool(c.TutorialOpen));
     add("ClientSeams::StarVisualRadius", bool(c.StarVisualRadius));
     add("ClientSeams::RestartGame", bool(c.RestartGame));

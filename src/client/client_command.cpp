@@ -235,6 +235,9 @@ bool oneOf(std::string_view verb, const std::array<std::string_view, N>& list) {
 constexpr std::array<std::string_view, 8> kVictoryReportVerbs{
     "PreviousTurnLog", "NextTurnLog", "OpenCombatLog", "WatchRound",
     "WatchCombat",     "Pan",         "ZoomIn",        "ZoomOut"};
+constexpr std::array<std::string_view, 6> kReplayControlVerbs{"ReplayClose",   "ReplayPause",
+                                                              "ReplaySlower",  "ReplayFaster",
+                                                              "ReplayRestart", "ReplaySoundToggle"};
 constexpr std::array<std::string_view, 7> kSeatlessHostVerbs{
     "ZoomIn", "ZoomOut", "Reset", "Pan", "RestartGame", "CloseGame", "SelectStar"};
 constexpr std::array<std::string_view, 18> kDraftingVerbs{
@@ -321,7 +324,9 @@ void scr_ClientCommand(Game& g, std::string_view command, double valueX, double 
             return;
         }
         if (verb == "VictoryMainMenu") verb = "RestartGame";
-        if (verb != "RestartGame" && verb != "CloseGame" &&
+        // A combat replay opened from the final report keeps its controls.
+        const bool replayControl = g.CombatReplay.Exists && oneOf(verb, kReplayControlVerbs);
+        if (verb != "RestartGame" && verb != "CloseGame" && !replayControl &&
             !(c.VictoryReportOpen && oneOf(verb, kVictoryReportVerbs)))
             return;
     } else if (verb == "VictoryFinalReport") {

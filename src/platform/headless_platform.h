@@ -49,6 +49,8 @@ class HeadlessPlatform : public Platform {
     Logger& log() override { return log_; }
     Sockets& sockets() override { return sockets_; }
     Http& http() override { return http_; }
+    // Nothing sounds here; the plays are kept for whoever looks.
+    AudioOutput& audio() override { return audio_; }
     // QUORVANE_DATA_ROOT when set and not empty, else the working folder.
     std::string dataRoot() override;
 
@@ -59,6 +61,7 @@ class HeadlessPlatform : public Platform {
     StderrLogger log_;
     AsioSockets sockets_;
     CurlHttp http_;
+    RecordingAudio audio_;
 };
 
 // Shared by the back ends: the local civil time of a Unix time, in days since 1970-01-01.

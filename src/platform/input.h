@@ -73,6 +73,7 @@ enum class Key : int {
     F10,
     F11,
     F12,
+    Space,
     Count
 };
 inline constexpr size_t kKeyCount = static_cast<size_t>(Key::Count);

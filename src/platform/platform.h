@@ -2,6 +2,7 @@
 #pragma once
 #include <memory>
 
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/device_keys.h"
 #include "platform/drawing.h"
@@ -48,11 +49,14 @@ class Platform {
     virtual Input& input() { return noInput_; }
     // The video player; a back end without video keeps the default, which opens nothing.
     virtual VideoPlayer& video() { return noVideo_; }
+    // Sound; a back end without it keeps the default, which plays nothing.
+    virtual AudioOutput& audio() { return noAudio_; }
 
   private:
     NoSockets noSockets_;
     NoHttp noHttp_;
     Input noInput_;
     NoVideo noVideo_;
+    NoAudio noAudio_;
     std::unique_ptr<DeviceKeyService> deviceKeys_;
 };

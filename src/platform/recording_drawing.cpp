@@ -145,6 +145,10 @@ void RecordingDrawing::drawVertices(const std::vector<Vertex>& triangles, BlendM
 }
 
 int RecordingDrawing::createSurface(int w, int h) {
+    if (surfacesFail) {
+        record("surface failed");
+        return -1;
+    }
     record("surface " + std::to_string(surfaces_) + " " + std::to_string(w) + "x" +
            std::to_string(h));
     return surfaces_++;

@@ -57,6 +57,8 @@ class RecordingDrawing : public Drawing {
     double charWidth = 0.5;
     int width = 1280;
     int height = 720;
+    // Every createSurface fails (returns -1) while set.
+    bool surfacesFail = false;
     std::set<std::string> missingFonts;
     std::set<std::string> missingArt;
     // What was drawn since the last beginFrame (or since a test cleared it).

@@ -246,6 +246,7 @@ class TestPlatform : public Platform {
     Drawing* drawing() override { return &drawing_; }
     Input& input() override { return input_; }
     VideoPlayer& video() override { return video_; }
+    AudioOutput& audio() override { return audio_; }
     // QUORVANE_DATA_ROOT from the map when set, else the fresh data/ folder.
     std::string dataRoot() override;
 
@@ -261,6 +262,7 @@ class TestPlatform : public Platform {
     RecordingDrawing drawing_;
     ScriptedInput input_;
     ScriptedVideoPlayer video_;
+    RecordingAudio audio_;
 
   private:
     std::string root_;

@@ -37,10 +37,16 @@ bool startupPresentation(const GuiFrame& f) {
     return scr_DrawStartupPresentation(f.g, f.d);
 }
 
+// The viewer draws itself over the screens after the frame; here the screens only learn that
+// it is open.
+bool combatReplayOpen(const GuiFrame& f) {
+    return f.g.CombatReplay.Exists;
+}
+
 const std::array<GuiFrameStepRow, static_cast<size_t>(GuiFrameStep::Count)> kSteps{{
     {"StartupPresentation", startupPresentation},
     {"TurnReplayOpen", nullptr},
-    {"CombatReplayOpen", nullptr},
+    {"CombatReplayOpen", combatReplayOpen},
     {"StarFooter", nullptr},
     {"ReaderPanel", nullptr},
     {"PurchaseRail", nullptr},
@@ -125,6 +131,12 @@ bool isPlainButton(std::string_view command) {
 }
 
 }  // namespace
+
+// The viewer draws itself over the screens after the frame; here the screens only learn that
+// it is open.
+bool combatReplayOpen(const GuiFrame& f) {
+    return f.g.CombatReplay.Exists;
+}
 
 const std::array<GuiFrameStepRow, static_cast<size_t>(GuiFrameStep::Count)>& guiFrameSteps() {
     return kSteps;

@@ -7,6 +7,7 @@
 #include "game.h"
 #include "host/galaxy_startup.h"
 #include "host/seat_proof_gate.h"
+#include "screens/replay/combat_replay.h"
 #include "screens/tutorials/tutorial_popup.h"
 #include "text/utf8.h"
 #include "ui/input_step.h"
@@ -413,7 +414,7 @@ constexpr InputLayer kLayers[] = {
     {"Ctrl+Q", nullptr, ctrlQ, closeGame, false, true},
     {"galaxy start-up", nullptr, galaxyStartup, nullptr, true, true},
     {"intro and title", nullptr, presentation, titleInput, true, true},
-    {"combat replay", nullptr, combatReplayOpen, kInputUnbuilt.CombatReplayInput, true, true},
+    {"combat replay", nullptr, combatReplayOpen, scr_CombatReplayInput, true, true},
     {"turn replay", nullptr, turnReplayOpen, kInputUnbuilt.TurnReplayInput, true, true},
     {"victory", nullptr, victoryOpen, victoryInput, true, true},
     {"galaxy welcome", galaxyWelcomeCheck, galaxyWelcomeOpen, galaxyWelcomeInput, true, true},

@@ -23,7 +23,6 @@ struct VictoryButtons {
 // Operations of screens and tools not built yet. Each stays null until its owner exists; the
 // layer or key that needs one then still takes its frame and does nothing more.
 struct InputUnbuiltOps {
-    void (*CombatReplayInput)(Game&) = nullptr;
     void (*TurnReplayInput)(Game&) = nullptr;
     void (*GalaxyWelcomeCheck)(Game&) = nullptr;
     // The reader panel's input; true when it took the frame.

@@ -1,10 +1,13 @@
 // The desktop video player and encoder through FFmpeg: the build's intro decodes picture by
-// picture on the run clock, and the encoder's output is the same for the same pictures.
+// picture on the run clock with its sound fed to the stream, and the encoder's output is the
+// same for the same pictures and samples.
 #ifdef QV_HAVE_SDL
 #include "platform/sdl/sdl_video.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,8 +45,11 @@ TEST(SdlVideo, TheGeneratedIntroPlaysPictureByPictureToItsEnd) {
     ASSERT_TRUE(std::filesystem::exists(intro)) << "the art step writes " << intro;
     EXPECT_LT(std::filesystem::file_size(intro), 1u << 20);
     ManualClock clock;
-    SdlVideoPlayer p(clock);
+    RecordingAudio audio;
+    SdlVideoPlayer p(clock, audio);
     ASSERT_TRUE(p.open(intro, false));
+    p.setVolume(0.25);
+    EXPECT_EQ(audio.streamLevel, 0.25);
     EXPECT_EQ(p.status(), VideoStatus::Preparing);
     EXPECT_NEAR(static_cast<double>(p.durationMs()), 5000, 100);
 
@@ -79,14 +85,26 @@ TEST(SdlVideo, TheGeneratedIntroPlaysPictureByPictureToItsEnd) {
     EXPECT_TRUE(p.takeEndEvent());
     EXPECT_FALSE(p.takeEndEvent());
     EXPECT_EQ(p.status(), VideoStatus::Closed);
+    // The swell: about 5 s of sound, quiet at its ends and audible in the middle.
+    ASSERT_GT(audio.streamRate, 0);
+    const double seconds = double(audio.stream.size()) / audio.streamRate;
+    EXPECT_NEAR(seconds, 5, 0.2);
+    int peak = 0;
+    for (size_t i = audio.stream.size() / 3; i < audio.stream.size() / 2; ++i)
+        peak = std::max(peak, std::abs(int(audio.stream[i])));
+    EXPECT_GT(peak, 2000);
+    EXPECT_LT(std::abs(int(audio.stream.front())), 200);
+    const int stops = audio.streamStops;
     p.close();
+    EXPECT_GT(audio.streamStops, stops);  // closing silences it
     EXPECT_EQ(p.currentFrame(f), VideoFetch::NotYet);
 }
 
 TEST(SdlVideo, MissingOrBrokenFilesDoNotOpen) {
     TempDir t;
     ManualClock clock;
-    SdlVideoPlayer p(clock);
+    RecordingAudio audio;
+    SdlVideoPlayer p(clock, audio);
     EXPECT_FALSE(p.open(t.path("none.mp4"), false));
     EXPECT_EQ(p.status(), VideoStatus::Closed);
     std::ofstream(t.path("junk.mp4"), std::ios::binary) << std::string(4096, 'x');
@@ -103,11 +121,15 @@ TEST(SdlVideo, EncoderIsDeterministicAndALoopStartsAgain) {
     TempDir t;
     auto write = [&](const std::string& name) {
         VideoEncoder e;
-        EXPECT_TRUE(e.open(t.path(name), 64, 32, 10, 200000)) << e.error();
+        EXPECT_TRUE(e.open(t.path(name), 64, 32, 10, 200000, 8000)) << e.error();
         std::vector<uint8_t> rgba(64 * 32 * 4, 255);
+        std::vector<int16_t> tone(800);
         for (int i = 0; i < 5; ++i) {
             for (size_t k = 0; k < rgba.size(); k += 4) rgba[k] = static_cast<uint8_t>(i * 50);
             EXPECT_TRUE(e.add(rgba.data()));
+            for (size_t k = 0; k < tone.size(); ++k)
+                tone[k] = int16_t(4000 * ((k / 20 + size_t(i)) % 2 ? 1 : -1));
+            EXPECT_TRUE(e.addAudio(tone.data(), tone.size())) << e.error();
         }
         EXPECT_TRUE(e.finish()) << e.error();
     };
@@ -119,7 +141,8 @@ TEST(SdlVideo, EncoderIsDeterministicAndALoopStartsAgain) {
     EXPECT_FALSE(odd.open(t.path("c.mp4"), 63, 32, 10, 200000));
 
     ManualClock clock;
-    SdlVideoPlayer p(clock);
+    RecordingAudio audio;
+    SdlVideoPlayer p(clock, audio);
     ASSERT_TRUE(p.open(t.path("a.mp4"), true));
     VideoFrame f;
     for (int i = 0; i < 60; ++i) {

@@ -1,5 +1,6 @@
 // The intro's generator: a few seconds of stars streaming past while the title art fades in,
-// drawn from the generated title art and encoded as the intro video.
+// drawn from the generated title art and encoded as the intro video, over a soft swell of
+// synthesized tones that rises with the stars and settles as the title arrives.
 // Usage: quorvane-intro ART_FOLDER (reads TitleScreen.png there, writes keswyn-intro.mp4).
 // The output depends on nothing but this code and the title art.
 #include <algorithm>
@@ -16,6 +17,8 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 360, kFps = 25, kSeconds = 5;
 constexpr int kStars = 420;
+constexpr int kAudioRate = 44100;
+constexpr int kSamplesPerFrame = kAudioRate / kFps;
 
 uint32_t g_seed = 7321u;
 double rnd() {
@@ -68,6 +71,29 @@ void plot(std::vector<float>& px, double x, double y, double r, double g, double
     }
 }
 
+// The swell: a low chord of soft partials, each with a slow tremolo, under an envelope that
+// rises over the first two seconds, holds, and fades out by the end.
+std::vector<int16_t> swell() {
+    constexpr double kTau = 6.283185307179586;
+    const int total = kAudioRate * kSeconds;
+    const double tones[] = {110.0, 164.81, 220.0, 277.18, 329.63};
+    const double weights[] = {0.34, 0.22, 0.2, 0.12, 0.09};
+    std::vector<int16_t> out(size_t(total), 0);
+    for (int i = 0; i < total; ++i) {
+        const double t = double(i) / kAudioRate;
+        const double rise = std::clamp(t / 2.0, 0.0, 1.0);
+        const double fall = std::clamp((kSeconds - t) / 1.6, 0.0, 1.0);
+        const double env = rise * rise * (3 - 2 * rise) * fall * fall;
+        double v = 0;
+        for (size_t k = 0; k < std::size(tones); ++k) {
+            const double tremolo = 0.8 + 0.2 * std::sin(kTau * (0.35 + 0.17 * k) * t);
+            v += weights[k] * tremolo * std::sin(kTau * tones[k] * t);
+        }
+        out[size_t(i)] = int16_t(std::lround(std::clamp(v * env, -1.0, 1.0) * 9000));
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,13 +114,14 @@ int main(int argc, char** argv) {
 
     const std::string path = folder + "/keswyn-intro.mp4", temp = path + ".tmp";
     VideoEncoder enc;
-    if (!enc.open(temp, kWidth, kHeight, kFps, 500000)) {
+    if (!enc.open(temp, kWidth, kHeight, kFps, 500000, kAudioRate)) {
         std::fprintf(stderr, "intro: %s\n", enc.error().c_str());
         return 1;
     }
     std::vector<float> px(static_cast<size_t>(kWidth) * kHeight * 3);
     std::vector<uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
     const int frames = kFps * kSeconds;
+    const std::vector<int16_t> sound = swell();
     for (int f = 0; f < frames; ++f) {
         const double t = double(f) / kFps;
         std::fill(px.begin(), px.end(), 0.f);
@@ -125,7 +152,9 @@ int main(int argc, char** argv) {
             }
             rgba[i * 4 + 3] = 255;
         }
-        if (!enc.add(rgba.data())) {
+        // Each picture's share of the sound goes in beside it, so the file interleaves them.
+        if (!enc.add(rgba.data()) ||
+            !enc.addAudio(sound.data() + size_t(f) * kSamplesPerFrame, kSamplesPerFrame)) {
             std::fprintf(stderr, "intro: %s\n", enc.error().c_str());
             std::remove(temp.c_str());
             return 1;

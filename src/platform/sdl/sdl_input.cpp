@@ -25,6 +25,9 @@ bool keyOf(SDL_Keycode k, Key& out) {
         case SDLK_ESCAPE:
             out = Key::Esc;
             return true;
+        case SDLK_SPACE:
+            out = Key::Space;
+            return true;
         case SDLK_TAB:
             out = Key::Tab;
             return true;

@@ -8,6 +8,7 @@
 #include "platform/frame_loop.h"
 #include "platform/headless_platform.h"
 #include "platform/sdl/input_script.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_drawing.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_video.h"
@@ -32,6 +33,7 @@ class SdlPlatform : public HeadlessPlatform {
     bool canDraw() const override { return ok(); }
     Drawing* drawing() override { return drawing_.get(); }
     VideoPlayer& video() override { return video_; }
+    AudioOutput& audio() override { return audio_; }
     // True when present() waits for the display's refresh; false on the software renderer.
     bool vsync() const { return vsync_; }
     bool software() const { return software_; }
@@ -57,7 +59,8 @@ class SdlPlatform : public HeadlessPlatform {
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlDrawing> drawing_;
     SdlInput input_;
-    SdlVideoPlayer video_{clock()};
+    SdlAudio audio_{log()};
+    SdlVideoPlayer video_{clock(), audio_};
     bool sdlStarted_ = false;
     bool vsync_ = false;
     bool software_ = false;

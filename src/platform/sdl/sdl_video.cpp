@@ -8,6 +8,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -25,6 +26,14 @@ struct SdlVideoPlayer::Decoder {
     AVFrame* frame = nullptr;
     SwsContext* sws = nullptr;
     int stream = -1;
+    // The sound track: its decoder and the conversion to mono 16-bit at its own rate; off
+    // (audioStream -1) when there is none or it failed.
+    AudioOutput* out = nullptr;
+    AVCodecContext* audio = nullptr;
+    AVFrame* audioFrame = nullptr;
+    SwrContext* swr = nullptr;
+    int audioStream = -1;
+    std::vector<int16_t> samples;
     AVRational timeBase{1, 1000};
     int64_t startPts = 0;
     int64_t durationMs = 0;
@@ -45,6 +54,10 @@ struct SdlVideoPlayer::Decoder {
     uint64_t serial = 0;
 
     ~Decoder() {
+        if (out && audioStream >= 0) out->streamStop();
+        swr_free(&swr);
+        av_frame_free(&audioFrame);
+        avcodec_free_context(&audio);
         sws_freeContext(sws);
         av_frame_free(&frame);
         av_packet_free(&packet);
@@ -66,9 +79,60 @@ struct SdlVideoPlayer::Decoder {
                 if (avcodec_send_packet(codec, nullptr) < 0) return 0;
                 continue;
             }
-            if (packet->stream_index == stream) r = avcodec_send_packet(codec, packet);
+            if (packet->stream_index == stream)
+                r = avcodec_send_packet(codec, packet);
+            else if (packet->stream_index == audioStream && audioStream >= 0)
+                feedAudio();
             av_packet_unref(packet);
             if (r < 0 && r != AVERROR(EAGAIN)) return -1;
+        }
+    }
+
+    // A broken sound track goes quiet; the picture plays on.
+    void audioOff() {
+        if (out) out->streamStop();
+        audioStream = -1;
+    }
+
+    bool openAudio() {
+        const AVCodec* c = nullptr;
+        const int found = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, stream, &c, 0);
+        if (found < 0 || !c) return false;
+        audio = avcodec_alloc_context3(c);
+        if (!audio || avcodec_parameters_to_context(audio, fmt->streams[found]->codecpar) < 0)
+            return false;
+        audio->thread_count = 1;
+        if (avcodec_open2(audio, c, nullptr) < 0 || audio->sample_rate <= 0) return false;
+        AVChannelLayout mono;
+        av_channel_layout_default(&mono, 1);
+        if (swr_alloc_set_opts2(&swr, &mono, AV_SAMPLE_FMT_S16, audio->sample_rate,
+                                &audio->ch_layout, audio->sample_fmt, audio->sample_rate, 0,
+                                nullptr) < 0 ||
+            swr_init(swr) < 0)
+            return false;
+        audioFrame = av_frame_alloc();
+        if (!audioFrame) return false;
+        audioStream = found;
+        return true;
+    }
+
+    // Decodes the packet just read from the sound track and queues its samples.
+    void feedAudio() {
+        if (avcodec_send_packet(audio, packet) < 0) return audioOff();
+        while (true) {
+            const int r = avcodec_receive_frame(audio, audioFrame);
+            if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
+            if (r < 0) return audioOff();
+            const int room = swr_get_out_samples(swr, audioFrame->nb_samples);
+            if (room < 0) return audioOff();
+            samples.resize(size_t(room));
+            uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(samples.data())};
+            const int n =
+                swr_convert(swr, dst, room, const_cast<const uint8_t**>(audioFrame->extended_data),
+                            audioFrame->nb_samples);
+            av_frame_unref(audioFrame);
+            if (n < 0) return audioOff();
+            if (n > 0) out->streamQueue(samples.data(), size_t(n), audio->sample_rate);
         }
     }
 
@@ -102,6 +166,10 @@ struct SdlVideoPlayer::Decoder {
                           AVSEEK_FLAG_BACKWARD) < 0)
             return false;
         avcodec_flush_buffers(codec);
+        if (audioStream >= 0) {
+            avcodec_flush_buffers(audio);
+            out->streamStop();
+        }
         inputDone = drained = pending = false;
         return true;
     }
@@ -109,7 +177,7 @@ struct SdlVideoPlayer::Decoder {
     int64_t endMs() const { return std::max(durationMs, lastShownMs + frameMs); }
 };
 
-SdlVideoPlayer::SdlVideoPlayer(Clock& clock) : clock_(clock) {
+SdlVideoPlayer::SdlVideoPlayer(Clock& clock, AudioOutput& audio) : clock_(clock), audio_(audio) {
     // Failures show in the status; FFmpeg's own messages would bypass the platform logger.
     av_log_set_level(AV_LOG_QUIET);
 }
@@ -146,6 +214,10 @@ bool SdlVideoPlayer::open(const std::string& path, bool loop) {
     d->frame = av_frame_alloc();
     if (!d->packet || !d->frame) return false;
     d->rgba.assign(static_cast<size_t>(d->width) * static_cast<size_t>(d->height) * 4, 0);
+    d->out = &audio_;
+    if (!d->openAudio()) d->audioStream = -1;
+    audio_.streamStop();
+    audio_.streamVolume(volume_);
     d->timeBase = s->time_base;
     d->startPts = s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time;
     if (s->duration != AV_NOPTS_VALUE && s->duration > 0)
@@ -220,6 +292,7 @@ VideoFetch SdlVideoPlayer::currentFrame(VideoFrame& out) {
 
 void SdlVideoPlayer::setVolume(double v) {
     volume_ = std::clamp(v, 0.0, 1.0);
+    audio_.streamVolume(volume_);
 }
 
 void SdlVideoPlayer::close() {

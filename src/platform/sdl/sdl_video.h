@@ -1,16 +1,18 @@
 // The desktop video player: FFmpeg decodes the file on the frame thread, one picture at a
-// time as the run clock reaches it. There is no sound output yet, so the volume is only kept.
+// time as the run clock reaches it. A sound track is decoded as its packets are read and fed
+// to the sound stream at the volume; a track that cannot be decoded leaves the picture alone.
 #pragma once
 #include <memory>
 #include <string>
 
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/video.h"
 
 class SdlVideoPlayer : public VideoPlayer {
   public:
-    // Plays on the clock given (not owned, outliving this).
-    explicit SdlVideoPlayer(Clock& clock);
+    // Plays on the clock given and sounds through `audio` (neither owned, both outliving this).
+    SdlVideoPlayer(Clock& clock, AudioOutput& audio);
     ~SdlVideoPlayer() override;
     SdlVideoPlayer(const SdlVideoPlayer&) = delete;
     SdlVideoPlayer& operator=(const SdlVideoPlayer&) = delete;
@@ -34,6 +36,7 @@ class SdlVideoPlayer : public VideoPlayer {
     void finish();
 
     Clock& clock_;
+    AudioOutput& audio_;
     std::unique_ptr<Decoder> dec_;
     double volume_ = 1;
     bool failed_ = false;
