@@ -197,4 +197,30 @@ TEST(CheckpointRoundTrip, ARetriedRoundAfterAFailedCheckpointWriteMatchesAnUnfai
     }
 }
 
+TEST(CheckpointRoundTrip, StaleDeliveryTemporariesGoWhenTheDeliveriesAreNextWritten) {
+    Host h;
+    ASSERT_TRUE(h.startNewGalaxy());
+    NPCActivity activity;
+    h.playRound(activity);
+    if (HasFatalFailure()) return;
+    // What writes that a kill cut short left: the seat's own file, its copy in the slot the
+    // next round does not write, and a file of a seat that gets no more deliveries.
+    const std::string folder = h.sc.CampaignRoot + "/Host/Delivery";
+    const std::string delivery = saveDeliveryPath(h.g, 0);
+    const std::string name = delivery.substr(delivery.rfind('/') + 1);
+    const std::vector<std::string> stale = {
+        delivery + ".tmp", folder + "/TurnSlot0/" + name + ".tmp",
+        folder + "/TurnSlot1/" + name + ".tmp", folder + "/Player_7-7.hxp.tmp"};
+    FileSystem& fs = h.g.platform.files();
+    for (const std::string& path : stale) ASSERT_TRUE(fs.writeAll(path, "cut short"));
+    const std::string other = folder + "/Notes.tmp";
+    ASSERT_TRUE(fs.writeAll(other, "not a delivery"));
+
+    h.playRound(activity);
+    if (HasFatalFailure()) return;
+    for (const std::string& path : stale) EXPECT_FALSE(fs.entryExists(path)) << path;
+    EXPECT_TRUE(fs.exists(other));
+    EXPECT_TRUE(saveDeliveryMatches(h.g, delivery, h.w.TurnNumber));
+}
+
 }  // namespace
