@@ -119,11 +119,21 @@ class FaultyFileSystem : public PosixFileSystem {
         failStep_ = step;
         failTimes_ = times;
         failCause_ = cause;
+        failEnding_.clear();
     }
     void failReplaceStepAlways(FileStep step) { failReplaceStep(step, -1); }
+    // The same for the replaces of files whose path ends with `ending` only (one file of many
+    // written in the same stretch).
+    void failReplaceStepOf(const std::string& ending, FileStep step, int times = -1,
+                           int cause = 0) {
+        failReplaceStep(step, times, cause);
+        std::lock_guard<std::mutex> lock(faultMutex_);
+        failEnding_ = ending;
+    }
     void clearFailures() {
         std::lock_guard<std::mutex> lock(faultMutex_);
         failStep_ = FileStep::None;
+        failEnding_.clear();
     }
     int failuresInjected() {
         std::lock_guard<std::mutex> lock(faultMutex_);
@@ -155,6 +165,7 @@ class FaultyFileSystem : public PosixFileSystem {
     FileStep failStep_ = FileStep::None;
     int failTimes_ = 0;
     int failCause_ = 0;
+    std::string failEnding_;
     int failuresInjected_ = 0;
     int replacesStarted_ = 0;
 };

@@ -299,8 +299,11 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     IntelScoutingView view;
     view.resize(std::min(PC, kMaxHumanPlayers), SC);
     {
-        const int types = std::min(w.ShipTypeCount, w.StarShipCountAR.cols());
-        const int kinds = std::min(w.StructureTypeCount, w.StarStructureAR.cols());
+        // The widths the star grids take once applied, never those of whatever campaign was
+        // in memory before: a fresh world's grids have none, and no ship or structure there
+        // would scout.
+        const int types = std::min(w.ShipTypeCount, kShipTypeCount);
+        const int kinds = std::min(w.StructureTypeCount, kStructureTypeCount);
         for (int i = 0; i < SC; ++i) {
             co_await scr_ServerWorkBudget(g);
             const StagedStar& star = st.starRows[size_t(i)];

@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game.h"
 #include "net/orders_message.h"
@@ -37,6 +38,19 @@ void addTokens(std::string& line, std::initializer_list<std::string_view> tokens
 void addLine(std::string& out, std::string_view line) {
     out += line;
     out += '\n';
+}
+
+// Removes the temporaries a write cut short (a killed process) left in a delivery folder.
+// Only the round's deliveries write there and they have all been stored, so every
+// temporary is stale; the next write of its file would not come for a round or more, and a
+// seat that gets no more deliveries (its campaign ended) would keep it for ever.
+void removeStaleDeliveryTemps(FileSystem& fs, const std::string& folder) {
+    std::vector<std::string> stale;
+    for (std::string name = fs.findFirst(pathJoin(folder, "*.hxp.tmp")); !name.empty();
+         name = fs.findNext())
+        stale.push_back(std::move(name));
+    fs.findClose();
+    for (const std::string& name : stale) (void)fs.removeFile(pathJoin(folder, name));
 }
 
 bool humanSeat(const obj_ServerController& s, int seat) {
@@ -317,6 +331,9 @@ Resumable<bool> saveDeliveryFiles(Game& g, SeatSnapshotSource snapshotOf) {
     }
     const bool allStored = co_await batchFinish(g, batch, error);
     if (!allStored) co_return false;
+    removeStaleDeliveryTemps(fs, folder);
+    removeStaleDeliveryTemps(fs, slot);
+    if (round > 1) removeStaleDeliveryTemps(fs, previousSlot);
     const std::string marker = folder + "/Turn" + std::to_string(round) + ".ready";
     const std::string roundText = std::to_string(round);
     (void)co_await replaceFileInPieces(g, marker, roundText, error);
