@@ -11,6 +11,8 @@
 #include "screens/dialogs/dialog_placement.h"
 #include "screens/dialogs/private_seat_panels.h"
 #include "screens/directory/directory_client.h"
+#include "screens/ingame/plan_your_turn.h"
+#include "screens/ingame/turn_log.h"
 #include "screens/layout_chain.h"
 #include "screens/session/campaign_chooser.h"
 #include "screens/session/host_setup.h"
@@ -31,7 +33,7 @@ constexpr double kPanelBandHeight = 380;
 
 const std::array kSteps{
     LayoutStep{LayoutPhase::ColorPickerButtons, "ColorPickerButtons", nullptr},
-    LayoutStep{LayoutPhase::ActionPlate, "ActionPlate", nullptr},
+    LayoutStep{LayoutPhase::ActionPlate, "ActionPlate", actionPlateStep},
     LayoutStep{LayoutPhase::InlineLobbyGeometry, "InlineLobbyGeometry", nullptr},
     LayoutStep{LayoutPhase::ColorPickerGeometry, "ColorPickerGeometry", nullptr},
     LayoutStep{LayoutPhase::GridBodyText, "JoinHostBodyText", joinHostBodyTextStep},
@@ -39,10 +41,10 @@ const std::array kSteps{
                campaignChooserPlacementStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "JoinModeServerList", joinModePlacementStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "DirectoryScreens", directoryScreensPlacementStep},
-    LayoutStep{LayoutPhase::ScreenPlacement, "MainMapActionColumn", nullptr},
+    LayoutStep{LayoutPhase::ScreenPlacement, "MainMapActionColumn", mainMapActionColumnStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "InlineLobbyPlacement", nullptr},
     LayoutStep{LayoutPhase::ScreenPlacement, "SignInAndKeyboard", dialogPlacementStep},
-    LayoutStep{LayoutPhase::ScreenPlacement, "TurnLogBlock", nullptr},
+    LayoutStep{LayoutPhase::ScreenPlacement, "TurnLogBlock", turnLogBlockStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "TitleMenus", titleMenusLayout},
     LayoutStep{LayoutPhase::LargeMenuReflow, "LargeMenuReflow", menuSizingLayoutStep},
     LayoutStep{LayoutPhase::BottomAlign, "BottomAlign", scr_MenuBottomAlign},

@@ -126,10 +126,23 @@ TEST(GuiFrame, TheMainPanelChainPicksTheFirstTrueRowInItsOrder) {
     }
     // The rows whose screens are built draw; every other row is a named slot and draws no
     // stand-in (the purchase drawer draws nothing by design).
-    const std::set<std::string_view> built = {
-        "JoinMode", "HostConnectionSetup", "HostAction",      "CampaignChooser", "Connecting",
-        "MainMenu", "DirectoryHostView",   "LargeEntryPanel", "AccountSignIn",   "TextEntry",
-        "Cheats",   "ChooseServer",        "DirectoryClient"};
+    const std::set<std::string_view> built = {"JoinMode",
+                                              "HostConnectionSetup",
+                                              "HostAction",
+                                              "CampaignChooser",
+                                              "Connecting",
+                                              "MainMenu",
+                                              "DirectoryHostView",
+                                              "LargeEntryPanel",
+                                              "AccountSignIn",
+                                              "TextEntry",
+                                              "Cheats",
+                                              "ChooseServer",
+                                              "DirectoryClient",
+                                              "BuildFleet",
+                                              "ChooseDestination",
+                                              "DedicatedHostView",
+                                              "PlanYourTurn"};
     for (const PanelChainRow& row : rows)
         EXPECT_EQ(row.draw != nullptr, built.count(row.name) > 0) << row.name;
 }
