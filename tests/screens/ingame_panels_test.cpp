@@ -177,20 +177,21 @@ TEST(InGamePanels, BuildFleetPanelCountsTheDraft) {
     t.draft(sc, 3, 4);
     t.draft(dr, 2, 2);
     t.c().MoveShipTypeIDDraft = t.c().ShipTypeIDAR[size_t(dr)];
-    const std::vector<std::string> log = t.panelTexts("BUILD FLEET", 4);
-    ASSERT_EQ(log.size(), 4u);
-    EXPECT_EQ(log[2].substr(0, log[2].find(" at ")), "text \"Selected: 2 ship types\"");
-    EXPECT_EQ(log[3].substr(0, log[3].find(" at ")), "text \"Editing DR1 / 5 total units\"");
-    // The lines stand 16 in from the panel, 22 apart below the heading at panel y + 12.
-    const std::string x = std::to_string(int(t.ui().PanelX) + 16);
-    EXPECT_NE(log[0].find("at " + x + ",92 "), std::string::npos) << log[0];
-    EXPECT_NE(log[3].find("at " + x + ",158 "), std::string::npos) << log[3];
+    // Fitted, never wrapped: the editing line is shrunk into the 240-unit column.
+    const std::vector<std::string> golden = {
+        "text \"BUILD FLEET\" at 1024,92 s1,1 Rajdhani-SemiBold.ttf@23 left,top #FFFFFF a1",
+        "text \"From Star 1/1\" at 1024,114 s1,1 NotoSans-Regular.ttf@18 left,top #FFFFFF a1",
+        "text \"Selected: 2 ship types\" at 1024,136 s1,1 NotoSans-Regular.ttf@18 left,top "
+        "#FFFFFF a1",
+        "text \"Editing DR1 / 5 total units\" at 1024,158 s0.988,0.988 NotoSans-Regular.ttf@18 "
+        "left,top #FFFFFF a1"};
+    EXPECT_EQ(t.panelTexts("BUILD FLEET", 4), golden);
 }
 
 TEST(InGamePanels, ChooseDestinationAdvisesBySpeedAndKind) {
     InGame t;
     const obj_ClientController& c = t.c();
-    // Two types of one speed and one of another, by the table's own stats.
+    // A first type, another of its speed and one of a different speed, by the table's stats.
     int first = -1, same = -1, other = -1;
     for (int r = 0; r < c.ShipTypeCount && (same < 0 || other < 0); ++r) {
         if (first < 0) {
