@@ -8,6 +8,12 @@
 #include "screens/dialogs/text_entry.h"
 #include "screens/directory/destination.h"
 #include "screens/directory/directory_client.h"
+#include "screens/ingame/build_fleet.h"
+#include "screens/ingame/choose_destination.h"
+#include "screens/ingame/dedicated_host_view.h"
+#include "screens/ingame/plan_your_turn.h"
+#include "screens/ingame/purchase_drawer.h"
+#include "screens/ingame/turn_log.h"
 #include "screens/lobby/lobby_layout.h"
 #include "screens/session/campaign_chooser.h"
 #include "screens/session/host_setup.h"
@@ -48,11 +54,13 @@ const std::array<LayoutChainRow, 17> kChain{{
     {"SeatlessHost",
      [](const Game& g) { return server(g).NetworkMode == 1 && server(g).HostPlayerSlot < 0; },
      seatlessHostLayout},
-    {"MoveShipMenu", [](const Game& g) { return client(g).MoveShipMenuOpen; }, nullptr},
-    {"ChoosingTarget", [](const Game& g) { return client(g).ChoosingTarget; }, nullptr},
-    {"PurchaseDrawer", [](const Game& g) { return g.UIController.DrawerVisible; }, nullptr},
-    {"TurnLog", [](const Game& g) { return client(g).TurnLogOpen; }, nullptr},
-    {"MainMapActions", [](const Game&) { return true; }, nullptr},
+    {"MoveShipMenu", [](const Game& g) { return client(g).MoveShipMenuOpen; }, buildFleetLayout},
+    {"ChoosingTarget", [](const Game& g) { return client(g).ChoosingTarget; },
+     chooseDestinationLayout},
+    {"PurchaseDrawer", [](const Game& g) { return g.UIController.DrawerVisible; },
+     purchaseDrawerLayout},
+    {"TurnLog", [](const Game& g) { return client(g).TurnLogOpen; }, turnLogLayout},
+    {"MainMapActions", [](const Game&) { return true; }, mainMapActionsLayout},
 }};
 
 }  // namespace

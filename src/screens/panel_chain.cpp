@@ -7,6 +7,10 @@
 #include "screens/directory/destination.h"
 #include "screens/directory/directory_client.h"
 #include "screens/gui_frame.h"
+#include "screens/ingame/build_fleet.h"
+#include "screens/ingame/choose_destination.h"
+#include "screens/ingame/dedicated_host_view.h"
+#include "screens/ingame/plan_your_turn.h"
 #include "screens/lobby/lobby_screen.h"
 #include "screens/session/campaign_chooser.h"
 #include "screens/session/host_setup.h"
@@ -81,8 +85,10 @@ const std::array<PanelChainRow, kPanelChainRows>& panelChain() {
         {"DirectoryHostView", [](const GuiFrame& f) { return server(f).DirectoryHostActive; },
          directoryHostViewDraw},
         {"Lobby", [](const GuiFrame& f) { return client(f).SessionPhase == 0; }, lobbyDraw},
-        {"BuildFleet", [](const GuiFrame& f) { return client(f).MoveShipMenuOpen; }, nullptr},
-        {"ChooseDestination", [](const GuiFrame& f) { return client(f).ChoosingTarget; }, nullptr},
+        {"BuildFleet", [](const GuiFrame& f) { return client(f).MoveShipMenuOpen; },
+         buildFleetDraw},
+        {"ChooseDestination", [](const GuiFrame& f) { return client(f).ChoosingTarget; },
+         chooseDestinationDraw},
         // Nothing by design: the purchase drawer is the reader panel, drawn later.
         {"PurchaseDrawer", [](const GuiFrame& f) { return client(f).PurchaseMenuOpen; }, nullptr},
         {"TurnLog",
@@ -93,8 +99,8 @@ const std::array<PanelChainRow, kPanelChainRows>& panelChain() {
          [](const GuiFrame& f) {
              return server(f).NetworkMode == 1 && server(f).HostPlayerSlot < 0;
          },
-         nullptr},
-        {"PlanYourTurn", [](const GuiFrame&) { return true; }, nullptr},
+         dedicatedHostViewDraw},
+        {"PlanYourTurn", [](const GuiFrame&) { return true; }, planYourTurnDraw},
     }};
     return rows;
 }

@@ -11,6 +11,8 @@
 #include "screens/dialogs/dialog_placement.h"
 #include "screens/dialogs/private_seat_panels.h"
 #include "screens/directory/directory_client.h"
+#include "screens/ingame/plan_your_turn.h"
+#include "screens/ingame/turn_log.h"
 #include "screens/layout_chain.h"
 #include "screens/lobby/lobby_layout.h"
 #include "screens/session/campaign_chooser.h"
@@ -32,7 +34,7 @@ constexpr double kPanelBandHeight = 380;
 
 const std::array kSteps{
     LayoutStep{LayoutPhase::ColorPickerButtons, "ColorPickerButtons", colorPickerButtonsStep},
-    LayoutStep{LayoutPhase::ActionPlate, "ActionPlate", nullptr},
+    LayoutStep{LayoutPhase::ActionPlate, "ActionPlate", actionPlateStep},
     LayoutStep{LayoutPhase::InlineLobbyGeometry, "InlineLobbyGeometry", inlineLobbyGeometryStep},
     LayoutStep{LayoutPhase::ColorPickerGeometry, "ColorPickerGeometry", colorPickerGeometryStep},
     LayoutStep{LayoutPhase::GridBodyText, "JoinHostBodyText", joinHostBodyTextStep},
@@ -40,10 +42,10 @@ const std::array kSteps{
                campaignChooserPlacementStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "JoinModeServerList", joinModePlacementStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "DirectoryScreens", directoryScreensPlacementStep},
-    LayoutStep{LayoutPhase::ScreenPlacement, "MainMapActionColumn", nullptr},
+    LayoutStep{LayoutPhase::ScreenPlacement, "MainMapActionColumn", mainMapActionColumnStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "InlineLobbyPlacement", inlineLobbyPlacementStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "SignInAndKeyboard", dialogPlacementStep},
-    LayoutStep{LayoutPhase::ScreenPlacement, "TurnLogBlock", nullptr},
+    LayoutStep{LayoutPhase::ScreenPlacement, "TurnLogBlock", turnLogBlockStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "TitleMenus", titleMenusLayout},
     LayoutStep{LayoutPhase::LargeMenuReflow, "LargeMenuReflow", menuSizingLayoutStep},
     LayoutStep{LayoutPhase::BottomAlign, "BottomAlign", scr_MenuBottomAlign},

@@ -140,7 +140,11 @@ TEST(GuiFrame, TheMainPanelChainPicksTheFirstTrueRowInItsOrder) {
                                               "ChooseServer",
                                               "DirectoryClient",
                                               "Lobby",
-                                              "TestScenarios"};
+                                              "TestScenarios",
+                                              "BuildFleet",
+                                              "ChooseDestination",
+                                              "DedicatedHostView",
+                                              "PlanYourTurn"};
     for (const PanelChainRow& row : rows)
         EXPECT_EQ(row.draw != nullptr, built.count(row.name) > 0) << row.name;
 }

@@ -1,12 +1,13 @@
 #include "screens/map/map_layers.h"
 
+#include "game.h"
 #include "screens/map/orbit_layers.h"
 #include "screens/map/star_visuals.h"
 #include "screens/map/territory.h"
 
 namespace {
 
-// The turn replay's map and the crossing list are filled when those screens arrive.
+// The turn replay's map is filled when that screen arrives.
 MapLayerSlots slots() {
     MapLayerSlots s;
     s.starVisualLayer = [](Game& g, Drawing& d, int layer, const std::vector<int>& stars) {
@@ -18,6 +19,16 @@ MapLayerSlots slots() {
     s.starVisualRadius = starVisualRadiusOf;
     s.starsSimplified = starVisualSimplified;
     s.territoryGeneration = territoryGeneration;
+    s.crossingConnection = [](const Game& g, int i, int& a, int& b) {
+        const obj_ClientController& c = g.ClientController;
+        if (i < 0 || i >= c.CrossingConnectionCount ||
+            size_t(i) >= c.CrossingConnectionAAR.size() ||
+            size_t(i) >= c.CrossingConnectionBAR.size())
+            return false;
+        a = c.CrossingConnectionAAR[size_t(i)];
+        b = c.CrossingConnectionBAR[size_t(i)];
+        return true;
+    };
     return s;
 }
 

@@ -1,0 +1,57 @@
+#include "screens/ingame/choose_destination.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "client/purchase_draft.h"
+#include "game.h"
+#include "screens/gui_frame.h"
+#include "screens/ingame/build_fleet.h"
+#include "screens/ingame/panel_lines.h"
+#include "text/text.h"
+#include "ui/ui_controller.h"
+
+void chooseDestinationLayout(Game& g) {
+    obj_UIController& ui = g.UIController;
+    uiButtonAdd(ui, "BeginMove", std::string(scr_Text(g, "Edit fleet [M]")), 0, 0, 0, 0);
+    uiButtonAdd(ui, "BeginManualRoute", std::string(scr_Text(g, "Route by clicks [G]")), 0, 0, 0,
+                0);
+    if (g.ClientController.RouteEditActive)
+        uiButtonAdd(ui, "CommitManualRoute", std::string(scr_Text(g, "Finish route [Enter]")), 0, 0,
+                    0, 0);
+    uiButtonAdd(ui, "CancelDraft", std::string(scr_Text(g, "Cancel [Esc]")), 0, 0, 0, 0);
+}
+
+void chooseDestinationDraw(const GuiFrame& f) {
+    const Game& g = f.g;
+    const obj_ClientController& c = g.ClientController;
+    std::string fleet(scr_Text(g, "Fleet:"));
+    int types = 0, slowest = INT_MAX, fastest = INT_MIN;
+    for (int row = 0; row < fleetShipRows(c); ++row) {
+        const int q = c.MoveQuantityDraftAR[static_cast<size_t>(row)];
+        if (q <= 0) continue;
+        fleet += scr_TextFormat(g, " {0} x{1}", c.ShipCodeAR[static_cast<size_t>(row)], q);
+        const int speed = scr_ClientShipStat(g, c.LocalPlayerID, row, 0);
+        slowest = std::min(slowest, speed);
+        fastest = std::max(fastest, speed);
+        ++types;
+    }
+    // A fleet of mixed speeds may arrive in parts, so the player is warned before choosing.
+    const bool split = types > 1 && slowest != fastest;
+    const std::string from = scr_FormatStarLocation(c.MoveSourceID);
+
+    PanelLines lines(f);
+    lines.heading(scr_Text(g, "CHOOSE DESTINATION"));
+    lines.line(c.MoveKindDraft ? scr_TextFormat(g, "Combat from Star {0}", from)
+                               : scr_TextFormat(g, "Move from Star {0}", from));
+    lines.line(fleet);
+    if (c.MoveKindDraft)
+        lines.line(split ? scr_Text(g, "WARNING: speeds may split; enemies intercept en route.")
+                         : scr_Text(g, "Enemy-held route stars will intercept this fleet."),
+                   kPanelWarningColour);
+    else if (split)
+        lines.line(scr_Text(g, "WARNING: mixed speeds; fleet may split en route."),
+                   kPanelWarningColour);
+    else
+        lines.line(scr_Text(g, "Click destination / Esc cancel"));
+}

@@ -1,0 +1,27 @@
+// The in-game panels' text kit: a heading and the lines below it, each one line fitted to the
+// column and never wrapped.
+#pragma once
+#include <string_view>
+
+#include "platform/drawing.h"
+
+struct GuiFrame;
+
+// The panels' plain text colour, and the amber of their warnings.
+inline constexpr Rgb kPanelTextColour{255, 255, 255};
+inline constexpr Rgb kPanelWarningColour{255, 190, 90};
+
+// Writes top to bottom from (x, y): the heading 12 below y, then a line every 22 units.
+class PanelLines {
+  public:
+    PanelLines(const GuiFrame& f, double x, double y, double width);
+    // Starts at the panel origin, fitted to the panel width less 32.
+    explicit PanelLines(const GuiFrame& f);
+    void heading(std::string_view text);
+    void line(std::string_view text, Rgb colour = kPanelTextColour);
+
+  private:
+    const GuiFrame& f_;
+    double x_, y_, width_;
+    int lines_ = 0;
+};
