@@ -6,6 +6,8 @@
 #include "host/seat_proof_gate.h"
 #include "screens/dialogs/private_seat_panels.h"
 #include "screens/frame_header.h"
+#include "screens/ingame/footer.h"
+#include "screens/ingame/hud.h"
 #include "screens/panel_chain.h"
 #include "screens/title/startup_presentation.h"
 #include "screens/tutorials/tutorial_popup.h"
@@ -41,10 +43,10 @@ const std::array<GuiFrameStepRow, static_cast<size_t>(GuiFrameStep::Count)> kSte
     {"StartupPresentation", startupPresentation},
     {"TurnReplayOpen", nullptr},
     {"CombatReplayOpen", nullptr},
-    {"StarFooter", nullptr},
+    {"StarFooter", starFooterDraw},
     {"ReaderPanel", nullptr},
-    {"PurchaseRail", nullptr},
-    {"HudBalance", nullptr},
+    {"PurchaseRail", purchaseRailDraw},
+    {"HudBalance", hudBalanceDraw},
     {"GalaxyOptionsHelp", nullptr},
     {"VictoryOverlay", nullptr},
     {"TutorialOverlay", tutorialOverlayDraw},
