@@ -8,6 +8,7 @@
 #include "screens/frame_header.h"
 #include "screens/ingame/footer.h"
 #include "screens/ingame/hud.h"
+#include "screens/ingame/overlays.h"
 #include "screens/panel_chain.h"
 #include "screens/title/startup_presentation.h"
 #include "screens/tutorials/tutorial_popup.h"
@@ -47,8 +48,8 @@ const std::array<GuiFrameStepRow, static_cast<size_t>(GuiFrameStep::Count)> kSte
     {"ReaderPanel", nullptr},
     {"PurchaseRail", purchaseRailDraw},
     {"HudBalance", hudBalanceDraw},
-    {"GalaxyOptionsHelp", nullptr},
-    {"VictoryOverlay", nullptr},
+    {"GalaxyOptionsHelp", galaxyOptionsHelpDraw},
+    {"VictoryOverlay", victoryOverlayDraw},
     {"TutorialOverlay", tutorialOverlayDraw},
 }};
 

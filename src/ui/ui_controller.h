@@ -111,6 +111,13 @@ struct InterfaceSettings {
     double AccountLoginStatusY = 0;
 };
 
+struct VictoryGeometry {
+    // The victory overlay's panel and buttons, set by scr_VictoryGeometry.
+    double VictoryPanelX = 0, VictoryPanelY = 0, VictoryPanelWidth = 0, VictoryPanelHeight = 0;
+    double VictoryButtonX = 0, VictoryButtonWidth = 0, VictoryButtonHeight = 0;
+    double VictoryReportY = 0, VictoryMenuY = 0;
+};
+
 struct PlateSlots {
     // Plate slots: whether each showed at its last report and its art variant.
     int UIPlateSlotCount = kUIPlateSlotCount;
@@ -130,6 +137,7 @@ struct obj_UIController : UiArtState,
                           GalaxyHelpPanel,
                           InterfaceSettings,
                           TutorialState,
+                          VictoryGeometry,
                           PlateSlots,
                           ReaderPanelState,
                           GalaxyWelcomeState,
