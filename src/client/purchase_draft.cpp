@@ -344,7 +344,7 @@ bool scr_ClientCustomDesignAvailable(Game& g, int era) {
     return c.HumanCustomDefinedAR[size_t(era - 1)] || queuedDesignRow(c, era) >= 0;
 }
 
-int scr_ClientCustomPublishedCost(Game& g, int shipRow) {
+int scr_ClientCustomPublishedCost(const Game& g, int shipRow) {
     const obj_ClientController& c = g.ClientController;
     if (!shipRowIn(c, shipRow)) return 0;
     if (!c.HumanCustomEnabled || !isCustomShip(c, shipRow)) return c.ShipCostAR[size_t(shipRow)];

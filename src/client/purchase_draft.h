@@ -25,4 +25,4 @@ int scr_ClientShipStat(const Game& g, int playerId, int shipRow, int stat);
 // Whether the local player may buy the custom ship of the era.
 bool scr_ClientCustomDesignAvailable(Game& g, int era);
 // The price to show for a ship row; 0 for unknown.
-int scr_ClientCustomPublishedCost(Game& g, int shipRow);
+int scr_ClientCustomPublishedCost(const Game& g, int shipRow);

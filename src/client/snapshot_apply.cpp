@@ -7,8 +7,10 @@
 #include "client/campaign_cache.h"
 #include "client/connection_crossings.h"
 #include "client/order_draft.h"
+#include "client/result_log_groups.h"
 #include "client/result_rows.h"
 #include "client/turn_report.h"
+#include "client/turn_report_texts.h"
 #include "game.h"
 #include "net/snapshot_message.h"
 #include "platform/byte_buffer.h"
@@ -233,6 +235,8 @@ Applied applySnapshotMirror(Game& g, const uint8_t* data, size_t size, ApplyFile
     c.ResultCount = int(d.rows.size());
     c.ResultTurn = int(d.resultTurn);
     for (size_t i = 0; i < d.rows.size(); ++i) clientResultRowSet(g, int(i), d.rows[i]);
+    clientFormatCombatOutcomes(g, false);
+    scr_RebuildResultLogGroups(g);
 
     // A new turn with results opens the turn log on its first category.
     if (turnChanged && !d.rows.empty()) {

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "client/client_files.h"
+#include "client/result_log_groups.h"
 #include "client/result_rows.h"
+#include "client/turn_report_texts.h"
 #include "game.h"
 #include "storage/data_root.h"
 #include "storage/replace_in_pieces.h"
@@ -164,8 +166,9 @@ void readReport(Game& g, const std::string& text, bool hostLog) {
             c.ResultCombatReplayTextAR[size_t(r)] = scr_SaveDecode(scr_SaveToken(line, 2));
         }
     }
-    // Combat rows whose fleets are unknown say so; the others keep the text they were saved
-    // with.
+    // Combat rows whose fleets are known are written afresh from their numbers; the others
+    // say what is missing.
+    clientFormatCombatOutcomes(g, true);
     for (int r = 0; r < c.ResultCount; ++r) {
         const size_t i = size_t(r);
         if (c.ResultKindAR[i] != kResultKindCombat) continue;
@@ -275,6 +278,7 @@ bool scr_ClientLoadTurnLog(Game& g, int direction) {
     const std::optional<std::string> text = g.platform.files().readAll(best->path);
     if (!text) return false;
     readReport(g, *text, best->hostLog);
+    scr_RebuildResultLogGroups(g);
     c.ResultTurn = best->round;
     c.TurnLogCategory = 0;
     c.LogDetailOpen = false;

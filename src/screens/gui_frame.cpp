@@ -6,6 +6,9 @@
 #include "host/seat_proof_gate.h"
 #include "screens/dialogs/private_seat_panels.h"
 #include "screens/frame_header.h"
+#include "screens/ingame/footer.h"
+#include "screens/ingame/hud.h"
+#include "screens/ingame/overlays.h"
 #include "screens/panel_chain.h"
 #include "screens/title/startup_presentation.h"
 #include "screens/tutorials/tutorial_popup.h"
@@ -47,12 +50,12 @@ const std::array<GuiFrameStepRow, static_cast<size_t>(GuiFrameStep::Count)> kSte
     {"StartupPresentation", startupPresentation},
     {"TurnReplayOpen", nullptr},
     {"CombatReplayOpen", combatReplayOpen},
-    {"StarFooter", nullptr},
+    {"StarFooter", starFooterDraw},
     {"ReaderPanel", nullptr},
-    {"PurchaseRail", nullptr},
-    {"HudBalance", nullptr},
-    {"GalaxyOptionsHelp", nullptr},
-    {"VictoryOverlay", nullptr},
+    {"PurchaseRail", purchaseRailDraw},
+    {"HudBalance", hudBalanceDraw},
+    {"GalaxyOptionsHelp", galaxyOptionsHelpDraw},
+    {"VictoryOverlay", victoryOverlayDraw},
     {"TutorialOverlay", tutorialOverlayDraw},
 }};
 

@@ -202,7 +202,7 @@ void victoryInput(Game& g) {
         inputCommand(g, "VictoryFinalReport");
     } else if (pressed(g, Key::Esc)) {
         inputCommand(g, "VictoryMainMenu");
-    } else if (tapped(g) && kInputUnbuilt.VictoryGeometry) {
+    } else if (tapped(g)) {
         const VictoryButtons b = kInputUnbuilt.VictoryGeometry(g);
         const double x = g.InputController.PointerX, y = g.InputController.PointerY;
         if (x < b.x || x >= b.x + b.width) return;

@@ -20,6 +20,10 @@ struct VictoryButtons {
     double x = 0, width = 0, reportY = 0, menuY = 0, height = 0;
 };
 
+// Sets the victory rectangles on obj_UIController from the window's size and returns the
+// buttons; the victory overlay draws from the same rectangles.
+VictoryButtons scr_VictoryGeometry(Game& g);
+
 // Operations of screens and tools not built yet. Each stays null until its owner exists; the
 // layer or key that needs one then still takes its frame and does nothing more.
 struct InputUnbuiltOps {
@@ -35,7 +39,7 @@ struct InputUnbuiltOps {
     void (*ScalabilityTests)(Game&) = devKeyScaleCheck;
     void (*TestMixedFleetCombatLog)(Game&) = devKeyMixedCombatTrace;
 };
-inline constexpr InputUnbuiltOps kInputUnbuilt{};
+inline constexpr InputUnbuiltOps kInputUnbuilt{.VictoryGeometry = scr_VictoryGeometry};
 
 // What the two halves of the step share.
 const InputFrame& inputFrame(Game& g);

@@ -114,6 +114,13 @@ struct InterfaceSettings {
     double AccountLoginStatusY = 0;
 };
 
+struct VictoryGeometry {
+    // The victory overlay's panel and buttons, set by scr_VictoryGeometry.
+    double VictoryPanelX = 0, VictoryPanelY = 0, VictoryPanelWidth = 0, VictoryPanelHeight = 0;
+    double VictoryButtonX = 0, VictoryButtonWidth = 0, VictoryButtonHeight = 0;
+    double VictoryReportY = 0, VictoryMenuY = 0;
+};
+
 struct PlateSlots {
     // Plate slots: whether each showed at its last report and its art variant.
     int UIPlateSlotCount = kUIPlateSlotCount;
@@ -137,6 +144,7 @@ struct obj_UIController : UiArtState,
                           GalaxyHelpPanel,
                           InterfaceSettings,
                           TutorialState,
+                          VictoryGeometry,
                           PlateSlots,
                           ReaderPanelState,
                           GalaxyWelcomeState,
