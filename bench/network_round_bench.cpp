@@ -2,7 +2,9 @@
 // a dedicated-mode host, 25 client Games and 25 NPC seats filling the galaxy's 50. Each client
 // submits the scripted policy's orders (a purchase and one ship moved from each held star).
 // Timed: from the last submission to the last client's applied snapshot of the next round; also
-// reported is the host's longest frame in that stretch.
+// reported are the host's longest frame in that stretch, and the clients' file replaces and the
+// flushes (files and folders, clients and host) in it and over the whole round, since the time
+// depends on the disk.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -60,6 +62,18 @@ struct Session {
         }
         return done();
     }
+    struct FileWork {
+        int clientReplaces = 0, flushes = 0;
+    };
+    static int flushesOf(Node& n) { return n.p.files_.fileFlushes() + n.p.files_.folderFlushes(); }
+    FileWork fileWork() {
+        FileWork w{0, flushesOf(host)};
+        for (auto& c : clients) {
+            w.clientReplaces += c->p.files_.replacesStarted();
+            w.flushes += flushesOf(*c);
+        }
+        return w;
+    }
     bool allAt(int round) {
         for (auto& c : clients)
             if (c->g.ClientController.TurnNumber != round) return false;
@@ -114,8 +128,10 @@ void BM_NetworkRoundLastSubmissionToLastSnapshot(benchmark::State& state) {
     }
     obj_ServerController& hs = s.host.g.ServerController;
     double longest = 0;
+    Session::FileWork window, whole;
     for (auto _ : state) {
         const int round = s.host.g.WorldState.TurnNumber;
+        const Session::FileWork roundStart = s.fileWork();
         for (int i = 0; i + 1 < kClients; ++i) {
             Session::draft(s.clients[size_t(i)]->g);
             scr_NetworkSubmit(s.clients[size_t(i)]->g);
@@ -131,6 +147,7 @@ void BM_NetworkRoundLastSubmissionToLastSnapshot(benchmark::State& state) {
         Game& last = s.clients.back()->g;
         Session::draft(last);
         s.longestHostFrameMs = 0;
+        const Session::FileWork windowStart = s.fileWork();
         const auto t0 = Clock::now();
         scr_NetworkSubmit(last);
         const bool done = s.until([&] { return s.allAt(round + 1); });
@@ -140,9 +157,19 @@ void BM_NetworkRoundLastSubmissionToLastSnapshot(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(seconds);
+        const Session::FileWork end = s.fileWork();
+        window.clientReplaces += end.clientReplaces - windowStart.clientReplaces;
+        window.flushes += end.flushes - windowStart.flushes;
+        whole.clientReplaces += end.clientReplaces - roundStart.clientReplaces;
+        whole.flushes += end.flushes - roundStart.flushes;
         longest = std::max(longest, s.longestHostFrameMs);
     }
     state.counters["host_longest_frame_ms"] = longest;
+    const double rounds = double(state.iterations()), perClient = rounds * kClients;
+    state.counters["window_replaces_per_client"] = window.clientReplaces / perClient;
+    state.counters["window_flushes"] = window.flushes / rounds;
+    state.counters["round_replaces_per_client"] = whole.clientReplaces / perClient;
+    state.counters["round_flushes"] = whole.flushes / rounds;
     state.counters["stars"] = s.host.g.WorldState.StarCount;
     state.counters["npc_seats"] = hs.NPCFactionCount;
 }

@@ -205,9 +205,9 @@ bool scr_ClientSaveCampaignCache(Game& g, const uint8_t* packet, size_t size) {
     const std::optional<CacheTarget> t = cacheTarget(g, packet, size);
     if (!t) return false;
     std::string error;
-    if (replaceFileAtomic(g.platform.files(), t->path,
-                          std::string_view(reinterpret_cast<const char*>(packet), size),
-                          error) != FileStep::None)
+    if (replaceFileUnlessSame(g.platform.files(), t->path,
+                              std::string_view(reinterpret_cast<const char*>(packet), size),
+                              error) != FileStep::None)
         return false;
     return cacheStored(g, *t);
 }
@@ -219,8 +219,9 @@ Resumable<bool> clientSaveCampaignCacheInPieces(Game& g, std::shared_ptr<const B
     std::string error;
     const std::string_view bytes(reinterpret_cast<const char*>(packet->bytes().data()),
                                  packet->size());
-    const bool written = co_await replaceFileInPieces(g, t->path, bytes, error);
-    if (!written) co_return false;
+    if (!fileHoldsExactly(g.platform.files(), t->path, bytes) &&
+        !co_await replaceFileInPieces(g, t->path, bytes, error))
+        co_return false;
     co_return cacheStored(g, *t);
 }
 

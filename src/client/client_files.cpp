@@ -45,7 +45,7 @@ std::string clientSaveLinesTake(Game& g) {
 bool clientSaveLinesCommit(Game& g, const std::string& path) {
     const std::string text = clientSaveLinesTake(g);
     std::string error;
-    return replaceFileAtomic(g.platform.files(), path, text, error) == FileStep::None &&
+    return replaceFileUnlessSame(g.platform.files(), path, text, error) == FileStep::None &&
            g.platform.files().exists(path);
 }
 

@@ -253,8 +253,9 @@ Resumable<bool> clientSaveTurnLogInPieces(Game& g) {
     // A local of this frame: the pieces are written from it across slices.
     const std::string text = clientSaveLinesTake(g);
     std::string error;
-    const bool written = co_await replaceFileInPieces(g, path, text, error);
-    if (!written) co_return false;
+    if (!fileHoldsExactly(g.platform.files(), path, text) &&
+        !co_await replaceFileInPieces(g, path, text, error))
+        co_return false;
     co_return g.platform.files().exists(path);
 }
 

@@ -32,23 +32,41 @@ bool isHeartbeat(const uint8_t* data, size_t size) {
            h.type == kMessageHeartbeat;
 }
 
+bool isSnapshot(const uint8_t* data, size_t size) {
+    PacketHeader h;
+    return size >= kSnapOffStarCount && packetHeaderRead(data, size, h) &&
+           h.type == kMessageSnapshot;
+}
+
+// Whether two snapshots share the bytes [kSnapOffViewer, end).
+bool sameSnapshotScope(const uint8_t* a, const uint8_t* b, size_t end) {
+    return std::equal(a + kSnapOffViewer, a + end, b + kSnapOffViewer);
+}
+
 // A snapshot waiting in a queue that no chunk of has left yet is superseded by a newer one of the
 // same viewer, campaign, phase and round: every acceptance broadcasts each seat's view, and a
 // healthy peer on a slow link would otherwise be cut off at the queue's item limit by views it
-// no longer needs. Views of another round are kept (the player's turn reports come from them).
+// no longer needs. A waiting view of another round is kept (the player's turn reports come from
+// them), unless a view of its round is already on its way: the newer view then takes its place,
+// and the peer stores no view that the next one replaces at once.
 void dropSupersededSnapshot(NetworkTransportRecord& r, const uint8_t* data, size_t size) {
-    PacketHeader h;
-    if (size < kSnapOffStarCount || !packetHeaderRead(data, size, h) || h.type != kMessageSnapshot)
-        return;
+    if (!isSnapshot(data, size)) return;
+    const NetworkTransportItem* sent = nullptr;
+    if (!r.tx.empty()) {
+        const NetworkTransportItem& head = r.tx.front();
+        if ((head.offset != 0 || head.awaiting) && isSnapshot(head.packet.data(), head.size))
+            sent = &head;
+    }
     for (auto it = r.tx.begin(); it != r.tx.end(); ++it) {
         const NetworkTransportItem& item = *it;
-        if (item.offset != 0 || item.awaiting || item.size < kSnapOffStarCount) continue;
-        PacketHeader queued;
-        if (!packetHeaderRead(item.packet.data(), item.size, queued) ||
-            queued.type != kMessageSnapshot)
+        if (item.offset != 0 || item.awaiting || !isSnapshot(item.packet.data(), item.size))
             continue;
-        if (std::equal(data + kSnapOffViewer, data + kSnapOffStarCount,
-                       item.packet.begin() + kSnapOffViewer)) {
+        const uint8_t* queued = item.packet.data();
+        const bool sameRound = sameSnapshotScope(data, queued, kSnapOffStarCount);
+        const bool roundOnItsWay =
+            sent && sameSnapshotScope(data, queued, kSnapOffNameMarker) &&
+            sameSnapshotScope(sent->packet.data(), queued, kSnapOffStarCount);
+        if (sameRound || roundOnItsWay) {
             r.tx.erase(it);
             return;
         }

@@ -219,6 +219,20 @@ FileStep replaceFileAtomic(FileSystem& fs, const std::string& path, std::string_
     return replace.failedStep();
 }
 
+bool fileHoldsExactly(FileSystem& fs, const std::string& path, std::string_view data) {
+    const std::optional<FileStamp> stamp = fs.stamp(path);
+    if (!stamp || stamp->size != data.size()) return false;
+    bool tooLarge = false;
+    const std::optional<std::string> stored = fs.readAllAtMost(path, data.size(), tooLarge);
+    return stored && *stored == data;
+}
+
+FileStep replaceFileUnlessSame(FileSystem& fs, const std::string& path, std::string_view data,
+                               std::string& error) {
+    if (fileHoldsExactly(fs, path, data)) return FileStep::None;
+    return replaceFileAtomic(fs, path, data, error);
+}
+
 std::string pathJoin(std::string_view a, std::string_view b) {
     if (a.empty()) return std::string(b);
     if (b.empty()) return std::string(a);

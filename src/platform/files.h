@@ -193,6 +193,15 @@ class AtomicReplace {
 FileStep replaceFileAtomic(FileSystem& fs, const std::string& path, std::string_view data,
                            std::string& error);
 
+// Whether `path` is a regular file holding exactly `data`. A file rewritten often with what it
+// already holds (a client's report and cache on every snapshot) is then left alone: a replace
+// would cost its flushes and rename and change nothing.
+bool fileHoldsExactly(FileSystem& fs, const std::string& path, std::string_view data);
+
+// replaceFileAtomic, except that a file already holding `data` is not written again.
+FileStep replaceFileUnlessSame(FileSystem& fs, const std::string& path, std::string_view data,
+                               std::string& error);
+
 // Runs a file step on one of the kept background threads (the ones replaces flush on); the
 // future is ready once it has run. Whatever `work` uses must outlive it.
 std::future<void> fileWorkInBackground(std::function<void()> work);

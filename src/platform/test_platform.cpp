@@ -81,6 +81,7 @@ bool FaultyFileSystem::replaceStep(FileStep step, const std::string& tempPath,
     {
         std::lock_guard<std::mutex> lock(faultMutex_);
         if (step == FileStep::OpenTemp) ++replacesStarted_;
+        if (step == FileStep::FlushTemp) ++fileFlushes_;
         const bool chosen = failEnding_.empty() || path.ends_with(failEnding_);
         if (step != FileStep::None && step == failStep_ && failTimes_ != 0 && chosen) {
             if (failTimes_ > 0 && --failTimes_ == 0) failStep_ = FileStep::None;

@@ -143,6 +143,11 @@ class FaultyFileSystem : public PosixFileSystem {
         std::lock_guard<std::mutex> lock(faultMutex_);
         return replacesStarted_;
     }
+    // Flushes of replaced files (their folders' are counted by folderFlushes).
+    int fileFlushes() {
+        std::lock_guard<std::mutex> lock(faultMutex_);
+        return fileFlushes_;
+    }
 
     void makeUnreadable(const std::string& path) { unreadable_.insert(path); }
     // Every folder flush fails from now on (or succeeds again); flushes are counted.
@@ -168,6 +173,7 @@ class FaultyFileSystem : public PosixFileSystem {
     std::string failEnding_;
     int failuresInjected_ = 0;
     int replacesStarted_ = 0;
+    int fileFlushes_ = 0;
 };
 
 // Real sockets on 127.0.0.1 only. A listener never takes the port it is asked for: it gets

@@ -257,6 +257,18 @@ TEST_F(SnapshotApplyTest, StarCountsMustMakeASquareOfSectors) {
     }
 }
 
+// The same view again (the host broadcasts every seat's view after each acceptance) leaves the
+// report and the cache as they are stored, without a replace.
+TEST_F(SnapshotApplyTest, TheSameViewAgainRewritesNoFile) {
+    ASSERT_TRUE(apply(golden));
+    const int replaces = platform.files_.replacesStarted();
+    ASSERT_GE(replaces, 2);  // the round's report and the cache
+    ASSERT_TRUE(apply(golden));
+    EXPECT_EQ(platform.files_.replacesStarted(), replaces);
+    EXPECT_EQ(c.TurnNumber, 3);
+    EXPECT_EQ(c.ResultTurn, 2);
+}
+
 TEST_F(SnapshotApplyTest, HistoricalReportOpenAcceptsWithoutChange) {
     c.ViewingHistoricalLog = c.TurnLogOpen = true;
     const std::string before = state();

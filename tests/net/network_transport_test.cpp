@@ -178,8 +178,8 @@ TEST_F(Transport, QueueLimitsAbortTheConnection) {
 }
 
 // Every acceptance broadcasts each seat's view: a view no chunk of has left is replaced by a newer
-// one of the same round, so a healthy peer is never cut off by views it no longer needs; a view of
-// another round, or one already on its way, stays.
+// one of the same round, so a healthy peer is never cut off by views it no longer needs; one
+// already on its way stays.
 TEST_F(Transport, ANewerViewOfTheSameRoundReplacesAWaitingOne) {
     makeCapable();
     auto view = [&](uint32_t round, uint8_t fill) {
@@ -197,13 +197,52 @@ TEST_F(Transport, ANewerViewOfTheSameRoundReplacesAWaitingOne) {
     ASSERT_TRUE(scr_NetworkSend(g, kPeer, review));
     for (uint8_t fill = 3; fill <= 12; ++fill)
         ASSERT_TRUE(scr_NetworkSend(g, kPeer, view(3, fill)));
-    ASSERT_TRUE(scr_NetworkSend(g, kPeer, view(4, 13)));
     ASSERT_FALSE(aborted());
-    ASSERT_EQ(tx.size(), 4u);
+    ASSERT_EQ(tx.size(), 3u);
     EXPECT_EQ(tx[0].packet, view(3, 1)) << "already on its way";
     EXPECT_EQ(tx[1].packet, review) << "the order of everything else is kept";
     EXPECT_EQ(tx[2].packet, view(3, 12));
-    EXPECT_EQ(tx[3].packet, view(4, 13)) << "another round's view is not a newer one";
+    // Round 3's report is already on its way in the view in flight: the waiting round-3 view
+    // gives way to round 4's, which replaces the peer's stored view at once.
+    ASSERT_TRUE(scr_NetworkSend(g, kPeer, view(4, 13)));
+    ASSERT_EQ(tx.size(), 3u);
+    EXPECT_EQ(tx[2].packet, view(4, 13));
+}
+
+// With no view of its round on its way, a waiting view carries that round's report: a view of
+// the next round, or of another viewer, queues behind it.
+TEST_F(Transport, AWaitingViewOfTheOnlyCopyOfItsRoundStays) {
+    makeCapable();
+    auto view = [&](uint32_t viewer, uint32_t round, uint8_t fill) {
+        std::vector<uint8_t> m = message(g, kMessageSnapshot, 20000);
+        std::fill(m.begin() + kSnapOffStarCount, m.end(), fill);
+        writeU32LE(m.data() + kSnapOffViewer, viewer);
+        writeU32LE(m.data() + kSnapOffTurn, round);
+        return m;
+    };
+    auto& tx = scr_NetworkTransportPeer(g, kPeer).tx;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> head, waiting, newer;
+    };
+    const auto review = message(g, kMessageSubmittedOrdersReview, 20000);
+    const Case cases[] = {
+        {"another message in flight", review, view(1, 3, 2), view(1, 4, 3)},
+        {"an earlier round in flight", view(1, 2, 1), view(1, 3, 2), view(1, 4, 3)},
+        {"another viewer's view", view(1, 3, 1), view(2, 3, 2), view(1, 4, 3)},
+        {"a newer view of another viewer", view(1, 3, 1), view(1, 3, 2), view(2, 4, 3)},
+    };
+    for (const Case& k : cases) {
+        tx.clear();
+        ASSERT_TRUE(scr_NetworkSend(g, kPeer, k.head)) << k.name;
+        scr_NetworkTransportStep(g);
+        ASSERT_TRUE(tx.front().awaiting) << k.name;
+        ASSERT_TRUE(scr_NetworkSend(g, kPeer, k.waiting)) << k.name;
+        ASSERT_TRUE(scr_NetworkSend(g, kPeer, k.newer)) << k.name;
+        ASSERT_EQ(tx.size(), 3u) << k.name;
+        EXPECT_EQ(tx[1].packet, k.waiting) << k.name;
+        EXPECT_EQ(tx[2].packet, k.newer) << k.name;
+    }
 }
 
 TEST_F(Transport, ReassemblesChunksAcknowledgesEachAndDeliversTheWholeMessage) {

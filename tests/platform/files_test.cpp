@@ -94,6 +94,44 @@ INSTANTIATE_TEST_SUITE_P(EachStep, AtomicReplaceFailure,
                                            ReplaceCase{FileStep::ConfirmFinal, false}),
                          [](const auto& info) { return fileStepName(info.param.failAt); });
 
+// Only a file already holding exactly the bytes is left alone; a prefix, a longer file, a
+// same-length change, a missing file or a link in its place are all replaced.
+TEST_F(FilesTest, ReplaceUnlessSameSkipsOnlyAFileHoldingTheBytes) {
+    struct Case {
+        const char* name;
+        const char* stored;  // nullptr: no file
+        bool link;
+        const char* data;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"same", "report\n", false, "report\n", false},
+        {"empty both", "", false, "", false},
+        {"same length", "report\n", false, "rePort\n", true},
+        {"longer", "report", false, "report\n", true},
+        {"shorter", "report\n\n", false, "report\n", true},
+        {"missing", nullptr, false, "report\n", true},
+        {"link to the bytes", "report\n", true, "report\n", true},
+    };
+    for (const Case& k : cases) {
+        const std::string path = at(std::string("Cache_") + (k.link ? "l" : "") + k.name);
+        if (k.stored && k.link) {
+            const std::string target = pathJoin(platform.root(), "target.txt");
+            ASSERT_TRUE(fs.writeAll(target, k.stored));
+            ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+        } else if (k.stored) {
+            ASSERT_TRUE(fs.writeAll(path, k.stored));
+        }
+        const int before = fs.replacesStarted();
+        const std::optional<FileStamp> stamp = fs.stamp(path);
+        std::string error;
+        EXPECT_EQ(replaceFileUnlessSame(fs, path, k.data, error), FileStep::None) << k.name;
+        EXPECT_EQ(fs.replacesStarted() - before, k.replaced ? 1 : 0) << k.name;
+        EXPECT_EQ(contents(path), k.data) << k.name;
+        if (!k.replaced) EXPECT_EQ(fs.stamp(path), stamp) << k.name;
+    }
+}
+
 TEST_F(FilesTest, AtomicReplaceCreatesReplacesAndNeverWritesThroughAStaleLink) {
     const std::string path = at("Settings.ini");
     const std::string outside = pathJoin(platform.root(), "outside.txt");
