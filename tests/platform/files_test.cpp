@@ -128,7 +128,9 @@ TEST_F(FilesTest, ReplaceUnlessSameSkipsOnlyAFileHoldingTheBytes) {
         EXPECT_EQ(replaceFileUnlessSame(fs, path, k.data, error), FileStep::None) << k.name;
         EXPECT_EQ(fs.replacesStarted() - before, k.replaced ? 1 : 0) << k.name;
         EXPECT_EQ(contents(path), k.data) << k.name;
-        if (!k.replaced) EXPECT_EQ(fs.stamp(path), stamp) << k.name;
+        if (!k.replaced) {
+            EXPECT_EQ(fs.stamp(path), stamp) << k.name;
+        }
     }
 }
 
