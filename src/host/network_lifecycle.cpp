@@ -339,11 +339,12 @@ void scr_NetworkClose(Game& g, bool keepAccountSession) {
     s.DirectoryResumeCount = 0;
 }
 
-bool networkHostListen(Game& g, int clients) {
+bool networkHostListen(Game& g, int clients, bool directory) {
     obj_ServerController& s = g.ServerController;
     if (s.ServerSocket >= 0) return true;
-    s.ServerSocket = g.platform.sockets().listen(s.GameListenPort, std::max(0, clients),
-                                                 networkHostSocketLimits());
+    s.ServerSocket = g.platform.sockets().listen(
+        s.GameListenPort, std::max(0, clients),
+        directory ? networkDirectorySocketLimits() : networkHostSocketLimits());
     return s.ServerSocket >= 0;
 }
 

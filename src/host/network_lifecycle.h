@@ -13,8 +13,9 @@ void scr_NetworkDisconnect(Game& g, int peer);
 void scr_NetworkClose(Game& g, bool keepAccountSession = false);
 
 // Opens the host's listener on GameListenPort for `clients` connections (ServerSocket); it
-// takes no frame above the largest message a client sends. False when it cannot be opened.
-bool networkHostListen(Game& g, int clients);
+// takes no frame above the largest message a client sends; a directory's also bounds how fast
+// one address may open connections. False when it cannot be opened.
+bool networkHostListen(Game& g, int clients, bool directory = false);
 
 // A client's failed connection handled elsewhere: a pairing that was waiting ends in the
 // directory's destination screen, or the resume of a saved galaxy takes the failure over.

@@ -420,7 +420,7 @@ void cmdStartDirectory(Game& g, Cmd command) {
     s.HostPlayerSlot = -1;
     s.LocalPlayerID = 0;
     s.HostUPnPEnabled = false;
-    if (!networkHostListen(g, s.MaxHumanPlayers)) {
+    if (!networkHostListen(g, s.MaxHumanPlayers, true)) {
         scr_NetworkClose(g, false);
         statusF(g,
                 "Could not open TCP port {0} on this PC. Close other Quorvane copies, then retry.",

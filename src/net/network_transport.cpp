@@ -182,6 +182,16 @@ SocketLimits networkHostSocketLimits() {
     return l;
 }
 
+SocketLimits networkDirectorySocketLimits() {
+    SocketLimits l = networkHostSocketLimits();
+    // Every connection a directory accepts asks the account service for a challenge before
+    // its peer has sent a byte: room for a household behind one address joining at once,
+    // not for a flood.
+    l.acceptBurstPerAddress = 32;
+    l.acceptRefillMs = 500;
+    return l;
+}
+
 SocketLimits networkClientSocketLimits() {
     SocketLimits l(kMaxMessageSize);
     l.minIncoming = kPacketHeaderSize;

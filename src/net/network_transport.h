@@ -74,6 +74,8 @@ int64_t networkTransferAllowanceMs(uint32_t size);
 // transport's chunks fit), each frame whole within 10 s of its first byte, a bounded share
 // of every poll, and at most four connections per address before the host admits them.
 SocketLimits networkHostSocketLimits();
+// A host's limits, and a bound on how fast one address may open connections.
+SocketLimits networkDirectorySocketLimits();
 // What a client takes from its host: messages of 12 bytes up to the largest.
 SocketLimits networkClientSocketLimits();
 

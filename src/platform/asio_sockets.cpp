@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <string>
+#include <unordered_map>
 
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
@@ -15,6 +17,8 @@ namespace {
 
 // New connections taken per listener per poll.
 constexpr int kAcceptsPerPoll = 64;
+// Addresses whose new connections one listener keeps count of.
+constexpr size_t kAllowanceAddresses = 65536;
 // How long a closed connection keeps trying to deliver what was sent before it.
 constexpr auto kDrainTime = std::chrono::seconds(5);
 
@@ -82,6 +86,12 @@ struct AsioSockets::Impl {
         int requested = 0;
         int actual = 0;
         int maxClients = 0;
+        // Allowances of new connections by address, once `acceptBurstPerAddress` is set.
+        struct Allowance {
+            double left = 0;
+            int64_t atMs = 0;
+        };
+        std::unordered_map<std::string, Allowance> allowances;
         SocketLimits limits;
     };
     struct Connection {
@@ -229,7 +239,37 @@ struct AsioSockets::Impl {
         return !c.inbox.overdue(now);
     }
 
-    void acceptFrom(int id, Listener& l, std::vector<SocketEvent>& events) {
+    // Takes one new connection's allowance from the address: false when it has none left.
+    static bool allowance(Listener& l, const std::string& address, int64_t now) {
+        const SocketLimits& lim = l.limits;
+        if (lim.acceptBurstPerAddress <= 0 || lim.acceptRefillMs <= 0) return true;
+        const double burst = lim.acceptBurstPerAddress;
+        auto refill = [&](Listener::Allowance& a) {
+            if (now > a.atMs)
+                a.left = std::min(burst, a.left + double(now - a.atMs) / lim.acceptRefillMs);
+            a.atMs = std::max(a.atMs, now);
+        };
+        auto it = l.allowances.find(address);
+        if (it == l.allowances.end()) {
+            // Addresses whose allowance is whole again are forgotten, so that a flood from
+            // many addresses cannot grow the table without end; while it is full, newcomers
+            // wait.
+            if (l.allowances.size() >= kAllowanceAddresses) {
+                for (auto a = l.allowances.begin(); a != l.allowances.end();) {
+                    refill(a->second);
+                    a = a->second.left >= burst ? l.allowances.erase(a) : std::next(a);
+                }
+                if (l.allowances.size() >= kAllowanceAddresses) return false;
+            }
+            it = l.allowances.emplace(address, Listener::Allowance{burst, now}).first;
+        }
+        refill(it->second);
+        if (it->second.left < 1) return false;
+        it->second.left -= 1;
+        return true;
+    }
+
+    void acceptFrom(int id, Listener& l, int64_t now, std::vector<SocketEvent>& events) {
         for (int i = 0; i < kAcceptsPerPoll; ++i) {
             tcp::socket s(io);
             asio::error_code ec;
@@ -239,7 +279,8 @@ struct AsioSockets::Impl {
             std::string address = ec ? std::string() : remote.address().to_string();
             if (ec || liveFrom(id) >= l.maxClients ||
                 (l.limits.unadmittedPerAddress > 0 &&
-                 unadmittedFrom(id, address) >= l.limits.unadmittedPerAddress)) {
+                 unadmittedFrom(id, address) >= l.limits.unadmittedPerAddress) ||
+                !allowance(l, address, now)) {
                 hangUp(s);
                 continue;
             }
@@ -434,8 +475,9 @@ std::vector<SocketEvent> AsioSockets::poll() {
         it = impl_->connections.erase(it);
     }
 
-    for (auto& [id, l] : impl_->listeners) impl_->acceptFrom(id, *l, events);
-    impl_->serviceAll(nowMs(), events);
+    const int64_t nowMsValue = nowMs();
+    for (auto& [id, l] : impl_->listeners) impl_->acceptFrom(id, *l, nowMsValue, events);
+    impl_->serviceAll(nowMsValue, events);
 
     SteadyTime now = std::chrono::steady_clock::now();
     auto& d = impl_->draining;

@@ -43,6 +43,11 @@ struct SocketLimits {
     // Listeners only: connections from one address that have not been admitted (see
     // Sockets::admit) kept at a time; later ones are closed at once. 0: no limit.
     int unadmittedPerAddress = 0;
+    // Listeners only: new connections one address may open, `acceptBurstPerAddress` at once
+    // and one more every `acceptRefillMs`; past that they are closed at once, before the host
+    // hears of them (and does any work for them). 0: no limit.
+    int acceptBurstPerAddress = 0;
+    int64_t acceptRefillMs = 0;
 };
 
 class Sockets {

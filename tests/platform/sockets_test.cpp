@@ -411,6 +411,45 @@ TEST_F(Guarded, OneAddressHoldsOnlyItsShareOfConnectionsNotYetAdmitted) {
     for (int fd : {a1, a2, a3, a4}) ::close(fd);
 }
 
+// Connections opened and dropped at once cost the host its work per connection each time.
+TEST_F(Guarded, OneAddressOpensConnectionsOnlyAsFastAsItsAllowance) {
+    SocketLimits limits(100);
+    limits.acceptBurstPerAddress = 2;
+    limits.acceptRefillMs = 1000;
+    open(limits);
+    ManualClock& clock = host.platform.clock_;
+    std::vector<int> fds;
+    auto next = [&] {
+        fds.push_back(rawConnect(port, "127.0.0.2"));
+        return fds.back();
+    };
+    // The burst is taken even when each connection is gone again before the next.
+    for (int i = 0; i < 2; ++i) {
+        int fd = next();
+        ASSERT_GE(attacker(fd), 0);
+        ::close(fd);
+    }
+    int refused = next();
+    ASSERT_TRUE(pumpUntil({&host, &honest}, [&] { return rawClosed(refused); }));
+    EXPECT_EQ(host.count(SocketEventKind::Connect), 2u);
+    // Another address keeps its own allowance.
+    Endpoint other;
+    ASSERT_GE(other.s().connect("127.0.0.1", kGamePort, 2000, 4194304), 0);
+    ASSERT_TRUE(
+        pumpUntil({&host, &other}, [&] { return host.count(SocketEventKind::Connect) == 3; }));
+    // Part of the refill is not a connection; the whole of it is one, and only one.
+    clock.advanceMs(999);
+    int early = next();
+    ASSERT_TRUE(pumpUntil({&host, &honest}, [&] { return rawClosed(early); }));
+    clock.advanceMs(1);
+    ASSERT_GE(attacker(next()), 0);
+    int late = next();
+    ASSERT_TRUE(pumpUntil({&host, &honest}, [&] { return rawClosed(late); }));
+    EXPECT_EQ(host.count(SocketEventKind::Connect), 4u);
+    EXPECT_TRUE(served(7));
+    for (int fd : fds) ::close(fd);
+}
+
 TEST_F(Guarded, BytesWaitingForAPeerThatDoesNotReadAreCounted) {
     open(SocketLimits(100));
     int fd = rawConnect(port);

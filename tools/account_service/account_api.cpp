@@ -1,8 +1,6 @@
 // The nine request kinds over cpp-httplib; JSON through nlohmann's non-throwing parser.
 #include "account_service/account_api.h"
 
-#include <httplib.h>
-
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -36,6 +34,24 @@ bool textMember(const Json& j, const char* name, std::string& out) {
     if (it == j.end() || !it->is_string()) return false;
     out = it->get<std::string>();
     return !out.empty() && out.size() <= kMaxText;
+}
+
+int64_t steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The store compares names without regard to ASCII case, so the limits do too.
+std::string foldedName(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+void tooMany(httplib::Response& res, int64_t waitSeconds) {
+    res.set_header("Retry-After", std::to_string(waitSeconds));
+    answer(res, 429, {{"error", "too-many-requests"}});
 }
 
 std::string bearer(const httplib::Request& req) {
@@ -75,26 +91,23 @@ bool AccountApi::takeFault(const std::string& path, Fault& out) {
     return true;
 }
 
-void AccountApi::install(httplib::Server& svr) {
-    svr.set_payload_max_length(64 * 1024);  // larger bodies are answered 413
-
-    svr.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+void AccountApi::install(HttpFront& svr) {
+    svr.setPreRouting([this](const httplib::Request& req, httplib::Response& res) {
         if (!options_.testFaults || req.path.starts_with("/_test/"))
-            return httplib::Server::HandlerResponse::Unhandled;
+            return HttpFront::Outcome::Unhandled;
         Fault f;
-        if (!takeFault(req.path, f)) return httplib::Server::HandlerResponse::Unhandled;
+        if (!takeFault(req.path, f)) return HttpFront::Outcome::Unhandled;
         if (f.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(f.delayMs));
         if (f.drop) {
             res.status = 200;
-            res.set_content_provider(64, "application/json",
-                                     [](size_t, size_t, httplib::DataSink&) { return false; });
-            return httplib::Server::HandlerResponse::Handled;
+            res.set_header("Content-Type", "application/json");
+            return HttpFront::Outcome::Drop;
         }
-        if (f.status == 0) return httplib::Server::HandlerResponse::Unhandled;
+        if (f.status == 0) return HttpFront::Outcome::Unhandled;
         res.status = f.status;
         for (const auto& [k, v] : f.headers) res.set_header(k, v);
         if (!f.body.empty()) res.set_content(f.body, "application/json");
-        return httplib::Server::HandlerResponse::Handled;
+        return HttpFront::Outcome::Handled;
     });
 
     if (options_.testFaults) {
@@ -137,8 +150,21 @@ void AccountApi::install(httplib::Server& svr) {
         if (j.contains("remembered_device_secret") &&
             !textMember(j, "remembered_device_secret", secret))
             return answer(res, 422, {{"error", "invalid-request"}});
+        // Every attempt holds an allowance of its account and its address while the password
+        // is checked, and keeps it only when it fails: a flood of guesses is turned away
+        // before the costly hash, and concurrent guesses cannot overrun the limit.
+        std::string accountKey = foldedName(user);
+        int64_t now = steadyMs();
+        int64_t wait = accountFailures_.take(accountKey, now);
+        if (wait == 0) {
+            wait = addressFailures_.take(req.remote_addr, now);
+            if (wait != 0) accountFailures_.refund(accountKey, now);
+        }
+        if (wait != 0) return tooMany(res, wait);
         int id = store_.checkPassword(user, pass);
         if (id == 0) return answer(res, 401, {{"error", "invalid-credentials"}});
+        accountFailures_.refund(accountKey, steadyMs());
+        addressFailures_.refund(req.remote_addr, steadyMs());
         std::string token = store_.issueToken(id, options_.tokenSeconds);
         if (token.empty()) return answer(res, 503, {{"error", "unavailable"}});
         Json out = {{"token", token}, {"expires_in_seconds", options_.tokenSeconds}};
@@ -167,6 +193,10 @@ void AccountApi::install(httplib::Server& svr) {
         if (!bodyObject(req, res, j)) return;
         if (!textMember(j, "game_id", game) || game.size() > 64)
             return answer(res, 422, {{"error", "invalid-request"}});
+        if (int64_t wait = challengeCreation_.take(req.remote_addr, steadyMs()); wait != 0)
+            return tooMany(res, wait);
+        if (store_.challengeCount() >= options_.maxChallenges)
+            return answer(res, 503, {{"error", "unavailable"}});
         if (!store_.createChallenge(game, options_.challengeSeconds, id, secret))
             return answer(res, 503, {{"error", "unavailable"}});
         answer(res, 201,

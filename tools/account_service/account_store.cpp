@@ -57,6 +57,7 @@ bool AccountStore::open(const std::string& path, std::string& error) {
         return false;
     }
     sqlite3_busy_timeout(db_, 2000);
+    decoySalt_ = secureRandomHex(16);
     bool ok = exec("PRAGMA journal_mode=WAL;") &&
               exec(
                   "CREATE TABLE IF NOT EXISTS accounts(id INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -71,6 +72,8 @@ bool AccountStore::open(const std::string& path, std::string& error) {
                   " secret_hash TEXT NOT NULL, game_id TEXT NOT NULL,"
                   " expires_at INTEGER NOT NULL, approved_account INTEGER NOT NULL DEFAULT 0,"
                   " redeemed INTEGER NOT NULL DEFAULT 0);"
+                  "CREATE INDEX IF NOT EXISTS challenges_expiry ON challenges(expires_at);"
+                  "CREATE INDEX IF NOT EXISTS tokens_expiry ON tokens(expires_at);"
                   "CREATE TABLE IF NOT EXISTS notification_prefs(account_id INTEGER PRIMARY KEY,"
                   " preferred TEXT NOT NULL, additional TEXT NOT NULL);");
     if (!ok) error = sqlite3_errmsg(db_);
@@ -100,13 +103,19 @@ int AccountStore::checkPassword(const std::string& username, const std::string& 
     {
         std::lock_guard lock(mutex_);
         Stmt s(db_, "SELECT id, salt, hash, iterations FROM accounts WHERE username = ?");
-        if (!s.bind(1, username).row()) return 0;
-        id = s.integer(0);
-        salt = s.text(1);
-        hash = s.text(2);
-        iterations = s.integer(3);
+        if (s.bind(1, username).row()) {
+            id = s.integer(0);
+            salt = s.text(1);
+            hash = s.text(2);
+            iterations = s.integer(3);
+        }
     }
-    if (iterations < 1 || iterations > 10000000) return 0;
+    if (id == 0 || iterations < 1 || iterations > 10000000) {
+        // No such account: the same hash is worked and thrown away.
+        std::string decoy = passwordHashHex(password, decoySalt_, decoyIterations_);
+        (void)constantTimeEqual(decoy, std::string(decoy.size(), '0'));
+        return 0;
+    }
     std::string got = passwordHashHex(password, salt, int(iterations));
     return !got.empty() && constantTimeEqual(got, hash) ? int(id) : 0;
 }
@@ -243,6 +252,22 @@ int AccountStore::redeemChallenge(const std::string& id, const std::string& secr
     accountId = int(s.integer(1));
     Stmt u(db_, "UPDATE challenges SET redeemed = 1 WHERE id = ? AND redeemed = 0");
     return u.bind(1, id).done() && sqlite3_changes(db_) == 1 ? 0 : 404;
+}
+
+int64_t AccountStore::challengeCount() {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_, "SELECT COUNT(*) FROM challenges");
+    return s.row() ? s.integer(0) : 0;
+}
+
+int64_t AccountStore::purgeExpired() {
+    std::lock_guard lock(mutex_);
+    int64_t now = unixNow(), gone = 0;
+    if (Stmt(db_, "DELETE FROM challenges WHERE expires_at <= ?").bind(1, now).done())
+        gone += sqlite3_changes(db_);
+    if (Stmt(db_, "DELETE FROM tokens WHERE expires_at <= ?").bind(1, now).done())
+        gone += sqlite3_changes(db_);
+    return gone;
 }
 
 NotificationPrefs AccountStore::prefs(int accountId) {

@@ -29,6 +29,9 @@ class AccountStore {
     // False when the name is taken or the password cannot be hashed.
     bool createAccount(const std::string& username, const std::string& password, int iterations,
                        std::string& error);
+    // The hashing cost of a check for a name with no account, which must cost what a wrong
+    // password costs or the answer's timing tells which names exist.
+    void setDecoyIterations(int iterations) { decoyIterations_ = iterations; }
     // The account id when the password is right, else 0.
     int checkPassword(const std::string& username, const std::string& password);
     int accountByName(const std::string& username);
@@ -52,6 +55,9 @@ class AccountStore {
                          std::string& secret);
     int approveChallenge(const std::string& id, int accountId);
     int redeemChallenge(const std::string& id, const std::string& secret, int& accountId);
+    int64_t challengeCount();
+    // Deletes expired challenges and tokens; how many rows went.
+    int64_t purgeExpired();
 
     NotificationPrefs prefs(int accountId);
     bool setPrefs(int accountId, const NotificationPrefs& p);
@@ -60,6 +66,8 @@ class AccountStore {
     bool exec(const char* sql);
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
+    int decoyIterations_ = 210000;
+    std::string decoySalt_;
 };
 
 int64_t unixNow();

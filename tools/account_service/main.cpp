@@ -3,21 +3,22 @@
 //   [--test-faults] quorvane-account-service create-account --db FILE --username NAME   (password
 //   on stdin)
 // "serve" prints "ready port=N" once it accepts requests (port 0 picks a free one).
-#include <httplib.h>
-#include <sys/socket.h>
-
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "account_service/account_api.h"
 #include "account_service/account_store.h"
 
 namespace {
-httplib::Server* gServer = nullptr;
+HttpFront* gServer = nullptr;
 
 void stopServer(int) {
     if (gServer) gServer->stop();
@@ -107,38 +108,44 @@ int main(int argc, char** argv) {
     }
     if (command != "serve") return usage();
 
-    httplib::Server server;
+    store.setDecoyIterations(int(iterations));
     ServiceOptions options;
     options.tokenSeconds = tokenSeconds;
     options.challengeSeconds = challengeSeconds;
     options.testFaults = testFaults;
+    HttpFront server;
     AccountApi api(store, options);
     api.install(server);
-    // A directory host verifies up to 225 joining players at once, each over its own
-    // connection: enough workers for all of them, and idle connections let go quickly.
-    server.new_task_queue = [] { return new httplib::ThreadPool(256); };
-    server.set_keep_alive_timeout(1);
-    // The library listens with a backlog of 5. A burst beyond it loses handshakes: the client
-    // counts itself connected and sends, the kernel drops the connection, and the request
-    // waits out the client's whole time-out unanswered. The listening socket is kept here so
-    // its backlog can be raised once it is bound.
-    int listener = -1;
-    server.set_socket_options([&listener](socket_t sock) {
-        httplib::default_socket_options(sock);
-        listener = sock;
-    });
     // Loopback only: this service is for tests and self-hosted directories on one machine.
-    int bound = port == 0 ? server.bind_to_any_port("127.0.0.1")
-                          : (server.bind_to_port("127.0.0.1", int(port)) ? int(port) : -1);
-    // Listening again on a listening socket only sets its backlog (capped by the system).
-    if (bound <= 0 || listener < 0 || ::listen(listener, SOMAXCONN) != 0) {
+    int bound = server.bindLoopback(int(port));
+    if (bound <= 0) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%ld\n", port);
         return 1;
     }
+    // Expired challenges and tokens are of no use to anyone; nothing else would delete them.
+    std::mutex purgeMutex;
+    std::condition_variable purgeWake;
+    bool stopped = false;
+    std::thread purger([&] {
+        std::unique_lock lock(purgeMutex);
+        do {
+            lock.unlock();
+            store.purgeExpired();
+            lock.lock();
+        } while (!purgeWake.wait_for(lock, std::chrono::seconds(10), [&] { return stopped; }));
+    });
     gServer = &server;
     std::signal(SIGTERM, stopServer);
     std::signal(SIGINT, stopServer);
     std::printf("ready port=%d\n", bound);
     std::fflush(stdout);
-    return server.listen_after_bind() ? 0 : 1;
+    bool ok = server.run();
+    gServer = nullptr;
+    {
+        std::lock_guard lock(purgeMutex);
+        stopped = true;
+    }
+    purgeWake.notify_all();
+    purger.join();
+    return ok ? 0 : 1;
 }

@@ -1,0 +1,180 @@
+// End to end: the local account service against hostile peers. Each attacker sends from its own
+// loopback address (127.0.0.x) so that the limits per address can tell it from the others.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/test_platform.h"
+#include "service_process.h"
+
+namespace {
+
+const std::string kPassword = "correct horse battery";
+
+int connectFrom(int port, const char* source) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    timeval tv{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &a.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    a.sin_port = htons(uint16_t(port));
+    ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::string readAnswer(int fd) {
+    std::string in;
+    char buf[2048];
+    ssize_t n;
+    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) in.append(buf, size_t(n));
+    ::close(fd);
+    return in;
+}
+
+int statusOf(const std::string& answer) {
+    return answer.starts_with("HTTP/1.1 ") && answer.size() >= 12 ? std::stoi(answer.substr(9, 3))
+                                                                  : 0;
+}
+
+class AccountServiceLimits : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        db = files.root() + "/accounts.db";
+        for (const char* name : {"Alice_1", "Bob_22"})
+            ASSERT_EQ(ServiceProcess::run({QV_ACCOUNT_SERVICE, "create-account", "--db", db,
+                                           "--username", name, "--iterations", "1000"},
+                                          kPassword + "\n"),
+                      0);
+        ASSERT_TRUE(service.start(QV_ACCOUNT_SERVICE, db, {"--iterations", "1000"}));
+    }
+    // One POST from `source`; the whole answer.
+    std::string post(const char* source, const std::string& path, const std::string& body) {
+        int fd = connectFrom(service.port(), source);
+        if (fd < 0) return "";
+        std::string out = "POST " + path +
+                          " HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) +
+                          "\r\n\r\n" + body;
+        if (::send(fd, out.data(), out.size(), MSG_NOSIGNAL) != ssize_t(out.size())) {
+            ::close(fd);
+            return "";
+        }
+        return readAnswer(fd);
+    }
+    int login(const char* source, const std::string& user, const std::string& pass) {
+        return statusOf(
+            post(source, "/login", R"({"username":")" + user + R"(","password":")" + pass + "\"}"));
+    }
+    TestPlatform files;
+    std::string db;
+    ServiceProcess service;
+};
+
+TEST_F(AccountServiceLimits, FailedLoginsAreLimitedPerAccountAndPerAddress) {
+    // Per account, whatever the name's case and wherever the guesses come from.
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(login(i % 2 ? "127.0.0.2" : "127.0.0.3", i % 2 ? "Alice_1" : "ALICE_1", "wrong"),
+                  401)
+            << i;
+    const std::string refused =
+        post("127.0.0.4", "/login", R"({"username":"Alice_1","password":"correct horse battery"})");
+    EXPECT_EQ(statusOf(refused), 429);
+    EXPECT_NE(refused.find("Retry-After: "), std::string::npos);
+    EXPECT_EQ(login("127.0.0.4", "Bob_22", kPassword), 200);
+
+    // Per address, over names that exist or not; a right password gives its allowance back.
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_EQ(login("127.0.0.5", "nobody_" + std::to_string(i), "wrong"), 401) << i;
+        if (i == 5) {
+            ASSERT_EQ(login("127.0.0.5", "Bob_22", kPassword), 200);
+        }
+    }
+    EXPECT_EQ(login("127.0.0.5", "Bob_22", kPassword), 429);
+    EXPECT_EQ(login("127.0.0.6", "Bob_22", kPassword), 200);
+}
+
+TEST_F(AccountServiceLimits, ChallengeCreationIsLimitedPerAddress) {
+    using Clock = std::chrono::steady_clock;
+    const std::string body = R"({"game_id":"g"})";
+    const auto start = Clock::now();
+    int created = 0;
+    std::string refused;
+    while (created < 5000) {
+        std::string answer = post("127.0.0.2", "/game-challenges", body);
+        if (statusOf(answer) != 201) {
+            refused = answer;
+            break;
+        }
+        ++created;
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // A burst of 300, then 20 a second.
+    EXPECT_GE(created, 300);
+    EXPECT_LE(created, 300 + int(20 * (seconds + 1)));
+    EXPECT_EQ(statusOf(refused), 429);
+    EXPECT_NE(refused.find("Retry-After: 1"), std::string::npos);
+    EXPECT_EQ(statusOf(post("127.0.0.3", "/game-challenges", body)), 201);
+}
+
+// A request trickled a line at a time loses its connection at the deadline; meanwhile, and
+// from the same address, whole requests are answered.
+TEST_F(AccountServiceLimits, ARequestMustArriveWholeInTime) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    int slow = connectFrom(service.port(), "127.0.0.2");
+    ASSERT_GE(slow, 0);
+    std::string line = "POST /login HTTP/1.1\r\n";
+    bool cut = false;
+    while (!cut && Clock::now() - start < std::chrono::seconds(8)) {
+        if (::send(slow, line.data(), line.size(), MSG_NOSIGNAL) <= 0) break;
+        line = "X-Slow: a\r\n";
+        EXPECT_EQ(statusOf(post("127.0.0.2", "/game-challenges", R"({"game_id":"g"})")), 201);
+        pollfd p{slow, POLLIN, 0};
+        cut = ::poll(&p, 1, 1000) > 0;
+    }
+    const auto held = Clock::now() - start;
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(statusOf(readAnswer(slow)), 408);
+    EXPECT_GE(held, std::chrono::milliseconds(4500));
+}
+
+// A header that never ends and a body larger than allowed are refused without waiting for
+// them whole; what cannot be read is refused too.
+TEST_F(AccountServiceLimits, OversizedRequestsAreRefused) {
+    struct Case {
+        std::string request;
+        int status;
+    };
+    const Case cases[] = {
+        // Just past the bound, so the service has read all of it when it answers.
+        {"GET /health HTTP/1.1\r\nX: " + std::string(16370, 'a'), 431},
+        {"POST /login HTTP/1.1\r\nContent-Length: 70000\r\n\r\n{", 413},
+        {"POST /login HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", 411},
+        {"GARBAGE\r\n\r\n", 400},
+        {"GET /nowhere HTTP/1.1\r\n\r\n", 404},
+        {"GET /health HTTP/1.1\r\n\r\n", 200},
+    };
+    for (const Case& c : cases) {
+        int fd = connectFrom(service.port(), "127.0.0.2");
+        ASSERT_GE(fd, 0);
+        (void)::send(fd, c.request.data(), c.request.size(), MSG_NOSIGNAL);
+        EXPECT_EQ(statusOf(readAnswer(fd)), c.status) << c.request.substr(0, 40);
+    }
+}
+
+}  // namespace
