@@ -32,10 +32,8 @@ TEST(ScaleCheck, RunsOnAFreshGalaxyInANewCampaign) {
     ScaleHost h;
     FileSystem& fs = h.g.platform.files();
     ASSERT_FALSE(fs.exists(h.oldMaster()));
-    // Check 7 reads the defence report's own text, which the turn report texts write; until
-    // they exist the reason is empty and that one check fails.
-    EXPECT_FALSE(scr_ScalabilityTests(h.g));
-    EXPECT_EQ(h.c.OrderStatus, "Future-scale tests: 6/7 passed");
+    EXPECT_TRUE(scr_ScalabilityTests(h.g));
+    EXPECT_EQ(h.c.OrderStatus, "Future-scale tests: 7/7 passed");
     // The old campaign is kept on disk under its own id; the new galaxy has another.
     EXPECT_TRUE(fs.exists(h.oldMaster()));
     EXPECT_FALSE(h.s.CampaignIDHigh == 20000 && h.s.CampaignIDLow == 77);

@@ -344,7 +344,8 @@ void scr_CombatReplayDraw(const Game& g, Drawing& d) {
     d.fillRect(0, 0, w, h);
     const double fadeIn = clamp01((intro - 18) / 24);
     const int starry = uiArtSprite(g, "back_Starry");
-    if (d.spriteExists(starry))
+    // Until the fade-in begins the backdrop would be drawn at no opacity at all.
+    if (fadeIn > 0 && d.spriteExists(starry))
         d.drawSprite(starry, 0, 0, 0, w / kStarryWidth, h / kStarryHeight, 0, kWhite,
                      0.22 * fadeIn);
     if (intro >= 18) {
