@@ -5,6 +5,7 @@
 #include "game.h"
 #include "host/round_publication.h"
 #include "host/server_work.h"
+#include "host/snapshot_cache.h"
 #include "host/session_commands.h"
 #include "net/host_address.h"
 #include "net/seat_ids.h"
@@ -42,6 +43,8 @@ bool scr_TestBlockade(Game& g) {
         w.BlockadeActive = false;
         changed = true;
     }
+    // The kept per-viewer snapshots were built from the stars before the toggle.
+    if (changed) snapshotInputsChanged(g);
     scr_NetworkBroadcast(g).run();
     const std::string where = scr_FormatStarLocation(double(kBlockadeStar + 1));
     g.ClientController.OrderStatus =
