@@ -15,8 +15,8 @@ bool scr_TestBlockade(Game& g);
 // developer check must not change it.
 bool devtoolsWorldBusy(Game& g);
 
-// The development keys' entries (F8's two checks, F5, F12): each refuses while the world is
-// busy, with the status text.
+// What F8 (both battle checks), F5 and F12 run: each refuses while the world is busy, with
+// the status text.
 void devKeyFirstStrikeCheck(Game& g);
 void devKeyCripplingCheck(Game& g);
 void devKeyMixedCombatTrace(Game& g);

@@ -33,7 +33,7 @@ struct InputUnbuiltOps {
     bool (*ReaderInput)(Game&) = nullptr;
     VictoryButtons (*VictoryGeometry)(Game&) = nullptr;
     void (*ColorMenuInput)(Game&) = scr_ColorMenuInput;
-    // What a developer runs by key in a development build: F8, F5 and F12.
+    // The F8, F5 and F12 keys' battle and scale checks.
     void (*TestAsteroidBaseFirstStrike)(Game&) = devKeyFirstStrikeCheck;
     void (*TestCripplingShots)(Game&) = devKeyCripplingCheck;
     void (*ScalabilityTests)(Game&) = devKeyScaleCheck;
