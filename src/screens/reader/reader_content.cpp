@@ -1,0 +1,69 @@
+#include "screens/reader/reader_content.h"
+
+#include "game.h"
+
+namespace {
+
+// Every kind's content, in kind order. The drawer's rows live beside its rules, the others
+// beside their own kind's texts.
+const ReaderContentRow kRows[] = {
+    {0, "Closed", nullptr},
+    {1, "StarInventory", nullptr},
+    {2, "HelpStatsAndRules", nullptr},
+    {3, "HelpCombatDeck", nullptr},
+    {4, "HelpFullReference", nullptr},
+    {5, "PurchaseDrawer", nullptr},
+    {6, "CombatLogDetail", nullptr},
+    {7, "CurrentOrdersReport", nullptr},
+    {8, "Menu", nullptr},
+    {9, "CompleteOrderLog", nullptr},
+    {10, "HelpRaces", nullptr},
+    {11, "Shipyard", nullptr},
+    {12, "WithdrawControl", nullptr},
+    {13, "GalaxyWelcome", nullptr},
+};
+
+}  // namespace
+
+const ReaderContentRow* readerContentRows(int& count) {
+    count = static_cast<int>(sizeof(kRows) / sizeof(kRows[0]));
+    return kRows;
+}
+
+void scr_ReaderAdd(Game& g, const std::string& text, const std::string& command, int value) {
+    auto& ui = g.UIController;
+    ui.ReaderTextAR.push_back(text);
+    ui.ReaderTextRoleAR.push_back(5);
+    ui.ReaderCommandAR.push_back(command);
+    ui.ReaderValueAR.push_back(value);
+    ui.ReaderPurchaseShipAR.push_back(-1);
+    ui.ReaderRouteRowsAR.push_back(0);
+    ui.ReaderRouteColsAR.push_back(0);
+    ui.ReaderRouteLabelWidthAR.push_back(0);
+    ui.ReaderRouteCellWidthAR.push_back(0);
+    ui.ReaderRouteLabelsAR.emplace_back();
+    ui.ReaderRouteCellsAR.emplace_back();
+    ui.ReaderRowTopAR.push_back(0);
+    ui.ReaderRowHeightAR.push_back(0);
+    ui.ReaderCount = static_cast<int>(ui.ReaderTextAR.size());
+}
+
+void scr_ReaderContent(Game& g) {
+    auto& ui = g.UIController;
+    ui.ReaderCount = 0;
+    ui.ReaderTextAR.clear();
+    ui.ReaderTextRoleAR.clear();
+    ui.ReaderCommandAR.clear();
+    ui.ReaderValueAR.clear();
+    ui.ReaderPurchaseShipAR.clear();
+    ui.ReaderRouteRowsAR.clear();
+    ui.ReaderRouteColsAR.clear();
+    ui.ReaderRouteLabelWidthAR.clear();
+    ui.ReaderRouteCellWidthAR.clear();
+    ui.ReaderRouteLabelsAR.clear();
+    ui.ReaderRouteCellsAR.clear();
+    ui.ReaderRowTopAR.clear();
+    ui.ReaderRowHeightAR.clear();
+    for (const ReaderContentRow& row : kRows)
+        if (row.kind == ui.ReaderKind && row.build != nullptr) row.build(g);
+}
