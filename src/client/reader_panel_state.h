@@ -20,6 +20,9 @@ struct ReaderPanelState {
     bool ReaderMapPinchActive = false;
     double ReaderMapPinchDistance = 0;
     std::string ReaderTitle;
+    // The purchase drawer's era button, recomputed by every geometry pass of the drawer.
+    std::string ReaderEraLabel;
+    std::string ReaderEraCommand;
 
     // The rows of the current kind, rebuilt by every geometry pass: parallel arrays indexed
     // 0 .. ReaderCount - 1 in display order. "#" in a text is a line break.
