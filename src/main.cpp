@@ -47,6 +47,9 @@ int main() {
                 cb.visibleButtons = [&g, &sdl](std::vector<VisibleButton>& out) {
                     uiVisibleButtons(g, sdl.drawing()->guiScale(), out);
                 };
+                cb.starPoint = [&g, &sdl](const std::string& which, double& x, double& y) {
+                    return uiScriptStarPoint(g, which, sdl.drawing()->guiScale(), x, y);
+                };
                 return runSdlFrameLoop(sdl, cb);
             });
         }

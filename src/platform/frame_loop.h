@@ -20,6 +20,9 @@ struct FrameCallbacks {
     // Fills the list with the buttons the last frame showed, for scripted clicks; the
     // platform knows nothing else of the screens.
     std::function<void(std::vector<VisibleButton>&)> visibleButtons;
+    // The window point of the map star a scripted click names (see parseInputScript's
+    // clickstar); false when no such star is on the map.
+    std::function<bool(const std::string&, double&, double&)> starPoint;
 };
 
 // Runs frames at `framesPerSecond` (60 when not positive), sleeping out the rest of each

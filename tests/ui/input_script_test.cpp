@@ -59,6 +59,22 @@ TEST(InputScript, ChecksClicksAndHeldModifiers) {
     EXPECT_FALSE(steps[7].ctrl);
 }
 
+TEST(InputScript, WheelNotchesAndStarClicks) {
+    std::string error;
+    const auto steps =
+        parseInputScript("wheel up\nwheel down 3\nclickstar own\nclickstar 2/14\n", error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps[0].kind, K::Wheel);
+    EXPECT_EQ(steps[0].y, 1);
+    EXPECT_EQ(steps[0].frames, 1);
+    EXPECT_EQ(steps[1].y, -1);
+    EXPECT_EQ(steps[1].frames, 3);
+    EXPECT_EQ(steps[2].kind, K::ClickStar);
+    EXPECT_EQ(steps[2].text, "own");
+    EXPECT_EQ(steps[3].text, "2/14");
+}
+
 TEST(InputScript, AClickFindsTheOneVisibleButtonByItsLabel) {
     const std::vector<VisibleButton> shown = {
         {"Options", 10, 10, 100, 30},
@@ -111,6 +127,12 @@ TEST(InputScript, BadLinesRefuseTheWholeFile) {
         {"expect a\x01 b\n", "line 1: expect takes the text to find"},
         {"click\n", "line 1: click takes a button's label"},
         {"click Op\ttions\x7f\n", "line 1: click takes a button's label"},
+        {"wheel\n", "line 1: wheel takes up or down"},
+        {"wheel left 2\n", "line 1: wheel takes up or down"},
+        {"wheel up 0\n", "line 1: wheel turns 1 to 100 notches"},
+        {"wheel up 2 3\n", "line 1: extra words after the step"},
+        {"clickstar\n", "line 1: clickstar takes which star"},
+        {"clickstar own near\n", "line 1: extra words after the step"},
     };
     for (const auto& c : cases) {
         std::string error;

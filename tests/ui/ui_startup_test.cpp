@@ -60,6 +60,54 @@ TEST(StartUp, VisibleButtonsAreTheDrawnOnesInWindowPixels) {
     EXPECT_EQ(out[2].label, "a#b");  // typed fields show their "#"
 }
 
+// What a scripted star click finds: the player's fleet star, its nearest neighbour or a named
+// location, from the camera, and nothing off the map or off the playing screen.
+TEST(StartUp, ScriptedStarClicksResolveFromTheCamera) {
+    UiGame u;
+    Game& g = u.g;
+    u.start();
+    obj_ClientController& c = g.ClientController;
+    obj_CameraController& cam = g.CameraController;
+    obj_UIController& ui = g.UIController;
+    ui.MapTop = cam.MapTop = 56;
+    ui.MapWidth = 720;
+    ui.MapHeight = 484;
+    cam.CameraX = 1000;
+    cam.CameraY = 2000;
+    cam.WorldScale = 2;
+    c.StarCount = 4;
+    c.StarKnownAR = {true, true, false, true};
+    c.StarXAR = {1100, 1300, 1150, 3000};
+    c.StarYAR = {2100, 2100, 2100, 2100};
+    c.StarUnitOwnerAR = {0, 2, 0, 2};
+    c.LocalPlayerID = 2;
+    c.SessionPhase = 1;
+    const struct {
+        const char* which;
+        bool found;
+        double x, y;
+    } cases[] = {
+        // Star 2 holds the player's ships; star 3 is nearer it but unknown, so star 1 is "near".
+        {"own", true, 225, 159}, {"near", true, 75, 159},
+        {"1/2", true, 225, 159}, {"1/3", false, 0, 0},  // not known
+        {"1/4", false, 0, 0},                           // right of the viewport
+        {"Vega", false, 0, 0},
+    };
+    for (const auto& k : cases) {
+        double x = -1, y = -1;
+        EXPECT_EQ(uiScriptStarPoint(g, k.which, 1.5, x, y), k.found) << k.which;
+        if (!k.found) continue;
+        EXPECT_DOUBLE_EQ(x, k.x) << k.which;
+        EXPECT_DOUBLE_EQ(y, k.y) << k.which;
+    }
+    c.StarUnitOwnerAR = {0, 0, 0, 0};
+    double x = 0, y = 0;
+    EXPECT_FALSE(uiScriptStarPoint(g, "near", 1, x, y));
+    c.StarUnitOwnerAR = {0, 2, 0, 2};
+    c.SessionPhase = 0;
+    EXPECT_FALSE(uiScriptStarPoint(g, "own", 1, x, y));
+}
+
 TEST(StartUp, DedicatedHostLeavesTheIntroInItsFirstFrame) {
     UiGame u;
     u.t->platform.env_.set("QUORVANE_DEDICATED_HOST", "1");

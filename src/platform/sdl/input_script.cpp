@@ -128,6 +128,19 @@ std::vector<InputScriptStep> parseInputScript(std::string_view text, std::string
             s.text = std::string(trim(rest));
             rest = {};
             if (s.text.empty() || !plainText(s.text)) return bad("click takes a button's label");
+        } else if (verb == "wheel") {
+            s.kind = K::Wheel;
+            const std::string_view way = word(rest);
+            if (way != "up" && way != "down") return bad("wheel takes up or down");
+            s.y = way == "up" ? 1 : -1;
+            s.frames = 1;
+            const std::string_view n = word(rest);
+            if (!n.empty() && !number(n, 1, 100, s.frames))
+                return bad("wheel turns 1 to 100 notches");
+        } else if (verb == "clickstar") {
+            s.kind = K::ClickStar;
+            s.text = std::string(word(rest));
+            if (s.text.empty() || !plainText(s.text)) return bad("clickstar takes which star");
         } else if (verb == "quit") {
             s.kind = K::Quit;
         } else {

@@ -281,18 +281,40 @@ bool SdlPlatform::scriptFrame(FrameCallbacks& cb) {
                 ++expectWaited_;
                 --scriptAt_;
                 return true;
-            case K::Click: {
-                buttons_.clear();
-                if (cb.visibleButtons) cb.visibleButtons(buttons_);
-                int found = 0;
-                const int at = scriptButton(buttons_, s.text, drawing_->windowWidth(),
-                                            drawing_->windowHeight(), found);
-                if (found != 1)
-                    return failScript(s, (found == 0 ? std::string("no visible button")
-                                                     : std::to_string(found) + " visible buttons") +
-                                             " labelled \"" + s.text + "\"");
-                const VisibleButton& hit = buttons_[static_cast<size_t>(at)];
-                double x = hit.x + hit.width / 2, y = hit.y + hit.height / 2;
+            case K::Wheel:
+                // One notch a frame: the game reads the wheel once per frame.
+                e.type = SDL_MOUSEWHEEL;
+                e.wheel.windowID = SDL_GetWindowID(window_);
+                e.wheel.y = s.y;
+                e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+                SDL_PushEvent(&e);
+                if (++wheelTurned_ < s.frames) {
+                    --scriptAt_;
+                } else {
+                    wheelTurned_ = 0;
+                }
+                return true;
+            case K::Click:
+            case K::ClickStar: {
+                double x = 0, y = 0;
+                if (s.kind == K::Click) {
+                    buttons_.clear();
+                    if (cb.visibleButtons) cb.visibleButtons(buttons_);
+                    int found = 0;
+                    const int at = scriptButton(buttons_, s.text, drawing_->windowWidth(),
+                                                drawing_->windowHeight(), found);
+                    if (found != 1)
+                        return failScript(
+                            s, (found == 0 ? std::string("no visible button")
+                                           : std::to_string(found) + " visible buttons") +
+                                   " labelled \"" + s.text + "\"");
+                    const VisibleButton& hit = buttons_[static_cast<size_t>(at)];
+                    x = hit.x + hit.width / 2;
+                    y = hit.y + hit.height / 2;
+                } else if (!cb.starPoint || !cb.starPoint(s.text, x, y) || !(x >= 0) || !(y >= 0) ||
+                           !(x < drawing_->windowWidth()) || !(y < drawing_->windowHeight())) {
+                    return failScript(s, "no map star \"" + s.text + "\" in the window");
+                }
                 toPoints(x, y);
                 e.type = SDL_MOUSEMOTION;
                 e.motion.windowID = SDL_GetWindowID(window_);

@@ -70,8 +70,10 @@ class SdlPlatform : public HeadlessPlatform {
     int scriptWait_ = 0;
     bool scripted_ = false;
     bool scriptFailed_ = false;
-    // Frames the current expect step has waited; a click's release due next frame.
+    // Frames the current expect step has waited; notches the current wheel step has turned; a
+    // click's release due next frame.
     int expectWaited_ = 0;
+    int wheelTurned_ = 0;
     bool releasePending_ = false;
     int releaseX_ = 0, releaseY_ = 0;
     std::vector<VisibleButton> buttons_;
