@@ -123,6 +123,12 @@ Applied applySnapshotMirror(Game& g, const uint8_t* data, size_t size, ApplyFile
                          c.CampaignIDHigh != d.campaignHigh || c.CampaignIDLow != d.campaignLow);
 
     c.LocalPlayerID = int(d.viewer);
+    // A guest that joined from the title's menus has its seat now: its lobby and map are the
+    // galaxy's own screens, no longer title panels over the title art.
+    if (seated && g.global.StartupTitleHierarchyActive) {
+        g.global.StartupTitleHierarchyActive = false;
+        c.ScreenRevision.bump();
+    }
     c.VictoryOpen = seated && (d.outcome & kSnapOutcomeWinner) != 0;
     c.VictoryReportOpen = false;
     c.VictoryRound = c.VictoryOpen ? std::max(1, turn - 1) : 0;

@@ -184,6 +184,23 @@ TEST_F(SnapshotApplyTest, GMViewCarriesNoSeatFields) {
     EXPECT_EQ(state(), before);
 }
 
+// A guest joins from the title's menus; once the host gives it a seat its screens are the
+// galaxy's, not centred title panels over the title art (the host's own path clears the flag
+// when it opens its lobby). A view without a seat leaves the title frame as it is.
+TEST_F(SnapshotApplyTest, ASeatEndsTheTitleFrameItJoinedFrom) {
+    Game host{platform};
+    worldStateCreate(host);
+    host.ServerController.NextPlayerID = 2;
+    g.global.StartupTitleHierarchyActive = true;
+    ASSERT_TRUE(apply(scr_NetworkSnapshot(host, 0).run().bytes()));
+    EXPECT_TRUE(g.global.StartupTitleHierarchyActive);
+    const uint64_t revision = c.ScreenRevision.value;
+    ASSERT_TRUE(apply(golden));
+    EXPECT_EQ(c.LocalPlayerID, 1);
+    EXPECT_FALSE(g.global.StartupTitleHierarchyActive);
+    EXPECT_GT(c.ScreenRevision.value, revision);
+}
+
 TEST_F(SnapshotApplyTest, FixtureOffsetsAreWhereTheCasesExpect) {
     // Guards the table above: its offsets must hit the fields they name.
     EXPECT_EQ(readU32LE(golden.data() + kPlayers + 32), 3u);  // "Ada"
