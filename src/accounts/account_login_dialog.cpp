@@ -16,6 +16,7 @@ namespace {
 constexpr size_t kUsernameLimit = 32;
 constexpr size_t kPasswordLimit = 128;
 constexpr const char* kOpeningStatus = "Enter your Keswyn username and password.";
+constexpr const char* kPreviewStatus = "Preview only: nothing is sent to the account service.";
 
 void setTyped(Game& g, const std::string& text) {
     seamRun(g.ServerController.AccountSeam.setTypedText, g, text);
@@ -81,6 +82,11 @@ const char* endFailure(Game& g, const std::string& word) {
 void submit(Game& g) {
     obj_ClientController& c = g.ClientController;
     obj_ServerController& a = g.ServerController;
+    if (accountLoginPreviewing(c.AccountLoginPurpose)) {
+        sharedAuthWipe(c.AccountLoginPassword);
+        status(g, kPreviewStatus);
+        return;
+    }
     if (!scr_SharedAuthUsernameValid(c.AccountLoginUsername)) {
         status(g, "Username must be 3-32 letters, numbers, or underscores.");
         return;
@@ -145,6 +151,8 @@ void cancel(Game& g) {
             a.JoinModeSelectOpen = true;
     } else if (purpose == "NotificationSettings" || purpose == "AccountMenu") {
         titleOptions(g, 3);
+    } else if (accountLoginPreviewing(purpose)) {
+        a.TestToolsOpen = true;
     }
     sharedAuthUpdateLayout(g);
 }
@@ -183,8 +191,9 @@ bool scr_AccountLoginOpen(Game& g, std::string_view purpose) {
     c.AccountLoginState = 0;
     c.AccountLoginRequestID = -1;
     a.SharedAuthRememberOptIn = false;
+    const bool preview = accountLoginPreviewing(purpose);
     status(g, kOpeningStatus);
-    if (a.SharedAuthAutoRequestID >= 0) {
+    if (a.SharedAuthAutoRequestID >= 0 && !preview) {
         c.AccountLoginRequestID = a.SharedAuthAutoRequestID;
         a.SharedAuthAutoRequestID = -1;
         c.AccountLoginState = 1;
@@ -220,6 +229,11 @@ bool scr_AccountLoginCommand(Game& g, std::string_view action, const std::string
     if (c.AccountLoginState == 1 || c.AccountLoginState == 3) return true;
     if (action == "RememberToggle" || action == "Forget") {
         if (!a.SharedAuthRememberAvailable) return false;
+        if (accountLoginPreviewing(c.AccountLoginPurpose)) {
+            status(g, kPreviewStatus);
+            sharedAuthUpdateLayout(g);
+            return true;
+        }
         if (action == "Forget") {
             forget(g);
         } else {
@@ -311,7 +325,8 @@ bool scr_AccountLoginStep(Game& g) {
 bool scr_AccountLoginRememberRefresh(Game& g) {
     obj_ClientController& c = g.ClientController;
     obj_ServerController& a = g.ServerController;
-    if (!c.AccountLoginOpen || c.AccountLoginState != 0 || !a.SharedAuthRememberAvailable)
+    if (!c.AccountLoginOpen || c.AccountLoginState != 0 || !a.SharedAuthRememberAvailable ||
+        accountLoginPreviewing(c.AccountLoginPurpose))
         return false;
     const std::string name = sharedAuthLower(c.AccountLoginUsername);
     const int scope = sharedAuthRememberScope(g);

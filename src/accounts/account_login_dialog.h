@@ -15,6 +15,13 @@ struct AccountLoginState {
     bool KeswynJoinAsDirectory = false;
 };
 
+// The purpose of the test tools' look at the dialog: it is never connected to the account
+// service, so nothing typed into it leaves the program.
+inline constexpr std::string_view kAccountLoginPreviewPurpose = "AccountLoginPreview";
+inline bool accountLoginPreviewing(std::string_view purpose) {
+    return purpose == kAccountLoginPreviewPurpose;
+}
+
 bool scr_AccountLoginOpen(Game& g, std::string_view purpose);
 bool scr_SharedAuthRequireLogin(Game& g, std::string_view purpose);
 bool scr_AccountLoginCommand(Game& g, std::string_view action, const std::string& value);

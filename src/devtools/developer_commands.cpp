@@ -40,6 +40,10 @@ bool scr_TestBlockade(Game& g) {
         w.StarOwnerAR[k] = 1;
         w.StarUnitsAR[k] = 0;
         w.StarUnitOwnerAR[k] = 0;
+        // Ships that entered while it stood leave with it: the star ends empty, not holding
+        // per-type counts its zero units no longer show (and a later battle would field).
+        for (int t = 0; t < w.StarShipCountAR.cols(); ++t) w.StarShipCountAR(kBlockadeStar, t) = 0;
+        if (k < w.StarShipTypeIDAR.size()) w.StarShipTypeIDAR[k] = 0;
         w.BlockadeActive = false;
         changed = true;
     }

@@ -79,6 +79,7 @@ void cmdTestJoinLAN(Game& g, Cmd);
 void cmdOpenNetworkDiagnostics(Game& g, Cmd);
 void cmdRefreshNetworkDiagnostics(Game& g, Cmd);
 void cmdCheckHostPort(Game& g, Cmd);
+void cmdOpenAccountLoginPreview(Game& g, Cmd);
 void cmdNetworkDiagnosticsBack(Game& g, Cmd);
 
 // Joining, reconnecting, the directory destination and recent hosts: session_joining.cpp.

@@ -78,6 +78,7 @@ const CommandRow kCommands[] = {
     {"RefreshNetworkDiagnostics", testTools, cmdRefreshNetworkDiagnostics},
     {"CheckHostPort", testTools, cmdCheckHostPort},
     {"NetworkDiagnosticsBack", testTools, cmdNetworkDiagnosticsBack},
+    {"OpenAccountLoginPreview", testTools, cmdOpenAccountLoginPreview},
     {"SelectRecentHost1", [](Game& g) { return modeIs(g, 0); }, cmdSelectRecentHost},
     {"SelectRecentHost2", [](Game& g) { return modeIs(g, 0); }, cmdSelectRecentHost},
     {"SelectRecentHost3", [](Game& g) { return modeIs(g, 0); }, cmdSelectRecentHost},

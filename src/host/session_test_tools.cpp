@@ -1,3 +1,4 @@
+#include "accounts/account_login_dialog.h"
 #include "game.h"
 #include "host/session_command_kit.h"
 #include "net/host_address.h"
@@ -91,4 +92,8 @@ void cmdNetworkDiagnosticsBack(Game& g, Cmd) {
     sv(g).NetworkDiagnosticsOpen = false;
     sv(g).TestToolsOpen = true;
     status(g, "Choose a local or LAN testing tool.");
+}
+void cmdOpenAccountLoginPreview(Game& g, Cmd) {
+    sv(g).TestToolsOpen = false;
+    (void)scr_AccountLoginOpen(g, kAccountLoginPreviewPurpose);
 }

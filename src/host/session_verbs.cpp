@@ -41,7 +41,19 @@ constexpr std::string_view kForwarded[] = {"ToggleNPCs",
                                            "DirectoryThisPC",
                                            "DirectoryManual",
                                            "DirectoryDestinationCancel",
-                                           "DirectoryBack"};
+                                           "DirectoryBack",
+                                           "OpenTestTools",
+                                           "TestToolsCancel",
+                                           "TestOffline",
+                                           "TestHostLAN",
+                                           "TestHostInternet",
+                                           "TestJoinLocal",
+                                           "TestJoinLAN",
+                                           "OpenNetworkDiagnostics",
+                                           "RefreshNetworkDiagnostics",
+                                           "CheckHostPort",
+                                           "NetworkDiagnosticsBack",
+                                           "OpenAccountLoginPreview"};
 
 struct ChooserVerb {
     std::string_view verb, action;

@@ -19,6 +19,7 @@
 #include "screens/session/host_setup.h"
 #include "screens/session/join_mode.h"
 #include "screens/session/main_menu.h"
+#include "screens/session/test_tools.h"
 
 namespace {
 
@@ -34,10 +35,20 @@ bool textEntryShows(const Game& g) {
     return server(g).TextEntryOpen || client(g).TextEntryOpen;
 }
 
-const std::array<LayoutChainRow, 17> kChain{{
+// The development tools show only while their switch is on, whatever flag is left set.
+bool testToolsShow(const Game& g, bool open) {
+    return g.global.TestToolsAvailable && open;
+}
+
+const std::array<LayoutChainRow, 19> kChain{{
     {"SignInDialog", [](const Game& g) { return client(g).AccountLoginOpen; }, signInLayout},
     {"TextEntry", textEntryShows, textEntryLayout},
     {"CheatMenu", [](const Game& g) { return client(g).CheatMenuOpen; }, cheatMenuLayout},
+    {"ConnectionDiagnostics",
+     [](const Game& g) { return testToolsShow(g, server(g).NetworkDiagnosticsOpen); },
+     diagnosticsLayout},
+    {"TestTools", [](const Game& g) { return testToolsShow(g, server(g).TestToolsOpen); },
+     testToolsLayout},
     {"DirectoryDestination", [](const Game& g) { return server(g).DirectoryDestinationOpen; },
      directoryDestinationLayout},
     {"DirectoryClient", [](const Game& g) { return server(g).DirectoryClientActive; },

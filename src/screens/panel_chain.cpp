@@ -16,6 +16,7 @@
 #include "screens/session/host_setup.h"
 #include "screens/session/join_mode.h"
 #include "screens/session/main_menu.h"
+#include "screens/session/test_tools.h"
 
 namespace {
 
@@ -50,8 +51,13 @@ const std::array<PanelChainRow, kPanelChainRows>& panelChain() {
         {"AccountSignIn", [](const GuiFrame& f) { return client(f).AccountLoginOpen; }, signInDraw},
         {"TextEntry", textEntryShows, textEntryDraw},
         {"ConnectionDiagnostics",
-         [](const GuiFrame& f) { return server(f).NetworkDiagnosticsOpen; }, nullptr},
-        {"TestTools", [](const GuiFrame& f) { return server(f).TestToolsOpen; }, nullptr},
+         [](const GuiFrame& f) {
+             return f.g.global.TestToolsAvailable && server(f).NetworkDiagnosticsOpen;
+         },
+         diagnosticsDraw},
+        {"TestTools",
+         [](const GuiFrame& f) { return f.g.global.TestToolsAvailable && server(f).TestToolsOpen; },
+         testToolsDraw},
         {"ChooseServer", [](const GuiFrame& f) { return server(f).DirectoryDestinationOpen; },
          directoryDestinationDraw},
         {"DirectoryClient",

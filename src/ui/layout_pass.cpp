@@ -18,6 +18,7 @@
 #include "screens/session/campaign_chooser.h"
 #include "screens/session/host_setup.h"
 #include "screens/session/join_mode.h"
+#include "screens/session/test_tools.h"
 #include "screens/title/title_menus.h"
 #include "screens/tutorials/tutorial_popup.h"
 #include "ui/layout_grid.h"
@@ -38,6 +39,7 @@ const std::array kSteps{
     LayoutStep{LayoutPhase::InlineLobbyGeometry, "InlineLobbyGeometry", inlineLobbyGeometryStep},
     LayoutStep{LayoutPhase::ColorPickerGeometry, "ColorPickerGeometry", colorPickerGeometryStep},
     LayoutStep{LayoutPhase::GridBodyText, "JoinHostBodyText", joinHostBodyTextStep},
+    LayoutStep{LayoutPhase::GridBodyText, "TestToolsBodyText", testToolsBodyTextStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "CampaignChooserNavigation",
                campaignChooserPlacementStep},
     LayoutStep{LayoutPhase::ScreenPlacement, "JoinModeServerList", joinModePlacementStep},

@@ -237,6 +237,13 @@ bool listScreenKeys(Game& g) {
                                      : "JoinModeCancel");
         return true;
     }
+    // The development screens, open only while their switch is on.
+    if (g.global.TestToolsAvailable && (s.NetworkDiagnosticsOpen || s.TestToolsOpen)) {
+        if (pressed(g, Key::Esc))
+            inputCommand(g,
+                         s.NetworkDiagnosticsOpen ? "NetworkDiagnosticsBack" : "TestToolsCancel");
+        return true;
+    }
     return false;
 }
 

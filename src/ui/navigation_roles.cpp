@@ -26,6 +26,8 @@ constexpr std::array kRoles{
     RoleRow{"HostConnectionCancel", NavigationRole::Cancel},
     RoleRow{"HostActionCancel", NavigationRole::Cancel},
     RoleRow{"CampaignCancel", NavigationRole::Cancel},
+    RoleRow{"TestToolsCancel", NavigationRole::Cancel},
+    RoleRow{"NetworkDiagnosticsBack", NavigationRole::Cancel},
     RoleRow{"CancelDraft", NavigationRole::Cancel},
     RoleRow{"CloseLogDetail", NavigationRole::Cancel},
     RoleRow{"ColorCancel", NavigationRole::Cancel},

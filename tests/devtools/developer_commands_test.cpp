@@ -86,6 +86,22 @@ TEST(TestBlockade, TogglesStar7AndAlwaysBroadcasts) {
     EXPECT_EQ(h.snapshotsTo9(), 3u);
 }
 
+// Ships that joined the blockade would otherwise stay behind as counts its zero units hide.
+TEST(TestBlockade, LiftingItLeavesTheStarWithNoShipsOfAnyType) {
+    DevHost h;
+    scr_ServerCommand(h.g, "TestBlockade");
+    ASSERT_TRUE(h.w.BlockadeActive);
+    h.w.StarShipCountAR(6, 1) = 2;
+    h.w.StarUnitsAR[6] += 2;
+    h.w.StarShipTypeIDAR[6] = h.w.ShipTypeIDAR[1];
+    scr_ServerCommand(h.g, "TestBlockade");
+    EXPECT_FALSE(h.w.BlockadeActive);
+    EXPECT_EQ(h.w.StarUnitsAR[6], 0);
+    for (int t = 0; t < h.w.StarShipCountAR.cols(); ++t)
+        EXPECT_EQ(h.w.StarShipCountAR(6, t), 0) << t;
+    EXPECT_EQ(h.w.StarShipTypeIDAR[6], 0);
+}
+
 TEST(CombatChecks, AllPassAndLeaveTheBattleStarAsFound) {
     DevHost h;
     h.w.StarShipCountAR(0, 1) = 2;

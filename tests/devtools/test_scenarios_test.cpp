@@ -12,6 +12,7 @@
 #include "host/session_commands.h"
 #include "platform/files.h"
 #include "storage/data_root.h"
+#include "territory_fixture_json.h"
 #include "ui/layout_pass.h"
 
 namespace {
@@ -141,6 +142,54 @@ TEST(TestScenarios, AMissingFixtureChangesNothing) {
     EXPECT_EQ(t.c.TestScenarioChoice, 2);
     EXPECT_TRUE(t.c.TestScenarioMenuOpen);
     EXPECT_FALSE(t.g.platform.files().exists(t.oldMaster()));
+}
+
+// The territory fixture is applied whole, the new galaxy is published, and the local seat's
+// view is built from it rather than from a generated map.
+TEST(TestScenarios, TerritoryFixtureLoadsWholeAndTheLocalViewShowsIt) {
+    TestGalaxy t;
+    nlohmann::json f = validFixture(t.w);
+    f["players"][0]["name"] = "Fixture Human";
+    f["stars"][5]["owner"] = 2;
+    f["stars"][5]["unit_owner"] = 2;
+    f["stars"][5]["ships"][0] = 2;
+    f["stars"][5]["ships"][1] = 3;
+    ASSERT_TRUE(t.g.platform.files().writeAll(
+        pathJoin(t.g.platform.dataRoot(), "TerritoryConquest10x10.json"), f.dump() + "\n"));
+
+    ASSERT_TRUE(scr_TestScenarioCommand(t.g, "Open", -1));
+    ASSERT_TRUE(scr_TestScenarioCommand(t.g, "Choose", 2));
+    ASSERT_TRUE(scr_TestScenarioCommand(t.g, "Load", -1)) << t.c.OrderStatus;
+    EXPECT_EQ(t.c.OrderStatus,
+              "Test scenario loaded. NPC orders are prepared; submit a turn to resolve them.");
+    EXPECT_EQ(t.s.GalaxyName, "Test Territories");
+    EXPECT_EQ(t.s.TestScenarioID, 2);
+    EXPECT_EQ(t.s.SessionPhase, 1);
+    EXPECT_FALSE(t.s.CampaignIDHigh == 20000 && t.s.CampaignIDLow == 77);
+
+    // The world is the fixture's, star for star.
+    ASSERT_EQ(t.w.StarCount, 800);
+    EXPECT_EQ(t.w.TurnNumber, 21);
+    EXPECT_EQ(t.w.PlayerCount, 2);
+    EXPECT_EQ(t.w.PlayerNameAR[0], "Fixture Human");
+    for (int star = 0; star < 800; ++star) {
+        const size_t k = size_t(star);
+        const int owner = star == 5 ? 2 : star < 2 ? star + 1 : 0;
+        ASSERT_EQ(t.w.StarOwnerAR[k], owner) << star;
+        ASSERT_EQ(t.w.StarUnitsAR[k], star == 5 ? 5 : 0) << star;
+        ASSERT_EQ(t.w.StarXAR[k], (star % 40) * 300.5) << star;
+    }
+    EXPECT_EQ(t.w.StarShipCountAR(5, 1), 3);
+
+    // What the local seat was sent is the fixture's galaxy as its own knowledge shows it.
+    const obj_ClientController& c = t.g.ClientController;
+    ASSERT_EQ(c.StarCount, 800);
+    EXPECT_EQ(c.TurnNumber, 21);
+    EXPECT_EQ(c.StarOwnerAR[0], 1);
+    EXPECT_EQ(c.StarOwnerAR[1], 2);
+    // Coordinates travel whole; this star lies on a whole one.
+    EXPECT_EQ(c.StarXAR[798], 11419);
+    EXPECT_EQ(c.StarUnitsAR[5], 5);
 }
 
 // With the shipped switch off, no screen, key or message reaches a test command or scenario.

@@ -4,12 +4,16 @@
 # directory, signs in, sees the empty list, creates a galaxy by name and reaches its lobby
 # (directory_window.txt). Waits on conditions with deadlines, never on fixed sleeps.
 # Usage: directory_window.sh PROGRAM ACCOUNT_SERVICE [SHOT_FOLDER]; the shots are copied to
-# the folder when one is given. Skipped (77) where Xvfb is not installed.
+# the folder when one is given. DIRECTORY_WINDOW_SCRIPT names another input script beside
+# this one (directory_round_window.txt plays on to the first round). Skipped (77) where Xvfb
+# is not installed.
 set -u
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 service=$2
 shots=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
+script=${DIRECTORY_WINDOW_SCRIPT:-directory_window.txt}
+case "$script" in */*) echo "the script is a name beside this file"; exit 2 ;; esac
 root=$(cd "$here/../.." && pwd)
 command -v Xvfb >/dev/null || { echo "Xvfb missing: skipped"; exit 77; }
 work=$(mktemp -d)
@@ -70,15 +74,15 @@ mkdir -p "$work/data" "$work/home"
 printf '[Tutorials]\nEnabled=0\n' > "$work/data/HalvexSettings.ini"
 (cd "$work" && env DISPLAY="$display" HOME="$work/home" XDG_DATA_HOME="$work/home" \
   QUORVANE_DATA_ROOT="$work/data" QUORVANE_FONT_DIR="$root/assets" \
-  QUORVANE_WINDOW_SIZE=1280x720 QUORVANE_INPUT_SCRIPT="$here/directory_window.txt" \
+  QUORVANE_WINDOW_SIZE=1280x720 QUORVANE_INPUT_SCRIPT="$here/$script" \
   QUORVANE_GAME_HOST="127.0.0.1:$port" QUORVANE_LOCAL_ACCOUNT_SERVICE="$url" \
   SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
   LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$root/tools/lsan_system.supp" \
-  timeout 240 "$bin") >"$work/desktop.log" 2>&1
+  timeout 480 "$bin") >"$work/desktop.log" 2>&1
 rc=$?
 if [ -n "$shots" ]; then mkdir -p "$shots" && cp "$work"/*.png "$shots"/ 2>/dev/null; fi
 [ "$rc" -eq 0 ] || fail "the desktop run ended with $rc:" "$work/desktop.log" "$work/directory.log"
 grep -qF "Input script: played to its end" "$work/desktop.log" &&
   fail "the game did not close the window:" "$work/desktop.log"
 stop "$dpid"; dpid=
-echo "directory window: signed in, empty list, galaxy created, lobby reached"
+echo "directory window ($script): played to its end"

@@ -39,8 +39,17 @@ const std::vector<ChainCase>& chainCases() {
              t.ui().MenuSize = 1;
              t.c().TextEntryOpen = true;
          }},
-        {"ConnectionDiagnostics", [](ScreensGame& t) { t.s().NetworkDiagnosticsOpen = true; }},
-        {"TestTools", [](ScreensGame& t) { t.s().TestToolsOpen = true; }},
+        // The development screens need their switch as well as their flag.
+        {"ConnectionDiagnostics",
+         [](ScreensGame& t) {
+             t.g.global.TestToolsAvailable = true;
+             t.s().NetworkDiagnosticsOpen = true;
+         }},
+        {"TestTools",
+         [](ScreensGame& t) {
+             t.g.global.TestToolsAvailable = true;
+             t.s().TestToolsOpen = true;
+         }},
         {"ChooseServer", [](ScreensGame& t) { t.s().DirectoryDestinationOpen = true; }},
         {"DirectoryClient", [](ScreensGame& t) { t.s().DirectoryClientActive = true; }},
         {"JoinMode", [](ScreensGame& t) { t.s().JoinModeSelectOpen = true; }},
@@ -136,6 +145,8 @@ TEST(GuiFrame, TheMainPanelChainPicksTheFirstTrueRowInItsOrder) {
                                               "LargeEntryPanel",
                                               "AccountSignIn",
                                               "TextEntry",
+                                              "ConnectionDiagnostics",
+                                              "TestTools",
                                               "Cheats",
                                               "ChooseServer",
                                               "DirectoryClient",

@@ -268,6 +268,27 @@ TEST(InputLayers, TheTextPromptConfirmsOnEnterAndCancelsOnEsc) {
     EXPECT_EQ(t.log(), Lines{"text:Cancel"});
 }
 
+// Esc backs out of the development screens one step, and only while their switch is on.
+TEST(InputLayers, EscBacksOutOfTheTestToolsOnlyWithTheSwitchOn) {
+    struct Case {
+        bool available, diagnostics;
+        Lines expected;
+    };
+    for (const Case& c : {Case{true, false, {"TestToolsCancel"}},
+                          Case{true, true, {"NetworkDiagnosticsBack"}}, Case{false, true, {}}}) {
+        InputGame t;
+        t.g.global.TestToolsAvailable = c.available;
+        t.g.ServerController.TestToolsOpen = !c.diagnostics;
+        t.g.ServerController.NetworkDiagnosticsOpen = c.diagnostics;
+        t.in.press(Key::Esc);
+        t.frame();
+        Lines got;
+        for (const std::string& l : t.log())
+            if (l == "TestToolsCancel" || l == "NetworkDiagnosticsBack") got.push_back(l);
+        EXPECT_EQ(got, c.expected) << c.available << c.diagnostics;
+    }
+}
+
 TEST(InputLayers, TheTutorialAndTheGalaxyHelpTakeTheirKeysAndTaps) {
     struct Case {
         const char* name;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "accounts/account_login_dialog.h"
 #include "game.h"
 #include "screens/dialogs/touch_keyboard.h"
 #include "screens/gui_frame.h"
@@ -115,8 +116,13 @@ void signInPlacement(Game& g) {
 void signInDraw(const GuiFrame& f) {
     const obj_ClientController& c = f.g.ClientController;
     const PanelText t{f};
-    t.heading(scr_Text(f.g, "KESWYN ACCOUNT"));
-    t.line(44, scr_Text(f.g, "Sign in to your Keswyn account."), 1);
+    // The test tools' preview is the same panel under its own heading, saying it is offline.
+    const bool preview = accountLoginPreviewing(c.AccountLoginPurpose);
+    t.heading(scr_Text(f.g, preview ? "ACCOUNT LOGIN PREVIEW" : "KESWYN ACCOUNT"));
+    t.line(44,
+           scr_Text(f.g, preview ? "This window is not connected to the account service."
+                                 : "Sign in to your Keswyn account."),
+           1);
     std::string_view editing = "Editing: Username";
     if (c.AccountLoginField != 0)
         editing = c.AccountLoginShowPassword ? "Editing: Password (visible)"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "accounts/account_login_dialog.h"
 #include "game.h"
 #include "screens/dialogs/touch_keyboard.h"
 #include "screens/gui_frame.h"
@@ -107,8 +108,11 @@ void scr_DrawLargeEntryPanel(const GuiFrame& f) {
     d.setAlpha(1);
     d.setAlign(HAlign::Left, VAlign::Top);
     scr_UIFont(f.g, d, 3);
-    scr_DrawTextFitLine(d, x, f.v.PanelY + 8,
-                        scr_Text(f.g, signIn ? "KESWYN ACCOUNT" : "PLAYER SETUP"), w);
+    const std::string_view heading = !signIn ? "PLAYER SETUP"
+                                     : accountLoginPreviewing(c.AccountLoginPurpose)
+                                         ? "ACCOUNT LOGIN PREVIEW"
+                                         : "KESWYN ACCOUNT";
+    scr_DrawTextFitLine(d, x, f.v.PanelY + 8, scr_Text(f.g, heading), w);
     if (signIn) {
         scr_UIFont(f.g, d, 1);
         scr_DrawTextFitLine(d, x, f.g.UIController.AccountLoginStatusY, c.AccountLoginStatus, w);

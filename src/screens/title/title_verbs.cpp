@@ -134,6 +134,14 @@ bool titleMenuVerb(Game& g, const std::string& verb, double value) {
         resumeLocal(g);
     } else if (verb == "TitleJoinNewGame") {
         joinNewGame(g);
+    } else if (verb == "TitleOpenTestTools") {
+        // Behind the development switch; the title stays unless the tools really opened.
+        if (!g.global.TestToolsAvailable) return true;
+        scr_NetworkCommand(g, "OpenTestTools");
+        if (g.ServerController.TestToolsOpen) {
+            leaveTitleForScreen(g);
+            t.StartupTitleOptionsOpen = false;
+        }
     } else if (verb == "TitleCreateNewGame" || verb == "TitleCreateServerOnly") {
         if (!t.StartupTitlePlayOpen) return true;
         createGame(g, verb == "TitleCreateServerOnly");
