@@ -14,6 +14,7 @@
 #include "replay/turn_replay_load.h"
 #include "screens/replay/combat_replay.h"
 #include "screens/replay/turn_replay_draw.h"
+#include "ui/input_step.h"
 
 namespace {
 
@@ -476,6 +477,33 @@ TEST(TurnReplayInput, KeysAndTheBottomBar) {
     in.nextFrame();
     EXPECT_EQ(t.r.TurnSpeed, 1);
     press(20, 20);
+    EXPECT_FALSE(t.r.Exists);
+}
+
+// Through the whole input step: the battle's viewer takes the keys first, then the round's.
+TEST(TurnReplayInput, TheBattleViewerTakesTheInputWhileItIsOpen) {
+    TurnReplay t;
+    t.row(kResultKindCombat, kBattle + kMove, "Attack");
+    t.open();
+    ScriptedInput& in = t.t->platform.input_;
+    auto key = [&](Key k) {
+        in.press(k);
+        scr_InputControllerStep(t.g);
+        in.nextFrame();
+    };
+    t.command("TurnReplayNext");
+    scr_TurnReplayStep(t.g);
+    scr_TurnReplayStep(t.g);
+    ASSERT_TRUE(t.g.CombatReplay.Exists);
+    key(Key::Right);
+    EXPECT_EQ(t.g.CombatReplay.ReplaySpeed, 2);
+    EXPECT_EQ(t.r.TurnSpeed, 1);
+    key(Key::Esc);
+    EXPECT_FALSE(t.g.CombatReplay.Exists);
+    EXPECT_TRUE(t.r.Exists);
+    key(Key::Right);
+    EXPECT_EQ(t.r.TurnSpeed, 2);
+    key(Key::Esc);
     EXPECT_FALSE(t.r.Exists);
 }
 
