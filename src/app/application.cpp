@@ -15,6 +15,7 @@
 #include "screens/map/star_visuals.h"
 #include "screens/replay/combat_replay.h"
 #include "screens/replay/combat_replay_draw.h"
+#include "screens/replay/turn_replay.h"
 #include "screens/title/startup_presentation.h"
 #include "sim/rule_tables.h"
 #include "sim/world_state.h"
@@ -114,6 +115,8 @@ void scr_ApplicationStep(Game& g) {
     scr_StartupPresentationStep(g);
     scr_InputControllerStep(g);
     scr_CombatReplayStep(g);
+    // After the battle viewer, so a battle that finished this frame is seen finished.
+    scr_TurnReplayStep(g);
     if (g.restartRequested) scr_ApplicationRestart(g);
 }
 

@@ -36,6 +36,7 @@
 #include "screens/lobby/lobby_verbs.h"
 #include "screens/map/star_visuals.h"
 #include "screens/replay/combat_replay.h"
+#include "screens/replay/turn_replay.h"
 #include "screens/title/title_menus.h"
 #include "screens/title/title_verbs.h"
 #include "screens/tutorials/tutorial_popup.h"
@@ -106,9 +107,9 @@ void wireClient(Game& g) {
     c.RestartGame = [](Game& gg) { gg.restartRequested = true; };
     // The pairing panel's verbs first, then the account screens', the session's, the title's,
     // the lobby's, the developer tools' and the combat replay's.
-    c.VerbOwners = {privatePairCommand,     accountClientCommand, sessionVerbCommand,
-                    titleVerbCommand,       lobbyVerbCommand,     devtoolsVerbCommand,
-                    combatReplayVerbCommand};
+    c.VerbOwners = {privatePairCommand,      accountClientCommand, sessionVerbCommand,
+                    titleVerbCommand,        lobbyVerbCommand,     devtoolsVerbCommand,
+                    combatReplayVerbCommand, turnReplayVerbCommand};
     // Star picking follows each star's drawn size.
     c.StarVisualRadius = [](Game& gg, int star) { return starVisualRadiusOf(gg, star); };
 }
@@ -170,7 +171,7 @@ std::vector<SeamState> wiringSeamStates(const Game& g) {
     add("ClientSeams::SharedAuthUsernameValid", bool(c.SharedAuthUsernameValid));
     add("ClientSeams::SharedAuthRequireLogin", bool(c.SharedAuthRequireLogin));
     add("ClientSeams::OpenTextPrompt", bool(c.OpenTextPrompt));
-    add("ClientSeams::VerbOwners", c.VerbOwners.size() == 7);
+    add("ClientSeams::VerbOwners", c.VerbOwners.size() == 8);
     add("ClientSeams::TutorialOpen", bool(c.TutorialOpen));
     add("ClientSeams::StarVisualRadius", bool(c.StarVisualRadius));
     add("ClientSeams::RestartGame", bool(c.RestartGame));

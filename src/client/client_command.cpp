@@ -252,6 +252,9 @@ constexpr std::array<std::string_view, 8> kVictoryReportVerbs{
 constexpr std::array<std::string_view, 6> kReplayControlVerbs{"ReplayClose",   "ReplayPause",
                                                               "ReplaySlower",  "ReplayFaster",
                                                               "ReplayRestart", "ReplaySoundToggle"};
+constexpr std::array<std::string_view, 6> kTurnReplayControlVerbs{
+    "TurnReplayClose",  "TurnReplayPause", "TurnReplaySlower",
+    "TurnReplayFaster", "TurnReplayNext",  "TurnReplayRestart"};
 constexpr std::array<std::string_view, 7> kSeatlessHostVerbs{
     "ZoomIn", "ZoomOut", "Reset", "Pan", "RestartGame", "CloseGame", "SelectStar"};
 constexpr std::array<std::string_view, 18> kDraftingVerbs{
@@ -339,7 +342,9 @@ void scr_ClientCommand(Game& g, std::string_view command, double valueX, double 
         }
         if (verb == "VictoryMainMenu") verb = "RestartGame";
         // A combat replay opened from the final report keeps its controls.
-        const bool replayControl = g.CombatReplay.Exists && oneOf(verb, kReplayControlVerbs);
+        const bool replayControl = (g.CombatReplay.Exists && oneOf(verb, kReplayControlVerbs)) ||
+                                   (g.TurnReplay.Exists && (oneOf(verb, kTurnReplayControlVerbs) ||
+                                                            verb == "ReplaySoundToggle"));
         if (verb != "RestartGame" && verb != "CloseGame" && !replayControl &&
             !(c.VictoryReportOpen && oneOf(verb, kVictoryReportVerbs)))
             return;

@@ -1,5 +1,6 @@
 // State of the combat replay and turn replay viewers.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -96,6 +97,56 @@ struct ReplaySoundGlobals {
     int64_t ReplaySoundLast = -1000;
 };
 
+// Most events one turn replay holds; appends past it are refused.
+inline constexpr int kTurnReplayMaxEvents = 4096;
+
+// The turn replay viewer: the last round's events, a copy taken at opening, played on the
+// viewer's own copy of the map. Exists: the viewer is open.
 struct obj_TurnReplay {
     bool Exists = false;
+
+    bool TurnLoaded = false;
+    int TurnRound = 0;
+    int TurnEventCount = 0;
+    bool TurnTruncated = false;
+    // Per event.
+    std::vector<char> TurnKindAR;  // 'F', 'P', 'O' or 'B'
+    std::vector<int> TurnPhaseAR, TurnPositionAR;
+    std::vector<std::string> TurnLabelAR, TurnCombatAR;
+    std::vector<std::array<int64_t, 10>> TurnDataAR;
+    // Per event its nodes, three numbers each (star id, x, y); empty for other kinds.
+    std::vector<std::vector<int64_t>> TurnNodeAR;
+
+    int TurnIndex = 0;
+    double TurnClock = 0, TurnSpeed = 1;
+    bool TurnPaused = false, TurnFinished = false;
+    bool TurnWaitingBattle = false, TurnBattleResolved = false;
+    double TurnSceneX = 0, TurnSceneY = 0;
+    bool TurnSceneKnown = false;
+
+    // The units left after the last battle.
+    struct Survivor {
+        int kind = 0;  // 0 a ship, above 0 a structure
+        int type = 0;
+        Rgb main, trim, highlight;
+    };
+    int TurnSurvivorCount = 0;
+    std::vector<Survivor> TurnSurvivorAR;
+    bool TurnSurvivorsKnown = false;
+
+    // The structures bought so far: a purchase event's ten numbers, the last one its state
+    // (0 under construction, 1 built, 2 removed).
+    int TurnScaffoldCount = 0;
+    std::vector<std::array<int64_t, 10>> TurnScaffoldAR;
+
+    // The viewer's copy of the map, per star of the client mirror at opening.
+    int TurnMapCount = 0;
+    std::vector<char> TurnMapKnownAR;
+    std::vector<double> TurnMapXAR, TurnMapYAR;
+    std::vector<int> TurnMapIDAR, TurnMapLinkCountAR;
+    std::vector<std::vector<int>> TurnMapLinkAR;
+
+    double TurnSavedCameraX = 0, TurnSavedCameraY = 0, TurnSavedScale = 1;
+    int TurnCameraEvent = -1;
+    double TurnCameraWidth = 0, TurnCameraHeight = 0;
 };

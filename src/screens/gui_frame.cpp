@@ -10,6 +10,7 @@
 #include "screens/ingame/hud.h"
 #include "screens/ingame/overlays.h"
 #include "screens/panel_chain.h"
+#include "screens/replay/turn_replay_draw.h"
 #include "screens/title/startup_presentation.h"
 #include "screens/tutorials/tutorial_popup.h"
 #include "ui/button_drawing.h"
@@ -46,9 +47,16 @@ bool combatReplayOpen(const GuiFrame& f) {
     return f.g.CombatReplay.Exists;
 }
 
+// The turn replay owns the whole screen: its bars and controls stand in for every screen.
+bool turnReplayOpen(const GuiFrame& f) {
+    if (!f.g.TurnReplay.Exists) return false;
+    scr_TurnReplayDraw(f.g, f.d);
+    return true;
+}
+
 const std::array<GuiFrameStepRow, static_cast<size_t>(GuiFrameStep::Count)> kSteps{{
     {"StartupPresentation", startupPresentation},
-    {"TurnReplayOpen", nullptr},
+    {"TurnReplayOpen", turnReplayOpen},
     {"CombatReplayOpen", combatReplayOpen},
     {"StarFooter", starFooterDraw},
     {"ReaderPanel", nullptr},

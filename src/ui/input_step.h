@@ -7,6 +7,7 @@
 #include "devtools/developer_commands.h"
 #include "platform/input.h"
 #include "screens/lobby/colour_menu.h"
+#include "screens/replay/turn_replay.h"
 
 struct Game;
 
@@ -27,7 +28,7 @@ VictoryButtons scr_VictoryGeometry(Game& g);
 // Operations of screens and tools not built yet. Each stays null until its owner exists; the
 // layer or key that needs one then still takes its frame and does nothing more.
 struct InputUnbuiltOps {
-    void (*TurnReplayInput)(Game&) = nullptr;
+    void (*TurnReplayInput)(Game&) = scr_TurnReplayInput;
     void (*GalaxyWelcomeCheck)(Game&) = nullptr;
     // The reader panel's input; true when it took the frame.
     bool (*ReaderInput)(Game&) = nullptr;

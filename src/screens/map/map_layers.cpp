@@ -4,10 +4,10 @@
 #include "screens/map/orbit_layers.h"
 #include "screens/map/star_visuals.h"
 #include "screens/map/territory.h"
+#include "screens/replay/turn_replay_draw.h"
 
 namespace {
 
-// The turn replay's map is filled when that screen arrives.
 MapLayerSlots slots() {
     MapLayerSlots s;
     s.starVisualLayer = [](Game& g, Drawing& d, int layer, const std::vector<int>& stars) {
@@ -29,6 +29,7 @@ MapLayerSlots slots() {
         b = c.CrossingConnectionBAR[size_t(i)];
         return true;
     };
+    s.turnReplayMap = scr_TurnReplayMap;
     return s;
 }
 
