@@ -10,6 +10,7 @@
 #include "screens/ingame/hud.h"
 #include "screens/ingame/overlays.h"
 #include "screens/panel_chain.h"
+#include "screens/reader/reader_draw.h"
 #include "screens/title/startup_presentation.h"
 #include "screens/tutorials/tutorial_popup.h"
 #include "ui/button_drawing.h"
@@ -51,7 +52,7 @@ const std::array<GuiFrameStepRow, static_cast<size_t>(GuiFrameStep::Count)> kSte
     {"TurnReplayOpen", nullptr},
     {"CombatReplayOpen", combatReplayOpen},
     {"StarFooter", starFooterDraw},
-    {"ReaderPanel", nullptr},
+    {"ReaderPanel", scr_DrawReader},
     {"PurchaseRail", purchaseRailDraw},
     {"HudBalance", hudBalanceDraw},
     {"GalaxyOptionsHelp", galaxyOptionsHelpDraw},

@@ -7,6 +7,7 @@
 #include "devtools/developer_commands.h"
 #include "platform/input.h"
 #include "screens/lobby/colour_menu.h"
+#include "screens/reader/reader_input.h"
 
 struct Game;
 
@@ -30,7 +31,7 @@ struct InputUnbuiltOps {
     void (*TurnReplayInput)(Game&) = nullptr;
     void (*GalaxyWelcomeCheck)(Game&) = nullptr;
     // The reader panel's input; true when it took the frame.
-    bool (*ReaderInput)(Game&) = nullptr;
+    bool (*ReaderInput)(Game&) = scr_ReaderInput;
     VictoryButtons (*VictoryGeometry)(Game&) = nullptr;
     void (*ColorMenuInput)(Game&) = scr_ColorMenuInput;
     // The F8, F5 and F12 keys' battle and scale checks.
