@@ -13,6 +13,7 @@
 #include "screens/gui_frame.h"
 #include "screens/map/map_view.h"
 #include "screens/map/star_visuals.h"
+#include "screens/reader/reader_draw.h"
 #include "screens/replay/combat_replay.h"
 #include "screens/replay/combat_replay_draw.h"
 #include "screens/replay/turn_replay.h"
@@ -130,6 +131,9 @@ void scr_ApplicationDraw(Game& g) {
     const bool covered =
         g.global.StartupPresentationPhase < 2 || v.TitleHierarchySurface || v.LobbyLayoutActive;
     if (!g.ServerController.DedicatedRenderDisabled && !covered) scr_MapDraw(g, *d);
+    // The reader's frame changes state (its reconciliation, rows and scroll surface), so it
+    // runs here, before the GUI layer draws from it.
+    scr_ReaderDrawPrepare(g);
     const GuiFrameReport frame = scr_UIGuiDraw(g, *d, g.UIController);
     // The combat replay viewer's own draw comes after the screens, over them.
     if (frame.exit.empty() || frame.exit == "TurnReplay") scr_CombatReplayDraw(g, *d);

@@ -17,7 +17,10 @@ std::string rgbHex(Rgb c);
 
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
-enum class BlendMode { Normal, Add, Subtract, Multiply };
+// SurfaceOver: drawing into a transparent surface, colour by source opacity and opacity
+// accumulated (source + destination x (1 - source)), so the surface keeps true opacity.
+// Premultiplied: compositing such a surface (source x 1 + destination x (1 - source opacity)).
+enum class BlendMode { Normal, Add, Subtract, Multiply, SurfaceOver, Premultiplied };
 
 // What the back end needs to know of one piece of art: its file (a strip of `frames` frames of
 // width x height side by side) and the origin it is placed by, in art units.
@@ -121,7 +124,16 @@ class Drawing {
     virtual int createSurface(int width, int height) = 0;
     virtual void freeSurface(int surface) = 0;
     virtual bool setTarget(int surface) = 0;
+    // Drawn in the current blend mode.
     virtual void drawSurface(int surface, double x, double y, double alpha) = 0;
+    // The current target cleared to fully transparent.
+    virtual void clearTarget() = 0;
+    // True when the display system discarded the surface's pixels (a device or target reset):
+    // its owner frees it and makes a new one.
+    virtual bool surfaceLost(int surface) const {
+        (void)surface;
+        return false;
+    }
 
     // A video's picture with its top-left at (x, y), scaled on both axes, at the opacity; the
     // back end uploads it again only when its serial changed.

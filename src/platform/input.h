@@ -74,6 +74,10 @@ enum class Key : int {
     F11,
     F12,
     Space,
+    PageUp,
+    PageDown,
+    Home,
+    End,
     Count
 };
 inline constexpr size_t kKeyCount = static_cast<size_t>(Key::Count);

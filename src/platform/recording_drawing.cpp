@@ -116,7 +116,8 @@ void RecordingDrawing::fillCircle(double x, double y, double radius) {
 
 void RecordingDrawing::setBlendMode(BlendMode m) {
     Drawing::setBlendMode(m);
-    static constexpr const char* kNames[] = {"normal", "add", "subtract", "multiply"};
+    static constexpr const char* kNames[] = {"normal",   "add",          "subtract",
+                                             "multiply", "surface-over", "premultiplied"};
     record(std::string("blend ") + kNames[static_cast<int>(m)]);
 }
 
@@ -165,6 +166,10 @@ bool RecordingDrawing::setTarget(int surface) {
 
 void RecordingDrawing::drawSurface(int surface, double x, double y, double a) {
     record("draw surface " + std::to_string(surface) + " at " + pair(x, y) + " a" + drawNum(a));
+}
+
+void RecordingDrawing::clearTarget() {
+    record("clear");
 }
 
 void RecordingDrawing::drawVideoFrame(const VideoFrame& f, double x, double y, double scale,

@@ -38,6 +38,8 @@ class RecordingDrawing : public Drawing {
     void freeSurface(int surface) override;
     bool setTarget(int surface) override;
     void drawSurface(int surface, double x, double y, double alpha) override;
+    void clearTarget() override;
+    bool surfaceLost(int surface) const override { return lostSurfaces.count(surface) > 0; }
     void drawVideoFrame(const VideoFrame& frame, double x, double y, double scale,
                         double alpha) override;
 
@@ -59,6 +61,8 @@ class RecordingDrawing : public Drawing {
     int height = 720;
     // Every createSurface fails (returns -1) while set.
     bool surfacesFail = false;
+    // Surfaces the display system is to have discarded.
+    std::set<int> lostSurfaces;
     std::set<std::string> missingFonts;
     std::set<std::string> missingArt;
     // What was drawn since the last beginFrame (or since a test cleared it).

@@ -11,6 +11,7 @@
 #include "screens/ingame/overlays.h"
 #include "screens/panel_chain.h"
 #include "screens/replay/turn_replay_draw.h"
+#include "screens/reader/reader_draw.h"
 #include "screens/title/startup_presentation.h"
 #include "screens/tutorials/tutorial_popup.h"
 #include "ui/button_drawing.h"
@@ -59,7 +60,7 @@ const std::array<GuiFrameStepRow, static_cast<size_t>(GuiFrameStep::Count)> kSte
     {"TurnReplayOpen", turnReplayOpen},
     {"CombatReplayOpen", combatReplayOpen},
     {"StarFooter", starFooterDraw},
-    {"ReaderPanel", nullptr},
+    {"ReaderPanel", scr_DrawReader},
     {"PurchaseRail", purchaseRailDraw},
     {"HudBalance", hudBalanceDraw},
     {"GalaxyOptionsHelp", galaxyOptionsHelpDraw},

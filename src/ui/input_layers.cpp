@@ -194,7 +194,7 @@ bool victoryOpen(Game& g) {
 void victoryInput(Game& g) {
     obj_ClientController& c = g.ClientController;
     if (c.VictoryReportOpen && c.TurnLogOpen) {
-        if (kInputUnbuilt.ReaderInput) (void)kInputUnbuilt.ReaderInput(g);
+        (void)kInputUnbuilt.ReaderInput(g);
         if (!c.TurnLogOpen) c.VictoryReportOpen = false;
         return;
     }
@@ -221,7 +221,7 @@ bool galaxyWelcomeOpen(Game& g) {
     return g.UIController.ReaderKind == 13;
 }
 void galaxyWelcomeInput(Game& g) {
-    if (kInputUnbuilt.ReaderInput) (void)kInputUnbuilt.ReaderInput(g);
+    (void)kInputUnbuilt.ReaderInput(g);
 }
 
 // 10. The lobby's first tutorial; it never ends the step, so the tutorial layer takes over.
@@ -370,7 +370,7 @@ void cheatMenuInput(Game& g) {
 
 // 17. The reader panel takes the frame when its own input says so.
 bool readerTakes(Game& g) {
-    const bool took = kInputUnbuilt.ReaderInput && kInputUnbuilt.ReaderInput(g);
+    const bool took = kInputUnbuilt.ReaderInput(g);
     g.InputController.ReaderConsumed = took;
     return took;
 }

@@ -8,6 +8,7 @@
 #include "platform/input.h"
 #include "screens/lobby/colour_menu.h"
 #include "screens/replay/turn_replay.h"
+#include "screens/reader/reader_input.h"
 
 struct Game;
 
@@ -31,7 +32,7 @@ struct InputUnbuiltOps {
     void (*TurnReplayInput)(Game&) = scr_TurnReplayInput;
     void (*GalaxyWelcomeCheck)(Game&) = nullptr;
     // The reader panel's input; true when it took the frame.
-    bool (*ReaderInput)(Game&) = nullptr;
+    bool (*ReaderInput)(Game&) = scr_ReaderInput;
     VictoryButtons (*VictoryGeometry)(Game&) = nullptr;
     void (*ColorMenuInput)(Game&) = scr_ColorMenuInput;
     // The F8, F5 and F12 keys' battle and scale checks.

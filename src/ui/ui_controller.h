@@ -15,6 +15,7 @@
 #include "client/shipyard_state.h"
 #include "client/tutorial_state.h"
 #include "replay/combat_replay_format.h"
+#include "screens/reader/reader_geometry_state.h"
 
 struct Game;
 
@@ -147,6 +148,7 @@ struct obj_UIController : UiArtState,
                           VictoryGeometry,
                           PlateSlots,
                           ReaderPanelState,
+                          ReaderGeometry,
                           GalaxyWelcomeState,
                           ShipyardState {
     // The race emblem frame the button ends show, or -1 for none (the lobby screen sets it).

@@ -7,6 +7,7 @@
 #include "game.h"
 #include "host/galaxy_startup.h"
 #include "sim/world_state.h"
+#include "screens/reader/reader_draw.h"
 #include "ui/button_drawing.h"
 
 void uiVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) {
@@ -19,6 +20,7 @@ void uiVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) 
                        ui.ButtonXAR[b] * k, ui.ButtonYAR[b] * k, ui.ButtonWidthAR[b] * k,
                        ui.ButtonHeight * k});
     }
+    readerVisibleButtons(g, k, out);
 }
 
 namespace {

@@ -104,7 +104,6 @@ TEST(InputMap, SwipesPageTheListTheyBeganOn) {
     auto turnLog = [](Game& g) { g.ClientController.TurnLogOpen = true; };
     const Lines twoNext{"CampaignNext", "CampaignNext"};
     const Lines sixNext(6, "CampaignNext");
-    const Lines fourUp(4, "MoveListSelection -1 0");
     const Case cases[] = {
         {"29 units does nothing", directory, 400, -29, {}},
         {"30 units pages once", directory, 400, -30, {"DirectoryPage 1 0"}},
@@ -112,7 +111,8 @@ TEST(InputMap, SwipesPageTheListTheyBeganOn) {
         {"above the list", directory, 56 + 80, -200, {}},
         {"200 units step the chooser twice", chooser, 500, -200, twoNext},
         {"never more than six", chooser, 700, -600, sixNext},
-        {"400 units step the turn log four rows", turnLog, 100 + 400 + 190, 400, fourUp},
+        // The open turn log shows as the reader's complete order log, which takes the frame.
+        {"the turn log's swipe goes to the reader", turnLog, 100 + 400 + 190, 400, {}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -190,10 +190,8 @@ TEST(InputKeys, EnterConfirmsTheOpenDraftAndSubmitsOnlyWithoutOne) {
          false,
          {"ConfirmMoveFleet"}},
         {"nothing open", [](obj_ClientController&) {}, false, {"SubmitTurn"}},
-        {"the turn log",
-         [](obj_ClientController& c) { c.TurnLogOpen = true; },
-         false,
-         {"OpenLogDetail"}},
+        // The open turn log shows as the reader's complete order log, which takes Enter.
+        {"the turn log", [](obj_ClientController& c) { c.TurnLogOpen = true; }, false, {}},
         {"with Alt", [](obj_ClientController&) {}, true, {}},
     };
     for (const Case& k : cases) {

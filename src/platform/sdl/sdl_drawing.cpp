@@ -204,7 +204,8 @@ uint32_t SdlDrawing::pixelAt(int x, int y) {
 
 void SdlDrawing::applyDrawColour() {
     const Rgb c = colour();
-    SDL_SetRenderDrawBlendMode(renderer_, blendFor(blendMode()));
+    if (SDL_SetRenderDrawBlendMode(renderer_, blendFor(blendMode())) != 0)
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, alphaByte(alpha()));
 }
 
@@ -493,7 +494,31 @@ void SdlDrawing::drawSurface(int surface, double x, double y, double a) {
     beforeRenderer();
     SDL_SetTextureColorMod(s.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(s.texture, alphaByte(a));
+    // The software renderer refuses composed modes: the plain blend is the nearest it has.
+    const bool custom = blendMode() != BlendMode::Normal;
+    if (custom && SDL_SetTextureBlendMode(s.texture, blendFor(blendMode())) != 0)
+        SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_BLEND);
     SDL_RenderCopyF(renderer_, s.texture, nullptr, &dst);
+    if (custom) SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_BLEND);
+}
+
+void SdlDrawing::clearTarget() {
+    beforeRenderer();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, blendFor(blendMode()));
+}
+
+bool SdlDrawing::surfaceLost(int surface) const {
+    return surface >= 0 && surface < static_cast<int>(surfaces_.size()) &&
+           surfaces_[static_cast<size_t>(surface)].lost;
+}
+
+void SdlDrawing::targetsReset() {
+    for (Surface& s : surfaces_)
+        if (s.texture) s.lost = true;
+    invalidate();
 }
 
 void SdlDrawing::drawVideoFrame(const VideoFrame& f, double x, double y, double scale, double a) {

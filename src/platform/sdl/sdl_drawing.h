@@ -64,6 +64,10 @@ class SdlDrawing : public Drawing {
     void freeSurface(int surface) override;
     bool setTarget(int surface) override;
     void drawSurface(int surface, double x, double y, double alpha) override;
+    void clearTarget() override;
+    bool surfaceLost(int surface) const override;
+    // The renderer's targets (or the whole device) were reset: every surface's pixels are gone.
+    void targetsReset();
     void drawVideoFrame(const VideoFrame& frame, double x, double y, double scale,
                         double alpha) override;
 
@@ -149,6 +153,7 @@ class SdlDrawing : public Drawing {
         // The frame it was last drawn into: one kept from an earlier frame is shown as a kept
         // piece on the software renderer, one refilled every frame as a plain copy.
         uint64_t filledFrame = 0;
+        bool lost = false;
     };
 
     // A software renderer blends an untinted 1:1 copy several times faster than it scales

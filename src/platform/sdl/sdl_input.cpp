@@ -73,6 +73,18 @@ bool keyOf(SDL_Keycode k, Key& out) {
         case SDLK_KP_MINUS:
             out = Key::KeypadMinus;
             return true;
+        case SDLK_PAGEUP:
+            out = Key::PageUp;
+            return true;
+        case SDLK_PAGEDOWN:
+            out = Key::PageDown;
+            return true;
+        case SDLK_HOME:
+            out = Key::Home;
+            return true;
+        case SDLK_END:
+            out = Key::End;
+            return true;
         default:
             return false;
     }

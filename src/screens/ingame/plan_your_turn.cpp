@@ -7,6 +7,7 @@
 #include "game.h"
 #include "screens/gui_frame.h"
 #include "screens/ingame/panel_lines.h"
+#include "screens/reader/reader_geometry.h"
 #include "text/text.h"
 #include "ui/layout_grid.h"
 #include "ui/ui_controller.h"
@@ -15,13 +16,12 @@
 namespace {
 
 // The reader panel's quick Menu and Inventory buttons stand at the top right; the plate
-// starts 8 below the lower one. The reader places them; until it is built this row is empty
-// and the plate starts at the panel's top.
+// starts 8 below the lower one, as the reader places them.
 struct QuickButtonsSlot {
     std::string_view name;
     double (*inventoryBottom)(const Game& g);
 };
-constexpr QuickButtonsSlot kReaderQuickButtons{"ReaderQuickGeometry", nullptr};
+constexpr QuickButtonsSlot kReaderQuickButtons{"ReaderQuickGeometry", readerQuickBottom};
 
 constexpr double kEdge = 16;
 
@@ -64,7 +64,7 @@ void mainMapActionsLayout(Game& g) {
 void actionPlateStep(Game& g) {
     obj_UIController& ui = g.UIController;
     ui.ActionPlateTop = ui.PanelY;
-    if (ui.MainMapActions && ui.PlayingMapLayout && kReaderQuickButtons.inventoryBottom != nullptr)
+    if (ui.MainMapActions && ui.PlayingMapLayout)
         ui.ActionPlateTop = std::max(ui.PanelY, kReaderQuickButtons.inventoryBottom(g) + 8);
     ui.ActionPlateBottom = ui.ActionPlateTop;
     ui.ActionPlateLeft = ui.PanelX;

@@ -12,6 +12,8 @@ struct ReaderKindSlots {
     void (*shipyardDraw)(const GuiFrame& f) = nullptr;
     // Kind 5: sets ReaderEraLabel and ReaderEraCommand on every geometry pass of the drawer.
     void (*purchaseEraButton)(Game& g) = nullptr;
+    // Kind 11 left because the purchase menu closed under it: the shipyard lets go of its art.
+    void (*shipyardRelease)(Game& g) = nullptr;
 };
 
 // The program's table.

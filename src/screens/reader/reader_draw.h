@@ -1,0 +1,24 @@
+// The reader panel's drawing: the quick buttons, or the panel of the current kind with its
+// rows rendered through a body-sized scroll surface.
+#pragma once
+
+#include <vector>
+
+#include "platform/frame_loop.h"
+
+struct Game;
+struct GuiFrame;
+
+// The part of the reader's frame that changes state, run by the draw event just before the
+// GUI layer: reconciliation, geometry and rows, and a scroll surface of the body's size
+// (made anew when the display system discarded it).
+void scr_ReaderDrawPrepare(Game& g);
+// Its last part, after the geometry: what the drawing cannot ask itself, and the surface.
+void readerDrawExtras(Game& g);
+
+// The GUI frame's reader step: draws from what the preparation left. True when it drew.
+bool scr_DrawReader(const GuiFrame& f);
+
+// The reader's own controls as drawn (they are not in the button list), in window pixels at
+// `pixelsPerUnit`: the quick buttons while it is closed, the close button and the menu's rows.
+void readerVisibleButtons(const Game& g, double pixelsPerUnit, std::vector<VisibleButton>& out);
