@@ -7,6 +7,7 @@
 #include "devtools/developer_commands.h"
 #include "platform/input.h"
 #include "screens/lobby/colour_menu.h"
+#include "screens/reader/galaxy_welcome.h"
 
 struct Game;
 
@@ -28,7 +29,8 @@ VictoryButtons scr_VictoryGeometry(Game& g);
 // layer or key that needs one then still takes its frame and does nothing more.
 struct InputUnbuiltOps {
     void (*TurnReplayInput)(Game&) = nullptr;
-    void (*GalaxyWelcomeCheck)(Game&) = nullptr;
+    // True when it opened the welcome.
+    bool (*GalaxyWelcomeCheck)(Game&) = nullptr;
     // The reader panel's input; true when it took the frame.
     bool (*ReaderInput)(Game&) = nullptr;
     VictoryButtons (*VictoryGeometry)(Game&) = nullptr;
@@ -39,7 +41,8 @@ struct InputUnbuiltOps {
     void (*ScalabilityTests)(Game&) = devKeyScaleCheck;
     void (*TestMixedFleetCombatLog)(Game&) = devKeyMixedCombatTrace;
 };
-inline constexpr InputUnbuiltOps kInputUnbuilt{.VictoryGeometry = scr_VictoryGeometry};
+inline constexpr InputUnbuiltOps kInputUnbuilt{.GalaxyWelcomeCheck = scr_GalaxyWelcomeCheck,
+                                               .VictoryGeometry = scr_VictoryGeometry};
 
 // What the two halves of the step share.
 const InputFrame& inputFrame(Game& g);
