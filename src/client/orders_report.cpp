@@ -88,9 +88,12 @@ void acknowledgeWelcome(Game& g) {
     if (ui.ReaderKind != kReaderGalaxyWelcome) return;
     IniFile ini;
     FileSystem& fs = g.platform.files();
-    ini.open(fs, g.platform.settingsPath("HalvexSettings.ini"));
-    ini.writeReal("GalaxyWelcome", ui.GalaxyWelcomeKey, 1);
-    ini.close(fs);
+    // A settings file that is there but cannot be read is left as it is: saving the empty
+    // document over it would lose every other setting. The welcome then shows again next run.
+    if (ini.open(fs, g.platform.settingsPath("HalvexSettings.ini"))) {
+        ini.writeReal("GalaxyWelcome", ui.GalaxyWelcomeKey, 1);
+        (void)ini.close(fs);
+    }
     ui.ReaderKind = 0;
     ui.ReaderBlockRelease = true;
 }

@@ -215,7 +215,7 @@ void victoryInput(Game& g) {
 
 // 9. The galaxy welcome: its check runs on every frame that gets this far.
 void galaxyWelcomeCheck(Game& g) {
-    if (kInputUnbuilt.GalaxyWelcomeCheck) kInputUnbuilt.GalaxyWelcomeCheck(g);
+    (void)kInputUnbuilt.GalaxyWelcomeCheck(g);
 }
 bool galaxyWelcomeOpen(Game& g) {
     return g.UIController.ReaderKind == 13;

@@ -7,8 +7,9 @@
 #include "devtools/developer_commands.h"
 #include "platform/input.h"
 #include "screens/lobby/colour_menu.h"
-#include "screens/replay/turn_replay.h"
+#include "screens/reader/galaxy_welcome.h"
 #include "screens/reader/reader_input.h"
+#include "screens/replay/turn_replay.h"
 
 struct Game;
 
@@ -30,7 +31,8 @@ VictoryButtons scr_VictoryGeometry(Game& g);
 // layer or key that needs one then still takes its frame and does nothing more.
 struct InputUnbuiltOps {
     void (*TurnReplayInput)(Game&) = scr_TurnReplayInput;
-    void (*GalaxyWelcomeCheck)(Game&) = nullptr;
+    // True when it opened the welcome.
+    bool (*GalaxyWelcomeCheck)(Game&) = nullptr;
     // The reader panel's input; true when it took the frame.
     bool (*ReaderInput)(Game&) = scr_ReaderInput;
     VictoryButtons (*VictoryGeometry)(Game&) = nullptr;
@@ -41,7 +43,8 @@ struct InputUnbuiltOps {
     void (*ScalabilityTests)(Game&) = devKeyScaleCheck;
     void (*TestMixedFleetCombatLog)(Game&) = devKeyMixedCombatTrace;
 };
-inline constexpr InputUnbuiltOps kInputUnbuilt{.VictoryGeometry = scr_VictoryGeometry};
+inline constexpr InputUnbuiltOps kInputUnbuilt{.GalaxyWelcomeCheck = scr_GalaxyWelcomeCheck,
+                                               .VictoryGeometry = scr_VictoryGeometry};
 
 // What the two halves of the step share.
 const InputFrame& inputFrame(Game& g);

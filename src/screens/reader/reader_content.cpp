@@ -1,6 +1,9 @@
 #include "screens/reader/reader_content.h"
 
 #include "game.h"
+#include "screens/reader/galaxy_welcome.h"
+#include "screens/reader/reader_help.h"
+#include "screens/reader/reader_reports.h"
 
 namespace {
 
@@ -8,19 +11,19 @@ namespace {
 // beside their own kind's texts.
 const ReaderContentRow kRows[] = {
     {0, "Closed", nullptr},
-    {1, "StarInventory", nullptr},
-    {2, "HelpStatsAndRules", nullptr},
-    {3, "HelpCombatDeck", nullptr},
-    {4, "HelpFullReference", nullptr},
+    {1, "StarInventory", readerStarInventory},
+    {2, "HelpStatsAndRules", readerHelpStatsAndRules},
+    {3, "HelpCombatDeck", readerHelpCombatDeck},
+    {4, "HelpFullReference", readerHelpFullReference},
     {5, "PurchaseDrawer", nullptr},
-    {6, "CombatLogDetail", nullptr},
-    {7, "CurrentOrdersReport", nullptr},
+    {6, "CombatLogDetail", readerCombatLogDetail},
+    {7, "CurrentOrdersReport", readerCurrentOrders},
     {8, "Menu", nullptr},
-    {9, "CompleteOrderLog", nullptr},
-    {10, "HelpRaces", nullptr},
+    {9, "CompleteOrderLog", readerCompleteOrderLog},
+    {10, "HelpRaces", readerHelpRaces},
     {11, "Shipyard", nullptr},
-    {12, "WithdrawControl", nullptr},
-    {13, "GalaxyWelcome", nullptr},
+    {12, "WithdrawControl", readerWithdrawControl},
+    {13, "GalaxyWelcome", readerGalaxyWelcome},
 };
 
 }  // namespace
