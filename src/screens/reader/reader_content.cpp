@@ -1,6 +1,7 @@
 #include "screens/reader/reader_content.h"
 
 #include "game.h"
+#include "screens/ingame/purchase_drawer.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ const ReaderContentRow kRows[] = {
     {2, "HelpStatsAndRules", nullptr},
     {3, "HelpCombatDeck", nullptr},
     {4, "HelpFullReference", nullptr},
-    {5, "PurchaseDrawer", nullptr},
+    {5, "PurchaseDrawer", scr_PurchaseDrawerContent},
     {6, "CombatLogDetail", nullptr},
     {7, "CurrentOrdersReport", nullptr},
     {8, "Menu", nullptr},
