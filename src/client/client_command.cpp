@@ -419,7 +419,10 @@ void scr_ClientCommand(Game& g, std::string_view command, double valueX, double 
             (c.MoveShipMenuOpen || c.ChoosingTarget || c.RouteEditActive || c.RouteEditSelecting))
             return;
     }
-    if (oneOf(verb, kDraftingVerbs) && (c.SessionPhase != 1 || submitted)) return;
+    // "CancelDraft" only closes panels and drops drafts, never a queued order, so it always
+    // runs: a drawer left open when the turn went in must still close.
+    if (oneOf(verb, kDraftingVerbs) && verb != "CancelDraft" && (c.SessionPhase != 1 || submitted))
+        return;
 
     const ClientVerb info = clientVerbInfo(verb);
     if (oneOf(verb, kCameraVerbs)) {

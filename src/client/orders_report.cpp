@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kReaderOrdersReport = 7;
 constexpr int kReaderGalaxyWelcome = 13;
 
 int logCategory(int kind) {

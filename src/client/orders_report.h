@@ -5,6 +5,9 @@
 
 struct Game;
 
+// The reader kind of the current orders report.
+inline constexpr int kReaderOrdersReport = 7;
+
 // Mode 0 the queue lists, 1 the log lists. Action 0 next category, -1/+1 one row, 100 + k the
 // k-th visible row, anything else (99) re-validates. Returns the current list's length.
 int scr_CategorizedOrderSelection(Game& g, int mode, int action);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "client/order_queue.h"
+#include "client/orders_report.h"
 #include "game.h"
 #include "sim/purchases.h"
 #include "sim/ship_stats.h"
@@ -100,6 +101,8 @@ void clientPurchaseUnit(Game& g) {
     c.MoveShipMenuOpen = false;
     clientEndTargetChoice(c);
     c.PlanningInspectStarID = 0;
+    // The report would hold the reader, so the drawer could not show until it closed.
+    if (g.UIController.ReaderKind == kReaderOrdersReport) g.UIController.ReaderKind = 0;
     c.OrderStatus.clear();
 }
 

@@ -78,6 +78,8 @@ class Drawing {
     // Sprites: an id >= 0, or -1 when the art is not there (drawing it then does nothing).
     virtual int addSprite(const SpriteSpec& spec) = 0;
     virtual bool spriteExists(int sprite) const = 0;
+    // Gives the art's memory back; the id then names no art (drawing it does nothing).
+    virtual void freeSprite(int sprite) = 0;
     // A whole frame by its origin at (x, y), scaled and rotated (degrees, counter-clockwise).
     virtual void drawSprite(int sprite, int frame, double x, double y, double xscale, double yscale,
                             double rotation, Rgb tint, double alpha) = 0;

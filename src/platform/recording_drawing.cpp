@@ -59,6 +59,7 @@ void RecordingDrawing::beginFrame(Rgb clear) {
 }
 
 int RecordingDrawing::addSprite(const SpriteSpec& spec) {
+    spriteFiles.push_back(spec.file);
     sprites_.push_back(spec);
     spriteLive_.push_back(!missingArt.count(spec.name));
     return static_cast<int>(sprites_.size()) - 1;
@@ -67,6 +68,12 @@ int RecordingDrawing::addSprite(const SpriteSpec& spec) {
 bool RecordingDrawing::spriteExists(int sprite) const {
     return sprite >= 0 && sprite < static_cast<int>(sprites_.size()) &&
            spriteLive_[static_cast<size_t>(sprite)];
+}
+
+void RecordingDrawing::freeSprite(int sprite) {
+    if (!spriteExists(sprite)) return;
+    record("free sprite " + spriteName(sprite));
+    spriteLive_[static_cast<size_t>(sprite)] = false;
 }
 
 std::string RecordingDrawing::spriteName(int sprite) const {

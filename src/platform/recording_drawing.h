@@ -16,6 +16,8 @@ class RecordingDrawing : public Drawing {
 
     int addSprite(const SpriteSpec& spec) override;
     bool spriteExists(int sprite) const override;
+    // Logged as "free sprite NAME".
+    void freeSprite(int sprite) override;
     void drawSprite(int sprite, int frame, double x, double y, double xscale, double yscale,
                     double rotation, Rgb tint, double alpha) override;
     void drawSpritePart(int sprite, int frame, double srcX, double srcY, double srcW, double srcH,
@@ -65,6 +67,8 @@ class RecordingDrawing : public Drawing {
     std::set<int> lostSurfaces;
     std::set<std::string> missingFonts;
     std::set<std::string> missingArt;
+    // The file of every sprite added, in order (what was looked for, not whether it exists).
+    std::vector<std::string> spriteFiles;
     // What was drawn since the last beginFrame (or since a test cleared it).
     std::vector<std::string> log;
     // The triangles of the last vertex list drawn, for tests that check their places.

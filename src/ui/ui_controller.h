@@ -122,6 +122,17 @@ struct VictoryGeometry {
     double VictoryReportY = 0, VictoryMenuY = 0;
 };
 
+struct ShipyardGeometry {
+    // The shipyard's rules panel, its stat rows and controls, and its two buttons.
+    double ShipyardPanelX = 0, ShipyardPanelWidth = 0;
+    double ShipyardInnerX = 0, ShipyardInnerWidth = 0;
+    double ShipyardRowsY = 0, ShipyardRowStep = 0;
+    double ShipyardControlX = 0, ShipyardControlWidth = 0;
+    double ShipyardBackX = 0, ShipyardBackY = 0, ShipyardBackWidth = 0, ShipyardBackHeight = 0;
+    double ShipyardSubmitX = 0, ShipyardSubmitY = 0, ShipyardSubmitWidth = 0;
+    double ShipyardSubmitHeight = 0;
+};
+
 struct PlateSlots {
     // Plate slots: whether each showed at its last report and its art variant.
     int UIPlateSlotCount = kUIPlateSlotCount;
@@ -146,6 +157,7 @@ struct obj_UIController : UiArtState,
                           InterfaceSettings,
                           TutorialState,
                           VictoryGeometry,
+                          ShipyardGeometry,
                           PlateSlots,
                           ReaderPanelState,
                           ReaderGeometry,

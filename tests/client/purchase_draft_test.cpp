@@ -197,3 +197,44 @@ TEST_F(Purchases, ACustomDesignIsQueuedOnceAndShowsItsStatistics) {
     c.HumanCustomLegacyAR[1] = true;
     EXPECT_EQ(scr_ClientShipStat(g, 1, 7, ShipStatID::HP), scr_RaceShipStat(c, 1, 7, 1));
 }
+
+// A drawer still open when the turn went in (or is going in) closes all the same: its drafts
+// go and the queue stays as it was, while every other purchase verb stays shut.
+TEST_F(Purchases, CancelDraftClosesTheDrawerEvenAfterSubmission) {
+    cmd("AdjustPurchaseShip", kSC1, 3);
+    cmd("CommitPurchaseShip", kSC1);
+    cmd("AdjustPurchaseShip", kSC1, 2);
+    ASSERT_EQ(c.PendingCount, 1);
+    const OrderRow queued = c.PendingOrderAR[0];
+    for (int pending = 0; pending < 2; ++pending) {
+        c.PurchaseMenuOpen = true;
+        c.PurchaseQuantityDraftAR[0] = 2;
+        c.PurchaseShipTypeIDDraft = kSC1;
+        c.SubmittedTurn = pending == 0;
+        c.SubmissionPending = pending == 1;
+        cmd("AdjustPurchaseShip", kSC1, 1);
+        cmd("CommitPurchaseShip", kSC1);
+        EXPECT_EQ(c.PurchaseQuantityDraftAR[0], 2) << "the gate holds the other verbs";
+        cmd("CancelDraft");
+        EXPECT_FALSE(c.PurchaseMenuOpen);
+        EXPECT_EQ(c.PurchaseQuantityDraftAR[0], 0);
+        EXPECT_EQ(c.PurchaseShipTypeIDDraft, 0);
+        EXPECT_EQ(c.PendingCount, 1);
+        EXPECT_EQ(c.PendingOrderAR[0], queued);
+        EXPECT_EQ(c.OrderStatus,
+                  "Purchase closed; unadded quantities discarded. Queued orders kept.");
+    }
+}
+
+TEST_F(Purchases, OpeningTheDrawerClosesTheOrdersReport) {
+    cmd("CancelDraft");
+    g.UIController.ReaderKind = 7;
+    cmd("PurchaseUnit");
+    EXPECT_TRUE(c.PurchaseMenuOpen);
+    EXPECT_EQ(g.UIController.ReaderKind, 0);
+    // Any other panel is left to the reader.
+    cmd("CancelDraft");
+    g.UIController.ReaderKind = 2;
+    cmd("PurchaseUnit");
+    EXPECT_EQ(g.UIController.ReaderKind, 2);
+}

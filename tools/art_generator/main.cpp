@@ -10,6 +10,7 @@
 #include "canvas.h"
 #include "platform/sdl/sdl_drawing.h"
 #include "race_art.h"
+#include "shipyard_scenes.h"
 #include "ui/ui_art.h"
 
 namespace {
@@ -481,6 +482,7 @@ int main(int argc, char** argv) {
     titleBackdrop();
     granite();
     drawRaceArt(save);
+    drawShipyardScenes(save);
     starArt();
     starry();
     for (const SpriteSpec& spec : uiArtCatalogue()) {

@@ -2,6 +2,7 @@
 // preview strips. Every race has its own colours and sigil, so each reads at a glance.
 #include "race_art.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -684,4 +685,14 @@ void drawRaceArt(const std::function<void(const std::string&, const Canvas&)>& s
     save("RaceRepresentatives.png", reps);
     save("RaceCivilizations.png", civs);
     save("RaceLobbyPreview.png", prev);
+}
+
+RaceColours raceColours(int row) {
+    const RaceLook& look = kLooks[size_t(std::clamp(row, 0, kRaces - 1))];
+    return {look.main, look.accent, look.sky};
+}
+
+void drawRaceSigil(Canvas& c, int row, double cx, double cy, double R) {
+    const RaceLook& look = kLooks[size_t(std::clamp(row, 0, kRaces - 1))];
+    sigil(c, look.sigil, cx, cy, R, lighter(look.main, 0.25), darker(look.main, 0.7));
 }

@@ -44,6 +44,7 @@ class SdlDrawing : public Drawing {
     void endFrame() override;
 
     int addSprite(const SpriteSpec& spec) override;
+    void freeSprite(int sprite) override;
     bool spriteExists(int sprite) const override;
     void drawSprite(int sprite, int frame, double x, double y, double xscale, double yscale,
                     double rotation, Rgb tint, double alpha) override;

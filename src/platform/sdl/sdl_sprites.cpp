@@ -88,6 +88,16 @@ int SdlDrawing::addSprite(const SpriteSpec& spec) {
     return static_cast<int>(sprites_.size()) - 1;
 }
 
+void SdlDrawing::freeSprite(int sprite) {
+    if (!spriteExists(sprite)) return;
+    Sprite& s = sprites_[static_cast<size_t>(sprite)];
+    for (SDL_Texture* t : s.levels) {
+        dropPreparedOf(t);
+        SDL_DestroyTexture(t);
+    }
+    s.levels.clear();
+}
+
 bool SdlDrawing::spriteExists(int sprite) const {
     return sprite >= 0 && sprite < static_cast<int>(sprites_.size()) &&
            !sprites_[static_cast<size_t>(sprite)].levels.empty();

@@ -1,6 +1,7 @@
 #include "screens/reader/reader_content.h"
 
 #include "game.h"
+#include "screens/ingame/purchase_drawer.h"
 #include "screens/reader/galaxy_welcome.h"
 #include "screens/reader/reader_help.h"
 #include "screens/reader/reader_reports.h"
@@ -15,10 +16,10 @@ const ReaderContentRow kRows[] = {
     {2, "HelpStatsAndRules", readerHelpStatsAndRules},
     {3, "HelpCombatDeck", readerHelpCombatDeck},
     {4, "HelpFullReference", readerHelpFullReference},
-    {5, "PurchaseDrawer", nullptr},
+    {5, "PurchaseDrawer", scr_PurchaseDrawerContent},
     {6, "CombatLogDetail", readerCombatLogDetail},
     {7, "CurrentOrdersReport", readerCurrentOrders},
-    {8, "Menu", nullptr},
+    {8, "Menu", readerMenu},
     {9, "CompleteOrderLog", readerCompleteOrderLog},
     {10, "HelpRaces", readerHelpRaces},
     {11, "Shipyard", nullptr},

@@ -317,3 +317,7 @@ void readerCompleteOrderLog(Game& g) {
 void readerWithdrawControl(Game& g) {
     g.UIController.ReaderTitle = scr_Text(g, "Withdraw control");
 }
+
+void readerMenu(Game& g) {
+    g.UIController.ReaderTitle = scr_Text(g, "Menu");
+}

@@ -11,8 +11,10 @@ int scr_ReaderCombatGroup(Game& g, int mode, int row);
 // The route table's widths without a drawing: this many GUI units per character.
 inline constexpr double kReaderFallbackCharWidth = 8;
 
-// Content builders of the reader's kinds 6, 7, 9 and 12.
+// Content builders of the reader's kinds 6, 7, 8, 9 and 12.
 void readerCombatLogDetail(Game& g);
 void readerCurrentOrders(Game& g);
 void readerCompleteOrderLog(Game& g);
 void readerWithdrawControl(Game& g);
+// The menu's entries are the frame's fixed controls; only its title is content.
+void readerMenu(Game& g);
