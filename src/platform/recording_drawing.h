@@ -38,6 +38,9 @@ class RecordingDrawing : public Drawing {
     void freeSurface(int surface) override;
     bool setTarget(int surface) override;
     void drawSurface(int surface, double x, double y, double alpha) override;
+    bool keepsWindowPixels() const override { return keepWindow; }
+    bool keepWindowPixels(int surface) override;
+    uint64_t surfaceLosses() const override { return losses; }
     void drawVideoFrame(const VideoFrame& frame, double x, double y, double scale,
                         double alpha) override;
 
@@ -59,6 +62,9 @@ class RecordingDrawing : public Drawing {
     int height = 720;
     // Every createSurface fails (returns -1) while set.
     bool surfacesFail = false;
+    // Window pixels can be kept (logged as "keep window N") while set.
+    bool keepWindow = false;
+    uint64_t losses = 0;
     std::set<std::string> missingFonts;
     std::set<std::string> missingArt;
     // What was drawn since the last beginFrame (or since a test cleared it).

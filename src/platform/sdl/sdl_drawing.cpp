@@ -496,6 +496,26 @@ void SdlDrawing::drawSurface(int surface, double x, double y, double a) {
     SDL_RenderCopyF(renderer_, s.texture, nullptr, &dst);
 }
 
+bool SdlDrawing::keepWindowPixels(int surface) {
+    if (target_ != -1 || surface < 0 || surface >= static_cast<int>(surfaces_.size())) return false;
+    Surface& s = surfaces_[static_cast<size_t>(surface)];
+    int w = 0, h = 0;
+    if (!s.texture || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w != s.pixelWidth ||
+        h != s.pixelHeight)
+        return false;
+    settle();
+    std::vector<Uint32> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) !=
+        0)
+        return false;
+    // The window's alpha is meaningless: the kept picture is opaque, so it is copied back.
+    for (Uint32& p : pixels) p |= 0xFF000000u;
+    dropPreparedOf(s.texture);
+    if (SDL_UpdateTexture(s.texture, nullptr, pixels.data(), w * 4) != 0) return false;
+    s.filledFrame = frame_;
+    return true;
+}
+
 void SdlDrawing::drawVideoFrame(const VideoFrame& f, double x, double y, double scale, double a) {
     if (!f.rgba || f.width <= 0 || f.height <= 0 || f.pitch < f.width * 4 || !(scale > 0) ||
         !(a > 0))

@@ -64,6 +64,11 @@ class SdlDrawing : public Drawing {
     void freeSurface(int surface) override;
     bool setTarget(int surface) override;
     void drawSurface(int surface, double x, double y, double alpha) override;
+    bool keepsWindowPixels() const override { return software_; }
+    bool keepWindowPixels(int surface) override;
+    uint64_t surfaceLosses() const override { return surfaceLosses_; }
+    // The renderer lost its targets' pixels (a device or targets reset).
+    void noteSurfacesLost() { ++surfaceLosses_; }
     void drawVideoFrame(const VideoFrame& frame, double x, double y, double scale,
                         double alpha) override;
 
@@ -247,6 +252,7 @@ class SdlDrawing : public Drawing {
     std::vector<Sprite> sprites_;
     std::vector<Surface> surfaces_;
     int target_ = -1;
+    uint64_t surfaceLosses_ = 0;
     // The one streaming texture video pictures are uploaded into, and the picture it holds.
     SDL_Texture* videoTexture_ = nullptr;
     int videoWidth_ = 0, videoHeight_ = 0;

@@ -12,6 +12,7 @@
 #include "screens/map/map_layers.h"
 #include "sim/world_state.h"
 #include "ui/faction_paint.h"
+#include "ui/kept_layer.h"
 #include "ui/ui_art.h"
 #include "ui/ui_fonts.h"
 
@@ -319,6 +320,74 @@ void runLayer(void (*fn)(Game&, Drawing&, int, const std::vector<int>&), Game& g
     d.setAlpha(1);
 }
 
+// The backdrop over the whole window, in GUI units so it stays put while the map moves (the
+// frame was cleared to black before); then the world view.
+void drawBackdrop(Game& g, Drawing& d) {
+    const obj_CameraController& cam = g.CameraController;
+    const obj_UIController& ui = g.UIController;
+    d.clearWorldView();
+    d.setAlpha(1);
+    d.setColour(kWhite);
+    d.drawSprite(uiArtSprite(g, "back_Starry"), 0, 0, 0, ui.GUIWidth / kStarryWidth,
+                 ui.GUIHeight / kStarryHeight, 0, kWhite, 1);
+    d.setWorldView({cam.ViewX, cam.ViewY, cam.WorldScale});
+}
+
+// Everything beneath the first layer that moves with the clock or the planning state.
+void drawBottom(Game& g, Drawing& d, const MapLayerSlots& slots, const MapRect& padded,
+                bool overview) {
+    const obj_CameraController& cam = g.CameraController;
+    drawBackdrop(g, d);
+    if (slots.territoryDraw)
+        slots.territoryDraw(g, d, cam.WorldWidth, cam.WorldHeight, padded.left, padded.top,
+                            padded.right, padded.bottom);
+    if (!overview) drawGrid(g, d, padded);
+    const MapDrawScene& scene = scr_MapDrawScene(g, padded, slots);
+    runLayer(slots.starVisualLayer, g, d, 0, scene.stars);
+    drawRoutes(g, d, scene, overview);
+    if (g.ClientController.CheatPathsVisible) drawCrossings(g, d, padded, slots);
+}
+
+// The same, taken down first: when its calls equal the last frame's, the window's pixels
+// after them are kept, and from then on shown from the kept picture while they stay equal.
+// The territory's work and the scene's checks still run every frame.
+void drawBottomKept(Game& g, Drawing& d, const MapLayerSlots& slots, const MapRect& padded,
+                    bool overview) {
+    MapKeptLayers& k = g.MapController.KeptLayers;
+    KeptLayerCapture capture(d);
+    drawBottom(g, capture, slots, padded, overview);
+    KeptCalls& calls = capture.finish();
+    const obj_UIController& ui = g.UIController;
+    const MapKeptLayers::Window window{&d,          d.windowWidth(), d.windowHeight(), d.guiScale(),
+                                       ui.GUIWidth, ui.GUIHeight,    d.surfaceLosses()};
+    const bool same = !calls.unstable && window == k.window && calls == k.last;
+    if (same && k.kept && k.surfaceOf == &d) {
+        d.clearWorldView();
+        d.drawSurface(k.surface, 0, 0, 1);
+        KeptLayerCapture::leaveState(calls, d);
+        return;
+    }
+    KeptLayerCapture::replay(calls, d);
+    k.kept = false;
+    if (same) {
+        const int w = static_cast<int>(std::ceil(ui.GUIWidth));
+        const int h = static_cast<int>(std::ceil(ui.GUIHeight));
+        if (k.surface >= 0 && (k.surfaceOf != &d || k.surfaceWidth != w || k.surfaceHeight != h)) {
+            if (k.surfaceOf == &d) d.freeSurface(k.surface);
+            k.surface = -1;
+        }
+        if (k.surface < 0) {
+            k.surface = d.createSurface(w, h);
+            k.surfaceOf = &d;
+            k.surfaceWidth = w;
+            k.surfaceHeight = h;
+        }
+        k.kept = k.surface >= 0 && d.keepWindowPixels(k.surface);
+    }
+    k.window = window;
+    k.last = std::move(calls);
+}
+
 }  // namespace
 
 MapRect scr_MapDrawBounds(const Game& g) {
@@ -375,36 +444,24 @@ void scr_MapDraw(Game& g, Drawing& d) {
 
 void scr_MapDraw(Game& g, Drawing& d, const MapLayerSlots& slots) {
     const obj_CameraController& cam = g.CameraController;
-    const obj_UIController& ui = g.UIController;
-    // 1: the backdrop over the whole window, in GUI units so it stays put while the map moves
-    // (the frame was cleared to black before).
-    d.clearWorldView();
-    d.setAlpha(1);
-    d.setColour(kWhite);
-    d.drawSprite(uiArtSprite(g, "back_Starry"), 0, 0, 0, ui.GUIWidth / kStarryWidth,
-                 ui.GUIHeight / kStarryHeight, 0, kWhite, 1);
-
-    d.setWorldView({cam.ViewX, cam.ViewY, cam.WorldScale});
     const MapRect padded = scr_MapDrawBounds(g);
-    const bool replay = g.TurnReplay.Exists;
-    if (!replay && slots.territoryDraw)
-        slots.territoryDraw(g, d, cam.WorldWidth, cam.WorldHeight, padded.left, padded.top,
-                            padded.right, padded.bottom);
     const bool overview = cam.WorldScale > 4;
-    if (!overview) drawGrid(g, d, padded);
-    if (replay) {
+    if (g.TurnReplay.Exists) {
+        drawBackdrop(g, d);
+        if (!overview) drawGrid(g, d, padded);
         if (slots.turnReplayMap) slots.turnReplayMap(g, d);
         d.setColour(kWhite);
         d.setAlpha(1);
         d.clearWorldView();
         return;
     }
+    if (d.keepsWindowPixels())
+        drawBottomKept(g, d, slots, padded, overview);
+    else
+        drawBottom(g, d, slots, padded, overview);
 
     const MapDrawScene& scene = scr_MapDrawScene(g, padded, slots);
     const NpcOverlay npc = npcOverlay(g);
-    runLayer(slots.starVisualLayer, g, d, 0, scene.stars);
-    drawRoutes(g, d, scene, overview);
-    if (g.ClientController.CheatPathsVisible) drawCrossings(g, d, padded, slots);
     scr_DrawMovePreview(g, d);
     runLayer(slots.starVisualLayer, g, d, 1, scene.stars);
     if (!overview) {
