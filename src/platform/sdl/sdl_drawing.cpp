@@ -397,21 +397,22 @@ void SdlDrawing::drawVertices(const std::vector<Vertex>& triangles, BlendMode mo
 void SdlDrawing::fillCircle(double x, double y, double radius) {
     if (!(alpha() > 0) || !(radius > 0)) return;
     const double k = guiScale();
-    const double r = radius * k;
+    // Under the world view the centre and radius are world units, as for every primitive.
+    const double r = guiLength(radius) * k;
+    const double cx = guiX(x) * k, cy = guiY(y) * k;
     // Small discs of a crowded map cost a few triangles, large ones stay round.
     const int n = std::clamp(static_cast<int>(r), 8, 96);
     const Rgb c = colour();
     const SDL_Color col{c.r, c.g, c.b, alphaByte(alpha())};
     circleVertices_.clear();
     circleIndices_.clear();
-    circleVertices_.push_back(
-        {{static_cast<float>(x * k), static_cast<float>(y * k)}, col, {0, 0}});
+    circleVertices_.push_back({{static_cast<float>(cx), static_cast<float>(cy)}, col, {0, 0}});
     for (int i = 0; i < n; ++i) {
         const double a = 2 * kPi * i / n;
-        circleVertices_.push_back({{static_cast<float>(x * k + r * std::cos(a)),
-                                    static_cast<float>(y * k + r * std::sin(a))},
-                                   col,
-                                   {0, 0}});
+        circleVertices_.push_back(
+            {{static_cast<float>(cx + r * std::cos(a)), static_cast<float>(cy + r * std::sin(a))},
+             col,
+             {0, 0}});
         circleIndices_.insert(circleIndices_.end(), {0, i + 1, (i + 1) % n + 1});
     }
     beforeRenderer();
