@@ -297,6 +297,23 @@ TEST(MapView, BottomLayersAreKeptOnceTheirCallsRepeatAndRedrawnWhenAnythingChang
         EXPECT_TRUE(m.has("draw surface"));
     }
 
+    // Moving star layers are drawn every frame over the kept bottom layers.
+    MapLayerSlots moving;
+    moving.starVisualLayer = [](Game& g, Drawing& d, int layer, const std::vector<int>&) {
+        if (layer == 1) d.line(0, 0, double(g.platform.clock().runMs()), 0, 1);
+    };
+    KeptMap stars;
+    stars.d.keepWindow = true;
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        stars.t->platform.clock_.advanceMs(16);
+        stars.draw(moving);
+        EXPECT_EQ(stars.has("keep window"), frame == 1);
+        EXPECT_EQ(stars.has("draw surface"), frame >= 2);
+        EXPECT_EQ(stars.has(kRoute), frame < 2);
+        EXPECT_EQ(stars.count("line 0,0 "), 1);
+    }
+
     // A drawing that cannot keep a picture is drawn whole every frame.
     KeptMap refused;
     refused.d.keepWindow = true;

@@ -1,6 +1,7 @@
 #include "screens/map/map_view.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -348,28 +349,62 @@ void drawBottom(Game& g, Drawing& d, const MapLayerSlots& slots, const MapRect& 
     if (g.ClientController.CheatPathsVisible) drawCrossings(g, d, padded, slots);
 }
 
-// The same, taken down first: when its calls equal the last frame's, the window's pixels
-// after them are kept, and from then on shown from the kept picture while they stay equal.
-// The territory's work and the scene's checks still run every frame.
-void drawBottomKept(Game& g, Drawing& d, const MapLayerSlots& slots, const MapRect& padded,
+// The star layers and what lies between them: still while the look is simplified and nothing
+// is being planned, moving otherwise.
+void drawStarLayers(Game& g, Drawing& d, const MapLayerSlots& slots, const MapRect& padded,
+                    bool overview) {
+    const MapDrawScene& scene = scr_MapDrawScene(g, padded, slots);
+    scr_DrawMovePreview(g, d);
+    runLayer(slots.starVisualLayer, g, d, 1, scene.stars);
+    if (!overview) {
+        runLayer(slots.orbitLayer, g, d, 0, scene.stars);
+        runLayer(slots.structureLayer, g, d, 0, scene.stars);
+        drawFleetTracks(g, d, scene, padded);
+    }
+    runLayer(slots.starVisualLayer, g, d, 2, scene.stars);
+    if (!overview) {
+        runLayer(slots.orbitLayer, g, d, 1, scene.stars);
+        runLayer(slots.structureLayer, g, d, 1, scene.stars);
+    }
+}
+
+using MapStage = void (*)(Game&, Drawing&, const MapLayerSlots&, const MapRect&, bool);
+constexpr MapStage kKeptStages[kMapKeptStages] = {drawBottom, drawStarLayers};
+
+// The stages taken down first. The stages from the first whose calls equal the last frame's
+// on are kept: the window's pixels after them are copied into a surface, and shown from it
+// while they stay equal. The territory's work and the scene's checks still run every frame.
+void drawStagesKept(Game& g, Drawing& d, const MapLayerSlots& slots, const MapRect& padded,
                     bool overview) {
     MapKeptLayers& k = g.MapController.KeptLayers;
-    KeptLayerCapture capture(d);
-    drawBottom(g, capture, slots, padded, overview);
-    KeptCalls& calls = capture.finish();
+    std::array<KeptCalls, kMapKeptStages> calls;
+    for (size_t i = 0; i < kMapKeptStages; ++i) {
+        KeptLayerCapture capture(d);
+        if (i > 0) KeptLayerCapture::leaveState(calls[i - 1], capture);
+        kKeptStages[i](g, capture, slots, padded, overview);
+        calls[i] = std::move(capture.finish());
+    }
     const obj_UIController& ui = g.UIController;
     const MapKeptLayers::Window window{&d,          d.windowWidth(), d.windowHeight(), d.guiScale(),
                                        ui.GUIWidth, ui.GUIHeight,    d.surfaceLosses()};
-    const bool same = !calls.unstable && window == k.window && calls == k.last;
-    if (same && k.kept && k.surfaceOf == &d) {
+    // How many stages from the first repeat the last frame's calls.
+    size_t steady = 0;
+    if (window == k.window)
+        while (steady < kMapKeptStages && !calls[steady].unstable &&
+               calls[steady] == k.last[steady])
+            ++steady;
+    size_t from = 0;
+    if (k.kept > 0 && k.kept <= steady && k.surfaceOf == &d) {
         d.clearWorldView();
         d.drawSurface(k.surface, 0, 0, 1);
-        KeptLayerCapture::leaveState(calls, d);
-        return;
+        KeptLayerCapture::leaveState(calls[k.kept - 1], d);
+        from = k.kept;
+    } else {
+        k.kept = 0;
     }
-    KeptLayerCapture::replay(calls, d);
-    k.kept = false;
-    if (same) {
+    for (size_t i = from; i < kMapKeptStages; ++i) {
+        KeptLayerCapture::replay(calls[i], d);
+        if (i + 1 != steady || steady <= k.kept) continue;
         const int w = static_cast<int>(std::ceil(ui.GUIWidth));
         const int h = static_cast<int>(std::ceil(ui.GUIHeight));
         if (k.surface >= 0 && (k.surfaceOf != &d || k.surfaceWidth != w || k.surfaceHeight != h)) {
@@ -382,7 +417,7 @@ void drawBottomKept(Game& g, Drawing& d, const MapLayerSlots& slots, const MapRe
             k.surfaceWidth = w;
             k.surfaceHeight = h;
         }
-        k.kept = k.surface >= 0 && d.keepWindowPixels(k.surface);
+        k.kept = k.surface >= 0 && d.keepWindowPixels(k.surface) ? steady : 0;
     }
     k.window = window;
     k.last = std::move(calls);
@@ -455,25 +490,14 @@ void scr_MapDraw(Game& g, Drawing& d, const MapLayerSlots& slots) {
         d.clearWorldView();
         return;
     }
-    if (d.keepsWindowPixels())
-        drawBottomKept(g, d, slots, padded, overview);
-    else
+    if (d.keepsWindowPixels()) {
+        drawStagesKept(g, d, slots, padded, overview);
+    } else {
         drawBottom(g, d, slots, padded, overview);
-
+        drawStarLayers(g, d, slots, padded, overview);
+    }
     const MapDrawScene& scene = scr_MapDrawScene(g, padded, slots);
     const NpcOverlay npc = npcOverlay(g);
-    scr_DrawMovePreview(g, d);
-    runLayer(slots.starVisualLayer, g, d, 1, scene.stars);
-    if (!overview) {
-        runLayer(slots.orbitLayer, g, d, 0, scene.stars);
-        runLayer(slots.structureLayer, g, d, 0, scene.stars);
-        drawFleetTracks(g, d, scene, padded);
-    }
-    runLayer(slots.starVisualLayer, g, d, 2, scene.stars);
-    if (!overview) {
-        runLayer(slots.orbitLayer, g, d, 1, scene.stars);
-        runLayer(slots.structureLayer, g, d, 1, scene.stars);
-    }
 
     const obj_ClientController& c = g.ClientController;
     const double pulse = 2 * std::sin(0.008 * static_cast<double>(g.platform.clock().runMs()));
