@@ -213,10 +213,16 @@ void BM_MapFrameSdlSoftware(benchmark::State& state) {
     state.counters["draw_calls"] = drawCalls(zoomCase);
     state.counters["software"] = p->software() ? 1 : 0;
     if (const char* png = std::getenv("QV_MAP_BENCH_PNG")) {
-        d.beginFrame(Rgb{0, 0, 0});
-        scr_MapDraw(g, d);
-        d.requestScreenshot(std::string(png) + std::to_string(zoomCase) + ".png");
-        d.endFrame();
+        // Drawn whole (nothing kept), then from the kept layers two frames later.
+        g.MapController.KeptLayers = MapKeptLayers{};
+        for (int i = 0; i < 3; ++i) {
+            d.beginFrame(Rgb{0, 0, 0});
+            scr_MapDraw(g, d);
+            if (i != 1)
+                d.requestScreenshot(std::string(png) + std::to_string(zoomCase) +
+                                    (i == 0 ? "" : "k") + ".png");
+            d.endFrame();
+        }
     }
 }
 BENCHMARK(BM_MapFrameSdlSoftware)->ArgName("case")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

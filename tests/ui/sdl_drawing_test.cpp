@@ -450,7 +450,18 @@ TEST(SdlDrawing, KeptWindowPixelsAndPlayedBackCallsShowTheSamePicture) {
     EXPECT_FALSE(d.inWorldView());
     d.endFrame();
 
-    // Only a surface of the window's size, and never while drawing into a surface.
+    // A surface larger than the window holds it in its top-left corner.
+    const int large = d.createSurface(170, 104);
+    d.beginFrame(Rgb{0, 0, 0});
+    layeredScene(d);
+    ASSERT_TRUE(d.keepWindowPixels(large));
+    d.endFrame();
+    d.beginFrame(Rgb{0, 0, 0});
+    d.drawSurface(large, 0, 0, 1);
+    EXPECT_EQ(pixels(d, 160, 100), drawn);
+    d.endFrame();
+
+    // Never a surface smaller than the window, nor while drawing into a surface.
     const int small = d.createSurface(80, 100);
     EXPECT_FALSE(d.keepWindowPixels(small));
     ASSERT_TRUE(d.setTarget(small));

@@ -501,8 +501,10 @@ bool SdlDrawing::keepWindowPixels(int surface) {
     if (target_ != -1 || surface < 0 || surface >= static_cast<int>(surfaces_.size())) return false;
     Surface& s = surfaces_[static_cast<size_t>(surface)];
     int w = 0, h = 0;
-    if (!s.texture || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w != s.pixelWidth ||
-        h != s.pixelHeight)
+    // A surface made from the GUI size may round up past the window by a pixel or two; its
+    // rim stays transparent.
+    if (!s.texture || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w > s.pixelWidth ||
+        h > s.pixelHeight)
         return false;
     settle();
     std::vector<Uint32> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
@@ -512,7 +514,8 @@ bool SdlDrawing::keepWindowPixels(int surface) {
     // The window's alpha is meaningless: the kept picture is opaque, so it is copied back.
     for (Uint32& p : pixels) p |= 0xFF000000u;
     dropPreparedOf(s.texture);
-    if (SDL_UpdateTexture(s.texture, nullptr, pixels.data(), w * 4) != 0) return false;
+    const SDL_Rect window{0, 0, w, h};
+    if (SDL_UpdateTexture(s.texture, &window, pixels.data(), w * 4) != 0) return false;
     s.filledFrame = frame_;
     return true;
 }

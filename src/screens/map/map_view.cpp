@@ -418,6 +418,11 @@ void drawStagesKept(Game& g, Drawing& d, const MapLayerSlots& slots, const MapRe
             k.surfaceHeight = h;
         }
         k.kept = k.surface >= 0 && d.keepWindowPixels(k.surface) ? steady : 0;
+        // A surface that could not hold the window (made at another GUI scale) is made anew.
+        if (k.kept == 0 && k.surface >= 0) {
+            d.freeSurface(k.surface);
+            k.surface = -1;
+        }
     }
     k.window = window;
     k.last = std::move(calls);
