@@ -270,11 +270,16 @@ TEST(MapView, BottomLayersAreKeptOnceTheirCallsRepeatAndRedrawnWhenAnythingChang
     m.d.keepWindow = true;
     m.draw();
     EXPECT_EQ(m.d.log, whole);  // taken down and played back call for call
+    // The first frame left the labels' font set, so the second starts in another state.
     m.draw();
-    EXPECT_TRUE(m.has("keep window 0"));
+    EXPECT_FALSE(m.has("keep window"));
+    m.draw();
+    EXPECT_TRUE(m.has("keep window"));
     EXPECT_TRUE(m.has(kRoute));
     m.draw();
-    EXPECT_TRUE(m.logged("draw surface 0 at 0,0 a1"));
+    const std::vector<std::string> shown = m.lines("draw surface ");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(" at 0,0 a1"), std::string::npos);
     EXPECT_FALSE(m.has(kRoute));
     EXPECT_EQ(m.count("text \"Star "), 2);  // labels are drawn over it every frame
 
@@ -300,18 +305,18 @@ TEST(MapView, BottomLayersAreKeptOnceTheirCallsRepeatAndRedrawnWhenAnythingChang
     // Moving star layers are drawn every frame over the kept bottom layers.
     MapLayerSlots moving;
     moving.starVisualLayer = [](Game& g, Drawing& d, int layer, const std::vector<int>&) {
-        if (layer == 1) d.line(0, 0, double(g.platform.clock().runMs()), 0, 1);
+        if (layer == 1) d.line(-7, -7, double(g.platform.clock().runMs()), -7, 1);
     };
     KeptMap stars;
     stars.d.keepWindow = true;
-    for (int frame = 0; frame < 4; ++frame) {
+    for (int frame = 0; frame < 5; ++frame) {
         SCOPED_TRACE(frame);
         stars.t->platform.clock_.advanceMs(16);
         stars.draw(moving);
-        EXPECT_EQ(stars.has("keep window"), frame == 1);
-        EXPECT_EQ(stars.has("draw surface"), frame >= 2);
-        EXPECT_EQ(stars.has(kRoute), frame < 2);
-        EXPECT_EQ(stars.count("line 0,0 "), 1);
+        EXPECT_EQ(stars.has("keep window"), frame == 2);
+        EXPECT_EQ(stars.has("draw surface"), frame >= 3);
+        EXPECT_EQ(stars.has(kRoute), frame < 3);
+        EXPECT_EQ(stars.count("line -7,-7 "), 1);
     }
 
     // A drawing that cannot keep a picture is drawn whole every frame.

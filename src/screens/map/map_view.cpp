@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -378,11 +379,13 @@ void drawStagesKept(Game& g, Drawing& d, const MapLayerSlots& slots, const MapRe
                     bool overview) {
     MapKeptLayers& k = g.MapController.KeptLayers;
     std::array<KeptCalls, kMapKeptStages> calls;
+    // Each stage's capture starts in the state the one before left, and asks the real
+    // drawing its questions through it.
+    std::array<std::unique_ptr<KeptLayerCapture>, kMapKeptStages> captures;
     for (size_t i = 0; i < kMapKeptStages; ++i) {
-        KeptLayerCapture capture(d);
-        if (i > 0) KeptLayerCapture::leaveState(calls[i - 1], capture);
-        kKeptStages[i](g, capture, slots, padded, overview);
-        calls[i] = std::move(capture.finish());
+        captures[i] = std::make_unique<KeptLayerCapture>(i == 0 ? d : *captures[i - 1]);
+        kKeptStages[i](g, *captures[i], slots, padded, overview);
+        calls[i] = std::move(captures[i]->finish());
     }
     const obj_UIController& ui = g.UIController;
     const MapKeptLayers::Window window{&d,          d.windowWidth(), d.windowHeight(), d.guiScale(),
