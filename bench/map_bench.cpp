@@ -5,7 +5,8 @@
 // - a 15 x 15 galaxy (1,800 stars, a mirror laid out directly) zoomed out.
 // The goal is a map frame under 4 ms. Counters: draw_calls (calls the frame makes of the
 // drawing interface, counted on the recording back end), stars and routes in the scene.
-// QV_MAP_BENCH_PNG=prefix writes each case's frame to prefix<case>.png for a look.
+// QV_MAP_BENCH_PNG=prefix writes each case's frame to prefix<case>.png for a look, drawn
+// whole (the first frame) and from the kept bottom layers (prefix<case>k.png).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -212,13 +213,56 @@ void BM_MapFrameSdlSoftware(benchmark::State& state) {
     state.counters["draw_calls"] = drawCalls(zoomCase);
     state.counters["software"] = p->software() ? 1 : 0;
     if (const char* png = std::getenv("QV_MAP_BENCH_PNG")) {
-        d.beginFrame(Rgb{0, 0, 0});
-        scr_MapDraw(g, d);
-        d.requestScreenshot(std::string(png) + std::to_string(zoomCase) + ".png");
-        d.endFrame();
+        // Drawn whole (nothing kept), then from the kept layers two frames later.
+        g.MapController.KeptLayers = MapKeptLayers{};
+        for (int i = 0; i < 3; ++i) {
+            d.beginFrame(Rgb{0, 0, 0});
+            scr_MapDraw(g, d);
+            if (i != 1)
+                d.requestScreenshot(std::string(png) + std::to_string(zoomCase) +
+                                    (i == 0 ? "" : "k") + ".png");
+            d.endFrame();
+        }
     }
 }
 BENCHMARK(BM_MapFrameSdlSoftware)->ArgName("case")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The same frames while the camera pans a world unit back and forth every frame: the map's
+// bottom layers are drawn whole each time (nothing can be kept), on top of taking them down.
+void BM_MapFramePanningSdlSoftware(benchmark::State& state) {
+    const int zoomCase = int(state.range(0));
+    BenchRoot root;
+    std::unique_ptr<SdlPlatform> p = sdlWindow();
+    if (!p || root.path.empty()) {
+        state.SkipWithError("no display: run under Xvfb for the SDL case");
+        return;
+    }
+    Game g(*p);
+    if (!setUp(g, root.path.string() + "/saves", zoomCase)) {
+        state.SkipWithError("mid-game set-up failed");
+        return;
+    }
+    auto& d = static_cast<SdlDrawing&>(*p->drawing());
+    obj_CameraController& cam = g.CameraController;
+    int step = 0;
+    for (auto _ : state) {
+        const double shift = (step++ % 2 == 0) ? 1 : -1;
+        cam.ViewX += shift;
+        cam.CameraX += shift;
+        d.beginFrame(Rgb{0, 0, 0});
+        scr_MapDraw(g, d);
+        d.flush();
+        state.PauseTiming();
+        d.invalidate();
+        d.endFrame();
+        state.ResumeTiming();
+    }
+    state.counters["stars"] = double(g.ClientController.MapDrawCache->stars.size());
+}
+BENCHMARK(BM_MapFramePanningSdlSoftware)
+    ->ArgName("case")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

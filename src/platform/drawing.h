@@ -136,6 +136,18 @@ class Drawing {
         (void)surface;
         return false;
     }
+    // Whether keepWindowPixels works here: copying back a kept picture is then far cheaper
+    // than drawing its layers again (a software renderer).
+    virtual bool keepsWindowPixels() const { return false; }
+    // Copies what the window shows so far this frame into a surface made at the GUI size, to
+    // be drawn back at (0, 0) by drawSurface; false when it cannot (nothing is kept then).
+    virtual bool keepWindowPixels(int surface) {
+        (void)surface;
+        return false;
+    }
+    // Counts the times the display system threw the surfaces' pixels away: a picture kept
+    // before the count changed is gone.
+    virtual uint64_t surfaceLosses() const { return 0; }
 
     // A video's picture with its top-left at (x, y), scaled on both axes, at the opacity; the
     // back end uploads it again only when its serial changed.

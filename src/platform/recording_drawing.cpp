@@ -179,6 +179,12 @@ void RecordingDrawing::clearTarget() {
     record("clear");
 }
 
+bool RecordingDrawing::keepWindowPixels(int surface) {
+    if (!keepWindow || surface < 0 || surface >= surfaces_) return false;
+    record("keep window " + std::to_string(surface));
+    return true;
+}
+
 void RecordingDrawing::drawVideoFrame(const VideoFrame& f, double x, double y, double scale,
                                       double a) {
     record("video " + std::to_string(f.width) + "x" + std::to_string(f.height) + " #" +

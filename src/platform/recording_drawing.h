@@ -42,6 +42,9 @@ class RecordingDrawing : public Drawing {
     void drawSurface(int surface, double x, double y, double alpha) override;
     void clearTarget() override;
     bool surfaceLost(int surface) const override { return lostSurfaces.count(surface) > 0; }
+    bool keepsWindowPixels() const override { return keepWindow; }
+    bool keepWindowPixels(int surface) override;
+    uint64_t surfaceLosses() const override { return losses; }
     void drawVideoFrame(const VideoFrame& frame, double x, double y, double scale,
                         double alpha) override;
 
@@ -65,6 +68,9 @@ class RecordingDrawing : public Drawing {
     bool surfacesFail = false;
     // Surfaces the display system is to have discarded.
     std::set<int> lostSurfaces;
+    // Window pixels can be kept (logged as "keep window N") while set.
+    bool keepWindow = false;
+    uint64_t losses = 0;
     std::set<std::string> missingFonts;
     std::set<std::string> missingArt;
     // The file of every sprite added, in order (what was looked for, not whether it exists).

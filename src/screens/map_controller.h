@@ -1,4 +1,32 @@
 // State of obj_MapController; its fields arrive with the rules that use them.
 #pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
 
-struct obj_MapController {};
+#include "ui/kept_layer.h"
+
+// The map's bottom layers (backdrop, territory, grid, glows, routes), then its star layers,
+// kept as a picture of the window while their calls and the window stay as they were.
+inline constexpr size_t kMapKeptStages = 2;
+struct MapKeptLayers {
+    // The window and drawing the calls were made for.
+    struct Window {
+        const Drawing* drawing = nullptr;
+        int width = 0, height = 0;
+        double guiScale = 0, guiWidth = 0, guiHeight = 0;
+        uint64_t losses = 0;
+        bool operator==(const Window&) const = default;
+    };
+    Window window;
+    // The last frame's calls by stage, and how many stages from the first the picture holds.
+    std::array<KeptCalls, kMapKeptStages> last;
+    size_t kept = 0;
+    int surface = -1;
+    const Drawing* surfaceOf = nullptr;
+    int surfaceWidth = 0, surfaceHeight = 0;
+};
+
+struct obj_MapController {
+    MapKeptLayers KeptLayers;
+};

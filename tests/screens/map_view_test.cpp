@@ -241,3 +241,89 @@ TEST(MapView, NpcOverlayOnlyForAnNpcStarOnADevelopmentHost) {
 }
 
 }  // namespace
+
+namespace {
+
+// The map's bottom layers on a drawing that can keep the window's pixels.
+struct KeptMap : MapGame {
+    KeptMap() {
+        galaxy(2);
+        at(0, 1000, 1000);
+        at(1, 1500, 1000);
+        link(0, 1);
+        camera(0, 0, 2);
+    }
+    bool has(const std::string& prefix) const { return count(prefix) > 0; }
+};
+
+const std::string kRoute = "line 1000,1000 1500,1000 w8";
+
+}  // namespace
+
+TEST(MapView, BottomLayersAreKeptOnceTheirCallsRepeatAndRedrawnWhenAnythingChanges) {
+    KeptMap plain;
+    plain.draw();
+    const std::vector<std::string> whole = plain.d.log;
+    ASSERT_TRUE(plain.has(kRoute));
+
+    KeptMap m;
+    m.d.keepWindow = true;
+    m.draw();
+    EXPECT_EQ(m.d.log, whole);  // taken down and played back call for call
+    // The first frame left the labels' font set, so the second starts in another state.
+    m.draw();
+    EXPECT_FALSE(m.has("keep window"));
+    m.draw();
+    EXPECT_TRUE(m.has("keep window"));
+    EXPECT_TRUE(m.has(kRoute));
+    m.draw();
+    const std::vector<std::string> shown = m.lines("draw surface ");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(" at 0,0 a1"), std::string::npos);
+    EXPECT_FALSE(m.has(kRoute));
+    EXPECT_EQ(m.count("text \"Star "), 2);  // labels are drawn over it every frame
+
+    // Each of these shows the layers whole again, and the next frame keeps them anew.
+    const std::vector<std::pair<std::string, std::function<void(KeptMap&)>>> changes = {
+        {"camera", [](KeptMap& k) { k.camera(10, 0, 2); }},
+        {"route", [](KeptMap& k) { k.at(1, 1500, 1200); }},
+        {"window", [](KeptMap& k) { k.d.width += 2; }},
+        {"lost surfaces", [](KeptMap& k) { ++k.d.losses; }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        change(m);
+        m.draw();
+        EXPECT_FALSE(m.has("draw surface"));
+        EXPECT_TRUE(m.has("line 1000,1000"));
+        m.draw();
+        EXPECT_TRUE(m.has("keep window"));
+        m.draw();
+        EXPECT_TRUE(m.has("draw surface"));
+    }
+
+    // Moving star layers are drawn every frame over the kept bottom layers.
+    MapLayerSlots moving;
+    moving.starVisualLayer = [](Game& g, Drawing& d, int layer, const std::vector<int>&) {
+        if (layer == 1) d.line(-7, -7, double(g.platform.clock().runMs()), -7, 1);
+    };
+    KeptMap stars;
+    stars.d.keepWindow = true;
+    for (int frame = 0; frame < 5; ++frame) {
+        SCOPED_TRACE(frame);
+        stars.t->platform.clock_.advanceMs(16);
+        stars.draw(moving);
+        EXPECT_EQ(stars.has("keep window"), frame == 2);
+        EXPECT_EQ(stars.has("draw surface"), frame >= 3);
+        EXPECT_EQ(stars.has(kRoute), frame < 3);
+        EXPECT_EQ(stars.count("line -7,-7 "), 1);
+    }
+
+    // A drawing that cannot keep a picture is drawn whole every frame.
+    KeptMap refused;
+    refused.d.keepWindow = true;
+    refused.d.surfacesFail = true;
+    for (int i = 0; i < 3; ++i) refused.draw();
+    EXPECT_TRUE(refused.has(kRoute));
+    EXPECT_FALSE(refused.has("draw surface"));
+}

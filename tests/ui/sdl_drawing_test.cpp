@@ -2,6 +2,7 @@
 // art and its downscaled copies, surfaces, and text drawn from glyph atlases.
 #ifdef QV_HAVE_SDL
 #include "platform/sdl/sdl_drawing.h"
+#include "ui/kept_layer.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,12 @@ TEST(SdlDrawing, WorldViewMapsPositionsSizesAndWidthsByTheZoom) {
     d.drawSprite(spr, 0, 1400, 800, 1, 1, 0, Rgb{255, 255, 0}, 1);  // centre pixel (200, 150)
     EXPECT_EQ(d.pixelAt(206, 156), 0xFFFF00u);
     EXPECT_EQ(d.pixelAt(210, 160), 0u);
+    // A disc of radius 40 world units about (1200, 800): 20 pixels about (100, 150).
+    d.setColour(Rgb{0, 255, 255});
+    d.fillCircle(1200, 800, 40);
+    EXPECT_EQ(d.pixelAt(100, 150), 0x00FFFFu);
+    EXPECT_EQ(d.pixelAt(100, 135), 0x00FFFFu);
+    EXPECT_EQ(d.pixelAt(100, 128), 0u);
     d.clearWorldView();
     d.setColour(Rgb{255, 255, 255});
     d.fillRect(150, 90, 155, 95);  // GUI units again: pixels 300..310
@@ -382,6 +389,84 @@ TEST(SdlDrawing, SurfacesKeepWhatWasDrawnOnThem) {
     d.drawSurface(t, 100, 100, 1);
     EXPECT_EQ(d.pixelAt(105, 105), 0x00FF00u);
     d.freeSurface(t);
+}
+
+// Blends of every kind, a world view, lines, discs and a vertex list: what a map's layers use.
+void layeredScene(Drawing& d) {
+    d.setColour(Rgb{20, 40, 90});
+    d.fillRect(0, 0, 160, 100);
+    d.setWorldView({-50, -20, 2});
+    d.setColour(Rgb{200, 90, 30});
+    d.setAlpha(0.35);
+    d.drawVertices({{0, 0, Rgb{10, 200, 40}, 0.3},
+                    {200, 10, Rgb{10, 200, 40}, 0.3},
+                    {40, 150, Rgb{250, 20, 90}, 0.6}},
+                   BlendMode::Normal);
+    d.setBlendMode(BlendMode::Add);
+    for (int i = 0; i < 4; ++i) {
+        d.setAlpha(0.1 + 0.05 * i);
+        d.fillCircle(60, 40, 30 - 6 * i);
+    }
+    d.setBlendMode(BlendMode::Normal);
+    d.setAlpha(0.8);
+    d.drawLines({-40, -10, 250, 170, 0, 150, 220, 0}, 3);
+    d.line(10, 10, 10, 160, 0);
+    d.circleOutline(100, 60, 20);
+    d.clearWorldView();
+    d.setAlpha(1);
+}
+
+std::vector<uint32_t> pixels(SdlDrawing& d, int w, int h) {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) out.push_back(d.pixelAt(x, y));
+    return out;
+}
+
+TEST(SdlDrawing, KeptWindowPixelsAndPlayedBackCallsShowTheSamePicture) {
+    Offscreen o(true, 160, 100);
+    SdlDrawing& d = *o.d;
+    d.setGuiScale(1);
+    ASSERT_TRUE(d.keepsWindowPixels());
+    d.beginFrame(Rgb{0, 0, 0});
+    layeredScene(d);
+    const std::vector<uint32_t> drawn = pixels(d, 160, 100);
+    const int s = d.createSurface(160, 100);
+    ASSERT_GE(s, 0);
+    ASSERT_TRUE(d.keepWindowPixels(s));
+    d.endFrame();
+
+    d.beginFrame(Rgb{0, 0, 0});
+    d.drawSurface(s, 0, 0, 1);
+    EXPECT_EQ(pixels(d, 160, 100), drawn);
+    d.endFrame();
+
+    d.beginFrame(Rgb{0, 0, 0});
+    KeptLayerCapture capture(d);
+    layeredScene(capture);
+    KeptLayerCapture::replay(capture.finish(), d);
+    EXPECT_EQ(pixels(d, 160, 100), drawn);
+    EXPECT_EQ(d.blendMode(), BlendMode::Normal);
+    EXPECT_FALSE(d.inWorldView());
+    d.endFrame();
+
+    // A surface larger than the window holds it in its top-left corner.
+    const int large = d.createSurface(170, 104);
+    d.beginFrame(Rgb{0, 0, 0});
+    layeredScene(d);
+    ASSERT_TRUE(d.keepWindowPixels(large));
+    d.endFrame();
+    d.beginFrame(Rgb{0, 0, 0});
+    d.drawSurface(large, 0, 0, 1);
+    EXPECT_EQ(pixels(d, 160, 100), drawn);
+    d.endFrame();
+
+    // Never a surface smaller than the window, nor while drawing into a surface.
+    const int small = d.createSurface(80, 100);
+    EXPECT_FALSE(d.keepWindowPixels(small));
+    ASSERT_TRUE(d.setTarget(small));
+    EXPECT_FALSE(d.keepWindowPixels(s));
+    d.setTarget(-1);
 }
 
 TEST(SdlDrawing, TextComesFromTheAtlasAndMeasuresInGuiUnits) {

@@ -398,21 +398,22 @@ void SdlDrawing::drawVertices(const std::vector<Vertex>& triangles, BlendMode mo
 void SdlDrawing::fillCircle(double x, double y, double radius) {
     if (!(alpha() > 0) || !(radius > 0)) return;
     const double k = guiScale();
-    const double r = radius * k;
+    // Under the world view the centre and radius are world units, as for every primitive.
+    const double r = guiLength(radius) * k;
+    const double cx = guiX(x) * k, cy = guiY(y) * k;
     // Small discs of a crowded map cost a few triangles, large ones stay round.
     const int n = std::clamp(static_cast<int>(r), 8, 96);
     const Rgb c = colour();
     const SDL_Color col{c.r, c.g, c.b, alphaByte(alpha())};
     circleVertices_.clear();
     circleIndices_.clear();
-    circleVertices_.push_back(
-        {{static_cast<float>(x * k), static_cast<float>(y * k)}, col, {0, 0}});
+    circleVertices_.push_back({{static_cast<float>(cx), static_cast<float>(cy)}, col, {0, 0}});
     for (int i = 0; i < n; ++i) {
         const double a = 2 * kPi * i / n;
-        circleVertices_.push_back({{static_cast<float>(x * k + r * std::cos(a)),
-                                    static_cast<float>(y * k + r * std::sin(a))},
-                                   col,
-                                   {0, 0}});
+        circleVertices_.push_back(
+            {{static_cast<float>(cx + r * std::cos(a)), static_cast<float>(cy + r * std::sin(a))},
+             col,
+             {0, 0}});
         circleIndices_.insert(circleIndices_.end(), {0, i + 1, (i + 1) % n + 1});
     }
     beforeRenderer();
@@ -518,7 +519,31 @@ bool SdlDrawing::surfaceLost(int surface) const {
 void SdlDrawing::targetsReset() {
     for (Surface& s : surfaces_)
         if (s.texture) s.lost = true;
+    ++surfaceLosses_;
     invalidate();
+}
+
+bool SdlDrawing::keepWindowPixels(int surface) {
+    if (target_ != -1 || surface < 0 || surface >= static_cast<int>(surfaces_.size())) return false;
+    Surface& s = surfaces_[static_cast<size_t>(surface)];
+    int w = 0, h = 0;
+    // A surface made from the GUI size may round up past the window by a pixel or two; its
+    // rim stays transparent.
+    if (!s.texture || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w > s.pixelWidth ||
+        h > s.pixelHeight)
+        return false;
+    settle();
+    std::vector<Uint32> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) !=
+        0)
+        return false;
+    // The window's alpha is meaningless: the kept picture is opaque, so it is copied back.
+    for (Uint32& p : pixels) p |= 0xFF000000u;
+    dropPreparedOf(s.texture);
+    const SDL_Rect window{0, 0, w, h};
+    if (SDL_UpdateTexture(s.texture, &window, pixels.data(), w * 4) != 0) return false;
+    s.filledFrame = frame_;
+    return true;
 }
 
 void SdlDrawing::drawVideoFrame(const VideoFrame& f, double x, double y, double scale, double a) {

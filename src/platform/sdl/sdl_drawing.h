@@ -69,6 +69,9 @@ class SdlDrawing : public Drawing {
     bool surfaceLost(int surface) const override;
     // The renderer's targets (or the whole device) were reset: every surface's pixels are gone.
     void targetsReset();
+    bool keepsWindowPixels() const override { return software_; }
+    bool keepWindowPixels(int surface) override;
+    uint64_t surfaceLosses() const override { return surfaceLosses_; }
     void drawVideoFrame(const VideoFrame& frame, double x, double y, double scale,
                         double alpha) override;
 
@@ -253,6 +256,7 @@ class SdlDrawing : public Drawing {
     std::vector<Sprite> sprites_;
     std::vector<Surface> surfaces_;
     int target_ = -1;
+    uint64_t surfaceLosses_ = 0;
     // The one streaming texture video pictures are uploaded into, and the picture it holds.
     SDL_Texture* videoTexture_ = nullptr;
     int videoWidth_ = 0, videoHeight_ = 0;

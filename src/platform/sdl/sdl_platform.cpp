@@ -364,8 +364,10 @@ int runSdlFrameLoop(SdlPlatform& platform, FrameCallbacks& cb) {
             if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                                               e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
                 d.invalidate();
-            if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)
+            if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
                 d.targetsReset();
+                d.invalidate();
+            }
             platform.input_.handle(e);
         }
         if (quit) break;

@@ -1,8 +1,10 @@
 #include "screens/map/map_view.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "screens/map/map_layers.h"
 #include "sim/world_state.h"
 #include "ui/faction_paint.h"
+#include "ui/kept_layer.h"
 #include "ui/ui_art.h"
 #include "ui/ui_fonts.h"
 
@@ -319,6 +322,115 @@ void runLayer(void (*fn)(Game&, Drawing&, int, const std::vector<int>&), Game& g
     d.setAlpha(1);
 }
 
+// The backdrop over the whole window, in GUI units so it stays put while the map moves (the
+// frame was cleared to black before); then the world view.
+void drawBackdrop(Game& g, Drawing& d) {
+    const obj_CameraController& cam = g.CameraController;
+    const obj_UIController& ui = g.UIController;
+    d.clearWorldView();
+    d.setAlpha(1);
+    d.setColour(kWhite);
+    d.drawSprite(uiArtSprite(g, "back_Starry"), 0, 0, 0, ui.GUIWidth / kStarryWidth,
+                 ui.GUIHeight / kStarryHeight, 0, kWhite, 1);
+    d.setWorldView({cam.ViewX, cam.ViewY, cam.WorldScale});
+}
+
+// Everything beneath the first layer that moves with the clock or the planning state.
+void drawBottom(Game& g, Drawing& d, const MapLayerSlots& slots, const MapRect& padded,
+                bool overview) {
+    const obj_CameraController& cam = g.CameraController;
+    drawBackdrop(g, d);
+    if (slots.territoryDraw)
+        slots.territoryDraw(g, d, cam.WorldWidth, cam.WorldHeight, padded.left, padded.top,
+                            padded.right, padded.bottom);
+    if (!overview) drawGrid(g, d, padded);
+    const MapDrawScene& scene = scr_MapDrawScene(g, padded, slots);
+    runLayer(slots.starVisualLayer, g, d, 0, scene.stars);
+    drawRoutes(g, d, scene, overview);
+    if (g.ClientController.CheatPathsVisible) drawCrossings(g, d, padded, slots);
+}
+
+// The star layers and what lies between them: still while the look is simplified and nothing
+// is being planned, moving otherwise.
+void drawStarLayers(Game& g, Drawing& d, const MapLayerSlots& slots, const MapRect& padded,
+                    bool overview) {
+    const MapDrawScene& scene = scr_MapDrawScene(g, padded, slots);
+    scr_DrawMovePreview(g, d);
+    runLayer(slots.starVisualLayer, g, d, 1, scene.stars);
+    if (!overview) {
+        runLayer(slots.orbitLayer, g, d, 0, scene.stars);
+        runLayer(slots.structureLayer, g, d, 0, scene.stars);
+        drawFleetTracks(g, d, scene, padded);
+    }
+    runLayer(slots.starVisualLayer, g, d, 2, scene.stars);
+    if (!overview) {
+        runLayer(slots.orbitLayer, g, d, 1, scene.stars);
+        runLayer(slots.structureLayer, g, d, 1, scene.stars);
+    }
+}
+
+using MapStage = void (*)(Game&, Drawing&, const MapLayerSlots&, const MapRect&, bool);
+constexpr MapStage kKeptStages[kMapKeptStages] = {drawBottom, drawStarLayers};
+
+// The stages taken down first. The stages from the first whose calls equal the last frame's
+// on are kept: the window's pixels after them are copied into a surface, and shown from it
+// while they stay equal. The territory's work and the scene's checks still run every frame.
+void drawStagesKept(Game& g, Drawing& d, const MapLayerSlots& slots, const MapRect& padded,
+                    bool overview) {
+    MapKeptLayers& k = g.MapController.KeptLayers;
+    std::array<KeptCalls, kMapKeptStages> calls;
+    // Each stage's capture starts in the state the one before left, and asks the real
+    // drawing its questions through it.
+    std::array<std::unique_ptr<KeptLayerCapture>, kMapKeptStages> captures;
+    for (size_t i = 0; i < kMapKeptStages; ++i) {
+        captures[i] = std::make_unique<KeptLayerCapture>(i == 0 ? d : *captures[i - 1]);
+        kKeptStages[i](g, *captures[i], slots, padded, overview);
+        calls[i] = std::move(captures[i]->finish());
+    }
+    const obj_UIController& ui = g.UIController;
+    const MapKeptLayers::Window window{&d,          d.windowWidth(), d.windowHeight(), d.guiScale(),
+                                       ui.GUIWidth, ui.GUIHeight,    d.surfaceLosses()};
+    // How many stages from the first repeat the last frame's calls.
+    size_t steady = 0;
+    if (window == k.window)
+        while (steady < kMapKeptStages && !calls[steady].unstable &&
+               calls[steady] == k.last[steady])
+            ++steady;
+    size_t from = 0;
+    if (k.kept > 0 && k.kept <= steady && k.surfaceOf == &d) {
+        d.clearWorldView();
+        d.drawSurface(k.surface, 0, 0, 1);
+        KeptLayerCapture::leaveState(calls[k.kept - 1], d);
+        from = k.kept;
+    } else {
+        k.kept = 0;
+    }
+    for (size_t i = from; i < kMapKeptStages; ++i) {
+        KeptLayerCapture::replay(calls[i], d);
+        if (i + 1 != steady || steady <= k.kept) continue;
+        const int w = static_cast<int>(std::ceil(ui.GUIWidth));
+        const int h = static_cast<int>(std::ceil(ui.GUIHeight));
+        if (k.surface >= 0 && (k.surfaceOf != &d || k.surfaceWidth != w || k.surfaceHeight != h)) {
+            if (k.surfaceOf == &d) d.freeSurface(k.surface);
+            k.surface = -1;
+        }
+        if (k.surface < 0) {
+            k.surface = d.createSurface(w, h);
+            k.surfaceOf = &d;
+            k.surfaceWidth = w;
+            k.surfaceHeight = h;
+        }
+        k.kept = k.surface >= 0 && d.keepWindowPixels(k.surface) ? steady : 0;
+        // A surface that could not hold the window (made at another GUI scale) is made anew.
+        if (k.kept == 0 && k.surface >= 0) {
+            d.freeSurface(k.surface);
+            k.surface = -1;
+        }
+    }
+    k.window = window;
+    k.last = std::move(calls);
+}
+
 }  // namespace
 
 MapRect scr_MapDrawBounds(const Game& g) {
@@ -375,48 +487,25 @@ void scr_MapDraw(Game& g, Drawing& d) {
 
 void scr_MapDraw(Game& g, Drawing& d, const MapLayerSlots& slots) {
     const obj_CameraController& cam = g.CameraController;
-    const obj_UIController& ui = g.UIController;
-    // 1: the backdrop over the whole window, in GUI units so it stays put while the map moves
-    // (the frame was cleared to black before).
-    d.clearWorldView();
-    d.setAlpha(1);
-    d.setColour(kWhite);
-    d.drawSprite(uiArtSprite(g, "back_Starry"), 0, 0, 0, ui.GUIWidth / kStarryWidth,
-                 ui.GUIHeight / kStarryHeight, 0, kWhite, 1);
-
-    d.setWorldView({cam.ViewX, cam.ViewY, cam.WorldScale});
     const MapRect padded = scr_MapDrawBounds(g);
-    const bool replay = g.TurnReplay.Exists;
-    if (!replay && slots.territoryDraw)
-        slots.territoryDraw(g, d, cam.WorldWidth, cam.WorldHeight, padded.left, padded.top,
-                            padded.right, padded.bottom);
     const bool overview = cam.WorldScale > 4;
-    if (!overview) drawGrid(g, d, padded);
-    if (replay) {
+    if (g.TurnReplay.Exists) {
+        drawBackdrop(g, d);
+        if (!overview) drawGrid(g, d, padded);
         if (slots.turnReplayMap) slots.turnReplayMap(g, d);
         d.setColour(kWhite);
         d.setAlpha(1);
         d.clearWorldView();
         return;
     }
-
+    if (d.keepsWindowPixels()) {
+        drawStagesKept(g, d, slots, padded, overview);
+    } else {
+        drawBottom(g, d, slots, padded, overview);
+        drawStarLayers(g, d, slots, padded, overview);
+    }
     const MapDrawScene& scene = scr_MapDrawScene(g, padded, slots);
     const NpcOverlay npc = npcOverlay(g);
-    runLayer(slots.starVisualLayer, g, d, 0, scene.stars);
-    drawRoutes(g, d, scene, overview);
-    if (g.ClientController.CheatPathsVisible) drawCrossings(g, d, padded, slots);
-    scr_DrawMovePreview(g, d);
-    runLayer(slots.starVisualLayer, g, d, 1, scene.stars);
-    if (!overview) {
-        runLayer(slots.orbitLayer, g, d, 0, scene.stars);
-        runLayer(slots.structureLayer, g, d, 0, scene.stars);
-        drawFleetTracks(g, d, scene, padded);
-    }
-    runLayer(slots.starVisualLayer, g, d, 2, scene.stars);
-    if (!overview) {
-        runLayer(slots.orbitLayer, g, d, 1, scene.stars);
-        runLayer(slots.structureLayer, g, d, 1, scene.stars);
-    }
 
     const obj_ClientController& c = g.ClientController;
     const double pulse = 2 * std::sin(0.008 * static_cast<double>(g.platform.clock().runMs()));
