@@ -86,4 +86,40 @@ TEST(SelfPlay, AGalaxyOfNPCsPlaysThirtyRoundsAndAReloadPlaysOnAlike) {
         }
 }
 
+// The crawls a plan reruns reuse the searches a capture cannot have changed; the galaxy must
+// play out exactly as when every crawl searches afresh: each round's checkpoint, plans and
+// audits alike.
+TEST(SelfPlay, ReusedThreatSearchesPlayTheSameGalaxyAsFreshOnes) {
+    Host reused, fresh;
+    fresh.g.SimulationController.NPCReachMemoState.allowed = false;
+    ASSERT_TRUE(reused.startNewGalaxy());
+    ASSERT_TRUE(fresh.startNewGalaxy());
+    NPCActivity a, b;
+    for (int r = 1; r <= kRounds; ++r) {
+        SCOPED_TRACE("round " + std::to_string(r));
+        reused.playRound(a);
+        fresh.playRound(b);
+        if (HasFatalFailure()) return;
+        const int round = reused.w.TurnNumber;
+        ASSERT_EQ(round, fresh.w.TurnNumber);
+        ASSERT_EQ(worldLines(readFile(reused.checkpoint(round))),
+                  worldLines(readFile(fresh.checkpoint(round))));
+        ASSERT_EQ(reused.sc.OrderCountAR, fresh.sc.OrderCountAR);
+        for (int p = 0; p < reused.w.PlayerCount; ++p) {
+            for (int row = 0; row < reused.sc.OrderCountAR[size_t(p)]; ++row) {
+                const size_t slot = size_t(p * kMaxOrderRows + row);
+                ASSERT_EQ(reused.sc.NetworkOrderAR[slot], fresh.sc.NetworkOrderAR[slot])
+                    << p << "/" << row;
+            }
+            const std::string audit = "/Host/NPCAudits/Turn" + std::to_string(round) + "/NPC_" +
+                                      std::to_string(p + 1) + "_Plan1.txt";
+            ASSERT_EQ(readFile(reused.sc.CampaignRoot + audit),
+                      readFile(fresh.sc.CampaignRoot + audit))
+                << p;
+        }
+    }
+    EXPECT_EQ(a.attacks, b.attacks);
+    EXPECT_GT(a.captures, 0);
+}
+
 }  // namespace
