@@ -289,6 +289,8 @@ void BM_NPCPrepareRound10x10(benchmark::State& state) {
         return;
     }
     Game& g = h.g;
+    // The second argument 0 searches every crawl afresh: the reference the reuse is held to.
+    g.SimulationController.NPCReachMemoState.allowed = state.range(1) != 0;
     bool ready = true;
     for (auto _ : state) {
         state.PauseTiming();
@@ -318,8 +320,14 @@ void BM_NPCPrepareRound10x10(benchmark::State& state) {
     state.counters["npc_seats"] = double(seats.size());
     state.counters["largest_audit_kb"] = double(auditBytes) / 1024.0;
     state.counters["all_ready"] = ready && scr_NPCPlansReady(g) ? 1 : 0;
+    g.SimulationController.NPCReachMemoState.allowed = true;
 }
-BENCHMARK(BM_NPCPrepareRound10x10)->Arg(0)->Arg(20)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NPCPrepareRound10x10)
+    ->Args({0, 1})
+    ->Args({20, 1})
+    ->Args({20, 0})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // The same planning as a server-work job at a plain host's 8 ms budget: the longest stretch
 // between two budget tests (on the thread's CPU clock), the longest slice on the wall clock and

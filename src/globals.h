@@ -10,6 +10,7 @@
 #include "host/galaxy_startup_state.h"
 #include "host/server_work.h"
 #include "host/snapshot_cache.h"
+#include "host/submission_queue.h"
 #include "host/submission_review_cache.h"
 #include "net/network_transport.h"
 #include "platform/buffer_table.h"
@@ -34,6 +35,7 @@ struct Globals : SharedAuthRestartCarry,
                  NetworkTransportGlobals,
                  RuleGlobals,
                  CampaignProbeGlobals,
+                 SubmissionQueueGlobals,
                  ReplaySoundGlobals {
     ::ServerWorkJob ServerWorkJob;
     ServerWorkRegistry ServerWorkStarters;

@@ -8,6 +8,8 @@
 #include "host/host_messages.h"
 #include "host/order_acceptance.h"
 #include "host/round_publication.h"
+#include "host/server_work.h"
+#include "host/submission_queue.h"
 #include "net/message_catalogue.h"
 #include "net/network_transport.h"
 #include "net/orders_message.h"
@@ -190,12 +192,8 @@ void scr_NetworkSubmit(Game& g) {
     c.SubmissionPending = true;
     status(g, "Sending turn to host...");
     if (s.NetworkMode == 1) {
-        const bool accepted =
-            s.HostPlayerSlot >= 0 && scr_NetworkAcceptTurn(g, s.HostPlayerSlot + 1, bytes).run();
-        if (!accepted) {
-            c.SubmissionPending = false;
-            status(g, "Submission rejected; check current turn.");
-        }
+        // A job, like a peer's orders: the round it may complete must not stall the frame.
+        hostLocalSubmission(g, bytes);
         return;
     }
     if (!scr_NetworkSend(g, s.ClientSocket, bytes)) {
@@ -212,7 +210,8 @@ void scr_NetworkUndoSubmission(Game& g) {
     c.SubmissionPending = c.UndoSubmissionPending = true;
     status(g, "Requesting submission withdrawal...");
     if (s.NetworkMode == 1) {
-        const bool accepted = s.HostPlayerSlot >= 0 &&
+        // Orders taken in as a job may be resolving the round between two players.
+        const bool accepted = s.HostPlayerSlot >= 0 && !scr_ServerWorldBusy(g) &&
                               scr_NetworkCancelSubmission(g, c.LocalPlayerID, c.CampaignIDHigh,
                                                           c.CampaignIDLow, c.TurnNumber)
                                   .run();

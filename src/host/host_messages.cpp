@@ -14,6 +14,7 @@
 #include "host/seat_release.h"
 #include "host/server_utilities.h"
 #include "host/server_work.h"
+#include "host/submission_queue.h"
 #include "net/message_catalogue.h"
 #include "net/network_transport.h"
 #include "net/orders_message.h"
@@ -289,14 +290,13 @@ void hostOnOrders(Game& g, const NetworkMessage& m) {
         if (!stored) answer(g, m.socket, kMessageSubmissionRejected, {});
         return;
     }
-    bool accepted = false;
-    // A seat release running as a job owns the world until it ends.
-    if (registered(s, m.peer) && !scr_ServerWorldBusy(g)) {
-        accepted =
-            scr_NetworkAcceptTurn(g, m.peer + 1, std::vector<uint8_t>(m.data, m.data + m.size))
-                .run();
+    if (!registered(s, m.peer)) {
+        answer(g, m.socket, kMessageSubmissionRejected, {});
+        return;
     }
-    if (!accepted) answer(g, m.socket, kMessageSubmissionRejected, {});
+    // Taken in as a job, so a round it completes resolves over frames; orders that arrive
+    // while a job owns the world wait for it to end.
+    hostSubmissionArrived(g, m.peer, m.socket, m.data, m.size);
 }
 
 void hostOnProfile(Game& g, const NetworkMessage& m) {

@@ -19,6 +19,7 @@
 #include "host/round_publication.h"
 #include "host/seat_proof_gate.h"
 #include "host/server_work.h"
+#include "host/submission_queue.h"
 #include "net/message_catalogue.h"
 #include "net/network_dispatcher.h"
 #include "net/network_transport.h"
@@ -244,6 +245,7 @@ void scr_NetworkDisconnect(Game& g, int peer) {
         scr_NetworkTransportClear(g, socket);
     }
     scr_DirectoryDeferredClear(g, peer);
+    hostQueuedSubmissionsClear(g, peer);
 
     if (s.DirectoryHostActive) {
         const int lobby = scr_ServerLobbyReleasePeer(g, peer);
@@ -290,6 +292,7 @@ void scr_NetworkClose(Game& g, bool keepAccountSession) {
     s.DirectoryResumePending = false;
     scr_ClientResumeReset(g);
     scr_DirectoryDeferredClear(g, -1);
+    hostQueuedSubmissionsClear(g, -1);
 
     GalaxyStartupState& startup = g.global.GalaxyStartup;
     if (scr_GalaxyStartupActive(g) && startup.directory) {

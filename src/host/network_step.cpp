@@ -22,6 +22,7 @@
 #include "host/seat_proof_gate.h"
 #include "host/server_work.h"
 #include "host/session_commands.h"
+#include "host/submission_queue.h"
 #include "net/network_transport.h"
 #include "net/seat_ids.h"
 #include "text/text.h"
@@ -117,7 +118,12 @@ void hostPeriod(Game& g) {
         }
     }
     if (s.DirectoryHostActive) return;
-    scr_NetworkBroadcast(g, true).run();
+    // Orders being taken in may be resolving the round: a view of the world halfway through it
+    // is no one's to see. The round's publication sends the next one.
+    const ServerWorkJob& job = g.global.ServerWorkJob;
+    const bool takingOrders = job.active && (job.purpose == ServerWorkPurpose::Submission ||
+                                             job.purpose == ServerWorkPurpose::SubmissionLocal);
+    if (!takingOrders) scr_NetworkBroadcast(g, true).run();
     if (now(g) - s.LastInboxProcess >= 5000) {
         s.LastInboxProcess = double(now(g));
         (void)scr_ProcessOneInboxCampaign(g, 0.0, 0.0).run();
@@ -223,6 +229,8 @@ void scr_NetworkStep(Game& g) {
         (void)scr_NetworkAutoPassExpired(g).run();
     }
     if (directoryDuties(g)) return;
+    // Orders that came in while a job owned the world go in now, oldest first.
+    if (s.NetworkMode == 1 && !scr_ServerWorldBusy(g)) (void)hostQueuedSubmissionStep(g);
 
     if (now(g) - s.LastBroadcast < s.ConnectionHeartbeatMS) return;
     s.LastBroadcast = now(g);

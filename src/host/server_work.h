@@ -47,8 +47,16 @@ struct ServerWorkDeferredRequest {
     std::shared_ptr<const DirectoryDeferredRequest> filed;
 };
 
-using ServerWorkRequest =
-    std::variant<std::monostate, ServerWorkDeferredRequest, ServerWorkReleaseRecord>;
+// A plain host's peer whose orders a job is taking in; told of a refusal while its connection
+// is still the one that sent them.
+struct ServerWorkSubmissionRecord {
+    int peer = -1;
+    int socket = -1;
+    int key = 0;
+};
+
+using ServerWorkRequest = std::variant<std::monostate, ServerWorkDeferredRequest,
+                                       ServerWorkReleaseRecord, ServerWorkSubmissionRecord>;
 
 // What a job's end does. Each finish belongs to the subsystem that begins such jobs and is
 // registered by it; None and Background finish with nothing.
@@ -61,6 +69,8 @@ enum class ServerWorkPurpose {
     StartupNpc,
     StartupSave,
     StartupFinish,
+    Submission,       // a plain host's peer's orders
+    SubmissionLocal,  // the host's own seat's orders
     Background,
 };
 inline constexpr int ServerWorkPurposeCount = int(ServerWorkPurpose::Background) + 1;

@@ -15,6 +15,7 @@
 #include "host/seat_release.h"
 #include "host/server_work.h"
 #include "host/snapshot_writer.h"
+#include "host/submission_queue.h"
 #include "host/turn_resolution.h"
 #include "npc/npc_attack_bundle.h"
 #include "npc/npc_audit.h"
@@ -224,4 +225,5 @@ void scr_ServerWorkRegisterAll(Game& g) {
     registerGalaxyStartupWork(g);
     registerSeatReleaseFinish(g);
     registerDirectoryWork(g);
+    registerSubmissionWork(g);
 }

@@ -6,6 +6,7 @@
 #include "game.h"
 #include "npc/npc_combat_intel.h"
 #include "npc/npc_purchase_rules.h"
+#include "npc/npc_threat.h"
 #include "sim/npc_ship_catalog.h"
 #include "sim/race_traits.h"
 #include "sim/ship_stats.h"
@@ -203,6 +204,7 @@ Resumable<bool> scr_NPCCapturePerception(Game& g, int playerId) {
     const obj_WorldState& w = g.WorldState;
     c.NPCSnapshotReady = false;
     c.NPCTrialCaptureStar = -1;
+    npcReachMemoEnd(g);  // a new view: nothing searched in the last one holds
     c.NPCPlayerID = playerId;
     const int players = std::clamp(w.PlayerCount, 0, kMaxHumanPlayers);
     const int v = playerId - 1;

@@ -482,6 +482,8 @@ Resumable<bool> scr_NPCPhase2Plan(Game& g, int playerId, int round) {
         static_cast<size_t>(seat) >= c.RoundIntelEraAR.size())
         co_return false;
 
+    const NPCReachMemoScope reachMemo{g};
+
     PlanLocal L;
     L.PlannedBudget = c.RoundIntelCreditsAR[size_t(seat)];
     L.StartingEra = c.RoundIntelEraAR[size_t(seat)];

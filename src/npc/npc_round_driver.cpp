@@ -84,6 +84,8 @@ Resumable<bool> scr_NPCPrepareRound(Game& g, int maxPlans, bool reuseCapture) {
         std::string text;
         const bool perceived = co_await scr_NPCCapturePerception(g, p + 1);
         if (perceived) {
+            // The plan's crawls go on from this first one.
+            const NPCReachMemoScope reachMemo{g};
             (void)co_await scr_NPCCrawlPower(g);
             (void)co_await scr_NPCCrawlReachability(g);
             copyEvaluation(g, p);

@@ -114,6 +114,23 @@ struct obj_SimulationController : CombatDeck,
     std::vector<int> NPCHomeDistanceAR;
     std::vector<int> NPCDistanceAR;  // scratch of the view's breadth-first searches
     std::vector<int> NPCQueueAR;
+    // Within one seat's plan the reachability crawl reruns after every projected capture or
+    // trial star; only the fleets whose searches stepped on a changed star are searched again.
+    struct NPCReachMemo {
+        bool allowed = true;  // false: every crawl searches afresh (the reference runs)
+        bool active = false;
+        bool primed = false;
+        int words = 0;                           // bitset words per source
+        std::vector<char> treated;               // per star: counted as the seat's when cached
+        std::vector<char> valid;                 // per source: its entry is up to date
+        std::vector<char> eligible;              // per source: a seen enemy fleet to follow
+        std::vector<uint64_t> checked;           // source x star: stops tested in its searches
+        std::vector<std::vector<int>> seenStar;  // per source: own stars reached, search order
+        std::vector<std::vector<double>> seenAttack;
+        std::vector<std::vector<int>> anyStar;
+        std::vector<std::vector<double>> anyAttack;
+        std::vector<int> changed;
+    } NPCReachMemoState;
     Grid<bool> NPCStructurePendingAR;  // star x structure row
 
     // NPC threat evaluation per star index; power is count x CARD x attack (or defence).

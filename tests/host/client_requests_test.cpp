@@ -7,6 +7,7 @@
 
 #include "host/orders_world.h"
 #include "host/plain_host_game.h"
+#include "net/orders_message.h"
 
 namespace {
 
@@ -46,14 +47,30 @@ TEST(ClientSubmit, ARowWithoutARouteStopsTheSubmission) {
     EXPECT_FALSE(h.c.SubmissionPending);
 }
 
-TEST(ClientSubmit, AtTheHostsOwnSeatSubmitAndUndoCompleteInTheCall) {
+TEST(ClientSubmit, AtTheHostsOwnSeatSubmitTakesAJobAndUndoCompletesInTheCall) {
     OwnSeat h;
     h.c.PendingCount = 0;
     scr_NetworkSubmit(h.g);
+    EXPECT_TRUE(h.c.SubmissionPending);
+    h.settle();
     EXPECT_TRUE(h.s.SubmittedAR[0]);
     EXPECT_TRUE(h.c.SubmittedTurn);
     EXPECT_FALSE(h.c.SubmissionPending);
     EXPECT_TRUE(h.ng->platform.net.sent.empty());
+
+    // While a peer's orders are being taken in, the world is the job's: no withdrawal.
+    h.seatPeer(1, 10);
+    OrdersMessage pass;
+    pass.header.buildId = h.s.BuildID;
+    pass.campaignHigh = h.s.CampaignIDHigh;
+    pass.campaignLow = h.s.CampaignIDLow;
+    pass.round = 1;
+    h.receive(10, ordersMessageBytes(pass));
+    ASSERT_TRUE(scr_ServerWorldBusy(h.g));
+    scr_NetworkUndoSubmission(h.g);
+    EXPECT_EQ(h.c.OrderStatus, "Could not undo: round processing has already begun.");
+    EXPECT_TRUE(h.s.SubmittedAR[0]);
+    h.settle();
 
     scr_NetworkUndoSubmission(h.g);
     EXPECT_FALSE(h.s.SubmittedAR[0]);
@@ -64,6 +81,17 @@ TEST(ClientSubmit, AtTheHostsOwnSeatSubmitAndUndoCompleteInTheCall) {
     h.c.OrderStatus.clear();
     scr_NetworkUndoSubmission(h.g);
     EXPECT_TRUE(h.c.OrderStatus.empty());
+}
+
+TEST(ClientSubmit, TheHostsOwnRefusedOrdersSayWhyOnceTheirJobEnds) {
+    OwnSeat h;
+    h.c.PendingCount = 0;
+    h.c.TurnNumber = 7;  // a round the host is not in
+    scr_NetworkSubmit(h.g);
+    h.settle();
+    EXPECT_FALSE(h.s.SubmittedAR[0]);
+    EXPECT_FALSE(h.c.SubmissionPending);
+    EXPECT_EQ(h.c.OrderStatus, "Submission rejected; check current turn.");
 }
 
 TEST(ClientSubmit, ARemoteUndoNeedsALiveConnection) {

@@ -11,6 +11,7 @@
 #include "app/application.h"
 #include "game.h"
 #include "host/network_lifecycle.h"
+#include "host/server_work.h"
 #include "net/fake_sockets.h"
 #include "net/packet_header.h"
 #include "platform/byte_buffer.h"
@@ -99,6 +100,15 @@ struct PlainHostGame {
         return found;
     }
     void clearSent() { ng->platform.net.sent.clear(); }
+    // Frames of the host's job until it is done (orders are taken in as one); their number.
+    int settle() {
+        int slices = 0;
+        while (scr_ServerWorkActive(g) && slices < 100000) {
+            scr_ServerWorkStep(g);
+            ++slices;
+        }
+        return slices;
+    }
 };
 
 // A message of the build the programs run: the header, then the numbers.

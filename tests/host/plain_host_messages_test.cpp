@@ -232,6 +232,7 @@ TEST(PlainHostOrders, RefusalsTouchOnlyTheSender) {
     m.campaignLow = h.s.CampaignIDLow;
     m.round = 2;  // not the current round
     h.receive(9, ordersMessageBytes(m));
+    h.settle();
     EXPECT_EQ(h.typesTo(9), std::vector<uint32_t>{4});
     EXPECT_FALSE(h.s.SubmittedAR[0]);
     // Another campaign's id.
@@ -239,6 +240,7 @@ TEST(PlainHostOrders, RefusalsTouchOnlyTheSender) {
     m.campaignLow = 78;
     h.clearSent();
     h.receive(9, ordersMessageBytes(m));
+    h.settle();
     EXPECT_EQ(h.typesTo(9), std::vector<uint32_t>{4});
     // An unregistered connection, whatever it claims.
     m.campaignLow = h.s.CampaignIDLow;
@@ -255,10 +257,52 @@ TEST(PlainHostOrders, RefusalsTouchOnlyTheSender) {
     // A good one is taken without an answer of its own, then withdrawn.
     h.clearSent();
     h.receive(9, ordersMessageBytes(m));
+    h.settle();
     EXPECT_TRUE(h.s.SubmittedAR[0]);
     h.receive(9, message(13, {h.s.CampaignIDHigh, h.s.CampaignIDLow, 1}));
     EXPECT_EQ(h.lastTo(9, 14)->u32(12), 1u);
     EXPECT_FALSE(h.s.SubmittedAR[0]);
+}
+
+// Orders are taken in as a job: the round the last turn player completes resolves in the
+// frames after the message, and orders that come while it runs wait for it, one per seat.
+TEST(PlainHostOrders, TheLastOrdersResolveOverFramesAndLaterOnesWaitTheirTurn) {
+    Host h;
+    for (int seat = 0; seat < 3; ++seat) h.seatPeer(seat, 9 + seat);
+    OrdersMessage m;
+    m.header.buildId = h.s.BuildID;
+    m.campaignHigh = h.s.CampaignIDHigh;
+    m.campaignLow = h.s.CampaignIDLow;
+    m.round = 1;
+    h.receive(9, ordersMessageBytes(m));
+    h.receive(10, ordersMessageBytes(m));  // arrives while the first one's job runs
+    EXPECT_FALSE(h.s.SubmittedAR[1]);
+    h.settle();
+    EXPECT_TRUE(h.s.SubmittedAR[0]);
+    EXPECT_TRUE(h.s.SubmittedAR[1]) << "the waiting orders went in once the job ended";
+
+    h.clearSent();
+    h.receive(11, ordersMessageBytes(m));
+    EXPECT_EQ(h.w.TurnNumber, 1) << "nothing resolves inside the message event";
+    EXPECT_TRUE(scr_ServerWorldBusy(h.g));
+    // Mid-round: next round's orders from seat 1 wait (twice sent, one kept, no answer), a
+    // withdrawal is refused, and seat 2's connection goes before its orders are reached.
+    m.round = 2;
+    h.receive(9, ordersMessageBytes(m));
+    h.receive(9, ordersMessageBytes(m));
+    h.receive(10, ordersMessageBytes(m));
+    h.receive(11, message(13, {h.s.CampaignIDHigh, h.s.CampaignIDLow, 1}));
+    EXPECT_EQ(h.lastTo(11, 14)->u32(12), 0u);
+    EXPECT_EQ(h.g.global.QueuedSubmissions.size(), 2u);
+    scr_NetworkDisconnect(h.g, 1);
+    EXPECT_EQ(h.g.global.QueuedSubmissions.size(), 1u);
+    h.settle();
+    ASSERT_EQ(h.w.TurnNumber, 2);
+    EXPECT_TRUE(h.s.SubmittedAR[0]) << "taken in for the round it was meant for";
+    EXPECT_FALSE(h.s.SubmittedAR[1]);
+    EXPECT_TRUE(h.typesTo(9).size() > 0);
+    for (uint32_t type : h.typesTo(9)) EXPECT_NE(type, 4u);
+    EXPECT_TRUE(h.g.global.QueuedSubmissions.empty());
 }
 
 TEST(PlainHostLobby, ColoursAndRaceAreCheckedAgain) {

@@ -8,6 +8,7 @@
 #include "client/client_command.h"
 #include "host/plain_host_game.h"
 #include "host/server_work.h"
+#include "host/submission_queue.h"
 #include "storage/master_checkpoint_writer.h"
 #include "storage/seat_files.h"
 
@@ -105,7 +106,7 @@ TEST(SeatRelease, APeerReleasesOnlyItsOwnSeatAndHearsTheAnswer) {
     EXPECT_EQ(h.lastTo(12, 41), nullptr);
 }
 
-TEST(SeatRelease, WhileItRunsOtherSeatsOrdersAndUndoAreRefused) {
+TEST(SeatRelease, WhileItRunsOtherSeatsOrdersWaitAndUndoIsRefused) {
     PlainHostGame h;
     h.seatPeer(1, 9);
     h.seatPeer(2, 10);
@@ -113,13 +114,15 @@ TEST(SeatRelease, WhileItRunsOtherSeatsOrdersAndUndoAreRefused) {
     ASSERT_TRUE(scr_ServerWorkActive(h.g));
     h.receive(10, message(2, {h.s.CampaignIDHigh, h.s.CampaignIDLow, 1, 0}));
     h.receive(10, message(13, {h.s.CampaignIDHigh, h.s.CampaignIDLow, 1}));
-    EXPECT_EQ(h.typesTo(10), (std::vector<uint32_t>{4, 14}));
+    EXPECT_EQ(h.typesTo(10), (std::vector<uint32_t>{14}));
     EXPECT_EQ(h.lastTo(10, 14)->u32(12), 0u);
     EXPECT_FALSE(h.s.SubmittedAR[2]);
-    for (int i = 0; i < 100 && scr_ServerWorkActive(h.g); ++i) scr_ServerWorkStep(h.g);
-    // Afterwards the same orders are taken.
-    h.receive(10, message(2, {h.s.CampaignIDHigh, h.s.CampaignIDLow, 1, 0}));
+    h.settle();
+    // Afterwards the waiting orders are taken in, as the next network step does.
+    EXPECT_TRUE(hostQueuedSubmissionStep(h.g));
+    h.settle();
     EXPECT_TRUE(h.s.SubmittedAR[2]);
+    for (uint32_t type : h.typesTo(10)) EXPECT_NE(type, 4u);
 }
 
 // The host's own seat: the client's withdrawal starts the host's release job, whose finish

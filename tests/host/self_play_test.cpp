@@ -86,4 +86,87 @@ TEST(SelfPlay, AGalaxyOfNPCsPlaysThirtyRoundsAndAReloadPlaysOnAlike) {
         }
 }
 
+// The crawls a plan reruns reuse the searches a capture cannot have changed; the galaxy must
+// play out exactly as when every crawl searches afresh: each round's checkpoint, plans and
+// audits alike.
+TEST(SelfPlay, ReusedThreatSearchesPlayTheSameGalaxyAsFreshOnes) {
+    Host reused, fresh;
+    fresh.g.SimulationController.NPCReachMemoState.allowed = false;
+    ASSERT_TRUE(reused.startNewGalaxy());
+    ASSERT_TRUE(fresh.startNewGalaxy());
+    NPCActivity a, b;
+    for (int r = 1; r <= kRounds; ++r) {
+        SCOPED_TRACE("round " + std::to_string(r));
+        reused.playRound(a);
+        fresh.playRound(b);
+        if (HasFatalFailure()) return;
+        const int round = reused.w.TurnNumber;
+        ASSERT_EQ(round, fresh.w.TurnNumber);
+        ASSERT_EQ(worldLines(readFile(reused.checkpoint(round))),
+                  worldLines(readFile(fresh.checkpoint(round))));
+        ASSERT_EQ(reused.sc.OrderCountAR, fresh.sc.OrderCountAR);
+        for (int p = 0; p < reused.w.PlayerCount; ++p) {
+            for (int row = 0; row < reused.sc.OrderCountAR[size_t(p)]; ++row) {
+                const size_t slot = size_t(p * kMaxOrderRows + row);
+                ASSERT_EQ(reused.sc.NetworkOrderAR[slot], fresh.sc.NetworkOrderAR[slot])
+                    << p << "/" << row;
+            }
+            const std::string audit = "/Host/NPCAudits/Turn" + std::to_string(round) + "/NPC_" +
+                                      std::to_string(p + 1) + "_Plan1.txt";
+            ASSERT_EQ(readFile(reused.sc.CampaignRoot + audit),
+                      readFile(fresh.sc.CampaignRoot + audit))
+                << p;
+        }
+    }
+    EXPECT_EQ(a.attacks, b.attacks);
+    EXPECT_GT(a.captures, 0);
+}
+
+// The round taken in as a server-work job, spread over many slices, ends exactly where the
+// same round resolved within one call does: checkpoints, plans and audits alike.
+TEST(SelfPlay, ARoundResolvedOverManySlicesMatchesOneResolvedAtOnce) {
+    constexpr int kSlicedRounds = 6;
+    Host whole, sliced;
+    ASSERT_TRUE(whole.startNewGalaxy());
+    ASSERT_TRUE(sliced.startNewGalaxy());
+    // Every reading of the timer moves it on, so each slice stops after a few hundred tests.
+    sliced.t->platform.clock_.setTimerStepUs(20);
+    NPCActivity a;
+    for (int r = 1; r <= kSlicedRounds; ++r) {
+        SCOPED_TRACE("round " + std::to_string(r));
+        whole.playRound(a);
+        if (HasFatalFailure()) return;
+        OrdersMessage pass;
+        pass.header.buildId = sliced.sc.BuildID;
+        pass.campaignHigh = sliced.sc.CampaignIDHigh;
+        pass.campaignLow = sliced.sc.CampaignIDLow;
+        pass.round = uint32_t(sliced.w.TurnNumber);
+        const std::vector<uint8_t> bytes = ordersMessageBytes(pass);
+        ASSERT_TRUE(scr_ServerWorkBegin(
+            sliced.g, "scr_NetworkAcceptTurn",
+            {1.0, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())}));
+        int slices = 0;
+        while (scr_ServerWorkActive(sliced.g) && slices < 1000000) {
+            scr_ServerWorkStep(sliced.g);
+            ++slices;
+        }
+        ASSERT_FALSE(scr_ServerWorkActive(sliced.g));
+        EXPECT_GT(slices, 10);
+        const WorkValue& result = sliced.g.global.ServerWorkJob.result;
+        ASSERT_TRUE(std::holds_alternative<bool>(result) && std::get<bool>(result));
+        const int round = whole.w.TurnNumber;
+        ASSERT_EQ(round, sliced.w.TurnNumber);
+        ASSERT_EQ(worldLines(readFile(whole.checkpoint(round))),
+                  worldLines(readFile(sliced.checkpoint(round))));
+        ASSERT_EQ(whole.sc.OrderCountAR, sliced.sc.OrderCountAR);
+        for (int p = 0; p < whole.w.PlayerCount; ++p)
+            for (int row = 0; row < whole.sc.OrderCountAR[size_t(p)]; ++row) {
+                const size_t slot = size_t(p * kMaxOrderRows + row);
+                ASSERT_EQ(whole.sc.NetworkOrderAR[slot], sliced.sc.NetworkOrderAR[slot])
+                    << p << "/" << row;
+            }
+        EXPECT_EQ(whole.w.StarOwnerAR, sliced.w.StarOwnerAR);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,138 @@
+#include "host/submission_queue.h"
+
+#include <string>
+
+#include "game.h"
+#include "host/server_work.h"
+#include "net/network_transport.h"
+#include "net/packet_header.h"
+#include "text/text.h"
+
+namespace {
+
+constexpr const char* kAcceptJob = "scr_NetworkAcceptTurn";
+
+void refuseToPeer(Game& g, int socket) {
+    if (socket < 0) return;
+    (void)scr_NetworkSend(g, socket, scr_NetworkPacket(g, kMessageSubmissionRejected));
+}
+
+void refuseLocally(Game& g) {
+    g.ClientController.SubmissionPending = false;
+    g.ClientController.OrderStatus = scr_Text(g, "Submission rejected; check current turn.");
+}
+
+// The peer's slot still holds the connection that sent the orders.
+bool stillSender(const obj_ServerController& s, int peer, int socket, int key) {
+    if (peer < 0 || peer >= kPeerSlotCount) return false;
+    return s.PeerSocketAR[size_t(peer)] == socket && socket >= 0 &&
+           s.PeerAuthKeyAR[size_t(peer)] == key;
+}
+
+// The whole acceptance, and the round it may complete, as one job; false when it could not
+// begin (the world is busy).
+bool beginAcceptance(Game& g, const QueuedSubmission& q) {
+    const WorkArgs args{double(q.peer + 1),
+                        std::string(reinterpret_cast<const char*>(q.bytes.data()), q.bytes.size())};
+    if (q.socket < 0)
+        return scr_ServerWorkBegin(g, kAcceptJob, args, ServerWorkPurpose::SubmissionLocal);
+    return scr_ServerWorkBegin(g, kAcceptJob, args, ServerWorkPurpose::Submission,
+                               ServerWorkSubmissionRecord{q.peer, q.socket, q.key});
+}
+
+// One waiting submission per seat: the one queued first is the one taken in.
+bool enqueue(Game& g, QueuedSubmission q) {
+    for (const QueuedSubmission& held : g.global.QueuedSubmissions)
+        if (held.peer == q.peer) return false;
+    g.global.QueuedSubmissions.push_back(std::move(q));
+    return true;
+}
+
+void submit(Game& g, QueuedSubmission q, bool local) {
+    if (!scr_ServerWorldBusy(g)) {
+        if (beginAcceptance(g, q)) return;
+    } else if (enqueue(g, q)) {
+        return;
+    } else if (!local) {
+        // A second message while the first still waits: the first one's outcome answers.
+        return;
+    }
+    if (local)
+        refuseLocally(g);
+    else
+        refuseToPeer(g, q.socket);
+}
+
+}  // namespace
+
+void hostSubmissionArrived(Game& g, int peer, int socket, const uint8_t* bytes, size_t size) {
+    const obj_ServerController& s = g.ServerController;
+    if (peer < 0 || peer >= kPeerSlotCount || !bytes) {
+        refuseToPeer(g, socket);
+        return;
+    }
+    QueuedSubmission q;
+    q.bytes.assign(bytes, bytes + size);
+    q.peer = peer;
+    q.socket = socket;
+    q.key = s.PeerAuthKeyAR[size_t(peer)];
+    submit(g, std::move(q), false);
+}
+
+void hostLocalSubmission(Game& g, std::vector<uint8_t> bytes) {
+    const obj_ServerController& s = g.ServerController;
+    if (s.HostPlayerSlot < 0 || s.HostPlayerSlot >= kPeerSlotCount) {
+        refuseLocally(g);
+        return;
+    }
+    QueuedSubmission q;
+    q.bytes = std::move(bytes);
+    q.peer = s.HostPlayerSlot;
+    submit(g, std::move(q), true);
+}
+
+bool hostQueuedSubmissionStep(Game& g) {
+    std::vector<QueuedSubmission>& queue = g.global.QueuedSubmissions;
+    while (!queue.empty() && !scr_ServerWorldBusy(g)) {
+        QueuedSubmission q = std::move(queue.front());
+        queue.erase(queue.begin());
+        const obj_ServerController& s = g.ServerController;
+        const bool local = q.socket < 0;
+        // A connection that went away, or a host that gave its seat up, takes nothing in.
+        if (local ? s.HostPlayerSlot != q.peer : !stillSender(s, q.peer, q.socket, q.key)) continue;
+        if (beginAcceptance(g, q)) return true;
+        if (local)
+            refuseLocally(g);
+        else
+            refuseToPeer(g, q.socket);
+    }
+    return false;
+}
+
+void hostQueuedSubmissionsClear(Game& g, int peer) {
+    std::vector<QueuedSubmission>& queue = g.global.QueuedSubmissions;
+    if (peer < 0) {
+        queue.clear();
+        return;
+    }
+    std::erase_if(queue,
+                  [peer](const QueuedSubmission& q) { return q.peer == peer && q.socket >= 0; });
+}
+
+void registerSubmissionWork(Game& g) {
+    scr_ServerWorkRegisterFinish(
+        g, ServerWorkPurpose::Submission, [](Game& gg, ServerWorkJob& job, bool accepted) {
+            if (const auto* r = std::get_if<ServerWorkSubmissionRecord>(&job.request)) {
+                if (!accepted && stillSender(gg.ServerController, r->peer, r->socket, r->key))
+                    refuseToPeer(gg, r->socket);
+            }
+            job.request = std::monostate{};
+            // The job is over: the next waiting orders go in at once, one a frame.
+            (void)hostQueuedSubmissionStep(gg);
+        });
+    scr_ServerWorkRegisterFinish(g, ServerWorkPurpose::SubmissionLocal,
+                                 [](Game& gg, ServerWorkJob&, bool accepted) {
+                                     if (!accepted) refuseLocally(gg);
+                                     (void)hostQueuedSubmissionStep(gg);
+                                 });
+}
