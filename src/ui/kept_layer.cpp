@@ -20,6 +20,7 @@ enum Op : uint8_t {
     kVertices,
     kFillCircle,
     kTarget,
+    kClearTarget,
     kSurface,
     kVideo,
     kText,
@@ -176,6 +177,11 @@ bool KeptLayerCapture::setTarget(int surface) {
     return true;
 }
 
+void KeptLayerCapture::clearTarget() {
+    out_.unstable = true;
+    add(kClearTarget);
+}
+
 void KeptLayerCapture::drawSurface(int surface, double x, double y, double alpha) {
     out_.unstable = true;
     KeptCall& c = add(kSurface);
@@ -267,6 +273,9 @@ void KeptLayerCapture::replay(const KeptCalls& k, Drawing& d) {
                 break;
             case kTarget:
                 d.setTarget(c.a);
+                break;
+            case kClearTarget:
+                d.clearTarget();
                 break;
             case kSurface:
                 d.drawSurface(c.a, n[0], n[1], n[2]);

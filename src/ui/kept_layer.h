@@ -61,6 +61,7 @@ class KeptLayerCapture : public Drawing {
     void clearWorldView() override;
     int addSprite(const SpriteSpec& spec) override { return real_.addSprite(spec); }
     bool spriteExists(int sprite) const override { return real_.spriteExists(sprite); }
+    void freeSprite(int sprite) override { real_.freeSprite(sprite); }
     void drawSprite(int sprite, int frame, double x, double y, double xscale, double yscale,
                     double rotation, Rgb tint, double alpha) override;
     void drawSpritePart(int sprite, int frame, double srcX, double srcY, double srcW, double srcH,
@@ -78,7 +79,9 @@ class KeptLayerCapture : public Drawing {
     int createSurface(int width, int height) override { return real_.createSurface(width, height); }
     void freeSurface(int surface) override { real_.freeSurface(surface); }
     bool setTarget(int surface) override;
+    void clearTarget() override;
     void drawSurface(int surface, double x, double y, double alpha) override;
+    bool surfaceLost(int surface) const override { return real_.surfaceLost(surface); }
     void drawVideoFrame(const VideoFrame& frame, double x, double y, double scale,
                         double alpha) override;
     int loadFont(const std::string& file, int size) override { return real_.loadFont(file, size); }

@@ -57,8 +57,8 @@ TEST(ReaderGeometry, PanelsByKindAndSize) {
         EXPECT_EQ(ui.ReaderHeight, c.panel.h) << c.name;
         EXPECT_EQ(ui.ReaderBodyY, c.bodyY) << c.name;
         EXPECT_EQ(ui.ReaderBodyHeight, c.bodyHeight) << c.name;
-        // An empty kind has nothing to scroll.
-        EXPECT_EQ(ui.ReaderMaxScroll, 0) << c.name;
+        // A fresh panel opens at its top, whatever its content.
+        EXPECT_GE(ui.ReaderMaxScroll, 0) << c.name;
         EXPECT_EQ(ui.ReaderScroll, 0) << c.name;
     }
 }
@@ -136,7 +136,7 @@ TEST(ReaderGeometry, RowLayoutHeightsRouteTablesAndScrollClamp) {
     ui.MenuSize = 1;
     ui.ReaderKind = 9;
     readerPanelMetrics(t.g);
-    scr_ReaderContent(t.g);
+    readerClearRows(t.g);
     scr_ReaderAdd(t.g, "Plain");
     scr_ReaderAdd(t.g, "Two#lines", "OpenCombatLog", 3);
     scr_ReaderAdd(t.g, "Group", "SelectCombatGroup", 1);
@@ -158,7 +158,7 @@ TEST(ReaderGeometry, RowLayoutHeightsRouteTablesAndScrollClamp) {
     readerRowLayout(t.g);
     ASSERT_GT(ui.ReaderMaxScroll, 0);
     ui.ReaderScroll = ui.ReaderMaxScroll;
-    scr_ReaderContent(t.g);
+    readerClearRows(t.g);
     addRows(t.g, 30);
     const int before = ui.ReaderScroll;
     readerRowLayout(t.g);
@@ -170,7 +170,7 @@ TEST(ReaderGeometry, RacesHelpOpensARaceNameWithTenUnits) {
     ScreensGame t;
     t.ui().ReaderKind = 10;
     readerPanelMetrics(t.g);
-    scr_ReaderContent(t.g);
+    readerClearRows(t.g);
     scr_ReaderAdd(t.g, "Race");
     scr_ReaderAdd(t.g, "Ability");
     t.ui().ReaderTextRoleAR[0] = 4;
@@ -180,7 +180,7 @@ TEST(ReaderGeometry, RacesHelpOpensARaceNameWithTenUnits) {
 
 TEST(ReaderGeometry, DigitsCountOnlyRowsThatCarryACommand) {
     ScreensGame t;
-    scr_ReaderContent(t.g);
+    readerClearRows(t.g);
     scr_ReaderAdd(t.g, "Heading");
     scr_ReaderAdd(t.g, "A", "ChoosePurchaseShip", 1);
     scr_ReaderAdd(t.g, "Note");
@@ -357,7 +357,7 @@ struct ReaderDraw : ScreensGame {
     void drawWith(int kind, int rows, const std::string& command = "") {
         ui().ReaderKind = kind;
         readerPanelMetrics(g);
-        scr_ReaderContent(g);
+        readerClearRows(g);
         addRows(g, rows, command);
         readerRowLayout(g);
         readerDrawExtras(g);

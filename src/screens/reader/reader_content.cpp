@@ -52,7 +52,7 @@ void scr_ReaderAdd(Game& g, const std::string& text, const std::string& command,
     ui.ReaderCount = static_cast<int>(ui.ReaderTextAR.size());
 }
 
-void scr_ReaderContent(Game& g) {
+void readerClearRows(Game& g) {
     auto& ui = g.UIController;
     ui.ReaderCount = 0;
     ui.ReaderTextAR.clear();
@@ -68,6 +68,10 @@ void scr_ReaderContent(Game& g) {
     ui.ReaderRouteCellsAR.clear();
     ui.ReaderRowTopAR.clear();
     ui.ReaderRowHeightAR.clear();
+}
+
+void scr_ReaderContent(Game& g) {
+    readerClearRows(g);
     for (const ReaderContentRow& row : kRows)
-        if (row.kind == ui.ReaderKind && row.build != nullptr) row.build(g);
+        if (row.kind == g.UIController.ReaderKind && row.build != nullptr) row.build(g);
 }

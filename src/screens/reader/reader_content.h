@@ -10,6 +10,9 @@ struct Game;
 void scr_ReaderAdd(Game& g, const std::string& text, const std::string& command = "",
                    int value = 0);
 
+// Empties the rows (ReaderCount 0); the title stays.
+void readerClearRows(Game& g);
+
 // Empties the rows, then fills the title and rows of the current kind. Kinds without a
 // builder (0, 11 and any unknown value) add nothing and leave the title as it was.
 void scr_ReaderContent(Game& g);

@@ -1,5 +1,5 @@
 // What the reader's frame hands to the two kinds that have rules of their own (the shipyard
-// and the purchase drawer), each null until built.
+// and the purchase drawer), kept apart so the frame does not depend on their rules.
 #pragma once
 
 struct Game;
