@@ -6,8 +6,8 @@
 #include "client/star_selection.h"
 #include "game.h"
 #include "host/galaxy_startup.h"
-#include "sim/world_state.h"
 #include "screens/reader/reader_draw.h"
+#include "sim/world_state.h"
 #include "ui/button_drawing.h"
 
 void uiVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) {
