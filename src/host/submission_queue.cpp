@@ -40,10 +40,15 @@ bool beginAcceptance(Game& g, const QueuedSubmission& q) {
                                ServerWorkSubmissionRecord{q.peer, q.socket, q.key});
 }
 
-// One waiting submission per seat: the one queued first is the one taken in.
+// Waiting submissions are taken in oldest first, as if each had come while the world was idle,
+// so every one of them gets its answer; a seat past this many is refused at once.
+constexpr int kQueuedPerSeat = 8;
+
 bool enqueue(Game& g, QueuedSubmission q) {
-    for (const QueuedSubmission& held : g.global.QueuedSubmissions)
-        if (held.peer == q.peer) return false;
+    int held = 0;
+    for (const QueuedSubmission& waiting : g.global.QueuedSubmissions)
+        if (waiting.peer == q.peer) ++held;
+    if (held >= kQueuedPerSeat) return false;
     g.global.QueuedSubmissions.push_back(std::move(q));
     return true;
 }
@@ -52,9 +57,6 @@ void submit(Game& g, QueuedSubmission q, bool local) {
     if (!scr_ServerWorldBusy(g)) {
         if (beginAcceptance(g, q)) return;
     } else if (enqueue(g, q)) {
-        return;
-    } else if (!local) {
-        // A second message while the first still waits: the first one's outcome answers.
         return;
     }
     if (local)

@@ -1,5 +1,5 @@
 // A plain host's orders taken in as server-work jobs, and the orders that arrive while the world
-// is busy, queued one per seat until it is idle again.
+// is busy, queued in arrival order until it is idle again.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -265,7 +266,7 @@ TEST(PlainHostOrders, RefusalsTouchOnlyTheSender) {
 }
 
 // Orders are taken in as a job: the round the last turn player completes resolves in the
-// frames after the message, and orders that come while it runs wait for it, one per seat.
+// frames after the message, and orders that come while it runs wait for it in arrival order.
 TEST(PlainHostOrders, TheLastOrdersResolveOverFramesAndLaterOnesWaitTheirTurn) {
     Host h;
     for (int seat = 0; seat < 3; ++seat) h.seatPeer(seat, 9 + seat);
@@ -285,23 +286,24 @@ TEST(PlainHostOrders, TheLastOrdersResolveOverFramesAndLaterOnesWaitTheirTurn) {
     h.receive(11, ordersMessageBytes(m));
     EXPECT_EQ(h.w.TurnNumber, 1) << "nothing resolves inside the message event";
     EXPECT_TRUE(scr_ServerWorldBusy(h.g));
-    // Mid-round: next round's orders from seat 1 wait (twice sent, one kept, no answer), a
-    // withdrawal is refused, and seat 2's connection goes before its orders are reached.
+    // Mid-round: next round's orders from seat 1 wait (twice sent, both kept and answered in
+    // turn), a withdrawal is refused, and seat 2's connection goes before its orders are reached.
     m.round = 2;
     h.receive(9, ordersMessageBytes(m));
     h.receive(9, ordersMessageBytes(m));
     h.receive(10, ordersMessageBytes(m));
     h.receive(11, message(13, {h.s.CampaignIDHigh, h.s.CampaignIDLow, 1}));
     EXPECT_EQ(h.lastTo(11, 14)->u32(12), 0u);
-    EXPECT_EQ(h.g.global.QueuedSubmissions.size(), 2u);
+    EXPECT_EQ(h.g.global.QueuedSubmissions.size(), 3u);
     scr_NetworkDisconnect(h.g, 1);
-    EXPECT_EQ(h.g.global.QueuedSubmissions.size(), 1u);
+    EXPECT_EQ(h.g.global.QueuedSubmissions.size(), 2u);
     h.settle();
     ASSERT_EQ(h.w.TurnNumber, 2);
     EXPECT_TRUE(h.s.SubmittedAR[0]) << "taken in for the round it was meant for";
     EXPECT_FALSE(h.s.SubmittedAR[1]);
-    EXPECT_TRUE(h.typesTo(9).size() > 0);
-    for (uint32_t type : h.typesTo(9)) EXPECT_NE(type, 4u);
+    // The repeat is answered as it would be on an idle host: refused, once.
+    const std::vector<uint32_t> types = h.typesTo(9);
+    EXPECT_EQ(std::count(types.begin(), types.end(), 4u), 1);
     EXPECT_TRUE(h.g.global.QueuedSubmissions.empty());
 }
 
