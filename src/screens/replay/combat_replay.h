@@ -9,6 +9,7 @@
 #include "platform/drawing.h"
 
 struct Game;
+class Drawing;
 struct obj_CombatReplay;
 
 inline constexpr Rgb kReplayAttackerDefault{0x50, 0xAA, 0xFF};
@@ -40,6 +41,11 @@ void scr_CombatReplayInput(Game& g);
 // The back button's size for the chosen menu size, its width kept inside the GUI.
 double combatReplayBackWidth(const Game& g);
 double combatReplayBackHeight(const Game& g);
+// A replay's bottom bar of n equal columns (a null label leaves its column empty) and its Back
+// button, on a w x h screen; the sound column's label follows the setting.
+const char* replaySoundLabel(const Game& g);
+void drawReplayControlBar(const Game& g, Drawing& d, double w, double h, const char* const* labels,
+                          int n);
 
 // The viewer's verbs for the client dispatcher; false for a verb that is not one of them.
 bool combatReplayVerbCommand(Game& g, const std::string& verb, double value);

@@ -397,24 +397,31 @@ void scr_CombatReplayDraw(const Game& g, Drawing& d) {
         }
         d.setAlpha(1);
         d.setColour(kWhite);
-        const double slot = (w - 16) / 6;
-        const bool muted = !g.global.ReplaySoundEnabled.value_or(true);
         const char* labels[6] = {r.ReplayPaused ? "Resume [Space]" : "Pause [Space]",
                                  "Slower [Left]",
                                  "Faster [Right]",
                                  "Replay [R]",
                                  nullptr,
-                                 muted ? "Muted [S]" : "Sound [S]"};
-        for (int k = 0; k < 6; ++k) {
-            if (!labels[k]) continue;
-            const double left = 8 + k * slot;
-            scr_DrawButton(g, d, left, h - 44, left + slot - 4, h - 6, scr_Text(g, labels[k]), "",
-                           0);
-        }
-        scr_DrawButton(g, d, 12, 12, 12 + combatReplayBackWidth(g), 12 + combatReplayBackHeight(g),
-                       scr_Text(g, "Back [Esc]"), "", 0);
+                                 replaySoundLabel(g)};
+        drawReplayControlBar(g, d, w, h, labels, 6);
     }
     d.setAlign(HAlign::Left, VAlign::Top);
     d.setAlpha(1);
     d.setColour(kWhite);
+}
+
+const char* replaySoundLabel(const Game& g) {
+    return g.global.ReplaySoundEnabled.value_or(true) ? "Sound [S]" : "Muted [S]";
+}
+
+void drawReplayControlBar(const Game& g, Drawing& d, double w, double h, const char* const* labels,
+                          int n) {
+    const double slot = (w - 16) / n;
+    for (int k = 0; k < n; ++k) {
+        if (!labels[k]) continue;
+        const double left = 8 + k * slot;
+        scr_DrawButton(g, d, left, h - 44, left + slot - 4, h - 6, scr_Text(g, labels[k]), "", 0);
+    }
+    scr_DrawButton(g, d, 12, 12, 12 + combatReplayBackWidth(g), 12 + combatReplayBackHeight(g),
+                   scr_Text(g, "Back [Esc]"), "", 0);
 }

@@ -277,22 +277,14 @@ void scr_TurnReplayDraw(const Game& g, Drawing& d) {
         scr_DrawTextFitLine(d, w / 2, h - 56, note, w - 32);
     }
 
-    const double slot = (w - 16) / 7;
-    const bool muted = !g.global.ReplaySoundEnabled.value_or(true);
     const char* labels[7] = {r.TurnPaused ? "Resume [Space]" : "Pause [Space]",
                              "Slower [Left]",
                              "Faster [Right]",
                              "Next [Enter]",
                              "Replay [R]",
                              nullptr,
-                             muted ? "Muted [S]" : "Sound [S]"};
-    for (int k = 0; k < 7; ++k) {
-        if (!labels[k]) continue;
-        const double left = 8 + k * slot;
-        scr_DrawButton(g, d, left, h - 44, left + slot - 4, h - 6, scr_Text(g, labels[k]), "", 0);
-    }
-    scr_DrawButton(g, d, 12, 12, backRight, 12 + combatReplayBackHeight(g),
-                   scr_Text(g, "Back [Esc]"), "", 0);
+                             replaySoundLabel(g)};
+    drawReplayControlBar(g, d, w, h, labels, 7);
     d.setAlign(HAlign::Left, VAlign::Top);
     d.setAlpha(1);
     d.setColour(kWhite);
