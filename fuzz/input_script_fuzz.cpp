@@ -39,6 +39,10 @@ std::string writeStep(const InputScriptStep& s) {
             return "expect " + s.text + " " + std::to_string(s.frames);
         case K::Click:
             return "click " + s.text;
+        case K::Wheel:
+            return std::string("wheel ") + (s.y > 0 ? "up " : "down ") + std::to_string(s.frames);
+        case K::ClickStar:
+            return "clickstar " + s.text;
     }
     std::abort();
 }
