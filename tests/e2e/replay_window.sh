@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Round 1 watched again in the real window under Xvfb, played by an input script
+# (replay_window.txt): a host with NPC seats drafts a combat fleet and submits, round 2 shows the
+# complete order log with its rows, W opens the turn replay, it plays, Esc brings the log back.
+# A text or button the script expects and does not find fails the run, named in the log.
+# Waits on conditions with deadlines, never on fixed sleeps.
+# Skipped (77) where Xvfb is not installed. Screenshots are kept when QV_SHOT_DIR names a
+# folder.
+set -u
+bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+command -v Xvfb >/dev/null || { echo "Xvfb missing: skipped"; exit 77; }
+work=$(mktemp -d)
+xpid=
+cleanup() {
+  [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of its own: Xvfb picks a free number and writes it once it takes clients.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xpid=$!
+deadline=$((SECONDS + 60))
+until [ -s "$work/display" ]; do
+  if ! kill -0 "$xpid" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
+    echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1
+  fi
+  sleep 0.1
+done
+display=:$(head -n 1 "$work/display")
+
+# A listening port of its own, so parallel runs and a real host on 6510 never meet.
+port=$((20000 + RANDOM % 20000))
+
+mkdir -p "$work/data" "$work/home"
+# Tips are their own test; here they would cover the map, the log and the replay.
+printf '[Tutorials]\nEnabled=0\n' > "$work/data/HalvexSettings.ini"
+(cd "$work" && env DISPLAY="$display" HOME="$work/home" XDG_DATA_HOME="$work/home" \
+  QUORVANE_DATA_ROOT="$work/data" QUORVANE_FONT_DIR="$root/assets" \
+  QUORVANE_WINDOW_SIZE=1280x720 QUORVANE_INPUT_SCRIPT="$here/replay_window.txt" \
+  QUORVANE_LISTEN_PORT="$port" SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
+  LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$root/tools/lsan_system.supp" \
+  timeout 600 "$bin") >"$work/replay.log" 2>&1
+rc=$?
+if [ -n "${QV_SHOT_DIR:-}" ]; then cp "$work"/*.png "$QV_SHOT_DIR"/ 2>/dev/null; fi
+if [ "$rc" -ne 0 ]; then
+  echo "the replay run ended with $rc:"; cat "$work/replay.log"; exit 1
+fi
+grep -qF "Input script: played to its end" "$work/replay.log" ||
+  { echo "the script did not play to its end:"; cat "$work/replay.log"; exit 1; }
+echo "replay window: round 1 played, its log read in round 2, replayed and closed back to the log"
