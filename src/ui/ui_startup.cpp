@@ -25,8 +25,10 @@ void uiVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) 
 
 namespace {
 
-// The known star `which` names, as an index; -1 for none.
-int scriptStar(const obj_ClientController& c, const std::string& which) {
+// The star `which` names, as an index, or -1 for none: "own" the first known star holding the
+// player's units, "near" the known star nearest it that `shown` accepts, else a location.
+template <typename Shown>
+int scriptStar(const obj_ClientController& c, const std::string& which, Shown shown) {
     const int count = std::min({c.StarCount, int(c.StarKnownAR.size()), int(c.StarXAR.size()),
                                 int(c.StarYAR.size()), int(c.StarUnitOwnerAR.size())});
     auto known = [&c](int i) { return c.StarKnownAR[size_t(i)] != 0; };
@@ -40,7 +42,9 @@ int scriptStar(const obj_ClientController& c, const std::string& which) {
         int best = -1;
         double bestDistance = 0;
         for (int i = 0; i < count; ++i) {
-            if (i == own || !known(i)) continue;
+            // A random galaxy can put the nearest star past the window's edge: the nearest one
+            // a player could click is meant.
+            if (i == own || !known(i) || !shown(i)) continue;
             const double d = std::hypot(c.StarXAR[size_t(i)] - c.StarXAR[size_t(own)],
                                         c.StarYAR[size_t(i)] - c.StarYAR[size_t(own)]);
             if (best < 0 || d < bestDistance) {
@@ -61,11 +65,17 @@ bool uiScriptStarPoint(Game& g, const std::string& which, double k, double& x, d
     const obj_ClientController& c = g.ClientController;
     const obj_UIController& ui = g.UIController;
     if (c.SessionPhase != 1 || galaxyStartupProgress(g).visible) return false;
-    const int star = scriptStar(c, which);
+    auto inMap = [&](double px, double py) {
+        return px >= 0 && px < ui.MapWidth && py >= ui.MapTop && py < ui.MapTop + ui.MapHeight;
+    };
+    const int star = scriptStar(c, which, [&](int i) {
+        double px = 0, py = 0;
+        clientStarGuiPosition(g, i, px, py);
+        return inMap(px, py);
+    });
     if (star < 0) return false;
     clientStarGuiPosition(g, star, x, y);
-    if (!(x >= 0 && x < ui.MapWidth && y >= ui.MapTop && y < ui.MapTop + ui.MapHeight))
-        return false;
+    if (!inMap(x, y)) return false;
     x *= k;
     y *= k;
     return true;

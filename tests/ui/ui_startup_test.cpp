@@ -75,11 +75,11 @@ TEST(StartUp, ScriptedStarClicksResolveFromTheCamera) {
     cam.CameraX = 1000;
     cam.CameraY = 2000;
     cam.WorldScale = 2;
-    c.StarCount = 4;
-    c.StarKnownAR = {true, true, false, true};
-    c.StarXAR = {1100, 1300, 1150, 3000};
-    c.StarYAR = {2100, 2100, 2100, 2100};
-    c.StarUnitOwnerAR = {0, 2, 0, 2};
+    c.StarCount = 5;
+    c.StarKnownAR = {true, true, false, true, true};
+    c.StarXAR = {1100, 1300, 1150, 3000, 1300};
+    c.StarYAR = {2100, 2100, 2100, 2100, 1990};
+    c.StarUnitOwnerAR = {0, 2, 0, 2, 0};
     c.LocalPlayerID = 2;
     c.SessionPhase = 1;
     const struct {
@@ -87,7 +87,8 @@ TEST(StartUp, ScriptedStarClicksResolveFromTheCamera) {
         bool found;
         double x, y;
     } cases[] = {
-        // Star 2 holds the player's ships; star 3 is nearer it but unknown, so star 1 is "near".
+        // Star 2 holds the player's ships; star 3 is nearer it but unknown and star 5 nearer
+        // still but above the map, so star 1 is "near".
         {"own", true, 225, 159}, {"near", true, 75, 159},
         {"1/2", true, 225, 159}, {"1/3", false, 0, 0},  // not known
         {"1/4", false, 0, 0},                           // right of the viewport
@@ -100,10 +101,10 @@ TEST(StartUp, ScriptedStarClicksResolveFromTheCamera) {
         EXPECT_DOUBLE_EQ(x, k.x) << k.which;
         EXPECT_DOUBLE_EQ(y, k.y) << k.which;
     }
-    c.StarUnitOwnerAR = {0, 0, 0, 0};
+    c.StarUnitOwnerAR = {0, 0, 0, 0, 0};
     double x = 0, y = 0;
     EXPECT_FALSE(uiScriptStarPoint(g, "near", 1, x, y));
-    c.StarUnitOwnerAR = {0, 2, 0, 2};
+    c.StarUnitOwnerAR = {0, 2, 0, 2, 0};
     c.SessionPhase = 0;
     EXPECT_FALSE(uiScriptStarPoint(g, "own", 1, x, y));
 }
