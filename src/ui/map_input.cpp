@@ -315,8 +315,12 @@ void keyboardTable(Game& g) {
         if (c.MoveShipMenuOpen) shortcut(g, scr_MoveShipShortcut, "scr_MoveShipShortcut", digit);
     }
     if (pressed(g, Key::Enter) && !held(g, Key::Alt) && !c.TurnLogOpen) {
+        // With the drawer on ships, Enter adds the draft: submitting here would pass the turn
+        // and drop the draft the player just made.
+        const bool drawerShips = c.PurchaseMenuOpen && c.PurchaseCategory == 0;
         inputCommand(g, c.MoveShipMenuOpen  ? "ConfirmMoveFleet"
                         : c.RouteEditActive ? "CommitManualRoute"
+                        : drawerShips       ? "CommitPurchaseShip"
                                             : "SubmitTurn");
     }
     if (pressed(g, Key::Esc) && (c.ChoosingTarget || drafting())) inputCommand(g, "CancelDraft");

@@ -7,6 +7,7 @@
 #include "game.h"
 #include "host/galaxy_startup.h"
 #include "screens/reader/reader_draw.h"
+#include "screens/shipyard/shipyard.h"
 #include "sim/world_state.h"
 #include "ui/button_drawing.h"
 
@@ -21,6 +22,10 @@ void uiVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) 
                        ui.ButtonHeight * k});
     }
     readerVisibleButtons(g, k, out);
+    // The shipyard (reader kind 11) draws in the reader's place, with its own controls.
+    if (ui.ReaderKind == 11 && g.global.StartupPresentationPhase >= 2 &&
+        !g.ClientController.TextEntryOpen && !g.ClientController.CheatMenuOpen)
+        scr_ShipyardVisibleButtons(g, k, out);
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include "screens/gui_frame.h"
 #include "storage/data_root.h"
 #include "ui/ui_art.h"
+#include "ui/ui_startup.h"
 
 namespace {
 
@@ -106,6 +107,41 @@ TEST_F(Yard, EraOneRefusesCardAboveHitPointsUntilHitPointsRise) {
     adjust(kDEF, 1);
     EXPECT_EQ(scr_ShipyardPointTotal(ui.ShipyardAssignedAR), 9);
     for (int s = 0; s < 5; ++s) EXPECT_FALSE(can(s, 1)) << s;
+}
+
+// A script clicks the controls by name: each named control must sit where the input takes
+// its tap, scaled by the window's pixels per unit.
+TEST_F(Yard, ScriptNamedControlsHitTheirStatAndStep) {
+    g.global.StartupPresentationPhase = 2;
+    prepared();
+    std::vector<VisibleButton> listed;
+    uiVisibleButtons(g, 1.5, listed);
+    auto centre = [&](const std::string& name) {
+        int seen = 0;
+        VisibleButton hit;
+        for (const VisibleButton& b : listed)
+            if (b.label.find("\n" + name) != std::string::npos) {
+                hit = b;
+                ++seen;
+            }
+        EXPECT_EQ(seen, 1) << name;
+        return std::make_pair((hit.x + hit.width / 2) / 1.5, (hit.y + hit.height / 2) / 1.5);
+    };
+    auto tap = [&](const std::string& name) {
+        const auto [x, y] = centre(name);
+        input(x, y);
+    };
+    tap("HP +");
+    tap("CARD +");
+    tap("MOV +");
+    EXPECT_EQ(ui.ShipyardAssignedAR, (ShipyardStats{2, 2, 1, 1, 2}));
+    tap("MOV -");
+    EXPECT_EQ(ui.ShipyardAssignedAR, (ShipyardStats{1, 2, 1, 1, 2}));
+    // Elsewhere than the shipyard none of its controls is listed.
+    ui.ReaderKind = 5;
+    listed.clear();
+    uiVisibleButtons(g, 1.5, listed);
+    for (const VisibleButton& b : listed) EXPECT_EQ(b.label.find(" +"), std::string::npos);
 }
 
 TEST(Shipyard, AdjustRulesByEraAndState) {

@@ -205,6 +205,25 @@ TEST(InputKeys, EnterConfirmsTheOpenDraftAndSubmitsOnlyWithoutOne) {
     }
 }
 
+// The drawer leaves the keys to the map while the pointer is over it; Enter there must still
+// add the ships' draft, never submit the turn and drop it.
+TEST(InputKeys, EnterWithThePointerOnTheMapAddsTheDrawersShipDraft) {
+    for (const int category : {0, 1}) {
+        SCOPED_TRACE(category);
+        InputGame t;
+        t.g.ClientController.PurchaseMenuOpen = true;
+        t.g.ClientController.PurchaseCategory = category;
+        t.g.UIController.ReaderKind = 5;
+        t.screen = [](Game& g) { g.UIController.PurchaseDrawerProgress = 1; };
+        t.in.pointer(0, 300, 300, false);
+        t.frame();
+        t.clear();
+        t.in.press(Key::Enter);
+        t.frame();
+        EXPECT_EQ(t.log(), category == 0 ? Lines{"CommitPurchaseShip"} : Lines{"SubmitTurn"});
+    }
+}
+
 TEST(InputKeys, TheKeyboardTableFollowsTheSessionAndTheOpenScreens) {
     struct Case {
         const char* name;

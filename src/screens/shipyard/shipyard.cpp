@@ -288,6 +288,18 @@ void scr_ShipyardReleaseScene(Game& g) {
     ui.ShipyardSceneRaceID = 0;
 }
 
+void scr_ShipyardVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) {
+    const ShipyardGeometry geo = shipyardGeometryOf(g);
+    for (int stat = 0; stat < kStatCount; ++stat) {
+        const double top = rowTop(geo, stat);
+        const std::string name = std::string(scr_Text(g, kStatLabels[stat]));
+        out.push_back({"-\n" + name + " -", geo.ShipyardControlX * k, top * k, kControlWidth * k,
+                       kControlHeight * k});
+        out.push_back({"+\n" + name + " +", (geo.ShipyardControlX + kControlGap) * k, top * k,
+                       kControlWidth * k, kControlHeight * k});
+    }
+}
+
 bool scr_ShipyardInput(Game& g) {
     scr_ShipyardGeometry(g);
     const bool ready = scr_ShipyardPrepare(g);

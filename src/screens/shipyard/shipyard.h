@@ -3,7 +3,9 @@
 #pragma once
 #include <array>
 #include <utility>
+#include <vector>
 
+#include "platform/frame_loop.h"
 #include "ui/ui_controller.h"
 
 struct Game;
@@ -36,6 +38,10 @@ int scr_ShipyardPointTotal(const ShipyardStats& stats);
 bool scr_ShipyardCanAdjust(const Game& g, int stat, int step);
 // The whole screen, drawn in place of the reader panel.
 void scr_DrawShipyard(const GuiFrame& f);
+// The stat controls as a script sees them: "-" and "+" per row, each also named by its stat
+// ("HP +"), in window pixels at `pixelsPerUnit`.
+void scr_ShipyardVisibleButtons(const Game& g, double pixelsPerUnit,
+                                std::vector<VisibleButton>& out);
 // The frame's input while the shipyard shows; always consumed (true).
 bool scr_ShipyardInput(Game& g);
 // Frees the scene picture and forgets its race, so the next visit looks for it again.
