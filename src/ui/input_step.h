@@ -37,7 +37,7 @@ struct InputUnbuiltOps {
     bool (*ReaderInput)(Game&) = scr_ReaderInput;
     VictoryButtons (*VictoryGeometry)(Game&) = nullptr;
     void (*ColorMenuInput)(Game&) = scr_ColorMenuInput;
-    // The F8, F5 and F12 keys' battle and scale checks.
+    // What F8, F5 and F12 run on a developer build: combat rule trials and a large galaxy.
     void (*TestAsteroidBaseFirstStrike)(Game&) = devKeyFirstStrikeCheck;
     void (*TestCripplingShots)(Game&) = devKeyCripplingCheck;
     void (*ScalabilityTests)(Game&) = devKeyScaleCheck;
