@@ -11,6 +11,7 @@
 #include "screens/reader/reader_geometry.h"
 #include "screens_fixture.h"
 #include "ui/input_fixture.h"
+#include "ui/ui_art.h"
 
 namespace {
 
@@ -432,6 +433,26 @@ TEST(ReaderDrawing, WithoutASurfaceTheRowsGoButTitleAndButtonsStay) {
     t.drawWith(9, 5);
     EXPECT_NE(t.ui().ReaderSurface, kept);
     EXPECT_TRUE(t.drew("Row 0"));
+}
+
+TEST(ReaderDrawing, FullWindowKindsHideWhatIsBeneathEvenWithoutTheGraniteArt) {
+    ReaderDraw t;
+    t.inPlay();
+    t.d.freeSprite(uiArtSprite(t.g, "back_UIGranite"));
+    t.c().TurnLogOpen = true;
+    for (int kind : {13, 9, 2}) {
+        SCOPED_TRACE(kind);
+        t.drawWith(kind, 2);
+        // An opaque fill of the whole GUI, after the plan panel and before the reader's texts.
+        int fill = -1;
+        const std::string whole = "fill 0,0 " + drawNum(t.ui().GUIWidth) + "," +
+                                  drawNum(t.ui().GUIHeight) + " #10161D a1";
+        for (size_t i = 0; i < t.d.log.size(); ++i)
+            if (t.d.log[i] == whole) fill = int(i);
+        ASSERT_GE(fill, 0);
+        EXPECT_LT(t.position("PLAN YOUR TURN"), fill);
+        EXPECT_GT(t.position("Page up"), fill);
+    }
 }
 
 TEST(ReaderDrawing, ALongTitleLosesCharactersUntilItFits) {

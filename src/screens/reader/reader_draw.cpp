@@ -28,6 +28,7 @@ constexpr Rgb kDisabled{0x82, 0x8C, 0x91};
 constexpr Rgb kHoverTint{0xD2, 0xEE, 0xF1};
 constexpr Rgb kSelectedMarker{0xB4, 0xC8, 0xCD};
 constexpr Rgb kSeparator{0x43, 0x5B, 0x74};
+constexpr Rgb kFullWindowGround{0x10, 0x16, 0x1D};
 constexpr double kGraniteWidth = 1280, kGraniteHeight = 720;
 constexpr int kReaderPlateSlot = 8;
 
@@ -439,6 +440,12 @@ void drawPanel(const Pen& p) {
         d.fillRect(0, 0, W, H);
         d.setAlpha(1);
     } else {
+        // An opaque ground first: the full-window kinds hide the map and the panels beneath
+        // even where the granite art is missing.
+        d.setColour(kFullWindowGround);
+        d.setAlpha(1);
+        d.fillRect(0, 0, W, H);
+        d.setColour(kWhite);
         d.drawSprite(uiArtSprite(g, "back_UIGranite"), 0, 0, 0, W / kGraniteWidth,
                      H / kGraniteHeight, 0, kWhite, 1);
         p.plate(ui.ReaderLeft, ui.ReaderTop, right, bottom);
