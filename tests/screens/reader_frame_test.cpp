@@ -570,6 +570,42 @@ TEST(ReaderInputStep, EveryListedControlDoesWhatItsButtonDoesWhenTappedAtItsCent
     }
 }
 
+TEST(ReaderInputStep, DigitsPickTheSameDrawerRowWhereverThePointerStands) {
+    // Over the drawer the reader takes the digit; over the map beside it the map's keys do.
+    // Both count the rows as the drawer lists them.
+    struct Outcome {
+        std::vector<int> drafts;
+        std::vector<uint32_t> codes;
+        bool operator==(const Outcome&) const = default;
+    };
+    for (int tab : {0, 1})
+        for (int digit : {1, 2, 3}) {
+            SCOPED_TRACE("tab " + std::to_string(tab) + " digit " + std::to_string(digit));
+            std::vector<Outcome> seen;
+            for (bool overMap : {false, true}) {
+                ReaderInput t;
+                openDrawer(t);
+                t.c().PurchaseCategory = tab;
+                (void)listed(t);
+                const double x = overMap ? 100 : t.ui().ReaderBodyX + 10;
+                t.in.pointer(0, x, t.ui().ReaderBodyY + 10, false);
+                t.frame();
+                EXPECT_EQ(t.consumed(), !overMap);
+                t.in.press(keyDigit(digit));
+                t.frame();
+                Outcome o{t.c().PurchaseQuantityDraftAR, {}};
+                for (int r = 0; r < t.c().PendingCount; ++r)
+                    o.codes.push_back(t.c().PendingOrderAR[size_t(r)][kOrderPurchaseCode]);
+                seen.push_back(o);
+            }
+            EXPECT_EQ(seen[0], seen[1]);
+            const bool acted = std::any_of(seen[0].drafts.begin(), seen[0].drafts.end(),
+                                           [](int q) { return q > 0; }) ||
+                               !seen[0].codes.empty();
+            EXPECT_TRUE(acted);
+        }
+}
+
 // ---- Drawing ----
 
 struct ReaderDraw : ScreensGame {
