@@ -357,21 +357,9 @@ TEST(ReaderInputStep, TheDrawerLeavesTheMapBesideItItsInputButTakesE) {
 // A seat's small mirror: six known stars, star 1 its own with a Shipyard, era 1.
 void seatMirror(Game& g) {
     obj_ClientController& m = g.ClientController;
-    m.StarCount = 6;
-    m.PlayerCount = 2;
-    m.StarIDAR = {1, 2, 3, 4, 5, 6};
-    m.StarKnownAR.assign(6, true);
-    m.StarIntelAR.assign(6, true);
-    m.StarOwnerAR.assign(6, 0);
+    sixStarMirror(m);
     m.StarOwnerAR[0] = 1;
-    m.StarUnitsAR.assign(6, 0);
-    m.StarUnitOwnerAR.assign(6, 0);
-    m.StarShipCountAR.resize(6, m.ShipTypeCount, 0);
-    m.StarStructureAR.resize(6, m.StructureTypeCount, false);
     m.StarStructureAR(0, kStructureShipyard) = true;
-    m.LocalPlayerID = 1;
-    m.SessionPhase = 1;
-    m.PlayerRaceIDAR[0] = m.PlayerRaceIDAR[1] = 1;
     m.PlayerEraAR[0] = m.PlayerEraAR[1] = 1;
 }
 
