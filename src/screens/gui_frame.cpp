@@ -9,6 +9,7 @@
 #include "screens/ingame/footer.h"
 #include "screens/ingame/hud.h"
 #include "screens/ingame/overlays.h"
+#include "screens/ingame/plan_your_turn.h"
 #include "screens/panel_chain.h"
 #include "screens/reader/reader_draw.h"
 #include "screens/replay/turn_replay_draw.h"
@@ -142,6 +143,11 @@ bool isPlainButton(std::string_view command) {
     return !isSubmitButton(command) && command != "CampaignSelectRow";
 }
 
+// The plain pass while the current orders report covers the plan panel's actions.
+bool isPlainUncoveredButton(std::string_view command) {
+    return isPlainButton(command) && !mainMapActionCommand(command);
+}
+
 }  // namespace
 
 // The viewer draws itself over the screens after the frame; here the screens only learn that
@@ -260,9 +266,10 @@ GuiFrameReport scr_UIGuiDraw(const Game& g, Drawing& d, PlateSlots& plates) {
     drawBackdrops(f);
     frameHeaderDraw(f);
     report.panel = panelChainDraw(f);
-    guiFrameDrawButtons(f, isPlainButton);
+    const bool covered = planPanelUnderOrdersReport(g);
+    guiFrameDrawButtons(f, covered ? isPlainUncoveredButton : isPlainButton);
     if (f.v.StarFooterShown) guiFrameRun(f, GuiFrameStep::StarFooter);
-    guiFrameDrawButtons(f, isSubmitButton);
+    if (!covered) guiFrameDrawButtons(f, isSubmitButton);
     if (!g.ClientController.CheatMenuOpen) guiFrameRun(f, GuiFrameStep::ReaderPanel);
     guiFrameRun(f, GuiFrameStep::PurchaseRail);
     guiFrameRun(f, GuiFrameStep::HudBalance);

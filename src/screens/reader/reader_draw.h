@@ -20,5 +20,6 @@ void readerDrawExtras(Game& g);
 bool scr_DrawReader(const GuiFrame& f);
 
 // The reader's own controls as drawn (they are not in the button list), in window pixels at
-// `pixelsPerUnit`: the quick buttons while it is closed, the close button and the menu's rows.
+// `pixelsPerUnit`: the quick buttons while it is closed, else every control of the open kind
+// that takes a tap, rows that carry a command included (cut to the body as scrolled).
 void readerVisibleButtons(const Game& g, double pixelsPerUnit, std::vector<VisibleButton>& out);
