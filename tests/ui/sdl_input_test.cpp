@@ -70,5 +70,46 @@ TEST(SdlInput, ScriptedEventsArriveAsEachFramesInput) {
     EXPECT_FALSE(at(8).ctrlHeld);
 }
 
+// Two clicks in a row: each press and each release in a frame of its own, the release where
+// its press was, so the first click lands before the pointer moves to the second.
+TEST(SdlInput, ScriptedClicksReleaseEachInItsOwnFrame) {
+    const std::filesystem::path script =
+        std::filesystem::temp_directory_path() / ("qv_sdl_clicks_" + std::to_string(::getpid()));
+    std::ofstream(script) << "click First\nclick Second\nwait 1\n";
+    const char* driver = ::getenv("SDL_VIDEODRIVER");
+    const std::string previousDriver = driver ? driver : "";
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("QUORVANE_INPUT_SCRIPT", script.c_str(), 1);
+    ::setenv("QUORVANE_WINDOW_SIZE", "320x200", 1);
+    std::vector<Seen> frames;
+    {
+        SdlPlatform sdl;
+        ::unsetenv("QUORVANE_INPUT_SCRIPT");
+        ::unsetenv("QUORVANE_WINDOW_SIZE");
+        if (previousDriver.empty())
+            ::unsetenv("SDL_VIDEODRIVER");
+        else
+            ::setenv("SDL_VIDEODRIVER", previousDriver.c_str(), 1);
+        std::filesystem::remove(script);
+        if (!sdl.ok()) GTEST_SKIP() << "no window on the dummy driver: " << sdl.error();
+        FrameCallbacks cb;
+        cb.visibleButtons = [](std::vector<VisibleButton>& out) {
+            out.push_back({"First", 10, 10, 40, 20});
+            out.push_back({"Second", 200, 100, 40, 20});
+        };
+        cb.step = [&] {
+            const PointerInput& p = sdl.input().frame().pointer[0];
+            frames.push_back({p.x, p.y, p.held, p.pressed, p.released, false, false, false, ""});
+        };
+        ASSERT_EQ(runSdlFrameLoop(sdl, cb), 0);
+    }
+    ASSERT_GE(frames.size(), 4u);
+    EXPECT_TRUE(frames[0].pressed && frames[0].x == 30 && frames[0].y == 20);
+    EXPECT_TRUE(frames[1].released && !frames[1].held && frames[1].x == 30);
+    EXPECT_FALSE(frames[1].pressed);
+    EXPECT_TRUE(frames[2].pressed && frames[2].x == 220 && frames[2].y == 110);
+    EXPECT_TRUE(frames[3].released && !frames[3].held);
+}
+
 }  // namespace
 #endif
