@@ -60,6 +60,39 @@ TEST(StartUp, VisibleButtonsAreTheDrawnOnesInWindowPixels) {
     EXPECT_EQ(out[2].label, "a#b");  // typed fields show their "#"
 }
 
+// The complete order log's rows that act when tapped are clickable where the body shows them,
+// by their drawn lines; rows without a command or scrolled out of the body are not.
+TEST(StartUp, OrderLogRowsAreVisibleButtonsWhereTheBodyShowsThem) {
+    UiGame u;
+    Game& g = u.g;
+    u.start();
+    g.global.StartupPresentationPhase = 2;
+    obj_UIController& ui = g.UIController;
+    uiButtonClear(ui);
+    ui.ReaderKind = 9;
+    ui.ReaderBodyX = 100;
+    ui.ReaderBodyY = 200;
+    ui.ReaderBodyWidth = 400;
+    ui.ReaderBodyHeight = 300;
+    ui.ReaderScroll = 50;
+    ui.ReaderCount = 4;
+    ui.ReaderTextAR = {"Purchase: 3 SC1", "Combat: A#Planned route: B", "Combat: C", "Combat: D"};
+    ui.ReaderCommandAR = {"", "OpenCombatLog", "OpenCombatLog", "OpenCombatLog"};
+    ui.ReaderRowTopAR = {0, 40, 300, 380};
+    ui.ReaderRowHeightAR = {40, 60, 60, 60};
+    std::vector<VisibleButton> out;
+    uiVisibleButtons(g, 1.5, out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].label, "Combat: A\nPlanned route: B");
+    EXPECT_DOUBLE_EQ(out[0].y, 200 * 1.5);  // scrolled partly above the body: its shown part
+    EXPECT_DOUBLE_EQ(out[0].height, 50 * 1.5);
+    EXPECT_EQ(out[1].label, "Combat: C");
+    EXPECT_DOUBLE_EQ(out[1].x, 100 * 1.5);
+    EXPECT_DOUBLE_EQ(out[1].y, 450 * 1.5);
+    EXPECT_DOUBLE_EQ(out[1].width, 400 * 1.5);
+    EXPECT_DOUBLE_EQ(out[1].height, 50 * 1.5);
+}
+
 // What a scripted star click finds: the player's fleet star, its nearest neighbour or a named
 // location, from the camera, and nothing off the map or off the playing screen.
 TEST(StartUp, ScriptedStarClicksResolveFromTheCamera) {

@@ -49,7 +49,8 @@ constexpr size_t kInputScriptFileLimit = size_t{1} << 20;
 //   | wheel up|down [NOTCHES] | clickstar own|near|LOCATION
 // expect: a text run drawn within FRAMES frames (default 120) must contain TEXT; a last word
 // that is a number is the frame count. click: press and release at the centre of the one
-// visible button labelled LABEL (or with LABEL as one of its lines). wheel: turns the wheel
+// visible button labelled LABEL (or with LABEL as one of its lines; "LABEL *" takes the one
+// with a line that starts with LABEL). wheel: turns the wheel
 // where the pointer is, one notch a frame (default 1). clickstar: press and release on a map
 // star, found from the camera each time: "own" is the player's star holding its ships, "near"
 // the known star nearest that one, else the star whose location reads LOCATION.

@@ -596,6 +596,26 @@ void readerVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& o
                 q.height);
         return;
     }
+    if (ui.ReaderKind == 9) {
+        // The complete order log's rows that act when tapped, labelled line by line as drawn,
+        // at the part of each row the body shows.
+        for (int i = 0; i < ui.ReaderCount; ++i) {
+            const size_t r = size_t(i);
+            if (r >= std::min({ui.ReaderCommandAR.size(), ui.ReaderTextAR.size(),
+                               ui.ReaderRowTopAR.size(), ui.ReaderRowHeightAR.size()}) ||
+                ui.ReaderCommandAR[r].empty())
+                continue;
+            const double top = ui.ReaderRowTopAR[r] - ui.ReaderScroll;
+            const double from = std::max(top, 0.0);
+            const double to = std::min(top + ui.ReaderRowHeightAR[r], ui.ReaderBodyHeight);
+            if (to - from < 4) continue;
+            std::string label = ui.ReaderTextAR[r];
+            std::replace(label.begin(), label.end(), '#', '\n');
+            add(std::move(label), ui.ReaderBodyX, ui.ReaderBodyY + from, ui.ReaderBodyWidth,
+                to - from);
+        }
+        return;
+    }
     if (ui.ReaderKind != 8) return;
     add(std::string(scr_Text(g, "Resume Game [Esc]")), ui.ReaderCloseX, ui.ReaderCloseY,
         ui.ReaderCloseWidth, ui.ReaderCloseHeight);
