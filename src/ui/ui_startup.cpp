@@ -31,7 +31,8 @@ void uiVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) 
 namespace {
 
 // The star `which` names, as an index, or -1 for none: "own" the first known star holding the
-// player's units, "near" the known star nearest it that `shown` accepts, else a location.
+// player's units, "home" its homeworld, "near" the known star nearest the own one that `shown`
+// accepts, else a location.
 template <typename Shown>
 int scriptStar(const obj_ClientController& c, const std::string& which, Shown shown) {
     const int count = std::min({c.StarCount, int(c.StarKnownAR.size()), int(c.StarXAR.size()),
@@ -42,6 +43,14 @@ int scriptStar(const obj_ClientController& c, const std::string& which, Shown sh
         if (known(i) && c.LocalPlayerID >= 1 && c.StarUnitOwnerAR[size_t(i)] == c.LocalPlayerID)
             own = i;
     if (which == "own") return own;
+    // "home" the player's homeworld, where its shipyard stands, whoever's units are elsewhere.
+    if (which == "home") {
+        for (int i = 0; i < std::min<int>(count, int(c.StarIDAR.size())); ++i)
+            if (known(i) && c.LocalHomeworldStarID > 0 &&
+                c.StarIDAR[size_t(i)] == c.LocalHomeworldStarID)
+                return i;
+        return -1;
+    }
     if (which == "near") {
         if (own < 0) return -1;
         int best = -1;

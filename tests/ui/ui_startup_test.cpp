@@ -113,6 +113,8 @@ TEST(StartUp, ScriptedStarClicksResolveFromTheCamera) {
     c.StarXAR = {1100, 1300, 1150, 3000, 1300};
     c.StarYAR = {2100, 2100, 2100, 2100, 1990};
     c.StarUnitOwnerAR = {0, 2, 0, 2, 0};
+    c.StarIDAR = {1, 2, 3, 4, 5};
+    c.LocalHomeworldStarID = 1;
     c.LocalPlayerID = 2;
     c.SessionPhase = 1;
     const struct {
@@ -121,11 +123,11 @@ TEST(StartUp, ScriptedStarClicksResolveFromTheCamera) {
         double x, y;
     } cases[] = {
         // Star 2 holds the player's ships; star 3 is nearer it but unknown and star 5 nearer
-        // still but above the map, so star 1 is "near".
+        // still but above the map, so star 1 is "near". Star 1 is also the homeworld.
         {"own", true, 225, 159}, {"near", true, 75, 159},
         {"1/2", true, 225, 159}, {"1/3", false, 0, 0},  // not known
         {"1/4", false, 0, 0},                           // right of the viewport
-        {"Vega", false, 0, 0},
+        {"Vega", false, 0, 0},   {"home", true, 75, 159},
     };
     for (const auto& k : cases) {
         double x = -1, y = -1;
@@ -137,6 +139,8 @@ TEST(StartUp, ScriptedStarClicksResolveFromTheCamera) {
     c.StarUnitOwnerAR = {0, 0, 0, 0, 0};
     double x = 0, y = 0;
     EXPECT_FALSE(uiScriptStarPoint(g, "near", 1, x, y));
+    c.LocalHomeworldStarID = 3;  // not known
+    EXPECT_FALSE(uiScriptStarPoint(g, "home", 1, x, y));
     c.StarUnitOwnerAR = {0, 2, 0, 2, 0};
     c.SessionPhase = 0;
     EXPECT_FALSE(uiScriptStarPoint(g, "own", 1, x, y));
