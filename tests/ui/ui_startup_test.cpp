@@ -108,12 +108,13 @@ TEST(StartUp, ScriptedStarClicksResolveFromTheCamera) {
     cam.CameraX = 1000;
     cam.CameraY = 2000;
     cam.WorldScale = 2;
-    c.StarCount = 5;
-    c.StarKnownAR = {true, true, false, true, true};
-    c.StarXAR = {1100, 1300, 1150, 3000, 1300};
-    c.StarYAR = {2100, 2100, 2100, 2100, 1990};
-    c.StarUnitOwnerAR = {0, 2, 0, 2, 0};
-    c.StarIDAR = {1, 2, 3, 4, 5};
+    c.StarCount = 7;
+    c.StarKnownAR = {true, true, false, true, true, true, true};
+    c.StarXAR = {1100, 1300, 1150, 3000, 1300, 1500, 1700};
+    c.StarYAR = {2100, 2100, 2100, 2100, 1990, 2300, 2300};
+    c.StarUnitOwnerAR = {0, 2, 0, 2, 0, 0, 3};
+    c.StarOwnerAR = {2, 2, 0, 3, 3, 0, 0};
+    c.StarIDAR = {1, 2, 3, 4, 5, 6, 7};
     c.LocalHomeworldStarID = 1;
     c.LocalPlayerID = 2;
     c.SessionPhase = 1;
@@ -124,10 +125,17 @@ TEST(StartUp, ScriptedStarClicksResolveFromTheCamera) {
     } cases[] = {
         // Star 2 holds the player's ships; star 3 is nearer it but unknown and star 5 nearer
         // still but above the map, so star 1 is "near". Star 1 is also the homeworld.
-        {"own", true, 225, 159}, {"near", true, 75, 159},
-        {"1/2", true, 225, 159}, {"1/3", false, 0, 0},  // not known
-        {"1/4", false, 0, 0},                           // right of the viewport
-        {"Vega", false, 0, 0},   {"home", true, 75, 159},
+        {"own", true, 225, 159},
+        {"near", true, 75, 159},
+        {"1/2", true, 225, 159},
+        {"1/3", false, 0, 0},  // not known
+        {"1/4", false, 0, 0},  // right of the viewport
+        {"Vega", false, 0, 0},
+        {"home", true, 75, 159},
+        // Star 1 is the player's own, so star 6 is the nearest it could take; star 7 holds
+        // another faction's units and stars 4 and 5 are another's but out of sight.
+        {"free", true, 375, 309},
+        {"foe", true, 525, 309},
     };
     for (const auto& k : cases) {
         double x = -1, y = -1;
@@ -136,12 +144,18 @@ TEST(StartUp, ScriptedStarClicksResolveFromTheCamera) {
         EXPECT_DOUBLE_EQ(x, k.x) << k.which;
         EXPECT_DOUBLE_EQ(y, k.y) << k.which;
     }
-    c.StarUnitOwnerAR = {0, 0, 0, 0, 0};
+    c.StarUnitOwnerAR = {0, 0, 0, 0, 0, 0, 3};
     double x = 0, y = 0;
     EXPECT_FALSE(uiScriptStarPoint(g, "near", 1, x, y));
     c.LocalHomeworldStarID = 3;  // not known
     EXPECT_FALSE(uiScriptStarPoint(g, "home", 1, x, y));
-    c.StarUnitOwnerAR = {0, 2, 0, 2, 0};
+    EXPECT_FALSE(uiScriptStarPoint(g, "foe", 1, x, y));  // nothing of the player's to go from
+    c.StarUnitOwnerAR = {0, 2, 0, 2, 0, 0, 0};
+    // No other faction in sight: the nearest star to take.
+    EXPECT_TRUE(uiScriptStarPoint(g, "foe", 1.5, x, y));
+    EXPECT_DOUBLE_EQ(x, 375);
+    c.StarOwnerAR = {2, 2, 0, 3, 3, 2, 2};
+    EXPECT_FALSE(uiScriptStarPoint(g, "foe", 1, x, y));  // and none to take either
     c.SessionPhase = 0;
     EXPECT_FALSE(uiScriptStarPoint(g, "own", 1, x, y));
 }
