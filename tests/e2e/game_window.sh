@@ -3,7 +3,7 @@
 # Xvfb: the host hosts a 3x3 galaxy (five seats: the three players and the NPC factions whose
 # homes fit) and plays seat 1, two guests join it by address; all choose a race and a colour
 # and Ready, the host starts, and each program plays five rounds on the map (game_rounds.txt:
-# fleets, purchases in the drawer, the host's shipyard design once, the turn log each round, a
+# fleets, purchases in the drawer, a shipyard design once, the turn log each round, a
 # combat log and the turn replay, in round 5 a fleet at another faction and in round 6 its
 # battle's replay when one was fought) and must read round 6's report. Each program's script is
 # its lobby script (game_host.txt, game_guest.txt) followed by the rounds, so a phase can be
@@ -81,10 +81,7 @@ port=$((20000 + RANDOM % 20000))
 script() {
   local who=$1 name=$2 lobby=$3
   shift 3
-  local shipyard=/dev/null
-  [ "$who" = host ] && shipyard="$here/game_shipyard.txt"
   cat "$here/$lobby" "$here/game_rounds.txt" |
-    sed -e "/^@SHIPYARD@\$/{r $shipyard" -e 'd}' |
     sed -e "s/@PORT@/$port/g" -e "s/@NAME@/$name/g" -e "s/@WHO@/$who/g" "$@" >"$work/$who.txt"
 }
 keys() {  # keys KEY N: N presses of KEY as script lines
