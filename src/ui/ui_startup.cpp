@@ -34,25 +34,37 @@ void uiVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) 
 namespace {
 
 // The star `which` names, as an index, or -1 for none: "own" the first known star holding the
-// player's units, "near" the known star nearest it that `shown` accepts, else a location.
+// player's units, "home" its homeworld; "near" the known star nearest the own one that `shown`
+// accepts, "free" the nearest such star the player does not hold, "foe" the nearest one another
+// faction holds or has units at (else "free"); else a location.
 template <typename Shown>
 int scriptStar(const obj_ClientController& c, const std::string& which, Shown shown) {
-    const int count = std::min({c.StarCount, int(c.StarKnownAR.size()), int(c.StarXAR.size()),
-                                int(c.StarYAR.size()), int(c.StarUnitOwnerAR.size())});
+    const int count =
+        std::min({c.StarCount, int(c.StarKnownAR.size()), int(c.StarXAR.size()),
+                  int(c.StarYAR.size()), int(c.StarUnitOwnerAR.size()), int(c.StarOwnerAR.size())});
     auto known = [&c](int i) { return c.StarKnownAR[size_t(i)] != 0; };
+    const int me = c.LocalPlayerID;
     int own = -1;
     for (int i = 0; i < count && own < 0; ++i)
-        if (known(i) && c.LocalPlayerID >= 1 && c.StarUnitOwnerAR[size_t(i)] == c.LocalPlayerID)
-            own = i;
+        if (known(i) && me >= 1 && c.StarUnitOwnerAR[size_t(i)] == me) own = i;
     if (which == "own") return own;
-    if (which == "near") {
+    // "home" the player's homeworld, where its shipyard stands, whoever's units are elsewhere.
+    if (which == "home") {
+        for (int i = 0; i < std::min<int>(count, int(c.StarIDAR.size())); ++i)
+            if (known(i) && c.LocalHomeworldStarID > 0 &&
+                c.StarIDAR[size_t(i)] == c.LocalHomeworldStarID)
+                return i;
+        return -1;
+    }
+    // The known star nearest the own one that `fits` and `shown` accept, or -1.
+    auto nearest = [&](auto fits) {
         if (own < 0) return -1;
         int best = -1;
         double bestDistance = 0;
         for (int i = 0; i < count; ++i) {
             // A random galaxy can put the nearest star past the window's edge: the nearest one
             // a player could click is meant.
-            if (i == own || !known(i) || !shown(i)) continue;
+            if (i == own || !known(i) || !fits(i) || !shown(i)) continue;
             const double d = std::hypot(c.StarXAR[size_t(i)] - c.StarXAR[size_t(own)],
                                         c.StarYAR[size_t(i)] - c.StarYAR[size_t(own)]);
             if (best < 0 || d < bestDistance) {
@@ -61,6 +73,17 @@ int scriptStar(const obj_ClientController& c, const std::string& which, Shown sh
             }
         }
         return best;
+    };
+    auto free = [&](int i) { return c.StarOwnerAR[size_t(i)] != me; };
+    if (which == "near") return nearest([](int) { return true; });
+    if (which == "free") return nearest(free);
+    if (which == "foe") {
+        // A random galaxy may show no other faction yet: then the nearest star to take.
+        auto other = [me](int id) { return id > 0 && id != me; };
+        const int foe = nearest([&](int i) {
+            return other(c.StarOwnerAR[size_t(i)]) || other(c.StarUnitOwnerAR[size_t(i)]);
+        });
+        return foe >= 0 ? foe : nearest(free);
     }
     for (int i = 0; i < count; ++i)
         if (known(i) && scr_FormatStarLocation(i + 1) == which) return i;

@@ -32,10 +32,11 @@ TEST(InputScript, ChecksClicksAndHeldModifiers) {
     std::string error;
     const auto steps = parseInputScript(
         "expect Join a galaxy\nexpect Back [Esc] 30\nexpect 7\nclick Back [Esc]\n"
-        "key Ctrl+Q\nkey ctrl+SHIFT+Tab\nkey Ctrl++\nkey Ctrl+\n",
+        "key Ctrl+Q\nkey ctrl+SHIFT+Tab\nkey Ctrl++\nkey Ctrl+\nkey Keypad -\n",
         error);
     EXPECT_EQ(error, "");
-    ASSERT_EQ(steps.size(), 8u);
+    ASSERT_EQ(steps.size(), 9u);
+    EXPECT_EQ(steps[8].text, "Keypad -");  // a key name with a space in it
     EXPECT_EQ(steps[0].kind, K::Expect);
     EXPECT_EQ(steps[0].text, "Join a galaxy");
     EXPECT_EQ(steps[0].frames, kExpectDefaultFrames);
@@ -84,14 +85,29 @@ TEST(InputScript, AClickFindsTheOneVisibleButtonByItsLabel) {
         {"Join", 200, 10, 100, 30},
         {"Join", 200, 50, 100, 30},
         {"Hidden", 200, 90, 0, 30},
+        {"Combat: 3 SC1 / A1 > B2\nPlanned route: A1 > B2", 300, 10, 100, 30},
+        {"Movement: 2 SC1", 300, 50, 100, 30},
     };
     const struct {
         const char* label;
         int at, found;
     } cases[] = {
-        {"Options", 0, 1},    {"Ready", 1, 1},          {"Waiting for players", 1, 1},
-        {"Back [Esc]", 2, 1}, {"Join", 5, 2},           {"Hidden", -1, 0},
-        {"Opt", -1, 0},       {"Ready Waiting", -1, 0},
+        {"Options", 0, 1},
+        {"Ready", 1, 1},
+        {"Waiting for players", 1, 1},
+        {"Back [Esc]", 2, 1},
+        {"Join", 5, 2},
+        {"Hidden", -1, 0},
+        {"Opt", -1, 0},
+        {"Ready Waiting", -1, 0},
+        // A trailing " *" takes the one button with a line that starts with the rest.
+        {"Combat: *", 7, 1},
+        {"Planned route: *", 7, 1},
+        {"Opt *", 0, 1},
+        {"Back *", 2, 1},
+        {"Wait *", 1, 1},
+        {"B2 *", -1, 0},
+        {"*", -1, 0},
     };
     for (const auto& c : cases) {
         int found = -1;

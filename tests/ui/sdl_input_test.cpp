@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,38 +21,52 @@ struct Seen {
     std::string typed;
 };
 
-TEST(SdlInput, ScriptedEventsArriveAsEachFramesInput) {
+// Plays `text` as the input script of a window on SDL's dummy driver and records each frame's
+// input; false when no window can be made there.
+bool playScript(const std::string& text,
+                const std::function<void(std::vector<VisibleButton>&)>& shown,
+                std::vector<Seen>& frames, std::string& error) {
     const std::filesystem::path script =
         std::filesystem::temp_directory_path() / ("qv_sdl_input_" + std::to_string(::getpid()));
-    std::ofstream(script) << "move 100 50\nwait 1\npress 100 50\nwait 1\nmove 130 60\nwait 1\n"
-                             "release 130 60\nwait 1\nkey Return\nwait 1\ntext H\xC3\xA9$\nwait 1\n"
-                             "key Backspace\nwait 1\nkey Ctrl+Q\nwait 1\n";
+    std::ofstream(script) << text;
     const char* driver = ::getenv("SDL_VIDEODRIVER");
     const std::string previousDriver = driver ? driver : "";
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("QUORVANE_INPUT_SCRIPT", script.c_str(), 1);
     ::setenv("QUORVANE_WINDOW_SIZE", "320x200", 1);
-    std::vector<Seen> frames;
-    {
-        SdlPlatform sdl;
-        ::unsetenv("QUORVANE_INPUT_SCRIPT");
-        ::unsetenv("QUORVANE_WINDOW_SIZE");
-        if (previousDriver.empty())
-            ::unsetenv("SDL_VIDEODRIVER");
-        else
-            ::setenv("SDL_VIDEODRIVER", previousDriver.c_str(), 1);
-        std::filesystem::remove(script);
-        if (!sdl.ok()) GTEST_SKIP() << "no window on the dummy driver: " << sdl.error();
-        FrameCallbacks cb;
-        cb.step = [&] {
-            const InputFrame& f = sdl.input().frame();
-            const PointerInput& p = f.pointer[0];
-            frames.push_back({p.x, p.y, p.held, p.pressed, p.released, f.keyPressed(Key::Enter),
-                              f.keyHeld(Key::Ctrl) && f.keyPressed(Key::Q), f.keyHeld(Key::Ctrl),
-                              sdl.input().typedText()});
-        };
-        ASSERT_EQ(runSdlFrameLoop(sdl, cb), 0);
+    SdlPlatform sdl;
+    ::unsetenv("QUORVANE_INPUT_SCRIPT");
+    ::unsetenv("QUORVANE_WINDOW_SIZE");
+    if (previousDriver.empty())
+        ::unsetenv("SDL_VIDEODRIVER");
+    else
+        ::setenv("SDL_VIDEODRIVER", previousDriver.c_str(), 1);
+    std::filesystem::remove(script);
+    if (!sdl.ok()) {
+        error = sdl.error();
+        return false;
     }
+    FrameCallbacks cb;
+    cb.visibleButtons = shown;
+    cb.step = [&] {
+        const InputFrame& f = sdl.input().frame();
+        const PointerInput& p = f.pointer[0];
+        frames.push_back({p.x, p.y, p.held, p.pressed, p.released, f.keyPressed(Key::Enter),
+                          f.keyHeld(Key::Ctrl) && f.keyPressed(Key::Q), f.keyHeld(Key::Ctrl),
+                          sdl.input().typedText()});
+    };
+    EXPECT_EQ(runSdlFrameLoop(sdl, cb), 0);
+    return true;
+}
+
+TEST(SdlInput, ScriptedEventsArriveAsEachFramesInput) {
+    std::vector<Seen> frames;
+    std::string error;
+    if (!playScript("move 100 50\nwait 1\npress 100 50\nwait 1\nmove 130 60\nwait 1\n"
+                    "release 130 60\nwait 1\nkey Return\nwait 1\ntext H\xC3\xA9$\nwait 1\n"
+                    "key Backspace\nwait 1\nkey Ctrl+Q\nwait 1\n",
+                    nullptr, frames, error))
+        GTEST_SKIP() << "no window on the dummy driver: " << error;
     ASSERT_GE(frames.size(), 9u);
     auto at = [&frames](size_t i) { return frames[i]; };
     EXPECT_EQ(at(0).x, 100);
@@ -68,6 +83,25 @@ TEST(SdlInput, ScriptedEventsArriveAsEachFramesInput) {
     // A chord pressed and let go within one frame still holds its modifier in that frame.
     EXPECT_TRUE(at(7).ctrlQ);
     EXPECT_FALSE(at(8).ctrlHeld);
+}
+
+// Two clicks in a row: each press and each release in a frame of its own, the release where
+// its press was, so the first click lands before the pointer moves to the second.
+TEST(SdlInput, ScriptedClicksReleaseEachInItsOwnFrame) {
+    std::vector<Seen> frames;
+    std::string error;
+    auto shown = [](std::vector<VisibleButton>& out) {
+        out.push_back({"First", 10, 10, 40, 20});
+        out.push_back({"Second", 200, 100, 40, 20});
+    };
+    if (!playScript("click First\nclick Second\nwait 1\n", shown, frames, error))
+        GTEST_SKIP() << "no window on the dummy driver: " << error;
+    ASSERT_GE(frames.size(), 4u);
+    EXPECT_TRUE(frames[0].pressed && frames[0].x == 30 && frames[0].y == 20);
+    EXPECT_TRUE(frames[1].released && !frames[1].held && frames[1].x == 30);
+    EXPECT_FALSE(frames[1].pressed);
+    EXPECT_TRUE(frames[2].pressed && frames[2].x == 220 && frames[2].y == 110);
+    EXPECT_TRUE(frames[3].released && !frames[3].held);
 }
 
 }  // namespace

@@ -60,6 +60,39 @@ TEST(StartUp, VisibleButtonsAreTheDrawnOnesInWindowPixels) {
     EXPECT_EQ(out[2].label, "a#b");  // typed fields show their "#"
 }
 
+// The complete order log's rows that act when tapped are clickable where the body shows them,
+// by their drawn lines; rows without a command or scrolled out of the body are not.
+TEST(StartUp, OrderLogRowsAreVisibleButtonsWhereTheBodyShowsThem) {
+    UiGame u;
+    Game& g = u.g;
+    u.start();
+    g.global.StartupPresentationPhase = 2;
+    obj_UIController& ui = g.UIController;
+    uiButtonClear(ui);
+    ui.ReaderKind = 9;
+    ui.ReaderBodyX = 100;
+    ui.ReaderBodyY = 200;
+    ui.ReaderBodyWidth = 400;
+    ui.ReaderBodyHeight = 300;
+    ui.ReaderScroll = 50;
+    ui.ReaderCount = 4;
+    ui.ReaderTextAR = {"Purchase: 3 SC1", "Combat: A#Planned route: B", "Combat: C", "Combat: D"};
+    ui.ReaderCommandAR = {"", "OpenCombatLog", "OpenCombatLog", "OpenCombatLog"};
+    ui.ReaderRowTopAR = {0, 40, 300, 380};
+    ui.ReaderRowHeightAR = {40, 60, 60, 60};
+    std::vector<VisibleButton> out;
+    uiVisibleButtons(g, 1.5, out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].label, "Combat: A\nPlanned route: B");
+    EXPECT_DOUBLE_EQ(out[0].y, 200 * 1.5);  // scrolled partly above the body: its shown part
+    EXPECT_DOUBLE_EQ(out[0].height, 50 * 1.5);
+    EXPECT_EQ(out[1].label, "Combat: C");
+    EXPECT_DOUBLE_EQ(out[1].x, 100 * 1.5);
+    EXPECT_DOUBLE_EQ(out[1].y, 450 * 1.5);
+    EXPECT_DOUBLE_EQ(out[1].width, 400 * 1.5);
+    EXPECT_DOUBLE_EQ(out[1].height, 50 * 1.5);
+}
+
 // What a scripted star click finds: the player's fleet star, its nearest neighbour or a named
 // location, from the camera, and nothing off the map or off the playing screen.
 TEST(StartUp, ScriptedStarClicksResolveFromTheCamera) {
@@ -75,11 +108,14 @@ TEST(StartUp, ScriptedStarClicksResolveFromTheCamera) {
     cam.CameraX = 1000;
     cam.CameraY = 2000;
     cam.WorldScale = 2;
-    c.StarCount = 5;
-    c.StarKnownAR = {true, true, false, true, true};
-    c.StarXAR = {1100, 1300, 1150, 3000, 1300};
-    c.StarYAR = {2100, 2100, 2100, 2100, 1990};
-    c.StarUnitOwnerAR = {0, 2, 0, 2, 0};
+    c.StarCount = 7;
+    c.StarKnownAR = {true, true, false, true, true, true, true};
+    c.StarXAR = {1100, 1300, 1150, 3000, 1300, 1500, 1700};
+    c.StarYAR = {2100, 2100, 2100, 2100, 1990, 2300, 2300};
+    c.StarUnitOwnerAR = {0, 2, 0, 2, 0, 0, 3};
+    c.StarOwnerAR = {2, 2, 0, 3, 3, 0, 0};
+    c.StarIDAR = {1, 2, 3, 4, 5, 6, 7};
+    c.LocalHomeworldStarID = 1;
     c.LocalPlayerID = 2;
     c.SessionPhase = 1;
     const struct {
@@ -88,11 +124,18 @@ TEST(StartUp, ScriptedStarClicksResolveFromTheCamera) {
         double x, y;
     } cases[] = {
         // Star 2 holds the player's ships; star 3 is nearer it but unknown and star 5 nearer
-        // still but above the map, so star 1 is "near".
-        {"own", true, 225, 159}, {"near", true, 75, 159},
-        {"1/2", true, 225, 159}, {"1/3", false, 0, 0},  // not known
-        {"1/4", false, 0, 0},                           // right of the viewport
+        // still but above the map, so star 1 is "near". Star 1 is also the homeworld.
+        {"own", true, 225, 159},
+        {"near", true, 75, 159},
+        {"1/2", true, 225, 159},
+        {"1/3", false, 0, 0},  // not known
+        {"1/4", false, 0, 0},  // right of the viewport
         {"Vega", false, 0, 0},
+        {"home", true, 75, 159},
+        // Star 1 is the player's own, so star 6 is the nearest it could take; star 7 holds
+        // another faction's units and stars 4 and 5 are another's but out of sight.
+        {"free", true, 375, 309},
+        {"foe", true, 525, 309},
     };
     for (const auto& k : cases) {
         double x = -1, y = -1;
@@ -101,10 +144,18 @@ TEST(StartUp, ScriptedStarClicksResolveFromTheCamera) {
         EXPECT_DOUBLE_EQ(x, k.x) << k.which;
         EXPECT_DOUBLE_EQ(y, k.y) << k.which;
     }
-    c.StarUnitOwnerAR = {0, 0, 0, 0, 0};
+    c.StarUnitOwnerAR = {0, 0, 0, 0, 0, 0, 3};
     double x = 0, y = 0;
     EXPECT_FALSE(uiScriptStarPoint(g, "near", 1, x, y));
-    c.StarUnitOwnerAR = {0, 2, 0, 2, 0};
+    c.LocalHomeworldStarID = 3;  // not known
+    EXPECT_FALSE(uiScriptStarPoint(g, "home", 1, x, y));
+    EXPECT_FALSE(uiScriptStarPoint(g, "foe", 1, x, y));  // nothing of the player's to go from
+    c.StarUnitOwnerAR = {0, 2, 0, 2, 0, 0, 0};
+    // No other faction in sight: the nearest star to take.
+    EXPECT_TRUE(uiScriptStarPoint(g, "foe", 1.5, x, y));
+    EXPECT_DOUBLE_EQ(x, 375);
+    c.StarOwnerAR = {2, 2, 0, 3, 3, 2, 2};
+    EXPECT_FALSE(uiScriptStarPoint(g, "foe", 1, x, y));  // and none to take either
     c.SessionPhase = 0;
     EXPECT_FALSE(uiScriptStarPoint(g, "own", 1, x, y));
 }

@@ -84,7 +84,9 @@ std::vector<InputScriptStep> parseInputScript(std::string_view text, std::string
                 return bad("a pointer step takes x and y in window pixels");
         } else if (verb == "key") {
             s.kind = K::Key;
-            s.text = std::string(word(rest));
+            // The rest of the line: some key names hold a space ("Keypad -").
+            s.text = std::string(trim(rest));
+            rest = {};
             if (s.text.empty() || !plainText(s.text)) return bad("key takes a key name");
             for (bool more = true; more;) {
                 more = false;
@@ -155,10 +157,14 @@ std::vector<InputScriptStep> parseInputScript(std::string_view text, std::string
 
 int scriptButton(const std::vector<VisibleButton>& buttons, std::string_view label,
                  double windowWidth, double windowHeight, int& found) {
-    auto named = [label](std::string_view shown) {
+    // "LABEL *" names a button by the start of a line, for rows whose text names random stars.
+    const bool prefix = label.size() > 2 && label.substr(label.size() - 2) == " *";
+    if (prefix) label.remove_suffix(2);
+    auto named = [label, prefix](std::string_view shown) {
         for (;;) {
             const size_t nl = shown.find('\n');
-            if (shown.substr(0, nl) == label) return true;
+            const std::string_view line = shown.substr(0, nl);
+            if (prefix ? line.substr(0, label.size()) == label : line == label) return true;
             if (nl == std::string_view::npos) return false;
             shown.remove_prefix(nl + 1);
         }
@@ -170,7 +176,7 @@ int scriptButton(const std::vector<VisibleButton>& buttons, std::string_view lab
         // One scrolled out of the window is not there to be clicked.
         const double cx = b.x + b.width / 2, cy = b.y + b.height / 2;
         if (!(b.width > 0) || !(b.height > 0) || !(cx >= 0 && cx < windowWidth) ||
-            !(cy >= 0 && cy < windowHeight) || (b.label != label && !named(b.label)))
+            !(cy >= 0 && cy < windowHeight) || ((prefix || b.label != label) && !named(b.label)))
             continue;
         at = static_cast<int>(i);
         ++found;

@@ -46,13 +46,16 @@ constexpr size_t kInputScriptFileLimit = size_t{1} << 20;
 // One step per line, "#" starts a comment line:
 //   wait N | move X Y | press X Y | release X Y | key [Ctrl+][Shift+][Alt+]NAME
 //   | text WORDS... | shot FILE.png | expect TEXT... [FRAMES] | click LABEL... | quit
-//   | wheel up|down [NOTCHES] | clickstar own|near|LOCATION
+//   | wheel up|down [NOTCHES] | clickstar own|home|near|free|foe|LOCATION
 // expect: a text run drawn within FRAMES frames (default 120) must contain TEXT; a last word
 // that is a number is the frame count. click: press and release at the centre of the one
-// visible button labelled LABEL (or with LABEL as one of its lines). wheel: turns the wheel
-// where the pointer is, one notch a frame (default 1). clickstar: press and release on a map
-// star, found from the camera each time: "own" is the player's star holding its ships, "near"
-// the known star nearest that one, else the star whose location reads LOCATION.
+// visible button labelled LABEL (or with LABEL as one of its lines; "LABEL *" takes the one
+// with a line that starts with LABEL). key: the rest of the line is the key's name. wheel:
+// turns the wheel where the pointer is, one notch a frame (default 1). clickstar: press and
+// release on a map star, found from the camera each time: "own" is the player's star holding
+// its ships, "home" its homeworld, "near" the known star nearest the own one, "free" the
+// nearest one the player does not hold, "foe" the nearest one another faction holds or has
+// units at (else "free"), else the star whose location reads LOCATION.
 // Texts hold no control characters; a shot path is relative and never climbs with "..".
 // The whole file is checked first: on any bad line the result is empty and `error` names it.
 std::vector<InputScriptStep> parseInputScript(std::string_view text, std::string& error);

@@ -218,10 +218,13 @@ bool SdlPlatform::scriptFrame(FrameCallbacks& cb) {
         --scriptWait_;
         return true;
     }
-    // A click's release comes a frame after its press, as a hand's would.
+    // A click's release comes a frame after its press, as a hand's would, and has that frame
+    // to itself: a next click pressed in it would move the pointer off before the release is
+    // read, and the first click would never land.
     if (releasePending_) {
         releasePending_ = false;
         pushButton(false, releaseX_, releaseY_);
+        return true;
     }
     while (scriptAt_ < script_.size()) {
         const InputScriptStep& s = script_[scriptAt_++];
