@@ -80,8 +80,13 @@ TEST(StartUp, OrderLogRowsAreVisibleButtonsWhereTheBodyShowsThem) {
     ui.ReaderCommandAR = {"", "OpenCombatLog", "OpenCombatLog", "OpenCombatLog"};
     ui.ReaderRowTopAR = {0, 40, 300, 380};
     ui.ReaderRowHeightAR = {40, 60, 60, 60};
+    std::vector<VisibleButton> all;
+    uiVisibleButtons(g, 1.5, all);
+    // The log's own controls (close, watch, paging) are listed too; the rows are what this
+    // test is about.
     std::vector<VisibleButton> out;
-    uiVisibleButtons(g, 1.5, out);
+    for (const VisibleButton& b : all)
+        if (b.label.rfind("Combat", 0) == 0 || b.label.rfind("Purchase", 0) == 0) out.push_back(b);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].label, "Combat: A\nPlanned route: B");
     EXPECT_DOUBLE_EQ(out[0].y, 200 * 1.5);  // scrolled partly above the body: its shown part

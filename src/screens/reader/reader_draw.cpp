@@ -647,13 +647,16 @@ void listRows(const ControlList& l) {
     const obj_UIController& ui = l.ui;
     const obj_ClientController& c = l.g.ClientController;
     static const char* const kSteps[] = {"-10", "-1", "+1", "+10"};
-    const size_t n = std::min({size_t(std::max(0, ui.ReaderCount)), ui.ReaderCommandAR.size(),
-                               ui.ReaderTextAR.size(), ui.ReaderRowTopAR.size(),
-                               ui.ReaderRowHeightAR.size(), ui.ReaderPurchaseShipAR.size()});
+    const size_t n =
+        std::min({size_t(std::max(0, ui.ReaderCount)), ui.ReaderCommandAR.size(),
+                  ui.ReaderTextAR.size(), ui.ReaderRowTopAR.size(), ui.ReaderRowHeightAR.size()});
     for (size_t i = 0; i < n; ++i) {
         if (ui.ReaderCommandAR[i].empty()) continue;
         const double top = ui.ReaderRowTopAR[i];
-        const int ship = ui.ReaderKind == 5 ? ui.ReaderPurchaseShipAR[i] : -1;
+        // Only the drawer's rows carry a ship; the logs' rows need not fill that array.
+        const int ship = ui.ReaderKind == 5 && i < ui.ReaderPurchaseShipAR.size()
+                             ? ui.ReaderPurchaseShipAR[i]
+                             : -1;
         if (ship < 0) {
             l.addInBody(rowLabel(ui.ReaderTextAR[i]), 0, top, ui.ReaderBodyWidth,
                         ui.ReaderRowHeightAR[i]);
