@@ -41,14 +41,6 @@ fail() {  # fail WHY [FILE...]: names the reason and shows the programs' own lin
   exit 1
 }
 logs=("$work/ann.log" "$work/bo.log" "$work/directory.log")
-# until_line FILE PATTERN SECONDS: waits for a line of FILE matching PATTERN.
-until_line() {
-  local deadline=$((SECONDS + $3))
-  until grep -q "$2" "$1" 2>/dev/null; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.1
-  done
-}
 # until_file PATTERN SECONDS PID: waits for a file matching the glob while PID runs.
 until_file() {
   local deadline=$((SECONDS + $2))
@@ -87,46 +79,13 @@ finished() {
   done
 }
 
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xpid=$!
-until_line "$work/display" . 60 || fail "Xvfb did not start:" "$work/xvfb.log"
-display=:$(head -n 1 "$work/display")
-
-# The account service on a loopback port of its own choosing, with one account per player.
-db="$work/accounts.db"
-for account in Ann_Pilot Bo_Pilot; do
-  printf 'correct horse battery\n' |
-    "$service" create-account --db "$db" --username "$account" --iterations 1000 >/dev/null ||
-    fail "the account $account was not created"
-done
-"$service" serve --db "$db" --challenge-seconds 600 >"$work/service.log" 2>&1 &
-spid=$!
-until_line "$work/service.log" '^ready port=' 30 || fail "no account service:" "$work/service.log"
-url="http://127.0.0.1:$(sed -n 's/^ready port=//p' "$work/service.log" | head -n 1)"
-
-# The directory on the first loopback port nothing answers on; started again on the same port.
-port=
-for p in $(seq 20000 20 40000 | shuf -n 50); do
-  if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then port=$p; break; fi
-done
-[ -n "$port" ] || fail "no free loopback port"
-mkdir -p "$work/directory/data" "$work/directory/home"
-: >"$work/directory.log"
-directory() {
-  env -u QUORVANE_PRIVATE_DIRECTORY_HOST -u QUORVANE_GALAXY_NAME HOME="$work/directory/home" \
-    QUORVANE_DEDICATED_HOST=1 QUORVANE_DIRECTORY_HOST=1 QUORVANE_LISTEN_PORT="$port" \
-    QUORVANE_DATA_ROOT="$work/directory/data" QUORVANE_LOCAL_ACCOUNT_SERVICE="$url" \
-    "$bin" >>"$work/directory.log" 2>&1 &
-  dpid=$!
-  # Each start logs its listening state once more.
-  local deadline=$((SECONDS + 60)) starts=$1
-  until [ "$(grep -c 'QVNet state=1,' "$work/directory.log")" -ge "$starts" ]; do
-    kill -0 "$dpid" 2>/dev/null || fail "the directory ended:" "$work/directory.log"
-    [ $SECONDS -ge $deadline ] && fail "no directory:" "$work/directory.log"
-    sleep 0.1
-  done
-}
-directory 1
+source "$here/directory_services.sh"
+display_start
+# The account service with one account per player, and the directory, each on a loopback port
+# of its own; the directory is started again on the same port.
+account_service Ann_Pilot Bo_Pilot
+directory_port
+directory_start
 
 mkdir -p "$work/ann" "$work/bo"
 for d in ann bo; do
@@ -206,7 +165,7 @@ stop "$dpid"; dpid=
 awk -F'|' -v OFS='|' '$1 == "TURNTIMER" { $4 = $4 - 2; n++ } { print } END { exit n != 1 }' \
   "$checkpoint" > "$checkpoint.new" || fail "round 3's checkpoint has no one turn timer"
 mv "$checkpoint.new" "$checkpoint"
-directory 2
+directory_start 2
 until_file "$campaign/Host/Turn4/Master_BeginningState.hxl" 300 "$dpid" ||
   fail "the directory did not pass the silent seat" "${logs[@]}"
 
