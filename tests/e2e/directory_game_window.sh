@@ -168,6 +168,9 @@ mv "$checkpoint.new" "$checkpoint"
 directory_start 2
 until_file "$campaign/Host/Turn4/Master_BeginningState.hxl" 300 "$dpid" ||
   fail "the directory did not pass the silent seat" "${logs[@]}"
+# The pass went in as the silent seat's own (empty) orders beside the other seat's.
+[ "$(find "$campaign/Host/Inbox/Turn3" -name '*.hxo' | wc -l)" -eq 2 ] ||
+  fail "round 3 was resolved without the silent seat's pass" "${logs[@]}"
 
 # The second player comes back and finds the galaxy moved on.
 desktop bo Bo_Pilot "$here/directory_game_resume.txt" again &
