@@ -29,44 +29,13 @@ trap cleanup EXIT
 fail() {
   echo "$1"; for f in "${@:2}"; do echo "--- $f"; cat "$f"; done; exit 1
 }
-# until_line FILE PATTERN SECONDS: waits for a line of FILE matching PATTERN.
-until_line() {
-  local deadline=$((SECONDS + $3))
-  until grep -q "$2" "$1" 2>/dev/null; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.1
-  done
-}
 
-# A display of its own: Xvfb picks a free number and writes it once it takes clients.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xpid=$!
-until_line "$work/display" . 60 || fail "Xvfb did not start:" "$work/xvfb.log"
-display=:$(head -n 1 "$work/display")
-
-# The account service on a loopback port of its own choosing, with one account.
-db="$work/accounts.db"
-printf 'correct horse battery\n' |
-  "$service" create-account --db "$db" --username Ann_Pilot --iterations 1000 >/dev/null ||
-  fail "the account was not created"
-"$service" serve --db "$db" --challenge-seconds 600 >"$work/service.log" 2>&1 &
-spid=$!
-until_line "$work/service.log" '^ready port=' 30 || fail "no account service:" "$work/service.log"
-url="http://127.0.0.1:$(sed -n 's/^ready port=//p' "$work/service.log" | head -n 1)"
-
-# The directory on the first loopback port nothing answers on.
-port=
-for p in $(seq 20000 20 40000 | shuf -n 50); do
-  if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then port=$p; break; fi
-done
-[ -n "$port" ] || fail "no free loopback port"
-mkdir -p "$work/directory/data" "$work/directory/home"
-env -u QUORVANE_PRIVATE_DIRECTORY_HOST -u QUORVANE_GALAXY_NAME HOME="$work/directory/home" \
-  QUORVANE_DEDICATED_HOST=1 QUORVANE_DIRECTORY_HOST=1 QUORVANE_LISTEN_PORT="$port" \
-  QUORVANE_DATA_ROOT="$work/directory/data" QUORVANE_LOCAL_ACCOUNT_SERVICE="$url" \
-  "$bin" >"$work/directory.log" 2>&1 &
-dpid=$!
-until_line "$work/directory.log" 'QVNet state=1,' 30 || fail "no directory:" "$work/directory.log"
+source "$here/directory_services.sh"
+display_start
+# The account service with one account, and the directory, each on a loopback port of its own.
+account_service Ann_Pilot
+directory_port
+directory_start
 
 # The desktop program: its maker's server is this directory, its account service the local one.
 mkdir -p "$work/data" "$work/home"
