@@ -289,6 +289,50 @@ TEST(SdlDrawing, KeptArtBlendsEveryKindOfRunExactly) {
     }
 }
 
+// The software window's primitives wait with the art: added light adds (held at 255), a mesh
+// blends each pixel once however its triangles meet, and a ring leaves its middle alone.
+TEST(SdlDrawing, QueuedPrimitivesBlendAsTheirModesSay) {
+    Offscreen o;
+    SdlDrawing& d = *o.d;
+    d.setGuiScale(1);
+    d.beginFrame(Rgb{0, 0, 0});
+    d.setColour(Rgb{0x40, 0x20, 0xF0});
+    d.fillRect(0, 0, 320, 200);
+    d.setBlendMode(BlendMode::Add);
+    d.setColour(Rgb{0x40, 0x40, 0x40});
+    d.drawLines({10, 10.5, 100, 10.5, 10, 20.5, 100, 20.5}, 1);
+    d.setAlpha(0.5);
+    d.fillCircle(50, 50, 10);
+    d.setAlpha(1);
+    d.line(10, 80.5, 100, 80.5, 1);
+    d.line(10, 80.5, 100, 80.5, 1);
+    d.setBlendMode(BlendMode::Normal);
+    // Two triangles of one colour at half opacity meeting along a diagonal, as a mesh's cells.
+    const Rgb white{255, 255, 255};
+    d.setColour(white);
+    d.drawVertices({{200, 100, white, 0.5},
+                    {260, 100, white, 0.5},
+                    {200, 160, white, 0.5},
+                    {260, 100, white, 0.5},
+                    {260, 160, white, 0.5},
+                    {200, 160, white, 0.5}},
+                   BlendMode::Normal);
+    d.setColour(Rgb{255, 0, 0});
+    d.circleOutline(100, 150, 20);
+    EXPECT_EQ(d.pixelAt(50, 10), 0x8060FFu);
+    EXPECT_EQ(d.pixelAt(50, 20), 0x8060FFu);
+    EXPECT_EQ(d.pixelAt(50, 15), 0x4020F0u);
+    EXPECT_EQ(d.pixelAt(50, 50), 0x6040FFu);
+    EXPECT_EQ(d.pixelAt(50, 80), 0xC0A0FFu);
+    for (int x = 201; x < 259; x += 3) {
+        EXPECT_EQ(d.pixelAt(x, 99 + (260 - x)), 0xA090F8u) << x;
+        EXPECT_EQ(d.pixelAt(x, 100 + (260 - x)), 0xA090F8u) << x;
+    }
+    EXPECT_EQ(d.pixelAt(119, 150), 0xFF0000u);
+    EXPECT_EQ(d.pixelAt(100, 130), 0xFF0000u);
+    EXPECT_EQ(d.pixelAt(100, 150), 0x4020F0u);
+}
+
 TEST(SdlDrawing, SharingTheRowsAmongThreadsDrawsTheSamePixels) {
     // Art with every kind of run (opaque, transparent, graded), drawn many times over at odd
     // places, scales and tints so that pieces overlap and cross the row bands; a rectangle

@@ -4,6 +4,7 @@
 // alone), so callers include no SDL.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,7 +21,8 @@ struct _TTF_Font;
 
 // A run of one row of a kept piece: opaque runs are copied, mixed ones blended, long runs of
 // one colour filled or blended without reading the piece; wide transparent gaps have none.
-enum class PixelSpanKind : uint8_t { Copy, Blend, Fill, Shade };
+// Add brightens the window by its (premultiplied) colour, as additive blending does.
+enum class PixelSpanKind : uint8_t { Copy, Blend, Fill, Shade, Add };
 struct PixelSpan {
     int x = 0, n = 0;
     PixelSpanKind kind = PixelSpanKind::Blend;
@@ -225,6 +227,36 @@ class SdlDrawing : public Drawing {
     void dropPrepared(bool all);
     // Drops the kept pieces made from this texture (its pixels are about to change or go).
     void dropPreparedOf(SDL_Texture* t);
+    // One primitive's pixels as runs of rows, before they become a queued piece.
+    struct ShapeBuilder {
+        struct Run {
+            int row, x, n;
+        };
+        std::vector<Run> runs;
+        int w = 0, h = 0;  // the window's pixels, which the runs are clipped to
+        void begin(int width, int height);
+        void run(int row, int c0, int c1);
+        // The pixels whose centres a convex polygon covers (window pixels).
+        void convex(const double* xs, const double* ys, int n);
+        // A filled ellipse, or with an inner ellipse a ring (irx, iry 0: none).
+        void ellipse(double cx, double cy, double rx, double ry, double irx, double iry);
+        void line(double x1, double y1, double x2, double y2, double widthPx);
+    };
+    // True when primitives in this blend mode can be queued as pieces now: the software
+    // window is the target. Starts a new shape in shape_.
+    bool shapesHere(BlendMode mode);
+    // Queues shape_'s runs as a piece in one colour, opacity and blend mode.
+    void queueShape(Rgb c, double alpha, BlendMode mode);
+    ShapeBuilder shape_;
+    // The pieces the queue's shapes point at, reused from frame to frame; those below
+    // shapesUsed_ are queued.
+    std::deque<Prepared> shapes_;
+    size_t shapesUsed_ = 0;
+    std::vector<uint32_t> shapeCursor_;  // kept for sorting a shape's runs by row
+    void clearQueue() {
+        queued_.clear();
+        shapesUsed_ = 0;
+    }
     struct CachedLine {
         Prepared prepared;
         double left = 0;  // image's left edge from the pen, pixels
@@ -244,10 +276,6 @@ class SdlDrawing : public Drawing {
     double measureLinePixels(Font& f, std::string_view line);
     void applyDrawColour();
     void quad(double x1, double y1, double x2, double y2, double widthPx);
-    // The software window's lines straight into its pixels, a span per row of each quad
-    // (xy: x1, y1, x2, y2 per line, in window pixels); false, nothing drawn, when the
-    // window's pixels cannot be written here.
-    bool directLines(const std::vector<double>& xy, double widthPx);
 
     SDL_Renderer* renderer_;
     std::string fontFolder_;
