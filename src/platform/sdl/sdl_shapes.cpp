@@ -174,5 +174,31 @@ void SdlDrawing::queueShape(Rgb c, double alpha, BlendMode mode) {
         span.n = r.n;
         p.spans[inOrder ? i : shapeCursor_[static_cast<size_t>(r.row - y0)]++] = span;
     }
+    // Runs that follow each other in a row and touch without overlapping (the triangles of
+    // one cell, cells of one colour side by side) become one span: fewer, longer spans.
+    size_t out = 0;
+    for (int row = 0; row < p.inkH; ++row) {
+        const uint32_t from = p.rowSpans[static_cast<size_t>(row)];
+        const uint32_t to = p.rowSpans[static_cast<size_t>(row) + 1];
+        p.rowSpans[static_cast<size_t>(row)] = static_cast<uint32_t>(out);
+        for (uint32_t k = from; k < to; ++k) {
+            const PixelSpan& next = p.spans[k];
+            if (out > p.rowSpans[static_cast<size_t>(row)]) {
+                PixelSpan& last = p.spans[out - 1];
+                if (last.x + last.n == next.x) {
+                    last.n += next.n;
+                    continue;
+                }
+                if (next.x + next.n == last.x) {
+                    last.x = next.x;
+                    last.n += next.n;
+                    continue;
+                }
+            }
+            p.spans[out++] = next;
+        }
+    }
+    p.spans.resize(out);
+    p.rowSpans[static_cast<size_t>(p.inkH)] = static_cast<uint32_t>(out);
     queued_.push_back({&p, p.serial, x0, y0, x0, x1, y0, y1});
 }
