@@ -3,9 +3,9 @@
 // - the mid-game 10 x 10 galaxy (800 stars) with every star and route known to the seat,
 //   zoomed out to the whole galaxy, and at zoom 4 over its busiest star;
 // - a 15 x 15 galaxy (1,800 stars, a mirror laid out directly) zoomed out.
-// The goal is a map frame under 4 ms. Counters: draw_calls (calls the frame makes of the
-// drawing interface, counted on the recording back end), stars and routes in the scene.
-// QV_MAP_BENCH_PNG=prefix writes each case's frame to prefix<case>.png for a look, drawn
+// The goal is a map frame under 4 ms, the camera still or moving. Counters: draw_calls (calls the
+// frame makes of the drawing interface, counted on the recording back end), stars and routes in the
+// scene. QV_MAP_BENCH_PNG=prefix writes each case's frame to prefix<case>.png for a look, drawn
 // whole (the first frame) and from the kept bottom layers (prefix<case>k.png).
 #include <benchmark/benchmark.h>
 
@@ -260,6 +260,44 @@ void BM_MapFramePanningSdlSoftware(benchmark::State& state) {
     state.counters["stars"] = double(g.ClientController.MapDrawCache->stars.size());
 }
 BENCHMARK(BM_MapFramePanningSdlSoftware)
+    ->ArgName("case")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond);
+
+// The same frames while the map is dragged: the view moves 4 window pixels a frame, 128
+// frames one way and then 128 back, as a pointer moves it (whole pixels).
+void BM_MapFrameDraggedSdlSoftware(benchmark::State& state) {
+    const int zoomCase = int(state.range(0));
+    BenchRoot root;
+    std::unique_ptr<SdlPlatform> p = sdlWindow();
+    if (!p || root.path.empty()) {
+        state.SkipWithError("no display: run under Xvfb for the SDL case");
+        return;
+    }
+    Game g(*p);
+    if (!setUp(g, root.path.string() + "/saves", zoomCase)) {
+        state.SkipWithError("mid-game set-up failed");
+        return;
+    }
+    auto& d = static_cast<SdlDrawing&>(*p->drawing());
+    obj_CameraController& cam = g.CameraController;
+    const double pixel = cam.WorldScale / d.guiScale();
+    int step = 0;
+    for (auto _ : state) {
+        const double shift = (step++ / 128) % 2 == 0 ? 4 * pixel : -4 * pixel;
+        cam.ViewX += shift;
+        cam.CameraX += shift;
+        d.beginFrame(Rgb{0, 0, 0});
+        scr_MapDraw(g, d);
+        d.flush();
+        state.PauseTiming();
+        d.invalidate();
+        d.endFrame();
+        state.ResumeTiming();
+    }
+    state.counters["stars"] = double(g.ClientController.MapDrawCache->stars.size());
+}
+BENCHMARK(BM_MapFrameDraggedSdlSoftware)
     ->ArgName("case")
     ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond);

@@ -333,6 +333,44 @@ TEST(SdlDrawing, QueuedPrimitivesBlendAsTheirModesSay) {
     EXPECT_EQ(d.pixelAt(100, 150), 0x4020F0u);
 }
 
+// A mesh and lines drawn again as the view moves by whole pixels come from the pieces made
+// the first time, moved, or anew past the margin: every pixel as a fresh drawing's.
+TEST(SdlDrawing, GeometryMovedWithTheViewShowsWhatAFreshDrawingShows) {
+    const Rgb green{40, 200, 90}, white{255, 255, 255};
+    const std::vector<Vertex> mesh = {{100, 100, green, 0.4}, {900, 150, green, 0.4},
+                                      {300, 700, green, 0.4}, {900, 150, green, 0.4},
+                                      {800, 800, green, 0.4}, {300, 700, green, 0.4}};
+    const std::vector<double> routes = {0, 0, 1000, 600, 50, 500, 700, 20, 640, 0, 640, 700};
+    auto frame = [&](SdlDrawing& d, double left, double top) {
+        d.beginFrame(Rgb{10, 20, 30});
+        d.setWorldView({left, top, 2.5});
+        d.drawVertices(mesh, BlendMode::Normal);
+        d.setColour(white);
+        d.setAlpha(0.6);
+        d.drawLines(routes, 6);
+        d.setAlpha(1);
+        d.clearWorldView();
+    };
+    Offscreen kept;
+    SdlDrawing& d = *kept.d;
+    d.setGuiScale(2);
+    frame(d, 0, 0);
+    d.endFrame();
+    // 2.5 world units per GUI unit at two pixels a unit: 1.25 world units a pixel.
+    for (const auto& [left, top] : {std::pair{3 * 1.25, -7 * 1.25}, std::pair{-40 * 1.25, 0.0},
+                                    std::pair{300 * 1.25, 20 * 1.25}, std::pair{0.3, 0.0}}) {
+        frame(d, left, top);
+        Offscreen fresh;
+        fresh.d->setGuiScale(2);
+        frame(*fresh.d, left, top);
+        for (int y = 1; y < 200; y += 6)
+            for (int x = 1; x < 320; x += 5)
+                ASSERT_EQ(d.pixelAt(x, y), fresh.d->pixelAt(x, y))
+                    << x << "," << y << " view " << left << "," << top;
+        d.endFrame();
+    }
+}
+
 TEST(SdlDrawing, SharingTheRowsAmongThreadsDrawsTheSamePixels) {
     // Art with every kind of run (opaque, transparent, graded), drawn many times over at odd
     // places, scales and tints so that pieces overlap and cross the row bands; a rectangle

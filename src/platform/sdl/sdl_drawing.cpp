@@ -272,10 +272,22 @@ void SdlDrawing::drawLines(const std::vector<double>& xy, double width) {
         std::max(1.0, inWorldView() ? guiLength(width) * k : (width >= 4 ? 4 : 1) * k);
     const size_t n = xy.size() / 4;
     if (shapesHere(blendMode())) {
+        int dx = 0, dy = 0;
+        bool fractional = false;
+        if (const KeptGeometry* g =
+                keptGeometry(2, nullptr, &xy, width, blendMode(), dx, dy, fractional)) {
+            showKeptGeometry(*g, dx, dy);
+            return;
+        }
+        KeptGeometry* keep =
+            fractional ? nullptr : newKeptGeometry(2, nullptr, &xy, width, blendMode());
         for (size_t i = 0; i < n; ++i)
             shape_.line(guiX(xy[4 * i]) * k, guiY(xy[4 * i + 1]) * k, guiX(xy[4 * i + 2]) * k,
                         guiY(xy[4 * i + 3]) * k, px);
-        queueShape(colour(), alpha(), blendMode());
+        if (keep)
+            keepShape(*keep, colour(), alpha(), blendMode());
+        else
+            queueShape(colour(), alpha(), blendMode());
         return;
     }
     const Rgb c = colour();
@@ -357,6 +369,15 @@ void SdlDrawing::drawVertices(const std::vector<Vertex>& triangles, BlendMode mo
             solid = solid && triangles[i + j].colour == triangles[i].colour &&
                     triangles[i + j].alpha == triangles[i].alpha;
     if (solid && shapesHere(mode)) {
+        int dx = 0, dy = 0;
+        bool fractional = false;
+        if (const KeptGeometry* g =
+                keptGeometry(1, &triangles, nullptr, 0, mode, dx, dy, fractional)) {
+            showKeptGeometry(*g, dx, dy);
+            return;
+        }
+        KeptGeometry* keep =
+            fractional ? nullptr : newKeptGeometry(1, &triangles, nullptr, 0, mode);
         for (size_t i = 0; i < n; i += 3) {
             double xs[3], ys[3];
             for (size_t j = 0; j < 3; ++j) {
@@ -367,7 +388,10 @@ void SdlDrawing::drawVertices(const std::vector<Vertex>& triangles, BlendMode mo
             const bool last = i + 3 >= n || !(triangles[i + 3].colour == triangles[i].colour) ||
                               triangles[i + 3].alpha != triangles[i].alpha;
             if (!last) continue;
-            queueShape(triangles[i].colour, triangles[i].alpha * alpha(), mode);
+            if (keep)
+                keepShape(*keep, triangles[i].colour, triangles[i].alpha * alpha(), mode);
+            else
+                queueShape(triangles[i].colour, triangles[i].alpha * alpha(), mode);
             shape_.runs.clear();
         }
         return;

@@ -233,8 +233,9 @@ class SdlDrawing : public Drawing {
             int row, x, n;
         };
         std::vector<Run> runs;
-        int w = 0, h = 0;  // the window's pixels, which the runs are clipped to
-        void begin(int width, int height);
+        // The pixels the runs are clipped to: the window's, or more around it.
+        int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+        void begin(int x0, int y0, int x1, int y1);
         void run(int row, int c0, int c1);
         // The pixels whose centres a convex polygon covers (window pixels).
         void convex(const double* xs, const double* ys, int n);
@@ -247,6 +248,43 @@ class SdlDrawing : public Drawing {
     bool shapesHere(BlendMode mode);
     // Queues shape_'s runs as a piece in one colour, opacity and blend mode.
     void queueShape(Rgb c, double alpha, BlendMode mode);
+    // Makes shape_'s runs into p, its box's top-left in window pixels at left, top.
+    void makeShape(Prepared& p, Rgb c, double alpha, BlendMode mode, int& left, int& top);
+    // Queues a piece with its box's top-left at (left, top), cut to the window.
+    void queuePiece(const Prepared& p, int left, int top);
+    // A world-view triangle list or line list drawn again exactly as before but for a move of
+    // the view by whole pixels (the map dragged) is shown from the pieces made the first time,
+    // moved: made over a margin around the window, they hold what the move brings in.
+    static constexpr int kGeometryMargin = 256;
+    static constexpr size_t kKeptGeometrySlots = 4;
+    struct KeptGeometry {
+        int kind = 0;  // 1: drawVertices, 2: drawLines
+        std::vector<Vertex> vertices;
+        std::vector<double> xy;
+        double width = 0, alpha = 0;
+        Rgb colour;
+        BlendMode mode = BlendMode::Normal;
+        // The view, GUI scale and window the pieces were made for.
+        double scale = 0, left = 0, top = 0, k = 0;
+        int w = 0, h = 0;
+        std::deque<Prepared> pieces;          // queued ones are pointed at: they never move
+        std::vector<std::pair<int, int>> at;  // each piece's box top-left then, in pixels
+        size_t used = 0;
+        uint64_t lastFrame = 0;
+    };
+    // The kept geometry this call repeats, with the view's move in pixels; null when none.
+    // `fractional`: kept geometry is repeated but moved by part of a pixel.
+    KeptGeometry* keptGeometry(int kind, const std::vector<Vertex>* vertices,
+                               const std::vector<double>* xy, double width, BlendMode mode, int& dx,
+                               int& dy, bool& fractional);
+    // A slot to keep this call's pieces in (shape_ is then begun over the margin); null when
+    // every slot is in use this frame.
+    KeptGeometry* newKeptGeometry(int kind, const std::vector<Vertex>* vertices,
+                                  const std::vector<double>* xy, double width, BlendMode mode);
+    void showKeptGeometry(const KeptGeometry& g, int dx, int dy);
+    // Makes shape_'s runs into g's next piece and queues it.
+    void keepShape(KeptGeometry& g, Rgb c, double alpha, BlendMode mode);
+    std::deque<KeptGeometry> keptGeometry_;  // never moved: queued pieces point into it
     ShapeBuilder shape_;
     // The pieces the queue's shapes point at, reused from frame to frame; those below
     // shapesUsed_ are queued.

@@ -12,23 +12,22 @@
 
 namespace {
 
-// Pixel rows whose centres lie in [top, bottom), clipped to the window.
-void rowRange(double top, double bottom, int height, int& r0, int& r1) {
-    r0 = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
-    r1 = std::min(height, static_cast<int>(std::ceil(bottom - 0.5)));
-}
-
-// Pixel columns whose centres lie in [lo, hi), clipped to the window.
-void columnRange(double lo, double hi, int width, int& c0, int& c1) {
-    c0 = std::max(0, static_cast<int>(std::ceil(lo - 0.5)));
-    c1 = std::min(width, static_cast<int>(std::ceil(hi - 0.5)));
+// Pixel rows (or columns) whose centres lie in [lo, hi), clipped to [from, to). Values far
+// outside the clip are cut first, so the conversion stays in range.
+void pixelRange(double lo, double hi, int from, int to, int& p0, int& p1) {
+    lo = std::clamp(lo, from - 1.0, to + 1.0);
+    hi = std::clamp(hi, from - 1.0, to + 1.0);
+    p0 = std::max(from, static_cast<int>(std::ceil(lo - 0.5)));
+    p1 = std::min(to, static_cast<int>(std::ceil(hi - 0.5)));
 }
 
 }  // namespace
 
-void SdlDrawing::ShapeBuilder::begin(int width, int height) {
-    w = width;
-    h = height;
+void SdlDrawing::ShapeBuilder::begin(int x0, int y0, int x1, int y1) {
+    clipX0 = x0;
+    clipY0 = y0;
+    clipX1 = x1;
+    clipY1 = y1;
     runs.clear();
 }
 
@@ -57,7 +56,7 @@ void SdlDrawing::ShapeBuilder::convex(const double* xs, const double* ys, int n)
     }
     if (!std::isfinite(top) || !std::isfinite(bottom)) return;
     int r0 = 0, r1 = 0;
-    rowRange(top, bottom, h, r0, r1);
+    pixelRange(top, bottom, clipY0, clipY1, r0, r1);
     for (int row = r0; row < r1; ++row) {
         const double yc = row + 0.5;
         double lo = 1e300, hi = -1e300;
@@ -70,7 +69,7 @@ void SdlDrawing::ShapeBuilder::convex(const double* xs, const double* ys, int n)
         }
         if (!(hi > lo)) continue;
         int c0 = 0, c1 = 0;
-        columnRange(lo, hi, w, c0, c1);
+        pixelRange(lo, hi, clipX0, clipX1, c0, c1);
         run(row, c0, c1);
     }
 }
@@ -79,7 +78,7 @@ void SdlDrawing::ShapeBuilder::ellipse(double cx, double cy, double rx, double r
                                        double iry) {
     if (!(rx > 0) || !(ry > 0)) return;
     int r0 = 0, r1 = 0;
-    rowRange(cy - ry, cy + ry, h, r0, r1);
+    pixelRange(cy - ry, cy + ry, clipY0, clipY1, r0, r1);
     const bool hole = irx > 0 && iry > 0;
     for (int row = r0; row < r1; ++row) {
         const double dy = row + 0.5 - cy;
@@ -90,12 +89,12 @@ void SdlDrawing::ShapeBuilder::ellipse(double cx, double cy, double rx, double r
         int c0 = 0, c1 = 0;
         if (qi > 0) {
             const double inner = irx * std::sqrt(qi);
-            columnRange(cx - half, cx - inner, w, c0, c1);
+            pixelRange(cx - half, cx - inner, clipX0, clipX1, c0, c1);
             run(row, c0, c1);
-            columnRange(cx + inner, cx + half, w, c0, c1);
+            pixelRange(cx + inner, cx + half, clipX0, clipX1, c0, c1);
             run(row, c0, c1);
         } else {
-            columnRange(cx - half, cx + half, w, c0, c1);
+            pixelRange(cx - half, cx + half, clipX0, clipX1, c0, c1);
             run(row, c0, c1);
         }
     }
@@ -124,14 +123,31 @@ bool SdlDrawing::shapesHere(BlendMode mode) {
         queuedH_ = out->h;
         queuedPitch_ = out->pitch;
     }
-    shape_.begin(out->w, out->h);
+    shape_.begin(0, 0, out->w, out->h);
     return true;
 }
 
 void SdlDrawing::queueShape(Rgb c, double alpha, BlendMode mode) {
+    if (shape_.runs.empty() || alphaByte(alpha) == 0) return;
+    if (shapesUsed_ == shapes_.size()) shapes_.emplace_back();
+    Prepared& p = shapes_[shapesUsed_++];
+    int x0 = 0, y0 = 0;
+    makeShape(p, c, alpha, mode, x0, y0);
+    queuePiece(p, x0, y0);
+}
+
+void SdlDrawing::queuePiece(const Prepared& p, int left, int top) {
+    SDL_Surface* out = frameSurface();
+    if (out == nullptr || p.inkW <= 0 || p.inkH <= 0) return;
+    const int dx0 = std::max(0, left), dy0 = std::max(0, top);
+    const int dx1 = std::min(out->w, left + p.inkW), dy1 = std::min(out->h, top + p.inkH);
+    if (dx1 <= dx0 || dy1 <= dy0) return;
+    queued_.push_back({&p, p.serial, left, top, dx0, dx1, dy0, dy1});
+}
+
+void SdlDrawing::makeShape(Prepared& p, Rgb c, double alpha, BlendMode mode, int& left, int& top) {
     const std::vector<ShapeBuilder::Run>& runs = shape_.runs;
     const Uint32 a = alphaByte(alpha);
-    if (runs.empty() || a == 0) return;
     int x0 = runs.front().x, x1 = x0, y0 = runs.front().row, y1 = y0;
     bool inOrder = true;
     for (size_t i = 0; i < runs.size(); ++i) {
@@ -142,8 +158,6 @@ void SdlDrawing::queueShape(Rgb c, double alpha, BlendMode mode) {
         y1 = std::max(y1, r.row + 1);
         inOrder = inOrder && (i == 0 || runs[i - 1].row <= r.row);
     }
-    if (shapesUsed_ == shapes_.size()) shapes_.emplace_back();
-    Prepared& p = shapes_[shapesUsed_++];
     p.serial = ++pieceSerial_;
     p.inkX = p.inkY = 0;
     p.inkW = x1 - x0;
@@ -200,5 +214,107 @@ void SdlDrawing::queueShape(Rgb c, double alpha, BlendMode mode) {
     }
     p.spans.resize(out);
     p.rowSpans[static_cast<size_t>(p.inkH)] = static_cast<uint32_t>(out);
-    queued_.push_back({&p, p.serial, x0, y0, x0, x1, y0, y1});
+    left = x0;
+    top = y0;
+}
+
+SdlDrawing::KeptGeometry* SdlDrawing::keptGeometry(int kind, const std::vector<Vertex>* vertices,
+                                                   const std::vector<double>* xy, double width,
+                                                   BlendMode mode, int& dx, int& dy,
+                                                   bool& fractional) {
+    fractional = false;
+    SDL_Surface* out = frameSurface();
+    if (!inWorldView() || out == nullptr) return nullptr;
+    const WorldView& v = worldView();
+    const double k = guiScale();
+    const Rgb c = colour();
+    for (KeptGeometry& g : keptGeometry_) {
+        if (g.kind != kind || g.mode != mode || g.scale != v.scale || g.k != k || g.w != out->w ||
+            g.h != out->h || !(g.colour == c) || g.alpha != alpha() || g.width != width)
+            continue;
+        // The view moved by whole pixels, and no further than the margin drawn around the
+        // window when the pieces were made.
+        const double sx = (v.left - g.left) / v.scale * k, sy = (v.top - g.top) / v.scale * k;
+        const double rx = std::round(sx), ry = std::round(sy);
+        const bool whole = std::fabs(sx - rx) <= 1e-6 && std::fabs(sy - ry) <= 1e-6;
+        const bool same =
+            vertices ? g.vertices.size() == vertices->size() &&
+                           std::equal(g.vertices.begin(), g.vertices.end(), vertices->begin(),
+                                      [](const Vertex& a, const Vertex& b) {
+                                          return a.x == b.x && a.y == b.y && a.colour == b.colour &&
+                                                 a.alpha == b.alpha;
+                                      })
+                     : xy != nullptr && g.xy == *xy;
+        if (!same) continue;
+        // Moved by part of a pixel (keys at some window sizes): nothing to gain from keeping.
+        if (!whole) {
+            fractional = true;
+            continue;
+        }
+        if (std::fabs(rx) > kGeometryMargin || std::fabs(ry) > kGeometryMargin) continue;
+        dx = static_cast<int>(rx);
+        dy = static_cast<int>(ry);
+        g.lastFrame = frame_;
+        return &g;
+    }
+    return nullptr;
+}
+
+SdlDrawing::KeptGeometry* SdlDrawing::newKeptGeometry(int kind, const std::vector<Vertex>* vertices,
+                                                      const std::vector<double>* xy, double width,
+                                                      BlendMode mode) {
+    SDL_Surface* out = frameSurface();
+    if (!inWorldView() || out == nullptr) return nullptr;
+    // A slot not used this frame (its pieces are not waiting in the queue).
+    KeptGeometry* slot = nullptr;
+    if (keptGeometry_.size() < kKeptGeometrySlots) {
+        slot = &keptGeometry_.emplace_back();
+    } else {
+        for (KeptGeometry& g : keptGeometry_)
+            if (g.lastFrame < frame_ && (slot == nullptr || g.lastFrame < slot->lastFrame))
+                slot = &g;
+        if (slot == nullptr) return nullptr;
+    }
+    const WorldView& v = worldView();
+    slot->kind = kind;
+    slot->mode = mode;
+    slot->scale = v.scale;
+    slot->left = v.left;
+    slot->top = v.top;
+    slot->k = guiScale();
+    slot->w = out->w;
+    slot->h = out->h;
+    slot->colour = colour();
+    slot->alpha = alpha();
+    slot->width = width;
+    if (vertices)
+        slot->vertices = *vertices;
+    else
+        slot->vertices.clear();
+    if (xy)
+        slot->xy = *xy;
+    else
+        slot->xy.clear();
+    slot->used = 0;
+    slot->lastFrame = frame_;
+    shape_.begin(-kGeometryMargin, -kGeometryMargin, out->w + kGeometryMargin,
+                 out->h + kGeometryMargin);
+    return slot;
+}
+
+void SdlDrawing::showKeptGeometry(const KeptGeometry& g, int dx, int dy) {
+    for (size_t i = 0; i < g.used; ++i)
+        queuePiece(g.pieces[i], g.at[i].first - dx, g.at[i].second - dy);
+}
+
+void SdlDrawing::keepShape(KeptGeometry& g, Rgb c, double alpha, BlendMode mode) {
+    if (shape_.runs.empty() || alphaByte(alpha) == 0) return;
+    if (g.used == g.pieces.size()) {
+        g.pieces.emplace_back();
+        g.at.emplace_back();
+    }
+    Prepared& p = g.pieces[g.used];
+    makeShape(p, c, alpha, mode, g.at[g.used].first, g.at[g.used].second);
+    queuePiece(p, g.at[g.used].first, g.at[g.used].second);
+    ++g.used;
 }
