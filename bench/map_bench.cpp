@@ -227,46 +227,10 @@ void BM_MapFrameSdlSoftware(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFrameSdlSoftware)->ArgName("case")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// The same frames while the camera pans a world unit back and forth every frame: the map's
-// bottom layers are drawn whole each time (nothing can be kept), on top of taking them down.
-void BM_MapFramePanningSdlSoftware(benchmark::State& state) {
-    const int zoomCase = int(state.range(0));
-    BenchRoot root;
-    std::unique_ptr<SdlPlatform> p = sdlWindow();
-    if (!p || root.path.empty()) {
-        state.SkipWithError("no display: run under Xvfb for the SDL case");
-        return;
-    }
-    Game g(*p);
-    if (!setUp(g, root.path.string() + "/saves", zoomCase)) {
-        state.SkipWithError("mid-game set-up failed");
-        return;
-    }
-    auto& d = static_cast<SdlDrawing&>(*p->drawing());
-    obj_CameraController& cam = g.CameraController;
-    int step = 0;
-    for (auto _ : state) {
-        const double shift = (step++ % 2 == 0) ? 1 : -1;
-        cam.ViewX += shift;
-        cam.CameraX += shift;
-        d.beginFrame(Rgb{0, 0, 0});
-        scr_MapDraw(g, d);
-        d.flush();
-        state.PauseTiming();
-        d.invalidate();
-        d.endFrame();
-        state.ResumeTiming();
-    }
-    state.counters["stars"] = double(g.ClientController.MapDrawCache->stars.size());
-}
-BENCHMARK(BM_MapFramePanningSdlSoftware)
-    ->ArgName("case")
-    ->DenseRange(0, 2)
-    ->Unit(benchmark::kMillisecond);
-
-// The same frames while the map is dragged: the view moves 4 window pixels a frame, 128
-// frames one way and then 128 back, as a pointer moves it (whole pixels).
-void BM_MapFrameDraggedSdlSoftware(benchmark::State& state) {
+// Frames while the camera moves by `shift`(frame number) world units each frame: the map's
+// bottom layers cannot be kept as they were.
+template <typename Shift>
+void movingFrames(benchmark::State& state, Shift shift) {
     const int zoomCase = int(state.range(0));
     BenchRoot root;
     std::unique_ptr<SdlPlatform> p = sdlWindow();
@@ -284,9 +248,9 @@ void BM_MapFrameDraggedSdlSoftware(benchmark::State& state) {
     const double pixel = cam.WorldScale / d.guiScale();
     int step = 0;
     for (auto _ : state) {
-        const double shift = (step++ / 128) % 2 == 0 ? 4 * pixel : -4 * pixel;
-        cam.ViewX += shift;
-        cam.CameraX += shift;
+        const double by = shift(step++, pixel);
+        cam.ViewX += by;
+        cam.CameraX += by;
         d.beginFrame(Rgb{0, 0, 0});
         scr_MapDraw(g, d);
         d.flush();
@@ -296,6 +260,23 @@ void BM_MapFrameDraggedSdlSoftware(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["stars"] = double(g.ClientController.MapDrawCache->stars.size());
+}
+
+// The camera pans a world unit back and forth every frame (a part of a pixel when zoomed out).
+void BM_MapFramePanningSdlSoftware(benchmark::State& state) {
+    movingFrames(state, [](int step, double) { return step % 2 == 0 ? 1.0 : -1.0; });
+}
+BENCHMARK(BM_MapFramePanningSdlSoftware)
+    ->ArgName("case")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond);
+
+// The map dragged: the view moves 4 window pixels a frame, 128 frames one way and then 128
+// back, as a pointer moves it (whole pixels).
+void BM_MapFrameDraggedSdlSoftware(benchmark::State& state) {
+    movingFrames(state, [](int step, double pixel) {
+        return (step / 128) % 2 == 0 ? 4 * pixel : -4 * pixel;
+    });
 }
 BENCHMARK(BM_MapFrameDraggedSdlSoftware)
     ->ArgName("case")

@@ -224,6 +224,8 @@ class SdlDrawing : public Drawing {
     }
     // Whether the window's pixels are still those the queue and the owed clear were made for.
     bool sameWindowPixels(const SDL_Surface* out) const;
+    // Before queueing for these window pixels: what waits for other pixels is drawn first.
+    void queueFor(SDL_Surface* out);
     void dropPrepared(bool all);
     // Drops the kept pieces made from this texture (its pixels are about to change or go).
     void dropPreparedOf(SDL_Texture* t);

@@ -115,14 +115,7 @@ bool SdlDrawing::shapesHere(BlendMode mode) {
     if (!software_ || (mode != BlendMode::Normal && mode != BlendMode::Add)) return false;
     SDL_Surface* out = frameSurface();
     if (out == nullptr || !directPixels(out)) return false;
-    if (!sameWindowPixels(out)) {
-        settle();
-        queuedFor_ = out;
-        queuedPixels_ = out->pixels;
-        queuedW_ = out->w;
-        queuedH_ = out->h;
-        queuedPitch_ = out->pitch;
-    }
+    queueFor(out);
     shape_.begin(0, 0, out->w, out->h);
     return true;
 }

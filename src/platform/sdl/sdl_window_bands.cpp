@@ -46,6 +46,16 @@ SDL_Surface* SdlDrawing::frameSurface() {
     return target_ == -1 ? windowPixels() : nullptr;
 }
 
+void SdlDrawing::queueFor(SDL_Surface* out) {
+    if (sameWindowPixels(out)) return;
+    settle();
+    queuedFor_ = out;
+    queuedPixels_ = out->pixels;
+    queuedW_ = out->w;
+    queuedH_ = out->h;
+    queuedPitch_ = out->pitch;
+}
+
 bool SdlDrawing::sameWindowPixels(const SDL_Surface* out) const {
     return out != nullptr && out == queuedFor_ && out->pixels == queuedPixels_ &&
            out->w == queuedW_ && out->h == queuedH_ && out->pitch == queuedPitch_;
@@ -209,14 +219,7 @@ void SdlDrawing::drawPrepared(const Prepared& p, int x, int y) {
         const int dx1 = std::min(out->w, x + p.inkX + p.inkW);
         const int dy1 = std::min(out->h, y + p.inkY + p.inkH);
         if (dx1 <= dx0 || dy1 <= dy0) return;
-        if (!sameWindowPixels(out)) {
-            settle();
-            queuedFor_ = out;
-            queuedPixels_ = out->pixels;
-            queuedW_ = out->w;
-            queuedH_ = out->h;
-            queuedPitch_ = out->pitch;
-        }
+        queueFor(out);
         queued_.push_back({&p, p.serial, x + p.inkX, y + p.inkY, dx0, dx1, dy0, dy1});
         return;
     }
