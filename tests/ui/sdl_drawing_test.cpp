@@ -319,6 +319,10 @@ TEST(SdlDrawing, QueuedPrimitivesBlendAsTheirModesSay) {
                    BlendMode::Normal);
     d.setColour(Rgb{255, 0, 0});
     d.circleOutline(100, 150, 20);
+    // Positions that are not numbers, or far off, draw nothing and break nothing.
+    d.fillCircle(std::nan(""), 10, 5);
+    d.line(std::nan(""), 0, 5, 5, 1);
+    d.circleOutline(1e12, 1e12, 1e12);
     EXPECT_EQ(d.pixelAt(50, 10), 0x8060FFu);
     EXPECT_EQ(d.pixelAt(50, 20), 0x8060FFu);
     EXPECT_EQ(d.pixelAt(50, 15), 0x4020F0u);

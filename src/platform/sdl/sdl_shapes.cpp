@@ -13,8 +13,13 @@
 namespace {
 
 // Pixel rows (or columns) whose centres lie in [lo, hi), clipped to [from, to). Values far
-// outside the clip are cut first, so the conversion stays in range.
+// outside the clip are cut first, so the conversion to int stays in range.
 void pixelRange(double lo, double hi, int from, int to, int& p0, int& p1) {
+    // Nothing for an empty range, or one that is not a number.
+    if (!(hi > lo)) {
+        p0 = p1 = from;
+        return;
+    }
     lo = std::clamp(lo, from - 1.0, to + 1.0);
     hi = std::clamp(hi, from - 1.0, to + 1.0);
     p0 = std::max(from, static_cast<int>(std::ceil(lo - 0.5)));
