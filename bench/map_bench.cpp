@@ -3,9 +3,9 @@
 // - the mid-game 10 x 10 galaxy (800 stars) with every star and route known to the seat,
 //   zoomed out to the whole galaxy, and at zoom 4 over its busiest star;
 // - a 15 x 15 galaxy (1,800 stars, a mirror laid out directly) zoomed out.
-// The goal is a map frame under 4 ms. Counters: draw_calls (calls the frame makes of the
-// drawing interface, counted on the recording back end), stars and routes in the scene.
-// QV_MAP_BENCH_PNG=prefix writes each case's frame to prefix<case>.png for a look, drawn
+// The goal is a map frame under 4 ms, the camera still or moving. Counters: draw_calls (calls the
+// frame makes of the drawing interface, counted on the recording back end), stars and routes in the
+// scene. QV_MAP_BENCH_PNG=prefix writes each case's frame to prefix<case>.png for a look, drawn
 // whole (the first frame) and from the kept bottom layers (prefix<case>k.png).
 #include <benchmark/benchmark.h>
 
@@ -227,9 +227,10 @@ void BM_MapFrameSdlSoftware(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFrameSdlSoftware)->ArgName("case")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// The same frames while the camera pans a world unit back and forth every frame: the map's
-// bottom layers are drawn whole each time (nothing can be kept), on top of taking them down.
-void BM_MapFramePanningSdlSoftware(benchmark::State& state) {
+// Frames while the camera moves by `shift`(frame number) world units each frame: the map's
+// bottom layers cannot be kept as they were.
+template <typename Shift>
+void movingFrames(benchmark::State& state, Shift shift) {
     const int zoomCase = int(state.range(0));
     BenchRoot root;
     std::unique_ptr<SdlPlatform> p = sdlWindow();
@@ -244,11 +245,12 @@ void BM_MapFramePanningSdlSoftware(benchmark::State& state) {
     }
     auto& d = static_cast<SdlDrawing&>(*p->drawing());
     obj_CameraController& cam = g.CameraController;
+    const double pixel = cam.WorldScale / d.guiScale();
     int step = 0;
     for (auto _ : state) {
-        const double shift = (step++ % 2 == 0) ? 1 : -1;
-        cam.ViewX += shift;
-        cam.CameraX += shift;
+        const double by = shift(step++, pixel);
+        cam.ViewX += by;
+        cam.CameraX += by;
         d.beginFrame(Rgb{0, 0, 0});
         scr_MapDraw(g, d);
         d.flush();
@@ -259,7 +261,24 @@ void BM_MapFramePanningSdlSoftware(benchmark::State& state) {
     }
     state.counters["stars"] = double(g.ClientController.MapDrawCache->stars.size());
 }
+
+// The camera pans a world unit back and forth every frame (a part of a pixel when zoomed out).
+void BM_MapFramePanningSdlSoftware(benchmark::State& state) {
+    movingFrames(state, [](int step, double) { return step % 2 == 0 ? 1.0 : -1.0; });
+}
 BENCHMARK(BM_MapFramePanningSdlSoftware)
+    ->ArgName("case")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond);
+
+// The map dragged: the view moves 4 window pixels a frame, 128 frames one way and then 128
+// back, as a pointer moves it (whole pixels).
+void BM_MapFrameDraggedSdlSoftware(benchmark::State& state) {
+    movingFrames(state, [](int step, double pixel) {
+        return (step / 128) % 2 == 0 ? 4 * pixel : -4 * pixel;
+    });
+}
+BENCHMARK(BM_MapFrameDraggedSdlSoftware)
     ->ArgName("case")
     ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond);

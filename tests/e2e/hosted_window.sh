@@ -2,13 +2,13 @@
 # A hosted game played through the screens by two real programs under one Xvfb: the host
 # (hosted_host.txt) hosts a galaxy with NPCs, the guest (hosted_guest.txt) joins it by address;
 # both choose a race and a colour and Ready, the host starts once its lobby shows the guest
-# ready, and both play round 1 on the map (zoom, pan, select their star, put a fleet together,
-# choose its destination, queue it, submit) and must see round 2 with its report (the turn log
-# opens on it; the report each seat keeps names the fleet's combat). The host must
-# accept every order: its log holds no refusal line. A text, button or star a script expects
-# and does not find fails the run, named in the log. Waits on conditions with deadlines, never
-# on fixed sleeps. Skipped (77) where Xvfb is not installed. Screenshots are kept when
-# QV_SHOT_DIR names a folder.
+# ready, and both play round 1 on the map (zoom, pan by keys and by drag, select their star,
+# put a fleet together, choose its destination, queue it, submit) and must see round 2 with
+# its report (the turn log opens on it; the report each seat keeps names the fleet's combat).
+# The host must accept every order: its log holds no refusal line. A text, button or star a
+# script expects and does not find fails the run, named in the log. Waits on conditions with
+# deadlines, never on fixed sleeps. Skipped (77) where Xvfb is not installed. Screenshots are
+# kept when QV_SHOT_DIR names a folder.
 set -u
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -114,6 +114,9 @@ wait "$hpid" 2>/dev/null
 hpid=
 keep_shots
 if grep -a " refused player=" "$work/host.log"; then fail "the host refused an order"; fi
+cmp -s "$work/host/hosted-host-zoomed.png" "$work/host/hosted-host-dragged.png" &&
+  fail "the drag across the map did not pan it"
+[ -s "$work/host/hosted-host-territory.png" ] || fail "the host wrote no zoomed-out shot"
 grep -aq "Input script line" "$work/host.log" && fail "a host script step failed"
 # Each seat keeps the report of round 1, with its fleet's combat row and the row's text.
 for who in host guest; do

@@ -76,6 +76,33 @@ TEST(InputScript, WheelNotchesAndStarClicks) {
     EXPECT_EQ(steps[3].text, "2/14");
 }
 
+TEST(InputScript, DragsBetweenNamedPlaces) {
+    std::string error;
+    const auto steps = parseInputScript("drag center left\ndrag up down\n", error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].kind, K::Drag);
+    EXPECT_EQ(steps[0].from, ScriptPlace::Center);
+    EXPECT_EQ(steps[0].to, ScriptPlace::Left);
+    EXPECT_EQ(steps[1].from, ScriptPlace::Up);
+    EXPECT_EQ(steps[1].to, ScriptPlace::Down);
+    // Places are fractions of the window, whatever its size.
+    const struct {
+        ScriptPlace place;
+        double x, y;
+    } cases[] = {{ScriptPlace::Center, 640, 360},
+                 {ScriptPlace::Left, 480, 360},
+                 {ScriptPlace::Right, 800, 360},
+                 {ScriptPlace::Up, 640, 270},
+                 {ScriptPlace::Down, 640, 450}};
+    for (const auto& c : cases) {
+        double x = -1, y = -1;
+        scriptPlacePoint(c.place, 1280, 720, x, y);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+    }
+}
+
 TEST(InputScript, AClickFindsTheOneVisibleButtonByItsLabel) {
     const std::vector<VisibleButton> shown = {
         {"Options", 10, 10, 100, 30},
@@ -149,6 +176,10 @@ TEST(InputScript, BadLinesRefuseTheWholeFile) {
         {"wheel up 2 3\n", "line 1: extra words after the step"},
         {"clickstar\n", "line 1: clickstar takes which star"},
         {"clickstar own near\n", "line 1: extra words after the step"},
+        {"drag center\n", "line 1: drag takes two places of center, left, right, up, down"},
+        {"drag center 10\n", "line 1: drag takes two places of center, left, right, up, down"},
+        {"drag left left\n", "line 1: drag takes two places of center, left, right, up, down"},
+        {"drag up down left\n", "line 1: extra words after the step"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -289,6 +289,92 @@ TEST(SdlDrawing, KeptArtBlendsEveryKindOfRunExactly) {
     }
 }
 
+// The software window's primitives wait with the art: added light adds (held at 255), a mesh
+// blends each pixel once however its triangles meet, and a ring leaves its middle alone.
+TEST(SdlDrawing, QueuedPrimitivesBlendAsTheirModesSay) {
+    Offscreen o;
+    SdlDrawing& d = *o.d;
+    d.setGuiScale(1);
+    d.beginFrame(Rgb{0, 0, 0});
+    d.setColour(Rgb{0x40, 0x20, 0xF0});
+    d.fillRect(0, 0, 320, 200);
+    d.setBlendMode(BlendMode::Add);
+    d.setColour(Rgb{0x40, 0x40, 0x40});
+    d.drawLines({10, 10.5, 100, 10.5, 10, 20.5, 100, 20.5}, 1);
+    d.setAlpha(0.5);
+    d.fillCircle(50, 50, 10);
+    d.setAlpha(1);
+    d.line(10, 80.5, 100, 80.5, 1);
+    d.line(10, 80.5, 100, 80.5, 1);
+    d.setBlendMode(BlendMode::Normal);
+    // Two triangles of one colour at half opacity meeting along a diagonal, as a mesh's cells.
+    const Rgb white{255, 255, 255};
+    d.setColour(white);
+    d.drawVertices({{200, 100, white, 0.5},
+                    {260, 100, white, 0.5},
+                    {200, 160, white, 0.5},
+                    {260, 100, white, 0.5},
+                    {260, 160, white, 0.5},
+                    {200, 160, white, 0.5}},
+                   BlendMode::Normal);
+    d.setColour(Rgb{255, 0, 0});
+    d.circleOutline(100, 150, 20);
+    // Positions that are not numbers, or far off, draw nothing and break nothing.
+    d.fillCircle(std::nan(""), 10, 5);
+    d.line(std::nan(""), 0, 5, 5, 1);
+    d.circleOutline(1e12, 1e12, 1e12);
+    EXPECT_EQ(d.pixelAt(50, 10), 0x8060FFu);
+    EXPECT_EQ(d.pixelAt(50, 20), 0x8060FFu);
+    EXPECT_EQ(d.pixelAt(50, 15), 0x4020F0u);
+    EXPECT_EQ(d.pixelAt(50, 50), 0x6040FFu);
+    EXPECT_EQ(d.pixelAt(50, 80), 0xC0A0FFu);
+    for (int x = 201; x < 259; x += 3) {
+        EXPECT_EQ(d.pixelAt(x, 99 + (260 - x)), 0xA090F8u) << x;
+        EXPECT_EQ(d.pixelAt(x, 100 + (260 - x)), 0xA090F8u) << x;
+    }
+    EXPECT_EQ(d.pixelAt(119, 150), 0xFF0000u);
+    EXPECT_EQ(d.pixelAt(100, 130), 0xFF0000u);
+    EXPECT_EQ(d.pixelAt(100, 150), 0x4020F0u);
+}
+
+// A mesh and lines drawn again as the view moves by whole pixels come from the pieces made
+// the first time, moved, or anew past the margin: every pixel as a fresh drawing's.
+TEST(SdlDrawing, GeometryMovedWithTheViewShowsWhatAFreshDrawingShows) {
+    const Rgb green{40, 200, 90}, white{255, 255, 255};
+    const std::vector<Vertex> mesh = {{100, 100, green, 0.4}, {900, 150, green, 0.4},
+                                      {300, 700, green, 0.4}, {900, 150, green, 0.4},
+                                      {800, 800, green, 0.4}, {300, 700, green, 0.4}};
+    const std::vector<double> routes = {0, 0, 1000, 600, 50, 500, 700, 20, 640, 0, 640, 700};
+    auto frame = [&](SdlDrawing& d, double left, double top) {
+        d.beginFrame(Rgb{10, 20, 30});
+        d.setWorldView({left, top, 2.5});
+        d.drawVertices(mesh, BlendMode::Normal);
+        d.setColour(white);
+        d.setAlpha(0.6);
+        d.drawLines(routes, 6);
+        d.setAlpha(1);
+        d.clearWorldView();
+    };
+    Offscreen kept;
+    SdlDrawing& d = *kept.d;
+    d.setGuiScale(2);
+    frame(d, 0, 0);
+    d.endFrame();
+    // 2.5 world units per GUI unit at two pixels a unit: 1.25 world units a pixel.
+    for (const auto& [left, top] : {std::pair{3 * 1.25, -7 * 1.25}, std::pair{-40 * 1.25, 0.0},
+                                    std::pair{300 * 1.25, 20 * 1.25}, std::pair{0.3, 0.0}}) {
+        frame(d, left, top);
+        Offscreen fresh;
+        fresh.d->setGuiScale(2);
+        frame(*fresh.d, left, top);
+        for (int y = 1; y < 200; y += 6)
+            for (int x = 1; x < 320; x += 5)
+                ASSERT_EQ(d.pixelAt(x, y), fresh.d->pixelAt(x, y))
+                    << x << "," << y << " view " << left << "," << top;
+        d.endFrame();
+    }
+}
+
 TEST(SdlDrawing, SharingTheRowsAmongThreadsDrawsTheSamePixels) {
     // Art with every kind of run (opaque, transparent, graded), drawn many times over at odd
     // places, scales and tints so that pieces overlap and cross the row bands; a rectangle

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <utility>
 
 namespace {
 
@@ -55,7 +56,31 @@ bool modifier(std::string& name, std::string_view prefix) {
     return true;
 }
 
+bool place(std::string_view w, ScriptPlace& out) {
+    static constexpr std::pair<std::string_view, ScriptPlace> kPlaces[] = {
+        {"center", ScriptPlace::Center},
+        {"left", ScriptPlace::Left},
+        {"right", ScriptPlace::Right},
+        {"up", ScriptPlace::Up},
+        {"down", ScriptPlace::Down}};
+    for (const auto& [name, p] : kPlaces)
+        if (w == name) {
+            out = p;
+            return true;
+        }
+    return false;
+}
+
 }  // namespace
+
+void scriptPlacePoint(ScriptPlace p, double width, double height, double& x, double& y) {
+    x = width / 2;
+    y = height / 2;
+    if (p == ScriptPlace::Left) x -= width / 8;
+    if (p == ScriptPlace::Right) x += width / 8;
+    if (p == ScriptPlace::Up) y -= height / 8;
+    if (p == ScriptPlace::Down) y += height / 8;
+}
 
 std::vector<InputScriptStep> parseInputScript(std::string_view text, std::string& error) {
     using K = InputScriptStep::Kind;
@@ -143,6 +168,10 @@ std::vector<InputScriptStep> parseInputScript(std::string_view text, std::string
             s.kind = K::ClickStar;
             s.text = std::string(word(rest));
             if (s.text.empty() || !plainText(s.text)) return bad("clickstar takes which star");
+        } else if (verb == "drag") {
+            s.kind = K::Drag;
+            if (!place(word(rest), s.from) || !place(word(rest), s.to) || s.from == s.to)
+                return bad("drag takes two places of center, left, right, up, down");
         } else if (verb == "quit") {
             s.kind = K::Quit;
         } else {

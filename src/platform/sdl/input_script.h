@@ -9,6 +9,15 @@
 
 #include "platform/frame_loop.h"
 
+// A place in the window named by where it lies, so a script holds no pixel position: the
+// centre, or an eighth of the window's width or height from it toward a side.
+enum class ScriptPlace { Center, Left, Right, Up, Down };
+// The place's point in window pixels.
+void scriptPlacePoint(ScriptPlace place, double width, double height, double& x, double& y);
+
+// Frames a drag takes from its press to its release: the pointer moves in even steps between.
+constexpr int kDragFrames = 8;
+
 struct InputScriptStep {
     enum class Kind {
         Wait,
@@ -22,11 +31,14 @@ struct InputScriptStep {
         Expect,
         Click,
         Wheel,
-        ClickStar
+        ClickStar,
+        Drag
     };
     Kind kind = Kind::Wait;
     int frames = 0;    // Wait; Expect: the frames it waits at most; Wheel: the notches
     int x = 0, y = 0;  // Move, Press, Release: window pixels; Wheel: y is 1 up, -1 down
+    // Drag: where it starts and ends, as window places.
+    ScriptPlace from = ScriptPlace::Center, to = ScriptPlace::Center;
     // Key: an SDL key name; Text: the typed text; Shot: the PNG path; Expect: the text a
     // drawn text run must contain; Click: the button's label; ClickStar: which map star.
     std::string text;
@@ -46,7 +58,7 @@ constexpr size_t kInputScriptFileLimit = size_t{1} << 20;
 // One step per line, "#" starts a comment line:
 //   wait N | move X Y | press X Y | release X Y | key [Ctrl+][Shift+][Alt+]NAME
 //   | text WORDS... | shot FILE.png | expect TEXT... [FRAMES] | click LABEL... | quit
-//   | wheel up|down [NOTCHES] | clickstar own|home|near|free|foe|LOCATION
+//   | wheel up|down [NOTCHES] | clickstar own|home|near|free|foe|LOCATION | drag FROM TO
 // expect: a text run drawn within FRAMES frames (default 120) must contain TEXT; a last word
 // that is a number is the frame count. click: press and release at the centre of the one
 // visible button labelled LABEL (or with LABEL as one of its lines; "LABEL *" takes the one
@@ -55,7 +67,9 @@ constexpr size_t kInputScriptFileLimit = size_t{1} << 20;
 // release on a map star, found from the camera each time: "own" is the player's star holding
 // its ships, "home" its homeworld, "near" the known star nearest the own one, "free" the
 // nearest one the player does not hold, "foe" the nearest one another faction holds or has
-// units at (else "free"), else the star whose location reads LOCATION.
+// units at (else "free"), else the star whose location reads LOCATION. drag: press at FROM,
+// move toward TO over kDragFrames frames and release there; FROM and TO are center, left,
+// right, up or down.
 // Texts hold no control characters; a shot path is relative and never climbs with "..".
 // The whole file is checked first: on any bad line the result is empty and `error` names it.
 std::vector<InputScriptStep> parseInputScript(std::string_view text, std::string& error);

@@ -72,7 +72,7 @@ SdlDrawing::SdlDrawing(SDL_Renderer* renderer, std::string fontFolder, bool syst
 }
 
 SdlDrawing::~SdlDrawing() {
-    queued_.clear();
+    clearQueue();
     dropPrepared(true);
     for (Font& f : fonts_) dropAtlas(f);
     dropAtlas(fallback_);
@@ -134,7 +134,7 @@ void SdlDrawing::endFrame() {
     const bool shot = !screenshotPath_.empty();
     // An unchanging screen would otherwise compose and send the whole window every frame.
     if (frameOnlyQueued_ && !shot && sameAsPresented()) {
-        queued_.clear();
+        clearQueue();
         clearOwed_ = false;
         frameOnlyQueued_ = false;
         ++framesUnchanged_;
@@ -216,6 +216,13 @@ void SdlDrawing::fillRect(double left, double top, double right, double bottom) 
                       static_cast<float>(guiY(std::min(top, bottom)) * k),
                       static_cast<float>(std::max(guiLength(std::fabs(right - left)) * k, 1.0)),
                       static_cast<float>(std::max(guiLength(std::fabs(bottom - top)) * k, 1.0))};
+    if (shapesHere(blendMode())) {
+        const double xs[4] = {r.x, r.x + r.w, r.x + r.w, r.x};
+        const double ys[4] = {r.y, r.y, r.y + r.h, r.y + r.h};
+        shape_.convex(xs, ys, 4);
+        queueShape(colour(), alpha(), blendMode());
+        return;
+    }
     beforeRenderer();
     applyDrawColour();
     SDL_RenderFillRectF(renderer_, &r);
@@ -234,6 +241,15 @@ void SdlDrawing::outlineRect(double left, double top, double right, double botto
                                 {x0, y0 + h - t, w, t},
                                 {x0, y0 + t, t, std::max(0.0f, h - 2 * t)},
                                 {x0 + w - t, y0 + t, t, std::max(0.0f, h - 2 * t)}};
+    if (shapesHere(blendMode())) {
+        for (const SDL_FRect& side : sides) {
+            const double xs[4] = {side.x, side.x + side.w, side.x + side.w, side.x};
+            const double ys[4] = {side.y, side.y, side.y + side.h, side.y + side.h};
+            shape_.convex(xs, ys, 4);
+        }
+        queueShape(colour(), alpha(), blendMode());
+        return;
+    }
     beforeRenderer();
     applyDrawColour();
     SDL_RenderFillRectsF(renderer_, sides, 4);
@@ -249,89 +265,43 @@ void SdlDrawing::quad(double x1, double y1, double x2, double y2, double widthPx
                        static_cast<int>(idx.size()));
 }
 
-bool SdlDrawing::directLines(const std::vector<double>& xy, double widthPx) {
-    SDL_Surface* out = frameSurface();
-    if (out == nullptr || !directPixels(out)) return false;
-    settle();
-    SDL_RenderFlush(renderer_);
-    if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return false;
-    frameOnlyQueued_ = false;
-    const Rgb c = colour();
-    const uint32_t a = alphaByte(alpha());
-    // Red and blue in the two 16-bit halves of one word, green alone: d * (255 - a) + s * a,
-    // then divided by 255 with rounding, two channels at a time.
-    const uint32_t keep = 255 - a;
-    const uint32_t srcRB = ((uint32_t(c.r) << 16) | c.b) * a, srcG = (uint32_t(c.g) << 8) * a;
-    const double hw = widthPx / 2;
-    for (size_t i = 0; i + 3 < xy.size(); i += 4) {
-        const double x1 = xy[i], y1 = xy[i + 1], x2 = xy[i + 2], y2 = xy[i + 3];
-        const double dx = x2 - x1, dy = y2 - y1, len = std::hypot(dx, dy);
-        const double nx = len > 0 ? -dy / len * hw : 0, ny = len > 0 ? dx / len * hw : hw;
-        const double tx = len > 0 ? 0 : hw;
-        const double px[4] = {x1 + nx - tx, x2 + nx + tx, x2 - nx + tx, x1 - nx - tx};
-        const double py[4] = {y1 + ny, y2 + ny, y2 - ny, y1 - ny};
-        const double top = std::min({py[0], py[1], py[2], py[3]});
-        const double bottom = std::max({py[0], py[1], py[2], py[3]});
-        const int row0 = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
-        const int row1 = std::min(out->h - 1, static_cast<int>(std::floor(bottom - 0.5)));
-        for (int y = row0; y <= row1; ++y) {
-            const double yc = y + 0.5;
-            double lo = 1e30, hi = -1e30;
-            for (int e = 0; e < 4; ++e) {
-                const double ax = px[e], ay = py[e], bx = px[(e + 1) % 4], by = py[(e + 1) % 4];
-                if ((ay <= yc && yc <= by) || (by <= yc && yc <= ay)) {
-                    const double x =
-                        ay == by ? std::min(ax, bx) : ax + (yc - ay) / (by - ay) * (bx - ax);
-                    const double x2e = ay == by ? std::max(ax, bx) : x;
-                    lo = std::min(lo, x);
-                    hi = std::max(hi, x2e);
-                }
-            }
-            const int c0 = std::max(0, static_cast<int>(std::ceil(lo - 0.5)));
-            const int c1 = std::min(out->w - 1, static_cast<int>(std::floor(hi - 0.5)));
-            auto* rowPx =
-                reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
-            for (int x = c0; x <= c1; ++x) {
-                const Uint32 d = rowPx[x];
-                Uint32 rb = (d & 0x00FF00FFu) * keep + srcRB;
-                rb = ((rb + ((rb >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
-                Uint32 g = (d & 0x0000FF00u) * keep + srcG;
-                g = ((g + ((g >> 8) & 0x0000FF00u) + 0x00008000u) >> 8) & 0x0000FF00u;
-                rowPx[x] = (d & 0xFF000000u) | rb | g;
-            }
-        }
-    }
-    if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
-    return true;
-}
-
 void SdlDrawing::drawLines(const std::vector<double>& xy, double width) {
     if (!(alpha() > 0) || xy.size() < 4) return;
     const double k = guiScale();
     const double px =
         std::max(1.0, inWorldView() ? guiLength(width) * k : (width >= 4 ? 4 : 1) * k);
+    const size_t n = xy.size() / 4;
+    if (shapesHere(blendMode())) {
+        int dx = 0, dy = 0;
+        bool fractional = false;
+        if (const KeptGeometry* g =
+                keptGeometry(2, nullptr, &xy, width, blendMode(), dx, dy, fractional)) {
+            showKeptGeometry(*g, dx, dy);
+            return;
+        }
+        KeptGeometry* keep =
+            fractional ? nullptr : newKeptGeometry(2, nullptr, &xy, width, blendMode());
+        for (size_t i = 0; i < n; ++i)
+            shape_.line(guiX(xy[4 * i]) * k, guiY(xy[4 * i + 1]) * k, guiX(xy[4 * i + 2]) * k,
+                        guiY(xy[4 * i + 3]) * k, px);
+        if (keep)
+            keepShape(*keep, colour(), alpha(), blendMode());
+        else
+            queueShape(colour(), alpha(), blendMode());
+        return;
+    }
     const Rgb c = colour();
     const SDL_Color col{c.r, c.g, c.b, alphaByte(alpha())};
-    const size_t n = xy.size() / 4;
     std::vector<SDL_Vertex> vs;
     std::vector<int> idx;
     vs.reserve(n * 4);
     idx.reserve(n * 6);
-    if (software_) {
-        std::vector<double> pixels(n * 4);
-        for (size_t i = 0; i < n; ++i) {
-            pixels[4 * i] = guiX(xy[4 * i]) * k;
-            pixels[4 * i + 1] = guiY(xy[4 * i + 1]) * k;
-            pixels[4 * i + 2] = guiX(xy[4 * i + 2]) * k;
-            pixels[4 * i + 3] = guiY(xy[4 * i + 3]) * k;
-        }
-        if (directLines(pixels, px)) return;
-    }
     for (size_t i = 0; i < n; ++i)
         lineQuads(guiX(xy[4 * i]) * k, guiY(xy[4 * i + 1]) * k, guiX(xy[4 * i + 2]) * k,
                   guiY(xy[4 * i + 3]) * k, px, col, vs, idx);
     beforeRenderer();
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (SDL_SetRenderDrawBlendMode(renderer_, blendFor(blendMode())) != 0)
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, nullptr, vs.data(), static_cast<int>(vs.size()), idx.data(),
                        static_cast<int>(idx.size()));
 }
@@ -339,10 +309,15 @@ void SdlDrawing::drawLines(const std::vector<double>& xy, double width) {
 void SdlDrawing::line(double x1, double y1, double x2, double y2, double width) {
     if (!(alpha() > 0)) return;
     const double k = guiScale();
-    beforeRenderer();
-    SDL_SetRenderDrawBlendMode(renderer_, blendFor(blendMode()));
     // The world view's widths are world units; the GUI's are one or four GUI units.
     const double px = inWorldView() ? guiLength(width) * k : (width >= 4 ? 4 : 1) * k;
+    if (shapesHere(blendMode())) {
+        shape_.line(guiX(x1) * k, guiY(y1) * k, guiX(x2) * k, guiY(y2) * k, std::max(1.0, px));
+        queueShape(colour(), alpha(), blendMode());
+        return;
+    }
+    beforeRenderer();
+    SDL_SetRenderDrawBlendMode(renderer_, blendFor(blendMode()));
     quad(guiX(x1) * k, guiY(y1) * k, guiX(x2) * k, guiY(y2) * k, std::max(1.0, px));
 }
 
@@ -352,6 +327,12 @@ void SdlDrawing::circleOutline(double x, double y, double radius) {
     const double r = guiLength(radius) * k;
     const double cxp = guiX(x) * k, cyp = guiY(y) * k;
     const double t = std::max(1.0, std::floor(k));
+    if (shapesHere(blendMode())) {
+        const double inner = std::max(0.0, r - t / 2);
+        shape_.ellipse(cxp, cyp, r + t / 2, r + t / 2, inner, inner);
+        queueShape(colour(), alpha(), blendMode());
+        return;
+    }
     const int n = std::clamp(static_cast<int>(r), 16, 128);
     const Rgb c = colour();
     const SDL_Color col{c.r, c.g, c.b, alphaByte(alpha())};
@@ -380,6 +361,41 @@ void SdlDrawing::drawVertices(const std::vector<Vertex>& triangles, BlendMode mo
     const size_t n = triangles.size() - triangles.size() % 3;
     if (n == 0) return;
     const double k = guiScale();
+    // Triangles each of one colour (a mesh of cells) become pieces, a piece per run of
+    // triangles that share the colour; shaded ones go to the renderer.
+    bool solid = true;
+    for (size_t i = 0; i < n && solid; i += 3)
+        for (size_t j = 1; j < 3; ++j)
+            solid = solid && triangles[i + j].colour == triangles[i].colour &&
+                    triangles[i + j].alpha == triangles[i].alpha;
+    if (solid && shapesHere(mode)) {
+        int dx = 0, dy = 0;
+        bool fractional = false;
+        if (const KeptGeometry* g =
+                keptGeometry(1, &triangles, nullptr, 0, mode, dx, dy, fractional)) {
+            showKeptGeometry(*g, dx, dy);
+            return;
+        }
+        KeptGeometry* keep =
+            fractional ? nullptr : newKeptGeometry(1, &triangles, nullptr, 0, mode);
+        for (size_t i = 0; i < n; i += 3) {
+            double xs[3], ys[3];
+            for (size_t j = 0; j < 3; ++j) {
+                xs[j] = guiX(triangles[i + j].x) * k;
+                ys[j] = guiY(triangles[i + j].y) * k;
+            }
+            shape_.convex(xs, ys, 3);
+            const bool last = i + 3 >= n || !(triangles[i + 3].colour == triangles[i].colour) ||
+                              triangles[i + 3].alpha != triangles[i].alpha;
+            if (!last) continue;
+            if (keep)
+                keepShape(*keep, triangles[i].colour, triangles[i].alpha * alpha(), mode);
+            else
+                queueShape(triangles[i].colour, triangles[i].alpha * alpha(), mode);
+            shape_.runs.clear();
+        }
+        return;
+    }
     std::vector<SDL_Vertex> vs;
     vs.reserve(n);
     for (size_t i = 0; i < n; ++i) {
@@ -401,6 +417,11 @@ void SdlDrawing::fillCircle(double x, double y, double radius) {
     // Under the world view the centre and radius are world units, as for every primitive.
     const double r = guiLength(radius) * k;
     const double cx = guiX(x) * k, cy = guiY(y) * k;
+    if (shapesHere(blendMode())) {
+        shape_.ellipse(cx, cy, r, r, 0, 0);
+        queueShape(colour(), alpha(), blendMode());
+        return;
+    }
     // Small discs of a crowded map cost a few triangles, large ones stay round.
     const int n = std::clamp(static_cast<int>(r), 8, 96);
     const Rgb c = colour();

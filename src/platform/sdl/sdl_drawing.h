@@ -4,6 +4,7 @@
 // alone), so callers include no SDL.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,7 +21,8 @@ struct _TTF_Font;
 
 // A run of one row of a kept piece: opaque runs are copied, mixed ones blended, long runs of
 // one colour filled or blended without reading the piece; wide transparent gaps have none.
-enum class PixelSpanKind : uint8_t { Copy, Blend, Fill, Shade };
+// Add brightens the window by its (premultiplied) colour, as additive blending does.
+enum class PixelSpanKind : uint8_t { Copy, Blend, Fill, Shade, Add };
 struct PixelSpan {
     int x = 0, n = 0;
     PixelSpanKind kind = PixelSpanKind::Blend;
@@ -222,9 +224,79 @@ class SdlDrawing : public Drawing {
     }
     // Whether the window's pixels are still those the queue and the owed clear were made for.
     bool sameWindowPixels(const SDL_Surface* out) const;
+    // Before queueing for these window pixels: what waits for other pixels is drawn first.
+    void queueFor(SDL_Surface* out);
     void dropPrepared(bool all);
     // Drops the kept pieces made from this texture (its pixels are about to change or go).
     void dropPreparedOf(SDL_Texture* t);
+    // One primitive's pixels as runs of rows, before they become a queued piece.
+    struct ShapeBuilder {
+        struct Run {
+            int row, x, n;
+        };
+        std::vector<Run> runs;
+        // The pixels the runs are clipped to: the window's, or more around it.
+        int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+        void begin(int x0, int y0, int x1, int y1);
+        void run(int row, int c0, int c1);
+        // The pixels whose centres a convex polygon covers (window pixels).
+        void convex(const double* xs, const double* ys, int n);
+        // A filled ellipse, or with an inner ellipse a ring (irx, iry 0: none).
+        void ellipse(double cx, double cy, double rx, double ry, double irx, double iry);
+        void line(double x1, double y1, double x2, double y2, double widthPx);
+    };
+    // True when primitives in this blend mode can be queued as pieces now: the software
+    // window is the target. Starts a new shape in shape_.
+    bool shapesHere(BlendMode mode);
+    // Queues shape_'s runs as a piece in one colour, opacity and blend mode.
+    void queueShape(Rgb c, double alpha, BlendMode mode);
+    // Makes shape_'s runs into p, its box's top-left in window pixels at left, top.
+    void makeShape(Prepared& p, Rgb c, double alpha, BlendMode mode, int& left, int& top);
+    // Queues a piece with its box's top-left at (left, top), cut to the window.
+    void queuePiece(const Prepared& p, int left, int top);
+    // A world-view triangle list or line list drawn again exactly as before but for a move of
+    // the view by whole pixels (the map dragged) is shown from the pieces made the first time,
+    // moved: made over a margin around the window, they hold what the move brings in.
+    static constexpr int kGeometryMargin = 256;
+    static constexpr size_t kKeptGeometrySlots = 4;
+    struct KeptGeometry {
+        int kind = 0;  // 1: drawVertices, 2: drawLines
+        std::vector<Vertex> vertices;
+        std::vector<double> xy;
+        double width = 0, alpha = 0;
+        Rgb colour;
+        BlendMode mode = BlendMode::Normal;
+        // The view, GUI scale and window the pieces were made for.
+        double scale = 0, left = 0, top = 0, k = 0;
+        int w = 0, h = 0;
+        std::deque<Prepared> pieces;          // queued ones are pointed at: they never move
+        std::vector<std::pair<int, int>> at;  // each piece's box top-left then, in pixels
+        size_t used = 0;
+        uint64_t lastFrame = 0;
+    };
+    // The kept geometry this call repeats, with the view's move in pixels; null when none.
+    // `fractional`: kept geometry is repeated but moved by part of a pixel.
+    KeptGeometry* keptGeometry(int kind, const std::vector<Vertex>* vertices,
+                               const std::vector<double>* xy, double width, BlendMode mode, int& dx,
+                               int& dy, bool& fractional);
+    // A slot to keep this call's pieces in (shape_ is then begun over the margin); null when
+    // every slot is in use this frame.
+    KeptGeometry* newKeptGeometry(int kind, const std::vector<Vertex>* vertices,
+                                  const std::vector<double>* xy, double width, BlendMode mode);
+    void showKeptGeometry(const KeptGeometry& g, int dx, int dy);
+    // Makes shape_'s runs into g's next piece and queues it.
+    void keepShape(KeptGeometry& g, Rgb c, double alpha, BlendMode mode);
+    std::deque<KeptGeometry> keptGeometry_;  // never moved: queued pieces point into it
+    ShapeBuilder shape_;
+    // The pieces the queue's shapes point at, reused from frame to frame; those below
+    // shapesUsed_ are queued.
+    std::deque<Prepared> shapes_;
+    size_t shapesUsed_ = 0;
+    std::vector<uint32_t> shapeCursor_;  // kept for sorting a shape's runs by row
+    void clearQueue() {
+        queued_.clear();
+        shapesUsed_ = 0;
+    }
     struct CachedLine {
         Prepared prepared;
         double left = 0;  // image's left edge from the pen, pixels
@@ -244,10 +316,6 @@ class SdlDrawing : public Drawing {
     double measureLinePixels(Font& f, std::string_view line);
     void applyDrawColour();
     void quad(double x1, double y1, double x2, double y2, double widthPx);
-    // The software window's lines straight into its pixels, a span per row of each quad
-    // (xy: x1, y1, x2, y2 per line, in window pixels); false, nothing drawn, when the
-    // window's pixels cannot be written here.
-    bool directLines(const std::vector<double>& xy, double widthPx);
 
     SDL_Renderer* renderer_;
     std::string fontFolder_;

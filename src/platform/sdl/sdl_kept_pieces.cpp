@@ -60,11 +60,9 @@ void SdlDrawing::measureInk(Prepared& p, int w, int h) {
         return;
     }
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
-    bool opaque = true;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const Uint32 a = pixels[static_cast<size_t>(y) * w + x] >> 24;
-            opaque = opaque && a == 255;
             if (a == 0) continue;
             x0 = std::min(x0, x);
             x1 = std::max(x1, x);
@@ -75,6 +73,12 @@ void SdlDrawing::measureInk(Prepared& p, int w, int h) {
     p.inkY = y0;
     p.inkW = x1 >= x0 ? x1 - x0 + 1 : 0;
     p.inkH = y1 >= y0 ? y1 - y0 + 1 : 0;
+    // Only the box is ever drawn: a transparent rim outside it (a kept window picture in a
+    // surface a pixel larger than the window) leaves the piece opaque.
+    bool opaque = p.inkW > 0;
+    for (int y = y0; y <= y1 && opaque; ++y)
+        for (int x = x0; x <= x1 && opaque; ++x)
+            opaque = pixels[static_cast<size_t>(y) * w + x] >> 24 == 255;
     p.opaque = opaque;
     // A copy without a single transparent pixel is drawn as a plain copy, the fastest blit.
     if (opaque) SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_NONE);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -297,6 +298,34 @@ bool SdlPlatform::scriptFrame(FrameCallbacks& cb) {
                     wheelTurned_ = 0;
                 }
                 return true;
+            case K::Drag: {
+                // One pointer event a frame, so the game sees the press, each move with the
+                // button held, and the release in turn.
+                double fx = 0, fy = 0, tx = 0, ty = 0;
+                const double w = drawing_->windowWidth(), h = drawing_->windowHeight();
+                scriptPlacePoint(s.from, w, h, fx, fy);
+                scriptPlacePoint(s.to, w, h, tx, ty);
+                toPoints(fx, fy);
+                toPoints(tx, ty);
+                const int at = dragFrame_;
+                if (at <= kDragFrames) {
+                    const double k = double(at) / kDragFrames;
+                    e.type = SDL_MOUSEMOTION;
+                    e.motion.windowID = SDL_GetWindowID(window_);
+                    e.motion.state = at > 0 ? SDL_BUTTON_LMASK : 0;
+                    e.motion.x = static_cast<int>(std::lround(fx + (tx - fx) * k));
+                    e.motion.y = static_cast<int>(std::lround(fy + (ty - fy) * k));
+                    SDL_PushEvent(&e);
+                    if (at == 0) pushButton(true, e.motion.x, e.motion.y);
+                    ++dragFrame_;
+                    --scriptAt_;
+                } else {
+                    pushButton(false, static_cast<int>(std::lround(tx)),
+                               static_cast<int>(std::lround(ty)));
+                    dragFrame_ = 0;
+                }
+                return true;
+            }
             case K::Click:
             case K::ClickStar: {
                 double x = 0, y = 0;

@@ -74,6 +74,8 @@ class SdlPlatform : public HeadlessPlatform {
     // click's release due next frame.
     int expectWaited_ = 0;
     int wheelTurned_ = 0;
+    // The frame the current drag step is at: its press, its moves, then its release.
+    int dragFrame_ = 0;
     bool releasePending_ = false;
     int releaseX_ = 0, releaseY_ = 0;
     std::vector<VisibleButton> buttons_;

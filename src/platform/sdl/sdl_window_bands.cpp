@@ -46,6 +46,16 @@ SDL_Surface* SdlDrawing::frameSurface() {
     return target_ == -1 ? windowPixels() : nullptr;
 }
 
+void SdlDrawing::queueFor(SDL_Surface* out) {
+    if (sameWindowPixels(out)) return;
+    settle();
+    queuedFor_ = out;
+    queuedPixels_ = out->pixels;
+    queuedW_ = out->w;
+    queuedH_ = out->h;
+    queuedPitch_ = out->pitch;
+}
+
 bool SdlDrawing::sameWindowPixels(const SDL_Surface* out) const {
     return out != nullptr && out == queuedFor_ && out->pixels == queuedPixels_ &&
            out->w == queuedW_ && out->h == queuedH_ && out->pitch == queuedPitch_;
@@ -89,6 +99,27 @@ template <bool OneColour>
         std::memcpy(d + i, &dv, sizeof dv);
     }
     for (; i < n; ++i) d[i] = blendPixel(s[OneColour ? 0 : i], d[i]);
+}
+
+// The colour added to each pixel of the run, every channel held at 255; the window's alpha
+// stays as it was, as the renderer's additive mode leaves it.
+[[gnu::always_inline]] inline void addRun(Uint32* d, Uint32 s, int n) {
+    s &= 0x00FFFFFFu;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i sv = _mm_set1_epi32(static_cast<int>(s));
+    for (; i + 4 <= n; i += 4) {
+        auto* p = reinterpret_cast<__m128i*>(d + i);
+        _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), sv));
+    }
+#endif
+    for (; i < n; ++i) {
+        const Uint32 v = d[i];
+        Uint32 out = v & 0xFF000000u;
+        for (int shift : {0, 8, 16})
+            out |= std::min<Uint32>(255, ((v >> shift) & 0xFF) + ((s >> shift) & 0xFF)) << shift;
+        d[i] = out;
+    }
 }
 
 // Written out by vectors: the compiler's own loop for this stores one pixel at a time.
@@ -135,6 +166,9 @@ WIDE_CLONES void drawSpans(const PixelSpan* spans, const uint32_t* rowSpans, con
                     break;
                 case PixelSpanKind::Shade:
                     blendRun<true>(to, &s.colour, b - a);
+                    break;
+                case PixelSpanKind::Add:
+                    addRun(to, s.colour, b - a);
                     break;
             }
         }
@@ -185,14 +219,7 @@ void SdlDrawing::drawPrepared(const Prepared& p, int x, int y) {
         const int dx1 = std::min(out->w, x + p.inkX + p.inkW);
         const int dy1 = std::min(out->h, y + p.inkY + p.inkH);
         if (dx1 <= dx0 || dy1 <= dy0) return;
-        if (!sameWindowPixels(out)) {
-            settle();
-            queuedFor_ = out;
-            queuedPixels_ = out->pixels;
-            queuedW_ = out->w;
-            queuedH_ = out->h;
-            queuedPitch_ = out->pitch;
-        }
+        queueFor(out);
         queued_.push_back({&p, p.serial, x + p.inkX, y + p.inkY, dx0, dx1, dy0, dy1});
         return;
     }
@@ -288,7 +315,7 @@ void SdlDrawing::settleNow() {
         queueDropped_ = true;
         // The window's pixels went away under the frame (or cannot be reached): what was
         // queued for them is dropped, and a frame owed its clear gets it the renderer's way.
-        queued_.clear();
+        clearQueue();
         if (owed) {
             SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
             SDL_SetRenderTarget(renderer_, nullptr);
@@ -322,14 +349,24 @@ void SdlDrawing::settleNow() {
             // Where this band is composed and its first row's place there.
             Uint8* const to = own ? reinterpret_cast<Uint8*>(own) : pixels;
             const int toPitch = own ? ownPitch : pitch, origin = own ? y0 : 0;
-            if (own) fillRows(to, toPitch, width, 0, y1 - y0, clearPixel);
+            // An opaque piece over the whole band first (a kept picture of the window)
+            // leaves nothing of the clear to show.
+            const bool covered = !queued_.empty() && queued_.front().piece->opaque &&
+                                 queued_.front().dx0 == 0 && queued_.front().dx1 == width &&
+                                 queued_.front().dy0 <= y0 && queued_.front().dy1 >= y1;
+            if (own && !covered) fillRows(to, toPitch, width, 0, y1 - y0, clearPixel);
             for (const QueuedPiece& q : queued_) {
                 const int a = std::max(q.dy0, y0), b = std::min(q.dy1, y1);
                 if (a >= b) continue;
                 const Prepared& p = *q.piece;
                 const SpanTarget t{to,         toPitch,    q.left, q.top - origin,
                                    a - origin, b - origin, q.dx0,  q.dx1};
-                drawSpans(p.spans.data(), p.rowSpans.data(), p.premultiplied.data(), p.inkW, t);
+                // A shape's spans are all of one colour: it has no pixels of its own.
+                static const Uint32 kNoPixels = 0;
+                const bool hasPixels = !p.premultiplied.empty();
+                drawSpans(p.spans.data(), p.rowSpans.data(),
+                          hasPixels ? p.premultiplied.data() : &kNoPixels, hasPixels ? p.inkW : 0,
+                          t);
             }
             if (own) streamRows(pixels, pitch, own, width, y0, y1);
         }
@@ -350,5 +387,5 @@ void SdlDrawing::settleNow() {
         pool_->run(groups, group);
     }
     if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
-    queued_.clear();
+    clearQueue();
 }

@@ -232,6 +232,10 @@ void scr_StarVisualDrawCorona(Game& g, Drawing& d, int star, double x, double y,
     d.setColour(scr_StarVisualColor(colour, true));
     d.setAlpha(0.28);
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    // The segments of one width and opacity go out as one call: a back end draws them in one
+    // go, and added light comes out the same in any order.
+    std::vector<double> xy;
+    xy.reserve(4 * 36);
     switch (std::clamp(style, 0, 4)) {
         case 0:
             d.circleOutline(x, y, outer);
@@ -252,8 +256,9 @@ void scr_StarVisualDrawCorona(Game& g, Drawing& d, int star, double x, double y,
                 const double a = i * 360.0 / n, b = (i + 1) * 360.0 / n;
                 starVisualPolar(x, y, rho(a), a, x1, y1);
                 starVisualPolar(x, y, rho(b), b, x2, y2);
-                d.line(x1, y1, x2, y2, std::max(1.0, 0.05 * r));
+                xy.insert(xy.end(), {x1, y1, x2, y2});
             }
+            d.drawLines(xy, std::max(1.0, 0.05 * r));
             if (fine) {
                 d.setAlpha(0.12);
                 d.circleOutline(x, y, outer);
@@ -262,13 +267,18 @@ void scr_StarVisualDrawCorona(Game& g, Drawing& d, int star, double x, double y,
         }
         case 2: {
             const double phi = double(k % 23) + 2 * tau;
-            for (int i = 0; i < 16; ++i) {
-                const double a = i * 22.5 + phi;
-                const double reach = r + (outer - r) * (0.45 + 0.55 * ((i % 3) + 1) / 3.0);
-                d.setAlpha(0.12 + 0.1 * (i % 4) / 3.0);
-                starVisualPolar(x, y, 1.02 * r, a, x1, y1);
-                starVisualPolar(x, y, reach, a, x2, y2);
-                d.line(x1, y1, x2, y2, std::max(1.0, 0.045 * r));
+            // The rays by their four opacities.
+            for (int shade = 0; shade < 4; ++shade) {
+                xy.clear();
+                for (int i = shade; i < 16; i += 4) {
+                    const double a = i * 22.5 + phi;
+                    const double reach = r + (outer - r) * (0.45 + 0.55 * ((i % 3) + 1) / 3.0);
+                    starVisualPolar(x, y, 1.02 * r, a, x1, y1);
+                    starVisualPolar(x, y, reach, a, x2, y2);
+                    xy.insert(xy.end(), {x1, y1, x2, y2});
+                }
+                d.setAlpha(0.12 + 0.1 * shade / 3.0);
+                d.drawLines(xy, std::max(1.0, 0.045 * r));
             }
             break;
         }
@@ -283,9 +293,10 @@ void scr_StarVisualDrawCorona(Game& g, Drawing& d, int star, double x, double y,
                 for (int i = 0; i < 8; ++i) {
                     at(i, x1, y1);
                     at(i + 1, x2, y2);
-                    d.line(x1, y1, x2, y2, std::max(1.0, 0.055 * r));
+                    xy.insert(xy.end(), {x1, y1, x2, y2});
                 }
             }
+            d.drawLines(xy, std::max(1.0, 0.055 * r));
             break;
     }
     restoreNormal(d);
