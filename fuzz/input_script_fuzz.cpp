@@ -12,6 +12,11 @@
 
 namespace {
 
+const char* placeName(ScriptPlace p) {
+    static const char* const kNames[] = {"center", "left", "right", "up", "down"};
+    return kNames[static_cast<int>(p)];
+}
+
 std::string writeStep(const InputScriptStep& s) {
     using K = InputScriptStep::Kind;
     switch (s.kind) {
@@ -43,13 +48,16 @@ std::string writeStep(const InputScriptStep& s) {
             return std::string("wheel ") + (s.y > 0 ? "up " : "down ") + std::to_string(s.frames);
         case K::ClickStar:
             return "clickstar " + s.text;
+        case K::Drag:
+            return std::string("drag ") + placeName(s.from) + " " + placeName(s.to);
     }
     std::abort();
 }
 
 bool sameStep(const InputScriptStep& a, const InputScriptStep& b) {
     return a.kind == b.kind && a.frames == b.frames && a.x == b.x && a.y == b.y &&
-           a.text == b.text && a.ctrl == b.ctrl && a.shift == b.shift && a.alt == b.alt;
+           a.from == b.from && a.to == b.to && a.text == b.text && a.ctrl == b.ctrl &&
+           a.shift == b.shift && a.alt == b.alt;
 }
 
 }  // namespace

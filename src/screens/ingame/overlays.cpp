@@ -35,8 +35,8 @@ constexpr const char* kHelpLines[] = {
     "Lobby open: 1-7 days; blocked lobbies need creator attention, then close after 48 hours.",
     "Only human may start: allow one human when NPCs are on.",
     "Start below capacity: allow two or more humans with NPCs off.",
-    "Auto-Start: when eligible, wait twelve hours for last-call joining, then recheck all "
-    "joined humans are Ready.",
+    ("Auto-Start: when eligible, wait twelve hours for last-call joining, then recheck all "
+     "joined humans are Ready."),
     "Auto-Start min humans: defaults to full capacity; manual Start ignores it.",
     "At the deadline, Auto-Start ignores that minimum with 2+ Ready humans if other rules pass.",
     "With one Ready human, the creator gets 48 hours to play with NPCs or erase the lobby.",
