@@ -81,6 +81,7 @@ class SdlDrawing : public Drawing {
     void drawText(double x, double y, std::string_view text, double xscale, double yscale) override;
     double textWidth(std::string_view text) override;
     double textHeight(std::string_view text) override;
+    void noteShownText(std::string_view text) override;
 
     // Runs the queued drawing commands now (the renderer batches them until presenting).
     void flush();
