@@ -212,6 +212,45 @@ TEST(SdlDrawing, AFrameEqualToThePresentedOneIsLeftAsItIs) {
     EXPECT_TRUE(std::filesystem::exists(shot));
 }
 
+// A small ring (the pointer's) is a kept piece with the renderer's own pixels, so a steady
+// frame that draws one is still left out; in the world view it stays the renderer's.
+TEST(SdlDrawing, ASmallRingIsAKeptPieceWithTheRenderersPixels) {
+    Offscreen o;
+    ASSERT_NE(o.d, nullptr);
+    SdlDrawing& d = *o.d;
+    d.setGuiScale(1.5);
+    auto ring = [&](double x, bool world) {
+        d.beginFrame(Rgb{0, 0, 40});
+        if (world) d.setWorldView({0, 0, 1});
+        d.setColour(Rgb{255, 255, 0});
+        d.circleOutline(x, 60.5, 3);
+        d.clearWorldView();
+    };
+    auto pixels = [&] {
+        std::vector<uint32_t> box;
+        for (int y = 80; y < 102; ++y)
+            for (int x = 140; x < 162; ++x) box.push_back(d.pixelAt(x, y));
+        d.endFrame();
+        return box;
+    };
+    ring(100.5, true);
+    const std::vector<uint32_t> drawn = pixels();
+    ASSERT_NE(std::count(drawn.begin(), drawn.end(), 0xFFFF00u), 0);
+    ring(100.5, false);
+    EXPECT_EQ(pixels(), drawn);
+    const uint64_t before = d.framesUnchanged();
+    for (int i = 0; i < 3; ++i) {
+        ring(100.5, false);
+        d.endFrame();
+    }
+    EXPECT_EQ(d.framesUnchanged(), before + 2);
+    // Moved, it is shown where it now is.
+    ring(102, false);
+    d.endFrame();
+    EXPECT_EQ(d.framesUnchanged(), before + 2);
+    EXPECT_EQ(d.pixelAt(157, 90), 0xFFFF00u);
+}
+
 // The texts of the last finished frame are kept for scripted checks, skipped frame or not.
 TEST(SdlDrawing, TheLastFramesTextsAreKept) {
     Offscreen o(false);

@@ -16,6 +16,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Vertex;
+struct SDL_Color;
 struct _TTF_Font;
 
 // A run of one row of a kept piece: opaque runs are copied, mixed ones blended, long runs of
@@ -243,6 +244,8 @@ class SdlDrawing : public Drawing {
     bool packGlyph(Font& f, SDL_Surface* image, Glyph& out);
     double lineWidthPixels(Font& f, std::string_view line);
     double measureLinePixels(Font& f, std::string_view line);
+    // The ring as a kept piece on the software window; false when none could be made.
+    bool keptRing(double cx, double cy, double r, double t, int n, SDL_Color col);
     void applyDrawColour();
     void quad(double x1, double y1, double x2, double y2, double widthPx);
     // The software window's lines straight into its pixels, a span per row of each quad
