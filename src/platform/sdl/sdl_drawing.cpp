@@ -209,6 +209,45 @@ void SdlDrawing::applyDrawColour() {
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, alphaByte(alpha()));
 }
 
+bool SdlDrawing::keptFill(int x, int y, int w, int h) {
+    if (!software_ || target_ != -1 || inWorldView() || blendMode() != BlendMode::Normal ||
+        w <= 0 || h <= 0)
+        return false;
+    SDL_Surface* out = frameSurface();
+    if (out == nullptr || !directPixels(out)) return false;
+    const Rgb c = colour();
+    const Uint32 a = alphaByte(alpha());
+    auto ch = [a](Uint32 v) { return (v * a + 127) / 255; };
+    const Uint32 pixel = (a << 24) | (ch(c.r) << 16) | (ch(c.g) << 8) | ch(c.b);
+    // Keys of text lines begin with a font's serial, never this.
+    const int64_t head[3] = {-2, (int64_t{w} << 32) | h, pixel};
+    std::string& key = lineKey_;
+    key.assign(reinterpret_cast<const char*>(head), sizeof head);
+    auto it = lines_.find(key);
+    if (it == lines_.end()) {
+        // Its pixels are never read: every row is one span of the colour.
+        CachedLine made;
+        Prepared& p = made.prepared;
+        p.serial = ++pieceSerial_;
+        p.inkW = w;
+        p.inkH = h;
+        p.opaque = a == 255;
+        p.premultiplied.assign(1, pixel);
+        p.spans.assign(
+            static_cast<size_t>(h),
+            PixelSpan{0, w, a == 255 ? PixelSpanKind::Fill : PixelSpanKind::Shade, pixel});
+        p.rowSpans.resize(static_cast<size_t>(h) + 1);
+        for (int r = 0; r <= h; ++r) p.rowSpans[static_cast<size_t>(r)] = static_cast<uint32_t>(r);
+        p.bytes = p.spans.size() * sizeof(PixelSpan);
+        if (preparedBytes_ + p.bytes > kPreparedBudget) return false;
+        preparedBytes_ += p.bytes;
+        it = lines_.emplace(key, std::move(made)).first;
+    }
+    it->second.prepared.lastFrame = frame_;
+    drawPrepared(it->second.prepared, x, y);
+    return true;
+}
+
 void SdlDrawing::fillRect(double left, double top, double right, double bottom) {
     if (!(alpha() > 0)) return;
     const double k = guiScale();
@@ -216,6 +255,11 @@ void SdlDrawing::fillRect(double left, double top, double right, double bottom) 
                       static_cast<float>(guiY(std::min(top, bottom)) * k),
                       static_cast<float>(std::max(guiLength(std::fabs(right - left)) * k, 1.0)),
                       static_cast<float>(std::max(guiLength(std::fabs(bottom - top)) * k, 1.0))};
+    // The software renderer fills the whole pixels its truncated rectangle names; the same
+    // pixels as a kept piece keep a GUI frame one that can be left out when unchanged.
+    if (keptFill(static_cast<int>(r.x), static_cast<int>(r.y), std::max(1, static_cast<int>(r.w)),
+                 std::max(1, static_cast<int>(r.h))))
+        return;
     beforeRenderer();
     applyDrawColour();
     SDL_RenderFillRectF(renderer_, &r);

@@ -246,6 +246,9 @@ class SdlDrawing : public Drawing {
     double measureLinePixels(Font& f, std::string_view line);
     // The ring as a kept piece on the software window; false when none could be made.
     bool keptRing(double cx, double cy, double r, double t, int n, SDL_Color col);
+    // A rectangle of window pixels in the current colour as a kept piece on the software
+    // window; false when it cannot be one there (then the renderer draws it).
+    bool keptFill(int x, int y, int w, int h);
     void applyDrawColour();
     void quad(double x1, double y1, double x2, double y2, double widthPx);
     // The software window's lines straight into its pixels, a span per row of each quad
