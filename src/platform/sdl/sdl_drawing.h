@@ -122,6 +122,8 @@ class SdlDrawing : public Drawing {
     int textureCount() const;
     int glyphsRasterised() const { return glyphsRasterised_; }
     size_t preparedCount() const { return prepared_.size() + lines_.size(); }
+    // The bytes those kept pieces' copies take.
+    size_t preparedBytes() const { return preparedBytes_; }
     uint32_t pixelAt(int x, int y);
     // How many groups of rows the last settled frame was drawn in (1: the calling thread's).
     int groupsLastDrawn() const { return groupsLastDrawn_; }
@@ -152,7 +154,11 @@ class SdlDrawing : public Drawing {
         // Level 0 is the file; each further level halves it, for sharp downscaling.
         std::vector<SDL_Texture*> levels;
         int pixelWidth = 0, pixelHeight = 0;
+        // Its file was there when it was added and has not been decoded yet.
+        bool pending = false;
     };
+    // Decodes a pending sprite's file into its levels (none when it cannot be read).
+    void loadSprite(Sprite& s) const;
     struct Surface {
         SDL_Texture* texture = nullptr;
         int pixelWidth = 0, pixelHeight = 0;
@@ -260,7 +266,8 @@ class SdlDrawing : public Drawing {
     std::string fontFolder_;
     std::vector<Font> fonts_;
     Font fallback_;
-    std::vector<Sprite> sprites_;
+    // Mutable: asking whether a pending sprite exists decodes it.
+    mutable std::vector<Sprite> sprites_;
     std::vector<Surface> surfaces_;
     int target_ = -1;
     uint64_t surfaceLosses_ = 0;
