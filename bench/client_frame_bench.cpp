@@ -84,6 +84,12 @@ const std::vector<uint8_t>& hostSnapshot(const std::filesystem::path& folder) {
     return bytes;
 }
 
+// Live heap bytes as glibc counts them, the large mapped blocks included.
+size_t heapBytes() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
 // The first star the seat owns, by id; 0 when none.
 int ownStar(const Game& g) {
     const obj_ClientController& c = g.ClientController;
@@ -112,6 +118,9 @@ struct ClientWindow {
     std::unique_ptr<Game> g;
     SdlDrawing* d = nullptr;
     std::string why;
+    // The live heap with the window open, after the program's start-up (art, fonts, tables)
+    // and with the snapshot applied.
+    size_t heapAtWindow = 0, heapAtStart = 0, heapInGame = 0;
 
     bool open(int reader, int zoom) {
         if (root.path.empty()) return fail("no data root");
@@ -121,8 +130,11 @@ struct ClientWindow {
         if (snapshot.empty()) return fail("the host could not make the mid-game");
         g = std::make_unique<Game>(*platform);
         d = static_cast<SdlDrawing*>(platform->drawing());
+        heapAtWindow = heapBytes();
         scr_ApplicationCreate(*g);
+        heapAtStart = heapBytes();
         if (!enterMidGame(*g, snapshot)) return fail("the snapshot was not taken");
+        heapInGame = heapBytes();
         // The first frames show the galaxy welcome of round 1; it is acknowledged as a player
         // would.
         for (int i = 0; i < 3; ++i) frame(true);
@@ -289,10 +301,14 @@ void BM_ClientMemory(benchmark::State& state) {
             w.frame(true);
         }
     }
-    const struct mallinfo2 m = mallinfo2();
     state.counters["peak_rss_mib"] = statusBytes("VmHWM") / mib;
     state.counters["rss_mib"] = statusBytes("VmRSS") / mib;
-    state.counters["heap_mib"] = double(m.uordblks + m.hblkhd) / mib;
+    state.counters["heap_mib"] = double(heapBytes()) / mib;
+    state.counters["heap_window_mib"] = double(w.heapAtWindow) / mib;
+    state.counters["heap_started_mib"] = double(w.heapAtStart) / mib;
+    state.counters["heap_in_game_mib"] = double(w.heapInGame) / mib;
+    state.counters["kept_pieces_mib"] = double(w.d->preparedBytes()) / mib;
+    state.counters["textures"] = w.d->textureCount();
     state.counters["snapshot_kib"] = double(hostSnapshot(w.root.path).size()) / 1024;
 }
 BENCHMARK(BM_ClientMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
