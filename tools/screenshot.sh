@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # Screenshots of the real program: runs quorvane under Xvfb at a window size, plays a scripted
 # input file (see src/platform/sdl/input_script.h) and leaves the PNG frames it asks for.
-# Usage: tools/screenshot.sh [-s WIDTHxHEIGHT] [-o OUTPUT_FOLDER] [-b BUILD_FOLDER] [SCRIPT]
+# Usage: tools/screenshot.sh [-s WIDTHxHEIGHT] [-o OUTPUT_FOLDER] [-b BUILD_FOLDER]
+#                            [-c SETTINGS_INI] [SCRIPT]
 #   Without a script: the title's prompt once the intro has played, as startup.png. Shot
 #   paths in the script are taken from the output folder. Exits non-zero when the program
-#   fails or a requested PNG is missing.
+#   fails or a requested PNG is missing. -c starts the program with that settings file.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 size=1280x720
 out=$PWD
 build=${QV_BUILD_DIR:-"$root/build"}
-while getopts "s:o:b:" opt; do
+settings=
+while getopts "s:o:b:c:" opt; do
   case $opt in
     s) size=$OPTARG ;;
     o) out=$OPTARG ;;
     b) build=$OPTARG ;;
-    *) sed -n '2,6p' "$0" >&2; exit 2 ;;
+    c) settings=$OPTARG ;;
+    *) sed -n '2,8p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -40,12 +43,13 @@ mapfile -t shots < <(sed -n 's/^[[:space:]]*shot[[:space:]]\+\([^[:space:]]*\).*
 for s in "${shots[@]}"; do rm -f "$out/$s"; done
 
 mkdir -p "$work/data" "$work/home"
+[ -z "$settings" ] || cp "$settings" "$work/data/HalvexSettings.ini"
 # A fresh data root, the fonts from assets/, the software renderer as on any headless display.
 (cd "$out" && env QUORVANE_DATA_ROOT="$work/data" XDG_DATA_HOME="$work/home" \
   QUORVANE_FONT_DIR="$root/assets" QUORVANE_WINDOW_SIZE="$size" QUORVANE_INPUT_SCRIPT="$script" \
   SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
   LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$root/tools/lsan_system.supp" \
-  timeout 300 xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" "$program") >"$work/log" 2>&1 || {
+  timeout 900 xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" "$program") >"$work/log" 2>&1 || {
   cat "$work/log" >&2
   echo "the program failed" >&2
   exit 1

@@ -133,7 +133,7 @@ void scr_ApplicationDraw(Game& g) {
     // from being left out as unchanged.
     const GuiFrameValues v = guiFrameValues(g, false);
     const bool covered = g.global.StartupPresentationPhase < 2 || v.TitleHierarchySurface ||
-                         v.LobbyLayoutActive || guiFrameCoversWorld(g, *d);
+                         v.LobbyLayoutActive || guiFrameCoversWorld(g);
     if (!g.ServerController.DedicatedRenderDisabled && !covered) scr_MapDraw(g, *d);
     const GuiFrameReport frame = scr_UIGuiDraw(g, *d, g.UIController);
     // The combat replay viewer's own draw comes after the screens, over them.

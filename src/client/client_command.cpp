@@ -284,10 +284,13 @@ void tutorialClose(Game& g, bool disable) {
         ui.TutorialSeenMask |= int64_t(1) << (ui.TutorialTopicID - 1);
     IniFile ini;
     FileSystem& fs = g.platform.files();
-    ini.open(fs, g.platform.settingsPath("HalvexSettings.ini"));
-    ini.writeReal("Tutorials", "Enabled", ui.TutorialsEnabled ? 1 : 0);
-    ini.writeReal("Tutorials", "SeenMask", double(ui.TutorialSeenMask));
-    ini.close(fs);
+    // A settings file that is there but cannot be read is left as it is: saving the empty
+    // document over it would lose every other setting.
+    if (ini.open(fs, g.platform.settingsPath("HalvexSettings.ini"))) {
+        ini.writeReal("Tutorials", "Enabled", ui.TutorialsEnabled ? 1 : 0);
+        ini.writeReal("Tutorials", "SeenMask", double(ui.TutorialSeenMask));
+        (void)ini.close(fs);
+    }
     ui.TutorialOpen = false;
     ui.TutorialTopicID = 0;
     ui.TutorialPendingTopicID = 0;

@@ -10,6 +10,7 @@
 #include "screens/ingame/footer.h"
 #include "screens/ingame/hud.h"
 #include "screens/ingame/overlays.h"
+#include "screens/ingame/plan_your_turn.h"
 #include "screens/panel_chain.h"
 #include "screens/reader/reader_draw.h"
 #include "screens/replay/turn_replay_draw.h"
@@ -143,6 +144,11 @@ bool isPlainButton(std::string_view command) {
     return !isSubmitButton(command) && command != "CampaignSelectRow";
 }
 
+// The plain pass while the current orders report covers the plan panel's actions.
+bool isPlainUncoveredButton(std::string_view command) {
+    return isPlainButton(command) && !mainMapActionCommand(command);
+}
+
 }  // namespace
 
 // The viewer draws itself over the screens after the frame; here the screens only learn that
@@ -218,13 +224,13 @@ void guiFrameDrawButtons(const GuiFrame& f, bool (*keep)(std::string_view comman
     }
 }
 
-bool guiFrameCoversWorld(const Game& g, const Drawing& d) {
+bool guiFrameCoversWorld(const Game& g) {
     // The views that end the frame before the reader's step, in scr_UIGuiDraw's order.
     if (galaxyStartupProgress(g).visible || g.global.StartupPresentationPhase < 2 ||
         g.TurnReplay.Exists || scr_PrivateSeatApprovalRequest(g) != nullptr ||
         g.ServerController.PrivatePairPanel || g.ClientController.CheatMenuOpen)
         return false;
-    return readerCoversWindow(g, d);
+    return readerCoversWindow(g);
 }
 
 GuiFrameReport scr_UIGuiDraw(const Game& g, Drawing& d, PlateSlots& plates) {
@@ -270,9 +276,10 @@ GuiFrameReport scr_UIGuiDraw(const Game& g, Drawing& d, PlateSlots& plates) {
     drawBackdrops(f);
     frameHeaderDraw(f);
     report.panel = panelChainDraw(f);
-    guiFrameDrawButtons(f, isPlainButton);
+    const bool covered = planPanelUnderOrdersReport(g);
+    guiFrameDrawButtons(f, covered ? isPlainUncoveredButton : isPlainButton);
     if (f.v.StarFooterShown) guiFrameRun(f, GuiFrameStep::StarFooter);
-    guiFrameDrawButtons(f, isSubmitButton);
+    if (!covered) guiFrameDrawButtons(f, isSubmitButton);
     if (!g.ClientController.CheatMenuOpen) guiFrameRun(f, GuiFrameStep::ReaderPanel);
     guiFrameRun(f, GuiFrameStep::PurchaseRail);
     guiFrameRun(f, GuiFrameStep::HudBalance);

@@ -6,6 +6,7 @@
 #include "client/star_selection.h"
 #include "game.h"
 #include "host/galaxy_startup.h"
+#include "screens/ingame/plan_your_turn.h"
 #include "screens/reader/reader_draw.h"
 #include "screens/shipyard/shipyard.h"
 #include "sim/world_state.h"
@@ -14,9 +15,11 @@
 void uiVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) {
     if (galaxyStartupProgress(g).visible) return;
     const obj_UIController& ui = g.UIController;
+    const bool covered = planPanelUnderOrdersReport(g);
     for (int i = 0; i < ui.ButtonCount; ++i) {
         const size_t b = static_cast<size_t>(i);
         if (ui.ButtonWidthAR[b] <= 0) continue;
+        if (covered && mainMapActionCommand(ui.ButtonCommandAR[b])) continue;
         out.push_back({uiButtonLabelShown(ui.ButtonCommandAR[b], ui.ButtonLabelAR[b]),
                        ui.ButtonXAR[b] * k, ui.ButtonYAR[b] * k, ui.ButtonWidthAR[b] * k,
                        ui.ButtonHeight * k});

@@ -269,4 +269,15 @@ TEST_F(ClientTest, TutorialConfirmWithDismissAllTurnsTutorialsOff) {
     ui.TutorialDismissAll = false;
     scr_ClientCommand(g, "TutorialDismiss");
     EXPECT_EQ(opened, 5);
+
+    // A settings file that is there but cannot be read is not saved over: it holds the
+    // other settings. The pop-up still closes.
+    const std::string path = platform.settingsPath("HalvexSettings.ini");
+    platform.files_.makeUnreadable(path);
+    const int replaces = platform.files_.replacesStarted();
+    ui.TutorialOpen = true;
+    ui.TutorialTopicID = 6;
+    scr_ClientCommand(g, "TutorialDismiss");
+    EXPECT_FALSE(ui.TutorialOpen);
+    EXPECT_EQ(platform.files_.replacesStarted(), replaces);
 }

@@ -3,11 +3,14 @@
 // drawn by the GUI frame on the recording back end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
+#include "screens/reader/reader_draw.h"
 #include "screens_fixture.h"
 #include "sim/rule_tables.h"
 #include "ui/layout_pass.h"
+#include "ui/ui_startup.h"
 
 namespace {
 
@@ -325,3 +328,36 @@ TEST(InGamePanels, DedicatedHostSeesTheAdministratorsView) {
 }
 
 }  // namespace
+
+TEST(InGamePanels, TheOrdersReportTakesThePlanPanelsPlace) {
+    // The report covers the side panel and takes every tap: the plan panel's heading and its
+    // actions are neither drawn under it nor offered to a scripted click.
+    InGame t;
+    auto shown = [&] {
+        std::vector<VisibleButton> out;
+        uiVisibleButtons(t.g, 1, out);
+        std::vector<std::string> labels;
+        for (const VisibleButton& b : out) labels.push_back(b.label);
+        return labels;
+    };
+    auto has = [](const std::vector<std::string>& v, const char* s) {
+        return std::find(v.begin(), v.end(), s) != v.end();
+    };
+    for (int kind : {0, 7}) {
+        SCOPED_TRACE(kind);
+        t.ui().ReaderKind = kind;
+        t.layout();
+        ASSERT_TRUE(t.ui().MainMapActions);
+        scr_ReaderDrawPrepare(t.g);
+        t.frame();
+        const bool open = kind == 7;
+        EXPECT_EQ(t.drew("PLAN YOUR TURN"), !open);
+        EXPECT_EQ(t.drew("Select one of your stars to begin"), !open);
+        EXPECT_EQ(t.drew("Move [M]"), !open);
+        EXPECT_EQ(t.drew("Submit Orders [Enter]"), !open);
+        const std::vector<std::string> labels = shown();
+        EXPECT_EQ(has(labels, "Orders [O]"), !open);
+        EXPECT_EQ(has(labels, "Submit Orders [Enter]"), !open);
+        EXPECT_EQ(has(labels, "Remove order [Delete]"), open);
+    }
+}

@@ -17,22 +17,7 @@
 namespace {
 
 struct Reader : ScreensGame {
-    Reader() {
-        obj_ClientController& m = c();
-        m.StarCount = 6;
-        m.PlayerCount = 2;
-        m.StarIDAR = {1, 2, 3, 4, 5, 6};
-        m.StarKnownAR.assign(6, true);
-        m.StarIntelAR.assign(6, true);
-        m.StarOwnerAR.assign(6, 0);
-        m.StarUnitsAR.assign(6, 0);
-        m.StarUnitOwnerAR.assign(6, 0);
-        m.StarShipCountAR.resize(6, m.ShipTypeCount, 0);
-        m.StarStructureAR.resize(6, m.StructureTypeCount, false);
-        m.LocalPlayerID = 1;
-        m.SessionPhase = 1;
-        m.PlayerRaceIDAR[0] = m.PlayerRaceIDAR[1] = 1;
-    }
+    Reader() { sixStarMirror(c()); }
     int sc1() { return c().ShipTypeIDAR[0]; }
     void build(int kind) {
         ui().ReaderKind = kind;

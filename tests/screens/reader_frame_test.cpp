@@ -6,11 +6,15 @@
 #include <functional>
 #include <string>
 
+#include "client/client_command.h"
 #include "screens/reader/reader_content.h"
 #include "screens/reader/reader_draw.h"
 #include "screens/reader/reader_geometry.h"
 #include "screens_fixture.h"
+#include "sim/order_row.h"
+#include "sim/purchases.h"
 #include "ui/input_fixture.h"
+#include "ui/ui_art.h"
 
 namespace {
 
@@ -350,6 +354,246 @@ TEST(ReaderInputStep, TheDrawerLeavesTheMapBesideItItsInputButTakesE) {
     EXPECT_TRUE(t.consumed());
 }
 
+// A seat's small mirror: six known stars, star 1 its own with a Shipyard, era 1.
+void seatMirror(Game& g) {
+    obj_ClientController& m = g.ClientController;
+    sixStarMirror(m);
+    m.StarOwnerAR[0] = 1;
+    m.StarStructureAR(0, kStructureShipyard) = true;
+    m.PlayerEraAR[0] = m.PlayerEraAR[1] = 1;
+}
+
+// The purchase drawer fully in at the seat's own star 1.
+void openDrawer(ReaderInput& t) {
+    seatMirror(t.g);
+    t.c().SelectedStarID = 1;
+    scr_ClientCommand(t.g, "PurchaseUnit");
+    t.ui().ReaderKind = 5;
+    t.ui().PurchaseDrawerProgress = 1;
+    t.ui().DrawerSlideDueUs = 0;
+}
+
+// What a tap on a listed control must do: the commands it sends and, unless -1, the kind
+// the reader shows afterwards.
+struct TapEffect {
+    std::string label;
+    std::vector<std::string> sent;
+    int kind = -1;
+};
+
+struct ListedCase {
+    const char* name;
+    std::function<void(ReaderInput&)> setUp;
+    // The controls in listing order; a row's label is its first line.
+    std::function<std::vector<TapEffect>(ReaderInput&)> effects;
+};
+
+std::string firstLine(const std::string& text) {
+    return text.substr(0, text.find('#'));
+}
+
+std::vector<VisibleButton> listed(ReaderInput& t) {
+    t.frame();
+    scr_ReaderDrawPrepare(t.g);
+    std::vector<VisibleButton> out;
+    readerVisibleButtons(t.g, 1, out);
+    return out;
+}
+
+TEST(ReaderInputStep, EveryListedControlDoesWhatItsButtonDoesWhenTappedAtItsCentre) {
+    using V = std::vector<std::string>;
+    auto queued = [](ReaderInput& t) {
+        seatMirror(t.g);
+        OrderRow o{};
+        o[kOrderSource] = 1;
+        o[kOrderQuantity] = 1;
+        o[kOrderPurchaseCode] = uint32_t(t.c().ShipTypeIDAR[0]);
+        for (size_t r = 0; r < 2; ++r) t.c().PendingOrderAR[r] = o;
+        t.c().PendingCount = 2;
+    };
+    auto fought = [](ReaderInput& t) {
+        seatMirror(t.g);
+        obj_ClientController& m = t.c();
+        m.ResultCount = 1;
+        m.ResultKindAR[0] = 2;
+        m.ResultReasonAR[0] = "Won";
+        m.ResultLogOrderAR = {0};
+        m.ResultLogHiddenAR = {false};
+        m.ReviewIndex = 0;
+        m.TurnLogOpen = true;
+    };
+    const ListedCase cases[] = {
+        {"menu",
+         [](ReaderInput& t) {
+             t.c().LocalPlayerID = 1;
+             t.ui().ReaderKind = 8;
+         },
+         [](ReaderInput&) {
+             return std::vector<TapEffect>{{"Resume Game [Esc]", {}, 0},
+                                           {"Help [F1]", {}, 2},
+                                           {"Return to Main Menu [F11]", {"RestartGame"}, 8},
+                                           {"Quit Game [Ctrl+Q]", {"CloseGame"}, 8},
+                                           {"Withdraw control", {"WithdrawControl"}, 8}};
+         }},
+        {"withdraw control", [](ReaderInput& t) { t.ui().ReaderKind = 12; },
+         [](ReaderInput&) {
+             return std::vector<TapEffect>{{"Cancel [Esc]", {"CancelWithdrawControl"}},
+                                           {"Withdraw control", {"ConfirmWithdrawControl"}}};
+         }},
+        {"galaxy welcome", [](ReaderInput& t) { t.ui().ReaderKind = 13; },
+         [](ReaderInput&) {
+             return std::vector<TapEffect>{{"Continue", {"AcknowledgeGalaxyWelcome"}}};
+         }},
+        {"help tabs", [](ReaderInput& t) { t.ui().ReaderKind = 3; },
+         [](ReaderInput&) {
+             return std::vector<TapEffect>{{"Close [Esc]", {}, 0}, {"Stats and rules", {}, 2},
+                                           {"Combat deck", {}, 3}, {"Full reference", {}, 4},
+                                           {"Races", {}, 10},      {"Page up", {}, 3},
+                                           {"Page down", {}, 3}};
+         }},
+        {"orders report",
+         [&](ReaderInput& t) {
+             queued(t);
+             t.ui().ReaderKind = 7;
+         },
+         [](ReaderInput& t) {
+             return std::vector<TapEffect>{
+                 {"Close [Esc]", {}, 0},
+                 {"Merge combat orders", {"MergeCombatOrders"}, 7},
+                 {"Ungroup selected", {"MergeCombatOrders 1 0"}, 7},
+                 {"Clear selection", {}, 7},
+                 {"Remove order [Delete]", {"ReportRemoveOrder"}, 7},
+                 {"Change route", {"ReportCycleRoute"}, 7},
+                 {firstLine(t.ui().ReaderTextAR[0]), {"SelectDraftOrder"}, 7},
+                 {firstLine(t.ui().ReaderTextAR[1]), {"SelectDraftOrder 1 0"}, 7},
+                 {"Page up", {}, 7},
+                 {"Page down", {}, 7}};
+         }},
+        {"order log",
+         [&](ReaderInput& t) {
+             fought(t);
+             t.ui().ReaderKind = 9;
+         },
+         [](ReaderInput& t) {
+             return std::vector<TapEffect>{
+                 {"Close [Esc]", {}, 0},
+                 {"Watch round [W]", {"WatchRound"}, 9},
+                 {"Older round [Left]", {"PreviousTurnLog"}},
+                 {"Newer round [Right]", {"NextTurnLog"}},
+                 {firstLine(t.ui().ReaderTextAR[0]), {"OpenCombatLog"}, 6},
+                 {"Page up", {}, 9},
+                 {"Page down", {}, 9}};
+         }},
+        {"combat detail",
+         [&](ReaderInput& t) {
+             fought(t);
+             t.c().LogDetailOpen = true;
+             t.ui().ReaderKind = 6;
+         },
+         [](ReaderInput&) {
+             return std::vector<TapEffect>{
+                 {"Back [Esc]", {}, 9},
+                 {"Visual replay unavailable for this record", {"WatchCombat"}, 6},
+                 {"Page up", {}, 6},
+                 {"Page down", {}, 6}};
+         }},
+        {"purchase drawer",
+         [](ReaderInput& t) {
+             openDrawer(t);
+             scr_ClientCommand(t.g, "AdjustPurchaseShip", t.c().ShipTypeIDAR[0], 2);
+         },
+         [](ReaderInput& t) {
+             std::vector<TapEffect> e{{"Close [Esc]", {"CancelDraft"}},
+                                      {t.ui().ReaderEraLabel, {"PurchaseEra"}, 5},
+                                      {"Ships", {}, 5},
+                                      {"Structures", {}, 5},
+                                      {"Help", {}, 2},
+                                      {"Shipyard [Y]", {}, 11}};
+             const obj_UIController& ui = t.ui();
+             // What the body shows of the list: a strip scrolled out of it is not offered.
+             auto shown = [&](double top) { return top - ui.ReaderScroll < ui.ReaderBodyHeight; };
+             for (int i = 0; i < ui.ReaderCount; ++i) {
+                 const std::string id = std::to_string(ui.ReaderValueAR[size_t(i)]);
+                 if (!shown(ui.ReaderRowTopAR[size_t(i)] + 2)) break;
+                 e.push_back(
+                     {firstLine(ui.ReaderTextAR[size_t(i)]), {"ChoosePurchaseShip " + id + " 0"}});
+                 if (!shown(ui.ReaderPurchaseControlYAR[size_t(i)])) break;
+                 for (const char* step : {"-10", "-1", "1", "10"})
+                     e.push_back({step[0] == '-' ? step : std::string("+") + step,
+                                  {"AdjustPurchaseShip " + id + " " + step}});
+                 // Only a drafted ship's add control acts.
+                 const bool drafted = i == 0;
+                 e.push_back({drafted ? "Add order x2" : "Add order x0",
+                              drafted ? V{"CommitPurchaseShip " + id + " 0"} : V{}});
+             }
+             e.push_back({"Page up", {}, 5});
+             e.push_back({"Page down", {}, 5});
+             return e;
+         }},
+    };
+    for (const ListedCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        ReaderInput probe;
+        k.setUp(probe);
+        const std::vector<VisibleButton> buttons = listed(probe);
+        const std::vector<TapEffect> effects = k.effects(probe);
+        std::vector<std::string> labels, expected;
+        for (const VisibleButton& b : buttons)
+            labels.push_back(b.label.substr(0, b.label.find('\n')));
+        for (const TapEffect& e : effects) expected.push_back(e.label);
+        ASSERT_EQ(labels, expected);
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            SCOPED_TRACE(labels[i]);
+            ReaderInput t;
+            k.setUp(t);
+            (void)listed(t);
+            t.clear();
+            const VisibleButton& b = buttons[i];
+            t.tap(b.x + b.width / 2, b.y + b.height / 2);
+            EXPECT_EQ(t.log(), effects[i].sent);
+            if (effects[i].kind >= 0) {
+                EXPECT_EQ(t.ui().ReaderKind, effects[i].kind);
+            }
+        }
+    }
+}
+
+TEST(ReaderInputStep, DigitsPickTheSameDrawerRowWhereverThePointerStands) {
+    // Over the drawer the reader takes the digit; over the map beside it the map's keys do.
+    // Both count the rows as the drawer lists them.
+    struct Outcome {
+        std::vector<int> drafts;
+        std::vector<uint32_t> codes;
+        bool operator==(const Outcome&) const = default;
+    };
+    for (int tab : {0, 1})
+        for (int digit : {1, 2, 3}) {
+            SCOPED_TRACE("tab " + std::to_string(tab) + " digit " + std::to_string(digit));
+            std::vector<Outcome> seen;
+            for (bool overMap : {false, true}) {
+                ReaderInput t;
+                openDrawer(t);
+                t.c().PurchaseCategory = tab;
+                (void)listed(t);
+                const double x = overMap ? 100 : t.ui().ReaderBodyX + 10;
+                t.in.pointer(0, x, t.ui().ReaderBodyY + 10, false);
+                t.frame();
+                EXPECT_EQ(t.consumed(), !overMap);
+                t.in.press(keyDigit(digit));
+                t.frame();
+                Outcome o{t.c().PurchaseQuantityDraftAR, {}};
+                for (int r = 0; r < t.c().PendingCount; ++r)
+                    o.codes.push_back(t.c().PendingOrderAR[size_t(r)][kOrderPurchaseCode]);
+                seen.push_back(o);
+            }
+            EXPECT_EQ(seen[0], seen[1]);
+            const bool acted = std::any_of(seen[0].drafts.begin(), seen[0].drafts.end(),
+                                           [](int q) { return q > 0; }) ||
+                               !seen[0].codes.empty();
+            EXPECT_TRUE(acted);
+        }
+}
+
 // ---- Drawing ----
 
 struct ReaderDraw : ScreensGame {
@@ -469,6 +713,26 @@ TEST(ReaderDrawing, WithoutASurfaceTheRowsGoButTitleAndButtonsStay) {
     t.drawWith(9, 5);
     EXPECT_NE(t.ui().ReaderSurface, kept);
     EXPECT_TRUE(t.drew("Row 0"));
+}
+
+TEST(ReaderDrawing, FullWindowKindsHideWhatIsBeneathEvenWithoutTheGraniteArt) {
+    ReaderDraw t;
+    t.inPlay();
+    t.d.freeSprite(uiArtSprite(t.g, "back_UIGranite"));
+    t.c().TurnLogOpen = true;
+    for (int kind : {13, 9, 2}) {
+        SCOPED_TRACE(kind);
+        t.drawWith(kind, 2);
+        // An opaque fill of the whole GUI, after the plan panel and before the reader's texts.
+        int fill = -1;
+        const std::string whole = "fill 0,0 " + drawNum(t.ui().GUIWidth) + "," +
+                                  drawNum(t.ui().GUIHeight) + " #10161D a1";
+        for (size_t i = 0; i < t.d.log.size(); ++i)
+            if (t.d.log[i] == whole) fill = int(i);
+        ASSERT_GE(fill, 0);
+        EXPECT_LT(t.position("PLAN YOUR TURN"), fill);
+        EXPECT_GT(t.position("Page up"), fill);
+    }
 }
 
 TEST(ReaderDrawing, ALongTitleLosesCharactersUntilItFits) {

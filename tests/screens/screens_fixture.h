@@ -7,6 +7,23 @@
 #include "ui/ui_controller.h"
 #include "ui/ui_fixture.h"
 
+// Seat 1 of 2 in play with six known stars that nobody owns yet.
+inline void sixStarMirror(obj_ClientController& m) {
+    m.StarCount = 6;
+    m.PlayerCount = 2;
+    m.StarIDAR = {1, 2, 3, 4, 5, 6};
+    m.StarKnownAR.assign(6, true);
+    m.StarIntelAR.assign(6, true);
+    m.StarOwnerAR.assign(6, 0);
+    m.StarUnitsAR.assign(6, 0);
+    m.StarUnitOwnerAR.assign(6, 0);
+    m.StarShipCountAR.resize(6, m.ShipTypeCount, 0);
+    m.StarStructureAR.resize(6, m.StructureTypeCount, false);
+    m.LocalPlayerID = 1;
+    m.SessionPhase = 1;
+    m.PlayerRaceIDAR[0] = m.PlayerRaceIDAR[1] = 1;
+}
+
 struct ScreensGame : UiGame {
     ScreensGame() {
         start();

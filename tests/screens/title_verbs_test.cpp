@@ -62,6 +62,24 @@ TEST(TitleVerbs, MenuChangesKeepTheSelectionRules) {
     EXPECT_FALSE(gl.StartupTitleOptionsOpen || gl.StartupNotificationSettingsOpen);
 }
 
+TEST(TitleVerbs, ASettingsFileThatCannotBeReadIsNotWrittenOver) {
+    TitleGame t;
+    t.settings("[Settings]\nLanguage=en\n[GalaxyWelcome]\n20000-7-1=1\n");
+    t.t->platform.files_.makeUnreadable(t.g.platform.settingsPath("HalvexSettings.ini"));
+    t.g.global.StartupTitleOptionsOpen = true;
+    obj_UIController& ui = t.g.UIController;
+    const int replaces = t.t->platform.files_.replacesStarted();
+    ui.TextSize = 1;
+    scr_ClientCommand(t.g, "TextSize");
+    scr_ClientCommand(t.g, "MenuSize");
+    const bool tutorials = ui.TutorialsEnabled;
+    scr_ClientCommand(t.g, "TitleToggleTutorials");
+    // The settings still change for this run; the file keeps every other setting.
+    EXPECT_EQ(ui.TextSize, 2);
+    EXPECT_NE(ui.TutorialsEnabled, tutorials);
+    EXPECT_EQ(t.t->platform.files_.replacesStarted(), replaces);
+}
+
 TEST(TitleVerbs, SettingsChangeInPlaceAndAreWrittenEachTime) {
     TitleGame t(2);
     obj_UIController& ui = t.g.UIController;

@@ -105,8 +105,18 @@ void mainMapActionColumnStep(Game& g) {
     ui.FooterY = ui.ActionPlateBottom + 16;
 }
 
+bool planPanelUnderOrdersReport(const Game& g) {
+    return g.UIController.ReaderKind == 7 && g.UIController.MainMapActions;
+}
+
+bool mainMapActionCommand(std::string_view command) {
+    return command == "BeginMove" || command == "BeginCombat" || command == "PurchaseUnit" ||
+           command == "ToggleOrders" || command == "ToggleTurnLog" || isSubmit(command);
+}
+
 void planYourTurnDraw(const GuiFrame& f) {
     const GuiFrameValues& v = f.v;
+    if (planPanelUnderOrdersReport(f.g)) return;
     // On the action plate the heading stands in the plate's top band, clear of the column.
     PanelLines lines = v.ActionPlateShown ? PanelLines(f, v.ActionPlateLeft, v.ActionPlateTop,
                                                        v.GUIWidth - v.ActionPlateLeft - 32)

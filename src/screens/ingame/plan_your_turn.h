@@ -2,6 +2,8 @@
 // plate, the submit button alone in the bottom-right corner, and the planning heading.
 #pragma once
 
+#include <string_view>
+
 struct Game;
 struct GuiFrame;
 
@@ -11,3 +13,9 @@ void actionPlateStep(Game& g);
 // The pass's step that lays out the action column (a no-op unless the actions show in play).
 void mainMapActionColumnStep(Game& g);
 void planYourTurnDraw(const GuiFrame& f);
+
+// The current orders report stands in the side panel's place: the plan panel's heading and its
+// action buttons lie under it and take no input (the report takes every tap), so they are
+// neither drawn nor offered to a scripted click while it shows.
+bool planPanelUnderOrdersReport(const Game& g);
+bool mainMapActionCommand(std::string_view command);

@@ -29,6 +29,7 @@ constexpr Rgb kDisabled{0x82, 0x8C, 0x91};
 constexpr Rgb kHoverTint{0xD2, 0xEE, 0xF1};
 constexpr Rgb kSelectedMarker{0xB4, 0xC8, 0xCD};
 constexpr Rgb kSeparator{0x43, 0x5B, 0x74};
+constexpr Rgb kFullWindowGround{0x10, 0x16, 0x1D};
 constexpr double kGraniteWidth = 1280, kGraniteHeight = 720;
 constexpr int kReaderPlateSlot = 8;
 
@@ -103,30 +104,31 @@ void drawTitle(const Pen& p) {
     }
 }
 
+struct CloseLabel {
+    const char* label;
+    const char* style;
+};
+
+CloseLabel closeLabel(int kind) {
+    switch (kind) {
+        case 6:
+            return {"Back [Esc]", ""};
+        case 13:
+            return {"Continue", "AcknowledgeGalaxyWelcome"};
+        case 8:
+            return {"Resume Game [Esc]", ""};
+        case 12:
+            return {"Cancel [Esc]", "CancelWithdrawControl"};
+        default:
+            return {"Close [Esc]", ""};
+    }
+}
+
 void drawCloseButton(const Pen& p) {
     const obj_UIController& ui = p.ui;
-    const char* label = "Close [Esc]";
-    const char* style = "";
-    switch (ui.ReaderKind) {
-        case 6:
-            label = "Back [Esc]";
-            break;
-        case 13:
-            label = "Continue";
-            style = "AcknowledgeGalaxyWelcome";
-            break;
-        case 8:
-            label = "Resume Game [Esc]";
-            break;
-        case 12:
-            label = "Cancel [Esc]";
-            style = "CancelWithdrawControl";
-            break;
-        default:
-            break;
-    }
+    const CloseLabel close = closeLabel(ui.ReaderKind);
     p.button(ui.ReaderCloseX, ui.ReaderCloseY, ui.ReaderCloseWidth, ui.ReaderCloseHeight,
-             p.text(label), style);
+             p.text(close.label), close.style);
 }
 
 std::string connectionLine(const Game& g) {
@@ -216,12 +218,17 @@ void halves(const Pen& p, double y, double h, const std::string& left, const cha
     p.button(ui.ReaderBodyX + w + 8, y, w, h, right, rightStyle);
 }
 
-void drawTabs(const Pen& p) {
-    const obj_UIController& ui = p.ui;
+// The four tabs of the help pages, or of the purchase drawer.
+const char* const* tabLabels(int kind) {
     static const char* const kHelp[] = {"Stats and rules", "Combat deck", "Full reference",
                                         "Races"};
     static const char* const kDrawer[] = {"Ships", "Structures", "Help", "Shipyard [Y]"};
-    const char* const* labels = ui.ReaderKind == 5 ? kDrawer : kHelp;
+    return kind == 5 ? kDrawer : kHelp;
+}
+
+void drawTabs(const Pen& p) {
+    const obj_UIController& ui = p.ui;
+    const char* const* labels = tabLabels(ui.ReaderKind);
     const double quarter = ui.ReaderBodyWidth / 4;
     for (int q = 0; q < 4; ++q)
         p.button(ui.ReaderBodyX + q * quarter, ui.ReaderTabsY, quarter - 8, ui.ReaderTabsHeight,
@@ -477,6 +484,12 @@ void drawPanel(const Pen& p) {
         d.fillRect(0, 0, W, H);
         d.setAlpha(1);
     } else {
+        // An opaque ground first: the full-window kinds hide the map and the panels beneath
+        // even where the granite art is missing.
+        d.setColour(kFullWindowGround);
+        d.setAlpha(1);
+        d.fillRect(0, 0, W, H);
+        d.setColour(kWhite);
         d.drawSprite(uiArtSprite(g, "back_UIGranite"), 0, 0, 0, W / kGraniteWidth,
                      H / kGraniteHeight, 0, kWhite, 1);
         p.plate(ui.ReaderLeft, ui.ReaderTop, right, bottom);
@@ -621,14 +634,96 @@ bool scr_DrawReader(const GuiFrame& f) {
     return true;
 }
 
-bool readerCoversWindow(const Game& g, const Drawing& d) {
-    // The kinds drawPanel gives the granite backdrop; the others leave the map in sight.
+bool readerCoversWindow(const Game& g) {
+    // The kinds drawPanel lays its opaque ground under; the others leave the map in sight.
     const int kind = g.UIController.ReaderKind;
-    if (g.ClientController.TextEntryOpen || kind == 0 || kind == 5 || kind == 7 || kind == 8 ||
-        kind == 11 || kind == 12)
-        return false;
-    return d.spriteExists(uiArtSprite(g, "back_UIGranite"));
+    return !g.ClientController.TextEntryOpen && kind != 0 && kind != 5 && kind != 7 && kind != 8 &&
+           kind != 11 && kind != 12;
 }
+
+namespace {
+
+// The reader's controls as the panel of the current kind draws them, in GUI units; rows are
+// listed with their text (each "#" a line) where they stand in the body, cut at its edges.
+struct ControlList {
+    const Game& g;
+    const obj_UIController& ui;
+    std::vector<VisibleButton>& out;
+    double k;
+
+    std::string text(std::string_view key) const { return std::string(scr_Text(g, key)); }
+    void add(std::string label, double x, double y, double w, double h) const {
+        if (!(w > 0) || !(h > 0)) return;
+        out.push_back({std::move(label), x * k, y * k, w * k, h * k});
+    }
+    // Two halves of a button row across the body, 8 apart.
+    void halves(double y, std::string left, std::string right) const {
+        const double w = (ui.ReaderBodyWidth - 8) / 2;
+        add(std::move(left), ui.ReaderBodyX, y, w, ui.ReaderTabsHeight);
+        add(std::move(right), ui.ReaderBodyX + w + 8, y, w, ui.ReaderTabsHeight);
+    }
+    // A rectangle of body content coordinates, cut to the body as the scroll shows it.
+    void addInBody(std::string label, double x, double top, double w, double h) const {
+        const double y0 = std::max(top - ui.ReaderScroll, 0.0);
+        const double y1 = std::min(top + h - ui.ReaderScroll, double(ui.ReaderBodyHeight));
+        const double x0 = std::max(x, 0.0), x1 = std::min(x + w, double(ui.ReaderBodyWidth));
+        add(std::move(label), ui.ReaderBodyX + x0, ui.ReaderBodyY + y0, x1 - x0, y1 - y0);
+    }
+};
+
+std::string rowLabel(std::string text) {
+    std::replace(text.begin(), text.end(), '#', '\n');
+    return text;
+}
+
+void listMenu(const ControlList& l) {
+    const obj_UIController& ui = l.ui;
+    auto row = [&](int i, const char* label) {
+        l.add(l.text(label), ui.ReaderBodyX, ui.ReaderMenuY + i * ui.ReaderMenuStep,
+              ui.ReaderBodyWidth, ui.ReaderMenuHeight);
+    };
+    if (ui.ReaderPairCanIssue) row(0, "Device pairing");
+    row(1, "Help [F1]");
+    row(2, "Return to Main Menu [F11]");
+    row(3, "Quit Game [Ctrl+Q]");
+    if (l.g.ClientController.LocalPlayerID > 0) row(4, "Withdraw control");
+}
+
+// The rows that carry a command, and a purchase ship row's item area and strip buttons.
+void listRows(const ControlList& l) {
+    const obj_UIController& ui = l.ui;
+    const obj_ClientController& c = l.g.ClientController;
+    static const char* const kSteps[] = {"-10", "-1", "+1", "+10"};
+    const size_t n = std::min({size_t(std::max(0, ui.ReaderCount)), ui.ReaderCommandAR.size(),
+                               ui.ReaderTextAR.size(), ui.ReaderRowTopAR.size(),
+                               ui.ReaderRowHeightAR.size(), ui.ReaderPurchaseShipAR.size()});
+    for (size_t i = 0; i < n; ++i) {
+        if (ui.ReaderCommandAR[i].empty()) continue;
+        const double top = ui.ReaderRowTopAR[i];
+        const int ship = ui.ReaderKind == 5 ? ui.ReaderPurchaseShipAR[i] : -1;
+        if (ship < 0) {
+            l.addInBody(rowLabel(ui.ReaderTextAR[i]), 0, top, ui.ReaderBodyWidth,
+                        ui.ReaderRowHeightAR[i]);
+            continue;
+        }
+        l.addInBody(rowLabel(ui.ReaderTextAR[i]), 4, top + 2, ui.ReaderBodyWidth - 20,
+                    ui.ReaderPurchaseItemHeight - 2);
+        if (i >= ui.ReaderPurchaseControlYAR.size() || i >= ui.ReaderPurchaseControlXAR.size())
+            continue;
+        const double strip = ui.ReaderPurchaseControlYAR[i];
+        const std::vector<double>& xs = ui.ReaderPurchaseControlXAR[i];
+        for (size_t b = 0; b < xs.size() && b < 4; ++b)
+            l.addInBody(l.text(kSteps[b]), xs[b], strip, ui.ReaderPurchaseControlWidth,
+                        ui.ReaderPurchaseControlHeight);
+        const int quantity = size_t(ship) < c.PurchaseQuantityDraftAR.size()
+                                 ? c.PurchaseQuantityDraftAR[size_t(ship)]
+                                 : 0;
+        l.addInBody(scr_TextFormat(l.g, "Add order x{0}", quantity), ui.ReaderPurchaseAddX, strip,
+                    ui.ReaderPurchaseAddWidth, ui.ReaderPurchaseControlHeight);
+    }
+}
+
+}  // namespace
 
 void readerVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) {
     const obj_UIController& ui = g.UIController;
@@ -645,9 +740,50 @@ void readerVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& o
                 q.height);
         return;
     }
-    if (ui.ReaderKind != 8) return;
-    add(std::string(scr_Text(g, "Resume Game [Esc]")), ui.ReaderCloseX, ui.ReaderCloseY,
-        ui.ReaderCloseWidth, ui.ReaderCloseHeight);
-    add(std::string(scr_Text(g, "Help [F1]")), ui.ReaderBodyX, ui.ReaderMenuY + ui.ReaderMenuStep,
-        ui.ReaderBodyWidth, ui.ReaderMenuHeight);
+    if (ui.ReaderKind == 11) return;
+    const ControlList l{g, ui, out, k};
+    const int kind = ui.ReaderKind;
+    l.add(l.text(closeLabel(kind).label), ui.ReaderCloseX, ui.ReaderCloseY, ui.ReaderCloseWidth,
+          ui.ReaderCloseHeight);
+    if (kind == 8) return listMenu(l);
+    if (kind == 12) {
+        l.add(l.text(c.ControlReleasePending ? "Transferring control to an NPC..."
+                                             : "Withdraw control"),
+              ui.ReaderConfirmX, ui.ReaderConfirmY, ui.ReaderConfirmWidth, ui.ReaderConfirmHeight);
+        return;
+    }
+    if (kind == 13) return;
+    if (kind == 5) {
+        l.add(ui.ReaderEraLabel, ui.ReaderEraX, ui.ReaderEraY, ui.ReaderEraWidth,
+              ui.ReaderEraHeight);
+        l.add(l.text(c.PurchasePaymentMode == 1 ? "Pay Scrap" : "Pay Credits"), ui.ReaderPaymentX,
+              ui.ReaderPaymentY, ui.ReaderPaymentWidth, ui.ReaderEraHeight);
+    }
+    if (kind == 6 && validCombatReview(g))
+        l.add(l.text(ui.ReaderWatchCombat > 0 ? "Watch combat [W]"
+                                              : "Visual replay unavailable for this record"),
+              ui.ReaderBodyX, ui.ReaderTabsY, ui.ReaderBodyWidth, ui.ReaderTabsHeight);
+    if (kind == 9) {
+        l.add(l.text("Watch round [W]"), ui.ReaderBodyX, ui.ReaderMergeY, ui.ReaderBodyWidth,
+              ui.ReaderTabsHeight);
+        l.halves(ui.ReaderTabsY, l.text("Older round [Left]"), l.text("Newer round [Right]"));
+    }
+    if (kind == 7) {
+        l.add(l.text("Merge combat orders"), ui.ReaderBodyX, ui.ReaderTabsY, ui.ReaderBodyWidth,
+              ui.ReaderTabsHeight);
+        l.halves(ui.ReaderGroupY, l.text("Ungroup selected"), l.text("Clear selection"));
+        l.halves(ui.ReaderMergeY, l.text("Remove order [Delete]"), l.text("Change route"));
+    }
+    if ((kind >= 1 && kind <= 5) || kind == 10) {
+        const char* const* labels = tabLabels(kind);
+        const double quarter = ui.ReaderBodyWidth / 4;
+        for (int q = 0; q < 4; ++q)
+            l.add(l.text(labels[q]), ui.ReaderBodyX + q * quarter, ui.ReaderTabsY, quarter - 8,
+                  ui.ReaderTabsHeight);
+    }
+    if (kind == 5 || kind == 7 || kind == 9) listRows(l);
+    l.add(l.text("Page up"), ui.ReaderBodyX, ui.ReaderPageY, ui.ReaderPageWidth,
+          ui.ReaderPageHeight);
+    l.add(l.text("Page down"), ui.ReaderBodyX + ui.ReaderPageWidth + 10, ui.ReaderPageY,
+          ui.ReaderPageWidth, ui.ReaderPageHeight);
 }

@@ -6,7 +6,6 @@
 
 #include "platform/frame_loop.h"
 
-class Drawing;
 struct Game;
 struct GuiFrame;
 
@@ -19,10 +18,11 @@ void readerDrawExtras(Game& g);
 
 // The GUI frame's reader step: draws from what the preparation left. True when it drew.
 bool scr_DrawReader(const GuiFrame& f);
-// Whether that step lays its opaque backdrop over the whole window (what lies under it is
+// Whether that step lays its opaque ground over the whole window (what lies under it is
 // unseen), once the preparation ran.
-bool readerCoversWindow(const Game& g, const Drawing& d);
+bool readerCoversWindow(const Game& g);
 
 // The reader's own controls as drawn (they are not in the button list), in window pixels at
-// `pixelsPerUnit`: the quick buttons while it is closed, the close button and the menu's rows.
+// `pixelsPerUnit`: the quick buttons while it is closed, else every control of the open kind
+// that takes a tap, rows that carry a command included (cut to the body as scrolled).
 void readerVisibleButtons(const Game& g, double pixelsPerUnit, std::vector<VisibleButton>& out);

@@ -34,11 +34,12 @@ int wholeValue(double value) {
 }
 
 // One value into the settings file; the setting already changed in memory, and a failed
-// write is not reported.
+// write is not reported. A file that is there but cannot be read is left as it is: the empty
+// document saved over it would lose every other setting.
 void writeSetting(Game& g, const char* section, const char* key, double value) {
     IniFile ini;
     FileSystem& fs = g.platform.files();
-    ini.open(fs, g.platform.settingsPath("HalvexSettings.ini"));
+    if (!ini.open(fs, g.platform.settingsPath("HalvexSettings.ini"))) return;
     ini.writeReal(section, key, value);
     (void)ini.close(fs);
 }
