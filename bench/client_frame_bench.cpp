@@ -201,14 +201,20 @@ void frameCases(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond);
 }
 
+// The case's window (reader and zoom from its arguments), or none with the case skipped.
+std::unique_ptr<ClientWindow> caseWindow(benchmark::State& state) {
+    auto w = std::make_unique<ClientWindow>();
+    if (w->open(int(state.range(0)), int(state.range(2)))) return w;
+    state.SkipWithError(w->why.c_str());
+    return nullptr;
+}
+
 void BM_ClientFrameSdlSoftware(benchmark::State& state) {
     const int reader = int(state.range(0)), camera = int(state.range(1)),
               zoom = int(state.range(2));
-    ClientWindow w;
-    if (!w.open(reader, zoom)) {
-        state.SkipWithError(w.why.c_str());
-        return;
-    }
+    const std::unique_ptr<ClientWindow> window = caseWindow(state);
+    if (!window) return;
+    ClientWindow& w = *window;
     const int glyphs = w.d->glyphsRasterised();
     double layoutMs = 0, presentMs = 0;
     const uint64_t unchanged = w.d->framesUnchanged();
@@ -253,13 +259,10 @@ BENCHMARK(BM_ClientFrameSdlSoftware)->Apply(frameCases);
 
 // The map layer alone in the same states, drawn whole each frame.
 void BM_ClientFrameMapOnlySdlSoftware(benchmark::State& state) {
-    const int reader = int(state.range(0)), camera = int(state.range(1)),
-              zoom = int(state.range(2));
-    ClientWindow w;
-    if (!w.open(reader, zoom)) {
-        state.SkipWithError(w.why.c_str());
-        return;
-    }
+    const int camera = int(state.range(1));
+    const std::unique_ptr<ClientWindow> window = caseWindow(state);
+    if (!window) return;
+    ClientWindow& w = *window;
     int step = 0;
     for (auto _ : state) {
         if (camera == 1) pan(*w.g, step++);
