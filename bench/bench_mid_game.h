@@ -2,7 +2,9 @@
 // start-up, a 10 x 10 campaign of 50 seats in play and seat 1's snapshot applied.
 #pragma once
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/application.h"
 #include "bench_campaign.h"
@@ -12,9 +14,10 @@
 #include "sim/intel.h"
 #include "sim/round_stores.h"
 
-inline bool setUpMidGame(Game& g, const std::string& saveRoot) {
-    scr_ApplicationCreate(g);
-    if (!benchCampaign10x10(g, saveRoot, 1, 4242)) return false;
+// The host's side: the campaign in play with every star owned and garrisoned, and seat 1's
+// snapshot of it; empty when the galaxy could not be made.
+inline std::vector<uint8_t> midGameSnapshot(Game& g, const std::string& saveRoot) {
+    if (!benchCampaign10x10(g, saveRoot, 1, 4242)) return {};
     obj_ServerController& s = g.ServerController;
     obj_WorldState& w = g.WorldState;
     for (int star = 0; star < w.StarCount; ++star) {
@@ -36,13 +39,25 @@ inline bool setUpMidGame(Game& g, const std::string& saveRoot) {
     s.TurnOrderCount = w.PlayerCount;
     for (int p = 0; p < w.PlayerCount; ++p) s.PlayerTurnOrderAR[size_t(p)] = p + 1;
     scr_UpdatePlayerIntel(g).run();
-    const ByteBuffer b = scr_NetworkSnapshot(g, 1).run();
-    if (!scr_NetworkApplySnapshot(g, b.bytes().data(), b.bytes().size())) return false;
-    // Seen from a connected player's window, past the title.
+    return std::move(scr_NetworkSnapshot(g, 1).run().bytes());
+}
+
+// The client's side: the snapshot applied, seen from a connected player's window past the
+// title.
+inline bool enterMidGame(Game& g, const std::vector<uint8_t>& snapshot) {
+    if (snapshot.empty() || !scr_NetworkApplySnapshot(g, snapshot.data(), snapshot.size()))
+        return false;
+    obj_ServerController& s = g.ServerController;
     g.global.StartupPresentationPhase = 2;
     s.NetworkMode = 2;
     s.ClientRegistrationConfirmed = true;
     s.HostAddress = "192.168.1.20";
     g.ClientController.OrderStatus = "Round 3: plan your moves and purchases.";
     return g.ClientController.SessionPhase == 1 && g.ClientController.LocalPlayerID > 0;
+}
+
+// Both in one Game, as a hosting player's window holds them.
+inline bool setUpMidGame(Game& g, const std::string& saveRoot) {
+    scr_ApplicationCreate(g);
+    return enterMidGame(g, midGameSnapshot(g, saveRoot));
 }

@@ -124,16 +124,17 @@ void scr_ApplicationStep(Game& g) {
 void scr_ApplicationDraw(Game& g) {
     Drawing* d = g.platform.drawing();
     if (d == nullptr) return;
-    // The world layer, then the GUI over it. A dedicated host draws no map, and neither does
-    // a frame whose GUI covers the whole window (intro, title menus, lobby): an unseen map
-    // would only keep an idle screen from being left out as unchanged.
-    const GuiFrameValues v = guiFrameValues(g, false);
-    const bool covered =
-        g.global.StartupPresentationPhase < 2 || v.TitleHierarchySurface || v.LobbyLayoutActive;
-    if (!g.ServerController.DedicatedRenderDisabled && !covered) scr_MapDraw(g, *d);
     // The reader's frame changes state (its reconciliation, rows and scroll surface), so it
-    // runs here, before the GUI layer draws from it.
+    // runs here, before the layers draw from it; it also tells whether its panel hides the map.
     scr_ReaderDrawPrepare(g);
+    // The world layer, then the GUI over it. A dedicated host draws no map, and neither does
+    // a frame whose GUI covers the whole window (intro, title menus, lobby, a full-window
+    // reader panel): an unseen map costs a frame's drawing and would only keep an idle screen
+    // from being left out as unchanged.
+    const GuiFrameValues v = guiFrameValues(g, false);
+    const bool covered = g.global.StartupPresentationPhase < 2 || v.TitleHierarchySurface ||
+                         v.LobbyLayoutActive || guiFrameCoversWorld(g);
+    if (!g.ServerController.DedicatedRenderDisabled && !covered) scr_MapDraw(g, *d);
     const GuiFrameReport frame = scr_UIGuiDraw(g, *d, g.UIController);
     // The combat replay viewer's own draw comes after the screens, over them.
     if (frame.exit.empty() || frame.exit == "TurnReplay") scr_CombatReplayDraw(g, *d);

@@ -179,6 +179,9 @@ class Drawing {
     // Size of the text block in the current font, unscaled.
     virtual double textWidth(std::string_view text) = 0;
     virtual double textHeight(std::string_view text) = 0;
+    // A text the frame shows from a picture kept since an earlier frame, not drawn again: for
+    // a back end that lists the texts its window shows.
+    virtual void noteShownText(std::string_view text) { (void)text; }
 
   protected:
     // A position or size given to drawing, in GUI units (the world view applied).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game.h"
+#include "host/galaxy_startup.h"
 #include "host/seat_proof_gate.h"
 #include "screens/dialogs/private_seat_panels.h"
 #include "screens/frame_header.h"
@@ -221,6 +222,15 @@ void guiFrameDrawButtons(const GuiFrame& f, bool (*keep)(std::string_view comman
                        ui.ButtonXAR[k] + ui.ButtonWidthAR[k], ui.ButtonYAR[k] + ui.ButtonHeight,
                        ui.ButtonLabelAR[k], ui.ButtonCommandAR[k], ui.ButtonValueAR[k]);
     }
+}
+
+bool guiFrameCoversWorld(const Game& g) {
+    // The views that end the frame before the reader's step, in scr_UIGuiDraw's order.
+    if (galaxyStartupProgress(g).visible || g.global.StartupPresentationPhase < 2 ||
+        g.TurnReplay.Exists || scr_PrivateSeatApprovalRequest(g) != nullptr ||
+        g.ServerController.PrivatePairPanel || g.ClientController.CheatMenuOpen)
+        return false;
+    return readerCoversWindow(g);
 }
 
 GuiFrameReport scr_UIGuiDraw(const Game& g, Drawing& d, PlateSlots& plates) {

@@ -85,6 +85,9 @@ struct GuiFrameReport {
 
 // The GUI draw event of obj_UIController.
 GuiFrameReport scr_UIGuiDraw(const Game& g, Drawing& d, PlateSlots& plates);
+// True when that frame will lay an opaque backdrop over the whole window, so the world layer
+// under it need not be drawn: it reaches the reader's step and the reader covers the window.
+bool guiFrameCoversWorld(const Game& g);
 
 // Draws, in list order, the buttons whose command passes the filter (hidden ones, width 0 or
 // less, never).

@@ -657,6 +657,43 @@ TEST(ReaderDrawing, TheDrawerBlendsIntoItsSurfaceThenCompositesPremultiplied) {
                                                 "blend premultiplied", "blend normal"}));
 }
 
+TEST(ReaderDrawing, TheSurfaceIsDrawnAgainOnlyWhenItsRowsChange) {
+    ReaderDraw t;
+    t.ui().GUIWidth = 1000;
+    t.ui().GUIHeight = 700;
+    t.c().TurnLogOpen = true;
+    auto filled = [&t] {
+        const std::string target = "target " + std::to_string(t.ui().ReaderSurface);
+        return std::count(t.d.log.begin(), t.d.log.end(), target);
+    };
+    auto shown = [&t] {
+        return !t.matching("draw surface " + std::to_string(t.ui().ReaderSurface)).empty();
+    };
+    t.drawWith(9, 60);
+    EXPECT_EQ(filled(), 1);
+    EXPECT_TRUE(t.drew("Row 0"));
+    // The same rows: the surface keeps them and is only shown.
+    t.drawWith(9, 60);
+    EXPECT_EQ(filled(), 0);
+    EXPECT_FALSE(t.drew("Row 0"));
+    EXPECT_TRUE(shown());
+    // A scroll moves every row; fewer rows change the content.
+    t.ui().ReaderScroll = 40;
+    t.drawWith(9, 60);
+    EXPECT_EQ(filled(), 1);
+    t.drawWith(9, 2);
+    EXPECT_EQ(filled(), 1);
+    // A surface made anew holds nothing, even under a handle used before.
+    readerFreeSurface(t.g);
+    t.drawWith(9, 2);
+    EXPECT_EQ(filled(), 1);
+    EXPECT_TRUE(shown());
+    // So does one the display lost.
+    t.d.lostSurfaces.insert(t.ui().ReaderSurface);
+    t.drawWith(9, 2);
+    EXPECT_EQ(filled(), 1);
+}
+
 TEST(ReaderDrawing, WithoutASurfaceTheRowsGoButTitleAndButtonsStay) {
     ReaderDraw t;
     t.d.surfacesFail = true;

@@ -178,7 +178,7 @@ TEST(SdlDrawing, AFrameEqualToThePresentedOneIsLeftAsItIs) {
         d.drawSprite(spr, 0, x, 10, 1, 1, 0, tint, 1);
         if (fill) {
             d.setColour(Rgb{255, 0, 0});
-            d.fillRect(200, 100, 210, 110);
+            d.line(200, 105, 210, 105, 4);
         }
         d.endFrame();
         return d.framesUnchanged();
@@ -210,6 +210,88 @@ TEST(SdlDrawing, AFrameEqualToThePresentedOneIsLeftAsItIs) {
     d.requestScreenshot(shot);
     EXPECT_EQ(frame(navy, blue, 12), 4u);
     EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+// A small ring (the pointer's) is a kept piece with the renderer's own pixels, so a steady
+// frame that draws one is still left out; in the world view it stays the renderer's.
+TEST(SdlDrawing, ASmallRingIsAKeptPieceWithTheRenderersPixels) {
+    Offscreen o;
+    ASSERT_NE(o.d, nullptr);
+    SdlDrawing& d = *o.d;
+    d.setGuiScale(1.5);
+    auto ring = [&](double x, bool world) {
+        d.beginFrame(Rgb{0, 0, 40});
+        if (world) d.setWorldView({0, 0, 1});
+        d.setColour(Rgb{255, 255, 0});
+        d.circleOutline(x, 60.5, 3);
+        d.clearWorldView();
+    };
+    auto pixels = [&] {
+        std::vector<uint32_t> box;
+        for (int y = 80; y < 102; ++y)
+            for (int x = 140; x < 162; ++x) box.push_back(d.pixelAt(x, y));
+        d.endFrame();
+        return box;
+    };
+    ring(100.5, true);
+    const std::vector<uint32_t> drawn = pixels();
+    ASSERT_NE(std::count(drawn.begin(), drawn.end(), 0xFFFF00u), 0);
+    ring(100.5, false);
+    EXPECT_EQ(pixels(), drawn);
+    const uint64_t before = d.framesUnchanged();
+    for (int i = 0; i < 3; ++i) {
+        ring(100.5, false);
+        d.endFrame();
+    }
+    EXPECT_EQ(d.framesUnchanged(), before + 2);
+    // Moved, it is shown where it now is.
+    ring(102, false);
+    d.endFrame();
+    EXPECT_EQ(d.framesUnchanged(), before + 2);
+    EXPECT_EQ(d.pixelAt(157, 90), 0xFFFF00u);
+}
+
+// GUI fills are kept pieces on the window with the pixels the renderer gives them (drawn into
+// a surface, they are the renderer's own).
+TEST(SdlDrawing, GuiFillsAreKeptPiecesWithTheRenderersPixels) {
+    Offscreen o;
+    ASSERT_NE(o.d, nullptr);
+    SdlDrawing& d = *o.d;
+    d.setGuiScale(1.5);
+    const int surface = d.createSurface(214, 134);
+    ASSERT_GE(surface, 0);
+    auto shapes = [&d] {
+        d.setColour(Rgb{200, 40, 40});
+        d.fillRect(10.3, 20.7, 40.2, 30.1);
+        d.setColour(Rgb{0x43, 0x5B, 0x74});
+        d.fillRect(120.25, 12, 121, 40.4);
+        d.fillRect(150.6, 100.5, 20.1, 110);
+    };
+    auto pixels = [&d] {
+        std::vector<uint32_t> box;
+        for (int y = 0; y < 170; ++y)
+            for (int x = 0; x < 240; ++x) box.push_back(d.pixelAt(x, y));
+        d.endFrame();
+        return box;
+    };
+    d.beginFrame(Rgb{0, 0, 40});
+    ASSERT_TRUE(d.setTarget(surface));
+    d.clearTarget();
+    shapes();
+    d.setTarget(-1);
+    d.drawSurface(surface, 0, 0, 1);
+    const std::vector<uint32_t> drawn = pixels();
+    ASSERT_NE(std::count(drawn.begin(), drawn.end(), 0xC82828u), 0);
+    d.beginFrame(Rgb{0, 0, 40});
+    shapes();
+    EXPECT_EQ(pixels(), drawn);
+    const uint64_t before = d.framesUnchanged();
+    for (int i = 0; i < 3; ++i) {
+        d.beginFrame(Rgb{0, 0, 40});
+        shapes();
+        d.endFrame();
+    }
+    EXPECT_EQ(d.framesUnchanged(), before + 2);
 }
 
 // The texts of the last finished frame are kept for scripted checks, skipped frame or not.

@@ -209,6 +209,45 @@ void SdlDrawing::applyDrawColour() {
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, alphaByte(alpha()));
 }
 
+bool SdlDrawing::keptFill(int x, int y, int w, int h) {
+    if (!software_ || target_ != -1 || inWorldView() || blendMode() != BlendMode::Normal ||
+        w <= 0 || h <= 0)
+        return false;
+    SDL_Surface* out = frameSurface();
+    if (out == nullptr || !directPixels(out)) return false;
+    const Rgb c = colour();
+    const Uint32 a = alphaByte(alpha());
+    auto ch = [a](Uint32 v) { return (v * a + 127) / 255; };
+    const Uint32 pixel = (a << 24) | (ch(c.r) << 16) | (ch(c.g) << 8) | ch(c.b);
+    // Keys of text lines begin with a font's serial, never this.
+    const int64_t head[3] = {-2, (int64_t{w} << 32) | h, pixel};
+    std::string& key = lineKey_;
+    key.assign(reinterpret_cast<const char*>(head), sizeof head);
+    auto it = lines_.find(key);
+    if (it == lines_.end()) {
+        // Its pixels are never read: every row is one span of the colour.
+        CachedLine made;
+        Prepared& p = made.prepared;
+        p.serial = ++pieceSerial_;
+        p.inkW = w;
+        p.inkH = h;
+        p.opaque = a == 255;
+        p.premultiplied.assign(1, pixel);
+        p.spans.assign(
+            static_cast<size_t>(h),
+            PixelSpan{0, w, a == 255 ? PixelSpanKind::Fill : PixelSpanKind::Shade, pixel});
+        p.rowSpans.resize(static_cast<size_t>(h) + 1);
+        for (int r = 0; r <= h; ++r) p.rowSpans[static_cast<size_t>(r)] = static_cast<uint32_t>(r);
+        p.bytes = p.spans.size() * sizeof(PixelSpan);
+        if (preparedBytes_ + p.bytes > kPreparedBudget) return false;
+        preparedBytes_ += p.bytes;
+        it = lines_.emplace(key, std::move(made)).first;
+    }
+    it->second.prepared.lastFrame = frame_;
+    drawPrepared(it->second.prepared, x, y);
+    return true;
+}
+
 void SdlDrawing::fillRect(double left, double top, double right, double bottom) {
     if (!(alpha() > 0)) return;
     const double k = guiScale();
@@ -216,6 +255,11 @@ void SdlDrawing::fillRect(double left, double top, double right, double bottom) 
                       static_cast<float>(guiY(std::min(top, bottom)) * k),
                       static_cast<float>(std::max(guiLength(std::fabs(right - left)) * k, 1.0)),
                       static_cast<float>(std::max(guiLength(std::fabs(bottom - top)) * k, 1.0))};
+    // The software renderer fills the whole pixels its truncated rectangle names; the same
+    // pixels as a kept piece keep a GUI frame one that can be left out when unchanged.
+    if (keptFill(static_cast<int>(r.x), static_cast<int>(r.y), std::max(1, static_cast<int>(r.w)),
+                 std::max(1, static_cast<int>(r.h))))
+        return;
     if (shapesHere(blendMode())) {
         const double xs[4] = {r.x, r.x + r.w, r.x + r.w, r.x};
         const double ys[4] = {r.y, r.y, r.y + r.h, r.y + r.h};
@@ -321,6 +365,31 @@ void SdlDrawing::line(double x1, double y1, double x2, double y2, double width) 
     quad(guiX(x1) * k, guiY(y1) * k, guiX(x2) * k, guiY(y2) * k, std::max(1.0, px));
 }
 
+namespace {
+
+// A ring of n segments about (cx, cy), between radii r + t / 2 and r - t / 2.
+void ringGeometry(double cx, double cy, double r, double t, int n, SDL_Color col,
+                  std::vector<SDL_Vertex>& vs, std::vector<int>& idx) {
+    vs.reserve(static_cast<size_t>(2 * n));
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * kPi * i / n;
+        const double ux = std::cos(a), uy = std::sin(a);
+        for (double rr : {r + t / 2, std::max(0.0, r - t / 2)})
+            vs.push_back({{static_cast<float>(cx + ux * rr), static_cast<float>(cy + uy * rr)},
+                          col,
+                          {0, 0}});
+    }
+    for (int i = 0; i < n; ++i) {
+        const int a = 2 * i, b = 2 * ((i + 1) % n);
+        idx.insert(idx.end(), {a, a + 1, b, b, a + 1, b + 1});
+    }
+}
+
+// Rings up to this radius in pixels are kept as pieces on the software window.
+constexpr double kKeptRingRadius = 48;
+
+}  // namespace
+
 void SdlDrawing::circleOutline(double x, double y, double radius) {
     if (!(alpha() > 0) || !(radius > 0)) return;
     const double k = guiScale();
@@ -336,25 +405,71 @@ void SdlDrawing::circleOutline(double x, double y, double radius) {
     const int n = std::clamp(static_cast<int>(r), 16, 128);
     const Rgb c = colour();
     const SDL_Color col{c.r, c.g, c.b, alphaByte(alpha())};
+    // A small ring on the window (the pointer's, every frame) drawn by the renderer would make
+    // every frame one that cannot be left out as unchanged; kept, it is a piece like text.
+    if (software_ && target_ == -1 && !inWorldView() && blendMode() == BlendMode::Normal &&
+        r <= kKeptRingRadius && keptRing(cxp, cyp, r, t, n, col))
+        return;
     std::vector<SDL_Vertex> vs;
     std::vector<int> idx;
-    vs.reserve(static_cast<size_t>(2 * n));
-    for (int i = 0; i < n; ++i) {
-        const double a = 2 * kPi * i / n;
-        const double cx = std::cos(a), sy = std::sin(a);
-        for (double rr : {r + t / 2, std::max(0.0, r - t / 2)})
-            vs.push_back({{static_cast<float>(cxp + cx * rr), static_cast<float>(cyp + sy * rr)},
-                          col,
-                          {0, 0}});
-    }
-    for (int i = 0; i < n; ++i) {
-        const int a = 2 * i, b = 2 * ((i + 1) % n);
-        idx.insert(idx.end(), {a, a + 1, b, b, a + 1, b + 1});
-    }
+    ringGeometry(cxp, cyp, r, t, n, col, vs, idx);
     beforeRenderer();
     SDL_SetRenderDrawBlendMode(renderer_, blendFor(blendMode()));
     SDL_RenderGeometry(renderer_, nullptr, vs.data(), static_cast<int>(vs.size()), idx.data(),
                        static_cast<int>(idx.size()));
+}
+
+bool SdlDrawing::keptRing(double cx, double cy, double r, double t, int n, SDL_Color col) {
+    // The whole-pixel place is where the piece goes; the fraction shapes its pixels.
+    const double ix = std::floor(cx), iy = std::floor(cy);
+    const double fx = cx - ix, fy = cy - iy;
+    const int half = static_cast<int>(std::ceil(r + t)) + 2, size = 2 * half + 1;
+    // Keys of text lines begin with a font's serial, never all ones.
+    const int64_t head[6] = {-1,
+                             std::llround(r * 1e6),
+                             std::llround(t * 1e6),
+                             std::llround(fx * 1e6),
+                             std::llround(fy * 1e6),
+                             (int64_t{n} << 32) | (int64_t{col.r} << 24) | (int64_t{col.g} << 16) |
+                                 (int64_t{col.b} << 8) | col.a};
+    std::string& key = lineKey_;
+    key.assign(reinterpret_cast<const char*>(head), sizeof head);
+    auto it = lines_.find(key);
+    if (it == lines_.end()) {
+        const size_t bytes = static_cast<size_t>(size) * size * 4;
+        if (preparedBytes_ + bytes > kPreparedBudget) return false;
+        SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, size, size);
+        if (!tex) return false;
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_RenderFlush(renderer_);
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+        SDL_SetRenderTarget(renderer_, tex);
+        // Transparent pixels of the ring's colour, so that its edge blends without a fringe.
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, 0);
+        SDL_RenderClear(renderer_);
+        std::vector<SDL_Vertex> vs;
+        std::vector<int> idx;
+        ringGeometry(half + fx, half + fy, r, t, n, col, vs, idx);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer_, nullptr, vs.data(), static_cast<int>(vs.size()), idx.data(),
+                           static_cast<int>(idx.size()));
+        CachedLine made;
+        made.prepared.texture = tex;
+        made.prepared.serial = ++pieceSerial_;
+        made.prepared.lastFrame = frame_;
+        made.prepared.bytes = bytes;
+        made.width = made.height = size;
+        measureInk(made.prepared, size, size);
+        SDL_SetRenderTarget(renderer_, previous);
+        it = lines_.emplace(key, std::move(made)).first;
+        preparedBytes_ += bytes;
+    }
+    CachedLine& ring = it->second;
+    ring.prepared.lastFrame = frame_;
+    drawPrepared(ring.prepared, static_cast<int>(ix) - half, static_cast<int>(iy) - half);
+    return true;
 }
 
 void SdlDrawing::drawVertices(const std::vector<Vertex>& triangles, BlendMode mode) {

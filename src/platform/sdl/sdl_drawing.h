@@ -17,6 +17,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Vertex;
+struct SDL_Color;
 struct _TTF_Font;
 
 // A run of one row of a kept piece: opaque runs are copied, mixed ones blended, long runs of
@@ -83,6 +84,7 @@ class SdlDrawing : public Drawing {
     void drawText(double x, double y, std::string_view text, double xscale, double yscale) override;
     double textWidth(std::string_view text) override;
     double textHeight(std::string_view text) override;
+    void noteShownText(std::string_view text) override;
 
     // Runs the queued drawing commands now (the renderer batches them until presenting).
     void flush();
@@ -122,6 +124,8 @@ class SdlDrawing : public Drawing {
     int textureCount() const;
     int glyphsRasterised() const { return glyphsRasterised_; }
     size_t preparedCount() const { return prepared_.size() + lines_.size(); }
+    // The bytes those kept pieces' copies take.
+    size_t preparedBytes() const { return preparedBytes_; }
     uint32_t pixelAt(int x, int y);
     // How many groups of rows the last settled frame was drawn in (1: the calling thread's).
     int groupsLastDrawn() const { return groupsLastDrawn_; }
@@ -152,7 +156,11 @@ class SdlDrawing : public Drawing {
         // Level 0 is the file; each further level halves it, for sharp downscaling.
         std::vector<SDL_Texture*> levels;
         int pixelWidth = 0, pixelHeight = 0;
+        // Its file was there when it was added and has not been decoded yet.
+        bool pending = false;
     };
+    // Decodes a pending sprite's file into its levels (none when it cannot be read).
+    void loadSprite(Sprite& s) const;
     struct Surface {
         SDL_Texture* texture = nullptr;
         int pixelWidth = 0, pixelHeight = 0;
@@ -314,6 +322,11 @@ class SdlDrawing : public Drawing {
     bool packGlyph(Font& f, SDL_Surface* image, Glyph& out);
     double lineWidthPixels(Font& f, std::string_view line);
     double measureLinePixels(Font& f, std::string_view line);
+    // The ring as a kept piece on the software window; false when none could be made.
+    bool keptRing(double cx, double cy, double r, double t, int n, SDL_Color col);
+    // A rectangle of window pixels in the current colour as a kept piece on the software
+    // window; false when it cannot be one there (then the renderer draws it).
+    bool keptFill(int x, int y, int w, int h);
     void applyDrawColour();
     void quad(double x1, double y1, double x2, double y2, double widthPx);
 
@@ -321,7 +334,8 @@ class SdlDrawing : public Drawing {
     std::string fontFolder_;
     std::vector<Font> fonts_;
     Font fallback_;
-    std::vector<Sprite> sprites_;
+    // Mutable: asking whether a pending sprite exists decodes it.
+    mutable std::vector<Sprite> sprites_;
     std::vector<Surface> surfaces_;
     int target_ = -1;
     uint64_t surfaceLosses_ = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/sdl/sdl_drawing.h"
 #include "platform/sdl/sdl_drawing_internal.h"
@@ -64,33 +65,46 @@ SDL_Rect sourceRect(double x, double y, double w, double h, double factor) {
 int SdlDrawing::addSprite(const SpriteSpec& spec) {
     Sprite s;
     s.spec = spec;
-    SDL_Surface* loaded = IMG_Load(spec.file.c_str());
-    SDL_Surface* img =
-        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    if (loaded) SDL_FreeSurface(loaded);
-    if (img) {
-        s.pixelWidth = img->w;
-        s.pixelHeight = img->h;
-        // Copies down to a few pixels: the GUI draws art at a tenth of its size and less.
-        SDL_Surface* level = img;
-        while (level) {
-            SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, level);
-            if (!t) break;
-            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(t, spec.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-            s.levels.push_back(t);
-            SDL_Surface* next = level->w > 8 && level->h > 8 ? halve(level) : nullptr;
-            SDL_FreeSurface(level);
-            level = next;
-        }
+    // Decoded when first drawn or asked about: a window shows only part of its art at a
+    // time, and the title's backdrop alone takes tens of MiB.
+    if (std::FILE* f = std::fopen(spec.file.c_str(), "rb")) {
+        std::fclose(f);
+        s.pending = true;
     }
     sprites_.push_back(std::move(s));
     return static_cast<int>(sprites_.size()) - 1;
 }
 
+void SdlDrawing::loadSprite(Sprite& s) const {
+    s.pending = false;
+    SDL_Surface* loaded = IMG_Load(s.spec.file.c_str());
+    SDL_Surface* img =
+        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    if (!img) return;
+    s.pixelWidth = img->w;
+    s.pixelHeight = img->h;
+    // Copies down to a few pixels: the GUI draws art at a tenth of its size and less.
+    SDL_Surface* level = img;
+    while (level) {
+        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, level);
+        if (!t) {
+            SDL_FreeSurface(level);
+            break;
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, s.spec.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        s.levels.push_back(t);
+        SDL_Surface* next = level->w > 8 && level->h > 8 ? halve(level) : nullptr;
+        SDL_FreeSurface(level);
+        level = next;
+    }
+}
+
 void SdlDrawing::freeSprite(int sprite) {
-    if (!spriteExists(sprite)) return;
+    if (sprite < 0 || sprite >= static_cast<int>(sprites_.size())) return;
     Sprite& s = sprites_[static_cast<size_t>(sprite)];
+    s.pending = false;
     for (SDL_Texture* t : s.levels) {
         dropPreparedOf(t);
         SDL_DestroyTexture(t);
@@ -99,8 +113,10 @@ void SdlDrawing::freeSprite(int sprite) {
 }
 
 bool SdlDrawing::spriteExists(int sprite) const {
-    return sprite >= 0 && sprite < static_cast<int>(sprites_.size()) &&
-           !sprites_[static_cast<size_t>(sprite)].levels.empty();
+    if (sprite < 0 || sprite >= static_cast<int>(sprites_.size())) return false;
+    Sprite& s = sprites_[static_cast<size_t>(sprite)];
+    if (s.pending) loadSprite(s);
+    return !s.levels.empty();
 }
 
 SDL_Texture* SdlDrawing::artSource(int sprite, int frame, double srcX, double srcY, double srcW,

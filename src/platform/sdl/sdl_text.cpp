@@ -354,13 +354,16 @@ void SdlDrawing::cachedLine(Font& f, std::string_view ln, double pen, double lin
                  static_cast<int>(std::lround(lineTop)));
 }
 
+void SdlDrawing::noteShownText(std::string_view text) {
+    if (frameRunCount_ >= kTextRunsKept) return;
+    // Assigned into kept strings: a steady screen allocates nothing here.
+    if (frameRunCount_ == frameRuns_.size()) frameRuns_.emplace_back();
+    frameRuns_[frameRunCount_++].assign(text);
+}
+
 void SdlDrawing::drawText(double x, double y, std::string_view text, double xscale, double yscale) {
     if (!(alpha() > 0) || xscale == 0 || yscale == 0) return;
-    if (frameRunCount_ < kTextRunsKept) {
-        // Assigned into kept strings: a steady screen allocates nothing here.
-        if (frameRunCount_ == frameRuns_.size()) frameRuns_.emplace_back();
-        frameRuns_[frameRunCount_++].assign(text);
-    }
+    noteShownText(text);
     Font& f = currentFont();
     // From atlas pixels to window pixels: the atlas is made at the current scale already,
     // and the world view scales text with the zoom.

@@ -16,6 +16,7 @@
 #include "text/text.h"
 #include "text/utf8.h"
 #include "ui/button_drawing.h"
+#include "ui/kept_layer.h"
 #include "ui/plates.h"
 #include "ui/ui_art.h"
 #include "ui/ui_fonts.h"
@@ -38,6 +39,11 @@ struct Pen {
     Drawing& d;
     const obj_UIController& ui;
     int variant = 0;
+    // Where texts are measured when `d` only takes the calls down: the real drawing, whose
+    // measurements the reader's text cache holds.
+    Drawing* measure = nullptr;
+
+    Drawing* metrics() const { return measure != nullptr ? measure : &d; }
 
     std::string text(std::string_view key) const { return std::string(scr_Text(g, key)); }
     void button(double x, double y, double w, double h, std::string_view label,
@@ -257,7 +263,7 @@ void drawPurchaseRow(const Pen& p, int row, double top) {
     const double width = ui.ReaderBodyWidth - 66;
     drawIcon(p, row, top);
     scr_UIFont(p.g, p.d, 0);
-    const double spacing = std::max(21.0, readerLineHeight(p.g, &p.d, 0) + 2);
+    const double spacing = std::max(21.0, readerLineHeight(p.g, p.metrics(), 0) + 2);
     p.d.setColour(kWhite);
     p.d.setAlpha(1);
     size_t start = 0;
@@ -355,16 +361,14 @@ void drawRouteTable(const Pen& p, int row, double top, Rgb colour) {
     }
 }
 
-// Step 19: the rows into the scroll surface, then the surface in the body's place.
-void drawRows(const Pen& p) {
+// The rows' calls in surface coordinates, taken down by `p.d`.
+void rowCalls(const Pen& p) {
     const obj_UIController& ui = p.ui;
     const Game& g = p.g;
     Drawing& d = p.d;
-    if (ui.ReaderSurface < 0) return;
+    Drawing* m = p.metrics();
     const int kind = ui.ReaderKind;
     const bool drawer = kind == 5;
-    if (!d.setTarget(ui.ReaderSurface)) return;
-    d.clearTarget();
     if (drawer) d.setBlendMode(BlendMode::SurfaceOver);
     const Rgb reviewColour =
         kind == 6 ? scr_CombatReportTextColor(g, g.ClientController.ReviewIndex) : kWhite;
@@ -394,11 +398,11 @@ void drawRows(const Pen& p) {
             d.fillRect(0, top, 4, top + height);
         }
         const ReaderWrap wrap =
-            readerWrap(g, &d, role, ui.ReaderTextAR[size_t(i)], ui.ReaderBodyWidth - 32);
+            readerWrap(g, m, role, ui.ReaderTextAR[size_t(i)], ui.ReaderBodyWidth - 32);
         scr_UIFont(g, d, role);
         d.setColour(colour);
         d.setAlpha(1);
-        drawLines(p, 16, top + 6, *wrap.wrapped, readerRowSpacing(g, &d, role));
+        drawLines(p, 16, top + 6, *wrap.wrapped, readerRowSpacing(g, m, role));
         if (ui.ReaderRouteRowsAR[size_t(i)] > 0) {
             scr_UIFont(g, d, role);
             drawRouteTable(p, i, top, colour);
@@ -410,7 +414,41 @@ void drawRows(const Pen& p) {
         }
     }
     d.setBlendMode(BlendMode::Normal);
-    d.setTarget(-1);
+}
+
+// Step 19: the rows into the scroll surface, then the surface in the body's place. The rows
+// are taken down first and drawn into the surface only when they differ from what it holds:
+// most frames show the same rows, and a surface kept as it was is far cheaper to show than
+// one drawn again (the software renderer keeps it as a ready piece).
+void drawRows(const Pen& p) {
+    const obj_UIController& ui = p.ui;
+    Drawing& d = p.d;
+    if (ui.ReaderSurface < 0) return;
+    KeptLayerCapture capture(d);
+    rowCalls(Pen{p.f, p.g, capture, ui, p.variant, &d});
+    KeptCalls& calls = capture.finish();
+    ReaderSurfaceKept& kept = ui.ReaderSurfaceDrawn;
+    const bool same = kept.valid && kept.surface == ui.ReaderSurface && kept.drawing == &d &&
+                      kept.scale == d.guiScale() && kept.losses == d.surfaceLosses() &&
+                      !calls.unstable && kept.calls == calls;
+    if (same) {
+        // The window still lists the texts it shows.
+        for (const std::string& t : calls.texts) d.noteShownText(t);
+        KeptLayerCapture::leaveState(calls, d);
+    } else {
+        kept.valid = false;
+        if (!d.setTarget(ui.ReaderSurface)) return;
+        d.clearTarget();
+        KeptLayerCapture::replay(calls, d);
+        d.setTarget(-1);
+        kept.valid = true;
+        kept.surface = ui.ReaderSurface;
+        kept.drawing = &d;
+        kept.scale = d.guiScale();
+        kept.losses = d.surfaceLosses();
+        kept.calls = std::move(calls);
+    }
+    const bool drawer = ui.ReaderKind == 5;
     d.setAlpha(1);
     if (drawer) d.setBlendMode(BlendMode::Premultiplied);
     d.drawSurface(ui.ReaderSurface, ui.ReaderBodyX, ui.ReaderBodyY, 1);
@@ -558,6 +596,8 @@ void readerDrawExtras(Game& g) {
                                   ui.ReaderSurfaceHeight != h))
         readerFreeSurface(g);
     if (ui.ReaderSurface < 0) {
+        // A new surface holds none of the rows drawn before, whatever its handle.
+        ui.ReaderSurfaceDrawn.valid = false;
         ui.ReaderSurface = d->createSurface(w, h);
         ui.ReaderSurfaceWidth = ui.ReaderSurface >= 0 ? w : 0;
         ui.ReaderSurfaceHeight = ui.ReaderSurface >= 0 ? h : 0;
@@ -592,6 +632,13 @@ bool scr_DrawReader(const GuiFrame& f) {
     f.d.setAlpha(1);
     f.d.setColour(kWhite);
     return true;
+}
+
+bool readerCoversWindow(const Game& g) {
+    // The kinds drawPanel lays its opaque ground under; the others leave the map in sight.
+    const int kind = g.UIController.ReaderKind;
+    return !g.ClientController.TextEntryOpen && kind != 0 && kind != 5 && kind != 7 && kind != 8 &&
+           kind != 11 && kind != 12;
 }
 
 namespace {

@@ -18,6 +18,9 @@ void readerDrawExtras(Game& g);
 
 // The GUI frame's reader step: draws from what the preparation left. True when it drew.
 bool scr_DrawReader(const GuiFrame& f);
+// Whether that step lays its opaque ground over the whole window (what lies under it is
+// unseen), once the preparation ran.
+bool readerCoversWindow(const Game& g);
 
 // The reader's own controls as drawn (they are not in the button list), in window pixels at
 // `pixelsPerUnit`: the quick buttons while it is closed, else every control of the open kind

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "ui/kept_layer.h"
 
 class Drawing;
 
@@ -19,6 +22,16 @@ struct ReaderTextCache {
     int textSize = -1;
     std::unordered_map<std::string, Entry> entries;
     std::unordered_map<int, double> lineHeights;
+};
+
+// What the scroll surface was last drawn with, so that rows unchanged since are not drawn again.
+struct ReaderSurfaceKept {
+    bool valid = false;
+    int surface = -1;
+    const Drawing* drawing = nullptr;
+    double scale = 0;
+    uint64_t losses = 0;  // the drawing's count of discarded surfaces then
+    KeptCalls calls;
 };
 
 struct ReaderGeometry {
@@ -60,4 +73,5 @@ struct ReaderGeometry {
 
     // Drawing measures the same texts as the geometry pass, through the same cache.
     mutable ReaderTextCache ReaderTexts;
+    mutable ReaderSurfaceKept ReaderSurfaceDrawn;
 };
