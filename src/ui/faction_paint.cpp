@@ -101,21 +101,29 @@ std::string scr_FactionPaintSprite(std::string_view art) {
     return "";
 }
 
-void scr_DrawFactionSprite(const Game& g, Drawing& dr, std::string_view art, double x, double y,
+FactionArt scr_FactionArt(const Game& g, std::string_view art) {
+    FactionArt a;
+    const std::string paintName = scr_FactionPaintSprite(art);
+    a.painted = !paintName.empty();
+    a.sprite = a.painted ? uiArtSprite(g, paintName) : uiArtSprite(g, art);
+    return a;
+}
+
+void scr_DrawFactionArt(Drawing& d, const FactionArt& art, double x, double y, double xscale,
+                        double yscale, double rotation, Rgb main, Rgb trim, Rgb highlight,
+                        double alpha, int passes) {
+    for (int pass = 0; pass < passes; ++pass) {
+        d.drawSprite(art.sprite, 0, x, y, xscale, yscale, rotation, main, alpha);
+        if (!art.painted) continue;
+        d.drawSprite(art.sprite, 1, x, y, xscale, yscale, rotation, trim, alpha);
+        d.drawSprite(art.sprite, 2, x, y, xscale, yscale, rotation, highlight, alpha);
+    }
+}
+
+void scr_DrawFactionSprite(const Game& g, Drawing& d, std::string_view art, double x, double y,
                            double xscale, double yscale, double rotation, Rgb main, Rgb trim,
                            Rgb highlight, double alpha, int passes) {
-    Drawing* d = &dr;
     if (passes <= 0) return;
-    const std::string paintName = scr_FactionPaintSprite(art);
-    const int paint = paintName.empty() ? -1 : uiArtSprite(g, paintName);
-    const int plain = uiArtSprite(g, art);
-    for (int pass = 0; pass < passes; ++pass) {
-        if (paintName.empty()) {
-            d->drawSprite(plain, 0, x, y, xscale, yscale, rotation, main, alpha);
-            continue;
-        }
-        d->drawSprite(paint, 0, x, y, xscale, yscale, rotation, main, alpha);
-        d->drawSprite(paint, 1, x, y, xscale, yscale, rotation, trim, alpha);
-        d->drawSprite(paint, 2, x, y, xscale, yscale, rotation, highlight, alpha);
-    }
+    scr_DrawFactionArt(d, scr_FactionArt(g, art), x, y, xscale, yscale, rotation, main, trim,
+                       highlight, alpha, passes);
 }

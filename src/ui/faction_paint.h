@@ -15,6 +15,16 @@ Rgb scr_PlayerColor(const Game& g, double PlayerID);
 Rgb scr_PlayerColor(const Game& g, std::string_view PlayerID);
 // "spr_Paint_..." for the 40 painted pieces, "" for any other art.
 std::string scr_FactionPaintSprite(std::string_view art);
+// The art ids of one piece, looked up once for drawing it many times: a painted piece is three
+// frames (main, trim, highlight), any other art one frame in the main colour.
+struct FactionArt {
+    int sprite = -1;
+    bool painted = false;
+};
+FactionArt scr_FactionArt(const Game& g, std::string_view art);
+void scr_DrawFactionArt(Drawing& d, const FactionArt& art, double x, double y, double xscale,
+                        double yscale, double rotation, Rgb main, Rgb trim, Rgb highlight,
+                        double alpha, int passes);
 // The whole drawing is repeated `passes` times at the same place.
 void scr_DrawFactionSprite(const Game& g, Drawing& d, std::string_view art, double x, double y,
                            double xscale, double yscale, double rotation, Rgb main, Rgb trim,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/camera_controller.h"
 #include "client/client_command.h"
 #include "client/result_log_groups.h"
 #include "client/result_rows.h"
@@ -529,3 +530,37 @@ TEST(TurnReplayDraw, GoldenFrameOfAMove) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ship sprites one whole frame draws for a fleet of `count` standing at star 2.
+int fleetSprites(int count, double scale, double cameraX) {
+    TurnReplay t;
+    t.g.CameraController.WorldWidth = 2560;
+    t.g.CameraController.WorldHeight = 2560;
+    t.row(kResultKindMove, "~GV1;T|2;F|1|" + std::to_string(count) + "|1|4|0|3|1|0;N|2|549|183;Z;");
+    t.open();
+    scr_TurnReplayStep(t.g);
+    t.g.CameraController.WorldScale = scale;
+    t.g.CameraController.CameraX = cameraX;
+    scr_CameraCommand(t.g, "Layout");
+    t.d.log.clear();
+    scr_MapDraw(t.g, t.d);
+    int n = 0;
+    for (const std::string& l : t.d.log) n += l.rfind("sprite spr_Paint_Ship", 0) == 0;
+    return n;
+}
+
+}  // namespace
+
+// A fleet's units in its spiral: all of them where each has a pixel of its own, one per pixel
+// where thousands crowd a few, none when the fleet stands off the window.
+TEST(TurnReplayDraw, LargeFleetsDrawWhatCanBeSeen) {
+    // Three frames (main, trim, highlight) a unit.
+    EXPECT_EQ(fleetSprites(3, 0.75, 0), 9);
+    EXPECT_EQ(fleetSprites(256, 0.75, 0), 3 * 256);
+    const int crowd = fleetSprites(20000, 100, 0);
+    EXPECT_GT(crowd, 0);
+    EXPECT_LT(crowd, 3 * 20000 / 4);
+    EXPECT_EQ(fleetSprites(20000, 0.75, 2000), 0);
+}

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "game.h"
 #include "screens/replay/combat_replay.h"
@@ -71,6 +73,64 @@ void spiralPoint(int u, double count, double start, double x, double y, double& 
     py = y + dist * std::sin(a);
 }
 
+// Half the diagonal of the 32-unit ship and structure art, per unit of its scale.
+constexpr double kArtReach = 23;
+
+// Of the units of a spiral, the ones worth drawing, in drawing order: a unit whose art lies
+// wholly outside the window is skipped, and so is one whose centre falls on the same window
+// pixel as a later unit of the same look, which is drawn over it. A large fleet seen from
+// afar otherwise costs a sprite for each of thousands of units that show as a few pixels.
+// `place(u, x, y)` gives unit u's position, `look(u)` a number for its art and colours.
+template <typename Place, typename Look>
+std::vector<int> unitsToDraw(const Drawing& d, int count, double reach, Place place, Look look) {
+    std::vector<int> kept;
+    if (count <= 0) return kept;
+    const WorldView& v = d.worldView();
+    const double perPixel = (d.inWorldView() ? v.scale : 1) / d.guiScale();
+    const double left = d.inWorldView() ? v.left : 0, top = d.inWorldView() ? v.top : 0;
+    const double margin = reach / perPixel;
+    const double w = d.windowWidth(), h = d.windowHeight();
+    // Window pixels, widened by the art's reach, over the spiral's bounds.
+    std::vector<double> xs(static_cast<size_t>(count)), ys(static_cast<size_t>(count));
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (int u = 0; u < count; ++u) {
+        double x = 0, y = 0;
+        place(u, x, y);
+        xs[size_t(u)] = (x - left) / perPixel;
+        ys[size_t(u)] = (y - top) / perPixel;
+        x0 = std::min(x0, xs[size_t(u)]);
+        y0 = std::min(y0, ys[size_t(u)]);
+        x1 = std::max(x1, xs[size_t(u)]);
+        y1 = std::max(y1, ys[size_t(u)]);
+    }
+    const double cx0 = std::max(std::floor(x0), std::floor(-margin)),
+                 cy0 = std::max(std::floor(y0), std::floor(-margin));
+    const double cx1 = std::min(std::floor(x1), std::floor(w + margin)),
+                 cy1 = std::min(std::floor(y1), std::floor(h + margin));
+    if (!(cx0 <= cx1 && cy0 <= cy1)) return kept;
+    const size_t cw = size_t(cx1 - cx0) + 1, ch = size_t(cy1 - cy0) + 1;
+    // Units spread far wider than their number rarely share a pixel: only the cull is worth it.
+    const bool shared = cw * ch <= 16 * size_t(count);
+    // Each cell holds the look (plus one) of the last unit kept there, walking from the top.
+    std::vector<uint16_t> cells(shared ? cw * ch : 0, 0);
+    kept.reserve(size_t(count));
+    for (int u = count - 1; u >= 0; --u) {
+        const double px = std::floor(xs[size_t(u)]), py = std::floor(ys[size_t(u)]);
+        if (px < cx0 || px > cx1 || py < cy0 || py > cy1) continue;
+        if (!shared) {
+            kept.push_back(u);
+            continue;
+        }
+        uint16_t& cell = cells[size_t(py - cy0) * cw + size_t(px - cx0)];
+        const uint16_t mark = uint16_t(look(u) + 1);
+        if (cell == mark) continue;
+        cell = mark;
+        kept.push_back(u);
+    }
+    std::reverse(kept.begin(), kept.end());
+    return kept;
+}
+
 bool knownOnCopy(const obj_TurnReplay& r, int64_t starId) {
     for (int i = 0; i < r.TurnMapCount; ++i)
         if (r.TurnMapIDAR[size_t(i)] == starId) return r.TurnMapKnownAR[size_t(i)] != 0;
@@ -81,22 +141,34 @@ void drawCopy(const Game& g, Drawing& d, const obj_TurnReplay& r) {
     const double scale = g.CameraController.WorldScale;
     d.setAlpha(1);
     d.setColour(kRoute);
+    // Every route in one batch: an 800-star map has some 1,500 of them.
     std::vector<double> segments;
     for (int i = 0; i < r.TurnMapCount; ++i) {
         if (!r.TurnMapKnownAR[size_t(i)]) continue;
         for (const int j : r.TurnMapLinkAR[size_t(i)]) {
             // Each route once: from its lower end, or from a known star to an unknown one.
             if (j <= i && r.TurnMapKnownAR[size_t(j)]) continue;
-            d.line(r.TurnMapXAR[size_t(i)], r.TurnMapYAR[size_t(i)], r.TurnMapXAR[size_t(j)],
-                   r.TurnMapYAR[size_t(j)], 2 * scale);
+            segments.insert(segments.end(), {r.TurnMapXAR[size_t(i)], r.TurnMapYAR[size_t(i)],
+                                             r.TurnMapXAR[size_t(j)], r.TurnMapYAR[size_t(j)]});
         }
     }
+    d.drawLines(segments, 2 * scale);
     const double radius = std::max(12.0, 6 * scale);
+    // A star is skipped only when its disc and captions are wholly off the window; the
+    // captions reach some 200 GUI units to its right.
+    const WorldView& v = d.worldView();
+    const double view = d.inWorldView() ? v.scale : 1;
+    const double left = d.inWorldView() ? v.left : 0, top = d.inWorldView() ? v.top : 0;
+    const double right = left + d.windowWidth() / d.guiScale() * view;
+    const double bottom = top + d.windowHeight() / d.guiScale() * view;
+    const double reach = radius + 40 * scale, captions = radius + 240 * scale;
     scr_UIFont(g, d, 0);
     d.setAlign(HAlign::Left, VAlign::Middle);
     for (int i = 0; i < r.TurnMapCount; ++i) {
         if (!r.TurnMapKnownAR[size_t(i)]) continue;
         const double x = r.TurnMapXAR[size_t(i)], y = r.TurnMapYAR[size_t(i)];
+        if (x + captions < left || x - reach > right || y + reach < top || y - reach > bottom)
+            continue;
         d.setColour(kStar);
         d.fillCircle(x, y, radius);
         d.setColour(kCaption);
@@ -139,10 +211,12 @@ void drawFleet(const Game& g, Drawing& d, const obj_TurnReplay& r, size_t e) {
     const double count = double(v[1]), scale = unitScale(count);
     const Rgb main = scr_PaletteColor(double(v[3])), trim = scr_PaletteColor(double(v[4])),
               high = scr_PaletteColor(double(v[5]));
-    for (int u = 0; u < int(v[1]); ++u) {
+    const FactionArt look = scr_FactionArt(g, art);
+    auto place = [&](int u, double& px, double& py) { spiralPoint(u, count, 0, x, y, px, py); };
+    for (const int u : unitsToDraw(d, int(v[1]), kArtReach * scale, place, [](int) { return 0; })) {
         double px = 0, py = 0;
-        spiralPoint(u, count, 0, x, y, px, py);
-        scr_DrawFactionSprite(g, d, art, px, py, scale, scale, heading, main, trim, high, 1, 1);
+        place(u, px, py);
+        scr_DrawFactionArt(d, look, px, py, scale, scale, heading, main, trim, high, 1, 1);
     }
 }
 
@@ -168,29 +242,60 @@ void drawPurchase(const Game& g, Drawing& d, const obj_TurnReplay& r, size_t e) 
     const double count = double(v[1]), scale = unitScale(count);
     const double every = std::min(3.0, 90 / std::max(1.0, count));
     const int shown = int(std::min(count, std::floor(r.TurnClock / every) + 1));
-    for (int u = 0; u < shown; ++u) {
+    const FactionArt look = scr_FactionArt(g, art);
+    auto place = [&](int u, double& px, double& py) { spiralPoint(u, count, 32, x, y, px, py); };
+    for (const int u : unitsToDraw(d, shown, kArtReach * scale, place, [](int) { return 0; })) {
         double px = 0, py = 0;
-        spiralPoint(u, count, 32, x, y, px, py);
-        scr_DrawFactionSprite(g, d, art, px, py, scale, scale, 0, main, trim, high, 1, 1);
+        place(u, px, py);
+        scr_DrawFactionArt(d, look, px, py, scale, scale, 0, main, trim, high, 1, 1);
     }
 }
 
 void drawSurvivors(const Game& g, Drawing& d, const obj_TurnReplay& r) {
-    const double count = double(r.TurnSurvivorCount), scale = unitScale(count);
     const obj_ClientController& c = g.ClientController;
-    for (int u = 0; u < r.TurnSurvivorCount && size_t(u) < r.TurnSurvivorAR.size(); ++u) {
+    const int n = std::min(r.TurnSurvivorCount, int(r.TurnSurvivorAR.size()));
+    const double count = double(r.TurnSurvivorCount), scale = unitScale(count);
+    // Each kind, type and side's colours is one look, its art found once.
+    std::vector<int> lookOf(size_t(std::max(0, n)), 0);
+    std::vector<FactionArt> looks;
+    std::vector<char> hasArt;
+    std::vector<size_t> firstOf;
+    for (int u = 0; u < n; ++u) {
         const auto& s = r.TurnSurvivorAR[size_t(u)];
-        double px = 0, py = 0;
-        spiralPoint(u, count, 32, r.TurnSceneX, r.TurnSceneY, px, py);
-        if (s.kind == 0) {
-            const std::string art = shipSprite(g, s.type);
-            if (!art.empty())
-                scr_DrawFactionSprite(g, d, art, px, py, scale, scale, 0, s.main, s.trim,
-                                      s.highlight, 1, 1);
-        } else if (s.type >= 0 && size_t(s.type) < c.StructureSpriteAR.size()) {
-            scr_DrawFactionSprite(g, d, c.StructureSpriteAR[size_t(s.type)], px, py, scale / 4,
-                                  scale / 4, 0, s.main, s.trim, s.highlight, 1, 4);
+        size_t k = 0;
+        while (k < firstOf.size()) {
+            const auto& o = r.TurnSurvivorAR[firstOf[k]];
+            if (o.kind == s.kind && o.type == s.type && o.main == s.main && o.trim == s.trim &&
+                o.highlight == s.highlight)
+                break;
+            ++k;
         }
+        if (k == firstOf.size()) {
+            firstOf.push_back(size_t(u));
+            std::string art;
+            if (s.kind == 0)
+                art = shipSprite(g, s.type);
+            else if (s.type >= 0 && size_t(s.type) < c.StructureSpriteAR.size())
+                art = c.StructureSpriteAR[size_t(s.type)];
+            hasArt.push_back(!art.empty());
+            looks.push_back(art.empty() ? FactionArt{} : scr_FactionArt(g, art));
+        }
+        lookOf[size_t(u)] = int(std::min<size_t>(k, 65534));
+    }
+    auto place = [&](int u, double& px, double& py) {
+        spiralPoint(u, count, 32, r.TurnSceneX, r.TurnSceneY, px, py);
+    };
+    auto look = [&](int u) { return lookOf[size_t(u)]; };
+    for (const int u : unitsToDraw(d, n, kArtReach * scale, place, look)) {
+        const auto& s = r.TurnSurvivorAR[size_t(u)];
+        const size_t k = size_t(lookOf[size_t(u)]);
+        if (!hasArt[k]) continue;
+        const FactionArt& art = looks[k];
+        double px = 0, py = 0;
+        place(u, px, py);
+        const double at = s.kind == 0 ? scale : scale / 4;
+        scr_DrawFactionArt(d, art, px, py, at, at, 0, s.main, s.trim, s.highlight, 1,
+                           s.kind == 0 ? 1 : 4);
     }
 }
 
