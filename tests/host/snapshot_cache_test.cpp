@@ -251,7 +251,9 @@ TEST(SnapshotCache, ABuildTheWorldMovedUnderIsMadeAgain) {
     std::shared_ptr<const ByteBuffer> got;
     SliceRunner build;
     build.start(buildInto(r.g, 1, got).erase());
-    ASSERT_FALSE(build.step(r.tg->platform.clock_, 1000)) << "the build spans frames";
+    // A few frames in, the build has read the session's numbers and is among the stars.
+    for (int frame = 0; frame < 5; ++frame)
+        ASSERT_FALSE(build.step(r.tg->platform.clock_, 1000)) << "the build spans frames";
     r.s.GalaxyName = "Rimward";
     int frames = 0;
     while (!build.step(r.tg->platform.clock_, 1000) && frames < 10000) ++frames;
