@@ -49,6 +49,15 @@ PrivatePairReplay provenSeat(const obj_ServerController& s, int socket, uint32_t
 
 struct Host : PlainHostGame {
     Host() { s.ServerSocket = kListener; }
+    // An empty orders message (a pass) of this campaign's `round`, from this build.
+    OrdersMessage pass(uint32_t round) const {
+        OrdersMessage m;
+        m.header.buildId = s.BuildID;
+        m.campaignHigh = s.CampaignIDHigh;
+        m.campaignLow = s.CampaignIDLow;
+        m.round = round;
+        return m;
+    }
     // A new connection: the host puts it into a slot of its own choosing.
     int connect(int socket) {
         SocketEvent e;
@@ -273,11 +282,7 @@ TEST(PlainHostOrders, RefusalsTouchOnlyTheSender) {
 TEST(PlainHostOrders, TheLastOrdersResolveOverFramesAndLaterOnesWaitTheirTurn) {
     Host h;
     for (int seat = 0; seat < 3; ++seat) h.seatPeer(seat, 9 + seat);
-    OrdersMessage m;
-    m.header.buildId = h.s.BuildID;
-    m.campaignHigh = h.s.CampaignIDHigh;
-    m.campaignLow = h.s.CampaignIDLow;
-    m.round = 1;
+    OrdersMessage m = h.pass(1);
     h.receive(9, ordersMessageBytes(m));
     h.receive(10, ordersMessageBytes(m));  // arrives while the first one's job runs
     EXPECT_FALSE(h.s.SubmittedAR[1]);
@@ -318,11 +323,7 @@ TEST(PlainHostOrders, TheLastOrdersResolveOverFramesAndLaterOnesWaitTheirTurn) {
 TEST(PlainHostOrders, WithdrawalsWaitInArrivalOrderForABusyWorld) {
     Host h;
     for (int seat = 0; seat < 3; ++seat) h.seatPeer(seat, 9 + seat);
-    OrdersMessage m;
-    m.header.buildId = h.s.BuildID;
-    m.campaignHigh = h.s.CampaignIDHigh;
-    m.campaignLow = h.s.CampaignIDLow;
-    m.round = 1;
+    OrdersMessage m = h.pass(1);
     const std::vector<uint8_t> withdrawal = message(13, {h.s.CampaignIDHigh, h.s.CampaignIDLow, 1});
     h.receive(9, ordersMessageBytes(m));
     h.settle();
@@ -399,11 +400,7 @@ std::map<int, std::vector<std::vector<uint8_t>>> broadcastSent(const Host& h) {
 // A round in play with one seat's orders in, the host's kept snapshots let go.
 void roundWithOneSubmission(Host& h) {
     for (int seat = 0; seat < 3; ++seat) h.seatPeer(seat, 9 + seat);
-    OrdersMessage m;
-    m.header.buildId = h.s.BuildID;
-    m.campaignHigh = h.s.CampaignIDHigh;
-    m.campaignLow = h.s.CampaignIDLow;
-    m.round = 1;
+    OrdersMessage m = h.pass(1);
     h.receive(10, ordersMessageBytes(m));
     h.settle();
     ASSERT_TRUE(h.s.SubmittedAR[1]);
@@ -441,11 +438,7 @@ TEST(PlainHostBroadcast, APassSpreadOverFramesSendsWhatAWholePassSends) {
     sliced.s.LastBroadcast = -100000;
     scr_NetworkStep(sliced.g);
     ASSERT_TRUE(sliced.g.global.PeriodicBroadcast.running());
-    OrdersMessage m;
-    m.header.buildId = sliced.s.BuildID;
-    m.campaignHigh = sliced.s.CampaignIDHigh;
-    m.campaignLow = sliced.s.CampaignIDLow;
-    m.round = 1;
+    OrdersMessage m = sliced.pass(1);
     sliced.receive(9, ordersMessageBytes(m));
     ASSERT_TRUE(scr_ServerWorkActive(sliced.g));
     sliced.platform.clock_.advanceMs(1);
