@@ -29,9 +29,26 @@ namespace {
 constexpr int kClients = 25;
 using Clock = std::chrono::steady_clock;
 
+// The frames' clock the bench advances, with a real microsecond timer: the host's slices spend
+// their budget as a real host's do (on the frames' timer alone a slice would never end, and one
+// frame would carry a whole job).
+struct FrameClock : ::Clock {
+    explicit FrameClock(ManualClock& f) : frames(f) {}
+    int64_t runMs() override { return frames.runMs(); }
+    int64_t timerUs() override {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    double dateTimeNow() override { return frames.dateTimeNow(); }
+    ManualClock& frames;
+};
+
 struct LoopbackPlatform : TestPlatform {
     Sockets& sockets() override { return net; }
+    ::Clock& clock() override { return frameClock; }
     AsioSockets net{true};
+    FrameClock frameClock{clock_};
 };
 
 struct Node {

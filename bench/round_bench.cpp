@@ -382,6 +382,32 @@ void BM_PeriodicBroadcast(benchmark::State& state) {
 }
 BENCHMARK(BM_PeriodicBroadcast)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// A checkpoint of 200 MB that the load refuses once it has read all of it (every line a tag no
+// checkpoint has, so nothing is staged and the campaign records are missing), as a job: what
+// is let go at the end must not make one long slice.
+void BM_RefusedCheckpointLoad(benchmark::State& state) {
+    HostedRound* round = roundOrSkip(state, kSeats);
+    if (!round) return;
+    HostedRound& r = *round;
+    Game& g = r.g;
+    const std::string path = g.ServerController.CampaignRoot + "/Refused.txt";
+    std::string text;
+    const std::string line = "ZZUNKNOWN 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20\n";
+    text.reserve(size_t(200) << 20);
+    while (text.size() + line.size() <= text.capacity()) text += line;
+    if (!r.platform.files().writeAll(path, text)) {
+        state.SkipWithError("the file could not be written");
+        return;
+    }
+    std::string().swap(text);
+    const bool loaded =
+        benchPlainOrJob(state, r, true, [&] { return scr_SaveLoadMaster(g, path).run(); },
+                        "scr_SaveLoadMaster", {WorkValue(path)});
+    state.counters["refused"] = loaded ? 0 : 1;
+    r.platform.files().removeFile(path);
+}
+BENCHMARK(BM_RefusedCheckpointLoad)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The published round's beginning checkpoint loaded back, plainly and as a job (the load
 // refuses nothing of it). Last: a load leaves the campaign in its lobby.
 void BM_CheckpointLoad(benchmark::State& state) {

@@ -335,15 +335,14 @@ void hostOnCheatRequest(Game& g, const NetworkMessage& m) {
 }
 
 void hostOnUndoSubmission(Game& g, const NetworkMessage& m) {
-    obj_ServerController& s = g.ServerController;
-    bool accepted = false;
-    if (registered(s, m.peer) && !scr_ServerWorldBusy(g)) {
-        accepted = scr_NetworkCancelSubmission(g, m.peer + 1, field(m, 12), field(m, 16),
-                                               int(std::min<uint32_t>(field(m, 20), 1u << 30)))
-                       .run();
+    const obj_ServerController& s = g.ServerController;
+    if (!registered(s, m.peer)) {
+        answer(g, m.socket, kMessageUndoResult, {0u});
+        return;
     }
-    answer(g, m.socket, kMessageUndoResult, {accepted ? 1u : 0u});
-    if (accepted) broadcast(g);
+    // Behind any orders of the same peer still waiting for a busy world.
+    hostWithdrawalArrived(g, m.peer, m.socket, field(m, 12), field(m, 16),
+                          int(std::min<uint32_t>(field(m, 20), 1u << 30)));
 }
 
 void hostOnLobbyColours(Game& g, const NetworkMessage& m) {

@@ -288,6 +288,7 @@ void scr_NetworkClose(Game& g, bool keepAccountSession) {
     obj_ServerController& s = g.ServerController;
     scr_PrivateSeatReset(g);
     scr_ServerWorkCancel(g);
+    networkBroadcastCancel(g);
     scr_NetworkTransportReset(g);
     s.DirectoryResumePending = false;
     scr_ClientResumeReset(g);

@@ -100,6 +100,20 @@ bool unregisteredTooLong(Game& g, size_t p, int64_t t) {
     return t - s.PeerAcceptedMSAR[p] > limit;
 }
 
+// The periodic broadcast's pass, begun at the heartbeat and carried on a slice a frame. A job
+// may be resolving the round or changing seats: a view of the world halfway through it is no
+// one's to see, so the pass under way is dropped and what the job ends with is sent next.
+void periodicBroadcast(Game& g, bool begin) {
+    if (scr_ServerWorkActive(g)) {
+        networkBroadcastCancel(g);
+        return;
+    }
+    if (!begin && !g.global.PeriodicBroadcast.running()) return;
+    const obj_ServerController& s = g.ServerController;
+    (void)networkBroadcastStep(
+        g, s.DedicatedRenderDisabled ? ServerWorkDedicatedBudgetUs : ServerWorkBudgetUs);
+}
+
 void hostPeriod(Game& g) {
     obj_ServerController& s = g.ServerController;
     const int64_t t = now(g);
@@ -118,12 +132,7 @@ void hostPeriod(Game& g) {
         }
     }
     if (s.DirectoryHostActive) return;
-    // Orders being taken in may be resolving the round: a view of the world halfway through it
-    // is no one's to see. The round's publication sends the next one.
-    const ServerWorkJob& job = g.global.ServerWorkJob;
-    const bool takingOrders = job.active && (job.purpose == ServerWorkPurpose::Submission ||
-                                             job.purpose == ServerWorkPurpose::SubmissionLocal);
-    if (!takingOrders) scr_NetworkBroadcast(g, true).run();
+    periodicBroadcast(g, true);
     if (now(g) - s.LastInboxProcess >= 5000) {
         s.LastInboxProcess = double(now(g));
         (void)scr_ProcessOneInboxCampaign(g, 0.0, 0.0).run();
@@ -226,13 +235,17 @@ void scr_NetworkStep(Game& g) {
     if (s.NetworkMode == 1 && s.SessionPhase == 1 && !scr_ServerWorldBusy(g) &&
         !s.CampaignTerminal && now(g) - s.LastAutoPassAttemptMS >= 1000) {
         s.LastAutoPassAttemptMS = now(g);
-        (void)scr_NetworkAutoPassExpired(g).run();
+        // Passing the last seat resolves the round: a job, so no frame carries it whole.
+        (void)hostAutoPassBegin(g);
     }
     if (directoryDuties(g)) return;
     // Orders that came in while a job owned the world go in now, oldest first.
     if (s.NetworkMode == 1 && !scr_ServerWorldBusy(g)) (void)hostQueuedSubmissionStep(g);
 
-    if (now(g) - s.LastBroadcast < s.ConnectionHeartbeatMS) return;
+    const bool heartbeat = now(g) - s.LastBroadcast >= s.ConnectionHeartbeatMS;
+    // A pass begun at an earlier heartbeat goes on; a frame runs one slice of it at most.
+    if (s.NetworkMode == 1 && !s.DirectoryHostActive && !heartbeat) periodicBroadcast(g, false);
+    if (!heartbeat) return;
     s.LastBroadcast = now(g);
     if (s.NetworkMode == 1) {
         hostPeriod(g);

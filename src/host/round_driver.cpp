@@ -82,20 +82,49 @@ Resumable<bool> scr_ImportCurrentInbox(Game& g, bool resolveComplete) {
     co_return true;
 }
 
+namespace {
+
+// Only a publication would plan again after a failed planning, and it needs a resolved round:
+// the plain host's check tries again instead, so the round cannot stay shut.
+bool planAgain(const Game& g) {
+    const obj_ServerController& sc = g.ServerController;
+    return !scr_NPCPlansReady(g) && !sc.DirectoryHostActive && !npcPlanningOver(g);
+}
+
+bool passTimeCome(Game& g) {
+    const obj_ServerController& sc = g.ServerController;
+    if (sc.TurnDeadlineTurn != g.WorldState.TurnNumber || sc.TurnDeadlineDateTime <= 0)
+        return false;
+    return g.platform.clock().dateTimeNow() >= autoPassTime(sc.TurnDeadlineDateTime);
+}
+
+bool passable(const obj_ServerController& sc, int seat) {
+    return sc.TurnPlayerAR[size_t(seat)] && !sc.SubmittedAR[size_t(seat)] &&
+           sc.PlayerIdentityKindAR[size_t(seat)] > 0;
+}
+
+}  // namespace
+
+bool networkAutoPassDue(Game& g) {
+    if (!hostingRunningRound(g)) return false;
+    if (planAgain(g)) return true;
+    if (!passTimeCome(g) || !scr_NPCPlansReady(g)) return false;
+    for (int seat = 0; seat < kMaxHumanPlayers; ++seat)
+        if (passable(g.ServerController, seat)) return true;
+    return false;
+}
+
 Resumable<bool> scr_NetworkAutoPassExpired(Game& g) {
     obj_ServerController& sc = g.ServerController;
     if (!hostingRunningRound(g)) co_return false;
-    // Only a publication would plan again after a failed planning, and it needs a resolved
-    // round: the plain host's check tries again instead, so the round cannot stay shut.
-    if (!scr_NPCPlansReady(g) && !sc.DirectoryHostActive && !npcPlanningOver(g)) {
+    if (planAgain(g)) {
         const bool ready = co_await scr_NPCPrepareRound(g);
         // The beginning checkpoint then holds the plans, as a publication's does.
         if (ready) (void)co_await scr_SaveMaster(g, kMasterBeginningState);
         npcReportAuditError(g);
     }
     const int round = g.WorldState.TurnNumber;
-    if (sc.TurnDeadlineTurn != round || sc.TurnDeadlineDateTime <= 0) co_return false;
-    if (g.platform.clock().dateTimeNow() < autoPassTime(sc.TurnDeadlineDateTime)) co_return false;
+    if (!passTimeCome(g)) co_return false;
     if (!scr_NPCPlansReady(g)) co_return false;
 
     bool passed = false;
@@ -103,9 +132,7 @@ Resumable<bool> scr_NetworkAutoPassExpired(Game& g) {
         co_await scr_ServerWorkBudget(g);
         // The last pass resolves the round; the rest belong to a round that is over.
         if (g.WorldState.TurnNumber != round) break;
-        if (!sc.TurnPlayerAR[size_t(seat)] || sc.SubmittedAR[size_t(seat)] ||
-            sc.PlayerIdentityKindAR[size_t(seat)] <= 0)
-            continue;
+        if (!passable(sc, seat)) continue;
         // Byte for byte the pass a client would send: its header carries this build.
         OrdersMessage pass;
         pass.header.buildId = sc.BuildID;

@@ -14,3 +14,5 @@ Resumable<bool> scr_ImportCurrentInbox(Game& g, bool resolveComplete);
 // Passes every missing human turn player once the round's pass time has come: the start of
 // the hour after the deadline's. Returns whether any seat was passed.
 Resumable<bool> scr_NetworkAutoPassExpired(Game& g);
+// scr_NetworkAutoPassExpired would do something now: plan the NPC seats again, or pass a seat.
+bool networkAutoPassDue(Game& g);

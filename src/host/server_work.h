@@ -71,6 +71,7 @@ enum class ServerWorkPurpose {
     StartupFinish,
     Submission,       // a plain host's peer's orders
     SubmissionLocal,  // the host's own seat's orders
+    AutoPass,         // a plain host's seats passed when the round's time ran out
     Background,
 };
 inline constexpr int ServerWorkPurposeCount = int(ServerWorkPurpose::Background) + 1;

@@ -18,6 +18,9 @@ bool keepable(Game& g, int viewer) {
     return !job.active || job.slicing;
 }
 
+// A world that keeps moving under a build is shown as the last build saw it.
+constexpr int kBuildAttempts = 3;
+
 }  // namespace
 
 void snapshotInputsChanged(Game& g) {
@@ -30,47 +33,51 @@ void snapshotCacheClear(Game& g) {
 
 Resumable<std::shared_ptr<const ByteBuffer>> seatSnapshot(Game& g, int viewer) {
     SnapshotCache& cache = g.global.Snapshots;
-    const bool keep = keepable(g, viewer);
     std::vector<uint64_t> key;
-    uint64_t version = 0;
-    std::shared_ptr<const ByteBuffer> kept;
-    if (keep) {
-        snapshotSmallInputs(g, viewer, key);
-        version = g.global.SnapshotInputsVersion.value;
-        if (size_t(viewer) < cache.entries.size()) {
+    snapshotSmallInputs(g, viewer, key);
+    uint64_t version = g.global.SnapshotInputsVersion.value;
+    for (int attempt = 1;; ++attempt) {
+        const bool keep = keepable(g, viewer);
+        std::shared_ptr<const ByteBuffer> kept;
+        if (keep && size_t(viewer) < cache.entries.size()) {
             const SnapshotCache::Entry& e = cache.entries[size_t(viewer)];
             if (e.version == version && e.key == key) kept = e.bytes;
         }
-    }
-    if (kept && !resumable_detail::kChecks) {
-        ++cache.reuses;
-        co_return kept;
-    }
-
-    auto built = std::make_shared<const ByteBuffer>(co_await scr_NetworkSnapshot(g, viewer));
-    if (kept) {
-        // Debug and sanitizer builds check every reuse against a new build: a writer that
-        // changed what snapshots read without saying so shows up in any test that meets it.
-        if (kept->bytes() != built->bytes()) {
-            std::fprintf(stderr,
-                         "A kept snapshot of viewer %d differs from a new build: a "
-                         "writer changed its inputs without snapshotInputsChanged\n",
-                         viewer);
-            std::abort();
+        if (kept && !resumable_detail::kChecks) {
+            ++cache.reuses;
+            co_return kept;
         }
-        ++cache.reuses;
-        co_return kept;
-    }
-    ++cache.builds;
-    if (keep) {
-        // A sliced build may have spanned frames; it is kept only if nothing moved meanwhile.
+
+        auto built = std::make_shared<const ByteBuffer>(co_await scr_NetworkSnapshot(g, viewer));
+        // A sliced build may have spanned frames, and what a frame's messages changed meanwhile
+        // would show half in it: such a build is made again from the state as it is now.
         std::vector<uint64_t> after;
         snapshotSmallInputs(g, viewer, after);
-        if (keepable(g, viewer) && after == key &&
-            g.global.SnapshotInputsVersion.value == version) {
+        const uint64_t versionAfter = g.global.SnapshotInputsVersion.value;
+        if ((after != key || versionAfter != version) && attempt < kBuildAttempts) {
+            key = std::move(after);
+            version = versionAfter;
+            continue;
+        }
+        const bool still = after == key && versionAfter == version;
+        if (kept && still) {
+            // Debug and sanitizer builds check every reuse against a new build: a writer that
+            // changed what snapshots read without saying so shows up in any test that meets it.
+            if (kept->bytes() != built->bytes()) {
+                std::fprintf(stderr,
+                             "A kept snapshot of viewer %d differs from a new build: a "
+                             "writer changed its inputs without snapshotInputsChanged\n",
+                             viewer);
+                std::abort();
+            }
+            ++cache.reuses;
+            co_return kept;
+        }
+        ++cache.builds;
+        if (keep && still && keepable(g, viewer)) {
             if (cache.entries.size() <= size_t(viewer)) cache.entries.resize(size_t(viewer) + 1);
             cache.entries[size_t(viewer)] = {version, std::move(key), built};
         }
+        co_return built;
     }
-    co_return built;
 }

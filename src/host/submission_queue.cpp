@@ -3,6 +3,9 @@
 #include <string>
 
 #include "game.h"
+#include "host/order_acceptance.h"
+#include "host/round_driver.h"
+#include "host/round_publication.h"
 #include "host/server_work.h"
 #include "net/network_transport.h"
 #include "net/packet_header.h"
@@ -15,6 +18,12 @@ constexpr const char* kAcceptJob = "scr_NetworkAcceptTurn";
 void refuseToPeer(Game& g, int socket) {
     if (socket < 0) return;
     (void)scr_NetworkSend(g, socket, scr_NetworkPacket(g, kMessageSubmissionRejected));
+}
+
+void answerWithdrawal(Game& g, int socket, bool withdrawn) {
+    ByteBuffer b = scr_NetworkPacket(g, kMessageUndoResult);
+    b.writeU32(withdrawn ? 1u : 0u);
+    (void)scr_NetworkSend(g, socket, b);
 }
 
 void refuseLocally(Game& g) {
@@ -53,6 +62,14 @@ bool enqueue(Game& g, QueuedSubmission q) {
     return true;
 }
 
+// The withdrawal as an idle host carries it out: at once, answered, and shown to every seat.
+void withdraw(Game& g, const QueuedSubmission& q) {
+    const bool withdrawn =
+        scr_NetworkCancelSubmission(g, q.peer + 1, q.campaignHigh, q.campaignLow, q.round).run();
+    answerWithdrawal(g, q.socket, withdrawn);
+    if (withdrawn) scr_NetworkBroadcast(g).run();
+}
+
 void submit(Game& g, QueuedSubmission q, bool local) {
     if (!scr_ServerWorldBusy(g)) {
         if (beginAcceptance(g, q)) return;
@@ -81,6 +98,27 @@ void hostSubmissionArrived(Game& g, int peer, int socket, const uint8_t* bytes, 
     submit(g, std::move(q), false);
 }
 
+void hostWithdrawalArrived(Game& g, int peer, int socket, uint32_t campaignHigh,
+                           uint32_t campaignLow, int round) {
+    if (peer < 0 || peer >= kPeerSlotCount) {
+        answerWithdrawal(g, socket, false);
+        return;
+    }
+    QueuedSubmission q;
+    q.peer = peer;
+    q.socket = socket;
+    q.key = g.ServerController.PeerAuthKeyAR[size_t(peer)];
+    q.withdrawal = true;
+    q.campaignHigh = campaignHigh;
+    q.campaignLow = campaignLow;
+    q.round = round;
+    if (!scr_ServerWorldBusy(g)) {
+        withdraw(g, q);
+    } else if (!enqueue(g, std::move(q))) {
+        answerWithdrawal(g, socket, false);
+    }
+}
+
 void hostLocalSubmission(Game& g, std::vector<uint8_t> bytes) {
     const obj_ServerController& s = g.ServerController;
     if (s.HostPlayerSlot < 0 || s.HostPlayerSlot >= kPeerSlotCount) {
@@ -102,6 +140,10 @@ bool hostQueuedSubmissionStep(Game& g) {
         const bool local = q.socket < 0;
         // A connection that went away, or a host that gave its seat up, takes nothing in.
         if (local ? s.HostPlayerSlot != q.peer : !stillSender(s, q.peer, q.socket, q.key)) continue;
+        if (q.withdrawal) {
+            withdraw(g, q);
+            continue;
+        }
         if (beginAcceptance(g, q)) return true;
         if (local)
             refuseLocally(g);
@@ -121,6 +163,11 @@ void hostQueuedSubmissionsClear(Game& g, int peer) {
                   [peer](const QueuedSubmission& q) { return q.peer == peer && q.socket >= 0; });
 }
 
+bool hostAutoPassBegin(Game& g) {
+    if (scr_ServerWorldBusy(g) || !networkAutoPassDue(g)) return false;
+    return scr_ServerWorkBegin(g, "scr_NetworkAutoPassExpired", {}, ServerWorkPurpose::AutoPass);
+}
+
 void registerSubmissionWork(Game& g) {
     scr_ServerWorkRegisterFinish(
         g, ServerWorkPurpose::Submission, [](Game& gg, ServerWorkJob& job, bool accepted) {
@@ -137,4 +184,7 @@ void registerSubmissionWork(Game& g) {
                                      if (!accepted) refuseLocally(gg);
                                      (void)hostQueuedSubmissionStep(gg);
                                  });
+    scr_ServerWorkRegisterFinish(
+        g, ServerWorkPurpose::AutoPass,
+        [](Game& gg, ServerWorkJob&, bool) { (void)hostQueuedSubmissionStep(gg); });
 }

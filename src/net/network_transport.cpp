@@ -73,6 +73,20 @@ void dropSupersededSnapshot(NetworkTransportRecord& r, const uint8_t* data, size
     }
 }
 
+// A message queued again byte for byte (a broadcast repeats a seat's review each time) takes
+// the place of its copy still waiting whole: the peer gets it once, after what came between,
+// and a queue that a peer drains slowly does not fill with copies until it is cut off.
+void dropRepeatedMessage(NetworkTransportRecord& r, const uint8_t* data, size_t size) {
+    for (auto it = r.tx.begin(); it != r.tx.end(); ++it) {
+        const NetworkTransportItem& item = *it;
+        if (item.offset != 0 || item.awaiting || item.size != size) continue;
+        if (std::equal(data, data + size, item.packet.begin())) {
+            r.tx.erase(it);
+            return;
+        }
+    }
+}
+
 bool sendCapability(Game& g, int socket) {
     ByteBuffer b = scr_NetworkTransportPacket(g, kMessageTransportCapability);
     b.writeU32(kTransportVersion);
@@ -267,6 +281,7 @@ bool scr_NetworkSend(Game& g, int socket, const uint8_t* data, size_t size) {
     // The queued traffic keeps the connection alive.
     if (isHeartbeat(data, size)) return true;
     dropSupersededSnapshot(r, data, size);
+    dropRepeatedMessage(r, data, size);
     size_t mine = queuedBytes(r);
     size_t all = outgoingBytes(g);
     // A peer that cannot keep up is cut off, not slowed.

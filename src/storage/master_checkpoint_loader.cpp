@@ -18,6 +18,7 @@
 #include "storage/checkpoint_stage.h"
 #include "storage/data_root.h"
 #include "storage/master_checkpoint_format.h"
+#include "storage/replace_in_pieces.h"
 #include "storage/save_codec.h"
 
 namespace {
@@ -167,7 +168,11 @@ size_t masterCheckpointSizeCap(const RuleTables& t) {
     return most + most / 4;
 }
 
-Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
+namespace {
+
+// The load into `text` and `st`, both the caller's to let go of.
+Resumable<bool> loadMasterFrom(Game& g, const std::string& path, std::string& text,
+                               CheckpointStage& st) {
     obj_ServerController& s = g.ServerController;
     obj_WorldState& w = g.WorldState;
     FileSystem& fs = g.platform.files();
@@ -175,8 +180,6 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
         s.SaveLastError = std::string(scr_Text(g, "No saved checkpoint found."));
         co_return false;
     }
-    auto stage = std::make_unique<CheckpointStage>();
-    CheckpointStage& st = *stage;
     for (StagedSeat& seat : st.seats) seat.palette = int(&seat - st.seats.data()) + 1;
 
     // A file that exists but cannot be read counts as empty: the checks below refuse it.
@@ -185,7 +188,6 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     const size_t cap = masterCheckpointSizeCap(w);
     bool tooLarge = false;
     size_t size = 0;
-    std::string text;
     {
         const int h = fs.pieceOpenRead(path, cap, tooLarge, size);
         const PieceReadGuard guard{fs, h};
@@ -529,4 +531,16 @@ Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
     }
     co_await serverWorkBudgetEach(g);
     co_return true;
+}
+
+}  // namespace
+
+Resumable<bool> scr_SaveLoadMaster(Game& g, std::string path) {
+    std::string text;
+    auto stage = std::make_unique<CheckpointStage>();
+    const bool loaded = co_await loadMasterFrom(g, path, text, *stage);
+    // A load refused late holds the file's text and all it staged (hundreds of megabytes at
+    // most): given back at once that is one stretch of tens of milliseconds.
+    co_await letGoInBackground(g, std::move(text), std::move(stage));
+    co_return loaded;
 }

@@ -107,6 +107,16 @@ Resumable<bool> makeDirsInPieces(Game& g, std::string path) {
     co_return made;
 }
 
+Resumable<void> letGoInBackground(Game& g, std::string text, std::shared_ptr<void> more) {
+    const int64_t left = co_await serverWorkTimeLeft(g);
+    if (left < 0 || text.capacity() < kLetGoInBackgroundBytes) co_return;
+    BackgroundStep step{fileWorkInBackground([&text, &more] {
+        std::string().swap(text);
+        more.reset();
+    })};
+    co_await awaitWork(g, step);
+}
+
 Resumable<bool> writeInPieces(Game& g, AtomicReplace& file, std::string_view data) {
     // A piece's write now and then waits a millisecond on the kernel.
     static StepCost pieceCost;

@@ -36,6 +36,14 @@ Resumable<bool> finishReplace(Game& g, AtomicReplace& file);
 Resumable<bool> replaceFileInPieces(Game& g, std::string path, std::string_view data,
                                     std::string& error, FileStep* failed = nullptr);
 
+// Below this many bytes a text is let go of where it is: handing it to a worker costs more.
+inline constexpr size_t kLetGoInBackgroundBytes = 1 << 20;
+
+// Lets go of a large text (and whatever `more` holds) on a worker thread inside a job, the
+// frame going on meanwhile: freeing hundreds of megabytes is a stretch of tens of
+// milliseconds. Plainly, or for a small text, both go here.
+Resumable<void> letGoInBackground(Game& g, std::string text, std::shared_ptr<void> more = {});
+
 // Replaces of many files (one per seat) with their flushes, and the flushes of their folders
 // after the renames, running side by side on worker threads: each is written at once, and
 // they are renamed in the order they were begun, so a failure up to a rename leaves every file

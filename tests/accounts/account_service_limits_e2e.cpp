@@ -76,6 +76,16 @@ class AccountServiceLimits : public ::testing::Test {
         }
         return readAnswer(fd);
     }
+    std::string get(const char* source, const std::string& path) {
+        int fd = connectFrom(service.port(), source);
+        if (fd < 0) return "";
+        const std::string out = "GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+        if (::send(fd, out.data(), out.size(), MSG_NOSIGNAL) != ssize_t(out.size())) {
+            ::close(fd);
+            return "";
+        }
+        return readAnswer(fd);
+    }
     int login(const char* source, const std::string& user, const std::string& pass) {
         return statusOf(
             post(source, "/login", R"({"username":")" + user + R"(","password":")" + pass + "\"}"));
@@ -128,6 +138,38 @@ TEST_F(AccountServiceLimits, ChallengeCreationIsLimitedPerAddress) {
     EXPECT_LE(created, 300 + int(20 * (seconds + 1)));
     EXPECT_EQ(statusOf(refused), 429);
     EXPECT_NE(refused.find("Retry-After: 1"), std::string::npos);
+    EXPECT_EQ(statusOf(post("127.0.0.3", "/game-challenges", body)), 201);
+}
+
+// Expired challenges and tokens are deleted by the service itself, with no request touching
+// them: the rows go, and a challenge table that was full takes new ones again.
+TEST_F(AccountServiceLimits, ExpiredChallengesAndTokensArePurged) {
+    service.stop();
+    ASSERT_TRUE(
+        service.start(QV_ACCOUNT_SERVICE, db,
+                      {"--iterations", "1000", "--token-seconds", "5", "--challenge-seconds", "5",
+                       "--max-challenges", "3", "--purge-seconds", "1", "--test-faults"}));
+    auto counts = [this] {
+        const std::string answer = get("127.0.0.1", "/_test/counts");
+        const size_t body = answer.find("\r\n\r\n");
+        return statusOf(answer) == 200 && body != std::string::npos ? answer.substr(body + 4)
+                                                                    : std::string();
+    };
+    const std::string body = R"({"game_id":"g"})";
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(statusOf(post("127.0.0.2", "/game-challenges", body)), 201) << i;
+    EXPECT_EQ(statusOf(post("127.0.0.3", "/game-challenges", body)), 503) << "the table is full";
+    ASSERT_EQ(login("127.0.0.2", "Alice_1", kPassword), 200);
+    EXPECT_EQ(counts(), R"({"challenges":3,"tokens":1})");
+
+    const std::string none = R"({"challenges":0,"tokens":0})";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::string seen = counts();
+    while (seen != none && std::chrono::steady_clock::now() < deadline) {
+        ::poll(nullptr, 0, 100);
+        seen = counts();
+    }
+    EXPECT_EQ(seen, none);
     EXPECT_EQ(statusOf(post("127.0.0.3", "/game-challenges", body)), 201);
 }
 

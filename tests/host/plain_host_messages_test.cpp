@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "host/client_requests.h"
+#include "host/network_step.h"
 #include "host/plain_host_game.h"
 #include "host/round_publication.h"
+#include "host/snapshot_cache.h"
 #include "net/orders_message.h"
 #include "storage/master_checkpoint_writer.h"
 #include "storage/seat_files.h"
@@ -46,6 +49,15 @@ PrivatePairReplay provenSeat(const obj_ServerController& s, int socket, uint32_t
 
 struct Host : PlainHostGame {
     Host() { s.ServerSocket = kListener; }
+    // An empty orders message (a pass) of this campaign's `round`, from this build.
+    OrdersMessage pass(uint32_t round) const {
+        OrdersMessage m;
+        m.header.buildId = s.BuildID;
+        m.campaignHigh = s.CampaignIDHigh;
+        m.campaignLow = s.CampaignIDLow;
+        m.round = round;
+        return m;
+    }
     // A new connection: the host puts it into a slot of its own choosing.
     int connect(int socket) {
         SocketEvent e;
@@ -270,11 +282,7 @@ TEST(PlainHostOrders, RefusalsTouchOnlyTheSender) {
 TEST(PlainHostOrders, TheLastOrdersResolveOverFramesAndLaterOnesWaitTheirTurn) {
     Host h;
     for (int seat = 0; seat < 3; ++seat) h.seatPeer(seat, 9 + seat);
-    OrdersMessage m;
-    m.header.buildId = h.s.BuildID;
-    m.campaignHigh = h.s.CampaignIDHigh;
-    m.campaignLow = h.s.CampaignIDLow;
-    m.round = 1;
+    OrdersMessage m = h.pass(1);
     h.receive(9, ordersMessageBytes(m));
     h.receive(10, ordersMessageBytes(m));  // arrives while the first one's job runs
     EXPECT_FALSE(h.s.SubmittedAR[1]);
@@ -287,24 +295,155 @@ TEST(PlainHostOrders, TheLastOrdersResolveOverFramesAndLaterOnesWaitTheirTurn) {
     EXPECT_EQ(h.w.TurnNumber, 1) << "nothing resolves inside the message event";
     EXPECT_TRUE(scr_ServerWorldBusy(h.g));
     // Mid-round: next round's orders from seat 1 wait (twice sent, both kept and answered in
-    // turn), a withdrawal is refused, and seat 2's connection goes before its orders are reached.
+    // turn), a withdrawal of the round being resolved waits too, and seat 2's connection goes
+    // before its orders are reached.
     m.round = 2;
     h.receive(9, ordersMessageBytes(m));
     h.receive(9, ordersMessageBytes(m));
     h.receive(10, ordersMessageBytes(m));
     h.receive(11, message(13, {h.s.CampaignIDHigh, h.s.CampaignIDLow, 1}));
-    EXPECT_EQ(h.lastTo(11, 14)->u32(12), 0u);
-    EXPECT_EQ(h.g.global.QueuedSubmissions.size(), 3u);
+    EXPECT_EQ(h.lastTo(11, 14), nullptr);
+    EXPECT_EQ(h.g.global.QueuedSubmissions.size(), 4u);
     scr_NetworkDisconnect(h.g, 1);
-    EXPECT_EQ(h.g.global.QueuedSubmissions.size(), 2u);
+    EXPECT_EQ(h.g.global.QueuedSubmissions.size(), 3u);
     h.settle();
     ASSERT_EQ(h.w.TurnNumber, 2);
+    ASSERT_NE(h.lastTo(11, 14), nullptr);
+    EXPECT_EQ(h.lastTo(11, 14)->u32(12), 0u) << "its round is over, as on an idle host";
     EXPECT_TRUE(h.s.SubmittedAR[0]) << "taken in for the round it was meant for";
     EXPECT_FALSE(h.s.SubmittedAR[1]);
     // The repeat is answered as it would be on an idle host: refused, once.
     const std::vector<uint32_t> types = h.typesTo(9);
     EXPECT_EQ(std::count(types.begin(), types.end(), 4u), 1);
     EXPECT_TRUE(h.g.global.QueuedSubmissions.empty());
+}
+
+// A withdrawal that comes while orders are being taken in waits its turn behind what came
+// before it, and is answered as an idle host would answer it.
+TEST(PlainHostOrders, WithdrawalsWaitInArrivalOrderForABusyWorld) {
+    Host h;
+    for (int seat = 0; seat < 3; ++seat) h.seatPeer(seat, 9 + seat);
+    OrdersMessage m = h.pass(1);
+    const std::vector<uint8_t> withdrawal = message(13, {h.s.CampaignIDHigh, h.s.CampaignIDLow, 1});
+    h.receive(9, ordersMessageBytes(m));
+    h.settle();
+    ASSERT_TRUE(h.s.SubmittedAR[0]);
+
+    h.clearSent();
+    h.receive(10, ordersMessageBytes(m));
+    ASSERT_TRUE(scr_ServerWorldBusy(h.g));
+    h.receive(9, withdrawal);             // withdrawn once seat 2's orders are in
+    h.receive(9, ordersMessageBytes(m));  // then submitted again
+    h.receive(11, withdrawal);            // nothing to withdraw
+    EXPECT_TRUE(h.typesTo(9).empty()) << "nothing is answered while the world is busy";
+    EXPECT_EQ(h.g.global.QueuedSubmissions.size(), 3u);
+    h.settle();
+    EXPECT_EQ(h.w.TurnNumber, 1);
+    EXPECT_TRUE(h.s.SubmittedAR[0]) << "the orders after the withdrawal went in after it";
+    EXPECT_TRUE(h.s.SubmittedAR[1]);
+    ASSERT_NE(h.lastTo(9, 14), nullptr);
+    EXPECT_EQ(h.lastTo(9, 14)->u32(12), 1u);
+    ASSERT_NE(h.lastTo(11, 14), nullptr);
+    EXPECT_EQ(h.lastTo(11, 14)->u32(12), 0u);
+    const std::vector<uint32_t> types = h.typesTo(9);
+    EXPECT_EQ(std::count(types.begin(), types.end(), 14u), 1);
+    EXPECT_EQ(std::count(types.begin(), types.end(), 4u), 0) << "no refusal of the orders";
+    EXPECT_TRUE(h.g.global.QueuedSubmissions.empty());
+
+    // Each seat still holds at most eight waiting messages; the ninth is refused at once.
+    h.receive(11, ordersMessageBytes(m));
+    ASSERT_TRUE(scr_ServerWorldBusy(h.g));
+    h.clearSent();
+    m.round = 2;
+    for (int i = 0; i < 8; ++i) h.receive(9, ordersMessageBytes(m));
+    h.receive(9, withdrawal);
+    EXPECT_EQ(h.typesTo(9), std::vector<uint32_t>{14});
+    h.settle();
+    EXPECT_EQ(h.w.TurnNumber, 2);
+}
+
+// The deadline's pass resolves the round in a job over frames, not inside one network step.
+TEST(PlainHostOrders, TheDeadlinesPassResolvesOverFrames) {
+    Host h;
+    for (int seat = 0; seat < 3; ++seat) h.seatPeer(seat, 9 + seat);
+    h.s.TurnDeadlineTurn = 1;
+    h.s.TurnDeadlineDateTime = dateTimeFromCivil(CivilDateTime{2026, 3, 2, 14, 30, 0});
+    h.platform.clock_.setDateTime(dateTimeFromCivil(CivilDateTime{2026, 3, 2, 14, 59, 0}));
+    h.platform.clock_.setRunMs(5000);
+    h.s.LastAutoPassAttemptMS = 0;
+    scr_NetworkStep(h.g);
+    EXPECT_FALSE(scr_ServerWorkActive(h.g)) << "before the pass time nothing begins";
+
+    h.platform.clock_.setDateTime(dateTimeFromCivil(CivilDateTime{2026, 3, 2, 15, 0, 0}));
+    h.platform.clock_.advanceMs(1000);
+    scr_NetworkStep(h.g);
+    ASSERT_TRUE(scr_ServerWorkActive(h.g));
+    EXPECT_EQ(h.g.global.ServerWorkJob.purpose, ServerWorkPurpose::AutoPass);
+    EXPECT_EQ(h.w.TurnNumber, 1);
+    h.platform.clock_.setTimerStepUs(3000);
+    EXPECT_GT(h.settle(), 1);
+    EXPECT_EQ(h.w.TurnNumber, 2);
+    EXPECT_EQ(h.c.OrderStatus,
+              "Turn 1 time limit expired; pending players were automatically passed.");
+    h.platform.clock_.advanceMs(1000);
+    scr_NetworkStep(h.g);
+    EXPECT_FALSE(scr_ServerWorkActive(h.g)) << "the new round's deadline lies ahead";
+}
+
+// What the periodic broadcast sends each socket, in order: snapshots and reviews.
+std::map<int, std::vector<std::vector<uint8_t>>> broadcastSent(const Host& h) {
+    std::map<int, std::vector<std::vector<uint8_t>>> out;
+    for (const auto& m : h.ng->platform.net.sent) out[m.socket].push_back(m.bytes);
+    return out;
+}
+
+// A round in play with one seat's orders in, the host's kept snapshots let go.
+void roundWithOneSubmission(Host& h) {
+    for (int seat = 0; seat < 3; ++seat) h.seatPeer(seat, 9 + seat);
+    OrdersMessage m = h.pass(1);
+    h.receive(10, ordersMessageBytes(m));
+    h.settle();
+    ASSERT_TRUE(h.s.SubmittedAR[1]);
+    snapshotInputsChanged(h.g);
+    h.clearSent();
+}
+
+// The heartbeat's broadcast is built over frames, and each seat gets the very bytes one whole
+// pass sends it; a job that begins meanwhile drops the pass.
+TEST(PlainHostBroadcast, APassSpreadOverFramesSendsWhatAWholePassSends) {
+    Host whole;
+    roundWithOneSubmission(whole);
+    scr_NetworkBroadcast(whole.g, true).run();
+
+    Host sliced;
+    roundWithOneSubmission(sliced);
+    sliced.platform.clock_.setRunMs(10000);
+    sliced.s.LastInboxProcess = 10000;
+    sliced.s.LastBroadcast = 10000 - sliced.s.ConnectionHeartbeatMS;
+    sliced.platform.clock_.setTimerStepUs(1000);
+    int frames = 0;
+    do {
+        scr_NetworkStep(sliced.g);
+        sliced.platform.clock_.advanceMs(1);
+        ++frames;
+    } while (sliced.g.global.PeriodicBroadcast.running() && frames < 10000);
+    EXPECT_GT(frames, 2);
+    const auto sent = broadcastSent(sliced);
+    EXPECT_EQ(sent, broadcastSent(whole));
+    EXPECT_EQ(sent.size(), 3u);
+
+    // Orders begin a job between two frames of the next pass: the pass stops there.
+    snapshotInputsChanged(sliced.g);
+    sliced.clearSent();
+    sliced.s.LastBroadcast = -100000;
+    scr_NetworkStep(sliced.g);
+    ASSERT_TRUE(sliced.g.global.PeriodicBroadcast.running());
+    OrdersMessage m = sliced.pass(1);
+    sliced.receive(9, ordersMessageBytes(m));
+    ASSERT_TRUE(scr_ServerWorkActive(sliced.g));
+    sliced.platform.clock_.advanceMs(1);
+    scr_NetworkStep(sliced.g);
+    EXPECT_FALSE(sliced.g.global.PeriodicBroadcast.running());
 }
 
 TEST(PlainHostLobby, ColoursAndRaceAreCheckedAgain) {

@@ -106,20 +106,22 @@ TEST(SeatRelease, APeerReleasesOnlyItsOwnSeatAndHearsTheAnswer) {
     EXPECT_EQ(h.lastTo(12, 41), nullptr);
 }
 
-TEST(SeatRelease, WhileItRunsOtherSeatsOrdersWaitAndUndoIsRefused) {
+TEST(SeatRelease, WhileItRunsOtherSeatsWithdrawalsAndOrdersWait) {
     PlainHostGame h;
     h.seatPeer(1, 9);
     h.seatPeer(2, 10);
     h.receive(9, message(40, {h.s.CampaignIDHigh, h.s.CampaignIDLow, 1}));
     ASSERT_TRUE(scr_ServerWorkActive(h.g));
-    h.receive(10, message(2, {h.s.CampaignIDHigh, h.s.CampaignIDLow, 1, 0}));
     h.receive(10, message(13, {h.s.CampaignIDHigh, h.s.CampaignIDLow, 1}));
-    EXPECT_EQ(h.typesTo(10), (std::vector<uint32_t>{14}));
-    EXPECT_EQ(h.lastTo(10, 14)->u32(12), 0u);
+    h.receive(10, message(2, {h.s.CampaignIDHigh, h.s.CampaignIDLow, 1, 0}));
+    EXPECT_TRUE(h.typesTo(10).empty());
     EXPECT_FALSE(h.s.SubmittedAR[2]);
     h.settle();
-    // Afterwards the waiting orders are taken in, as the next network step does.
+    // Afterwards the waiting messages are taken in, as the next network step does: the
+    // withdrawal finds nothing submitted, then the orders go in.
     EXPECT_TRUE(hostQueuedSubmissionStep(h.g));
+    ASSERT_NE(h.lastTo(10, 14), nullptr);
+    EXPECT_EQ(h.lastTo(10, 14)->u32(12), 0u);
     h.settle();
     EXPECT_TRUE(h.s.SubmittedAR[2]);
     for (uint32_t type : h.typesTo(10)) EXPECT_NE(type, 4u);

@@ -239,6 +239,32 @@ TEST(SnapshotCache, LobbiesAndBuildsBetweenSlicesAreNotKept) {
     scr_ServerWorkCancel(r.g);
 }
 
+Resumable<void> buildInto(Game& g, int viewer, std::shared_ptr<const ByteBuffer>& out) {
+    out = co_await seatSnapshot(g, viewer);
+}
+
+// A build spread over frames that the frames' messages changed the world under is made again,
+// so what it gives is the world as it is at the end, never half of each.
+TEST(SnapshotCache, ABuildTheWorldMovedUnderIsMadeAgain) {
+    Round r;
+    r.tg->platform.clock_.setTimerStepUs(400);
+    std::shared_ptr<const ByteBuffer> got;
+    SliceRunner build;
+    build.start(buildInto(r.g, 1, got).erase());
+    // A few frames in, the build has read the session's numbers and is among the stars.
+    for (int frame = 0; frame < 5; ++frame)
+        ASSERT_FALSE(build.step(r.tg->platform.clock_, 1000)) << "the build spans frames";
+    r.s.GalaxyName = "Rimward";
+    int frames = 0;
+    while (!build.step(r.tg->platform.clock_, 1000) && frames < 10000) ++frames;
+    ASSERT_TRUE(got);
+    r.tg->platform.clock_.setTimerStepUs(0);
+    EXPECT_EQ(got->bytes(), scr_NetworkSnapshot(r.g, 1).run().bytes());
+    // The build that saw one state throughout is the one kept.
+    ASSERT_GT(r.g.global.Snapshots.entries.size(), 1u);
+    EXPECT_EQ(r.g.global.Snapshots.entries[1].bytes, got);
+}
+
 // The periodic broadcast runs in slices over frames and reaches every seat as one call does.
 TEST(SnapshotCache, ThePeriodicBroadcastIsSpreadOverFrames) {
     Round plain;

@@ -144,8 +144,10 @@ TEST_F(Transport, BehindAQueueSmallMessagesWaitAndHeartbeatsAreSkipped) {
 TEST_F(Transport, TransferIdsWrapFromTheLastToOne) {
     makeCapable();
     scr_NetworkTransportPeer(g, kPeer).sequence = kTransportLastTransfer - 1;
+    // Three different messages: a copy of one still waiting would take its place.
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(scr_NetworkSend(g, kPeer, message(g, kMessageSubmittedOrdersReview, 20000)));
+        ASSERT_TRUE(scr_NetworkSend(
+            g, kPeer, message(g, kMessageSubmittedOrdersReview, 20000, uint8_t(i + 1))));
     auto& tx = networkTransportFind(g, kPeer)->tx;
     EXPECT_EQ(tx[0].transfer, kTransportLastTransfer);
     EXPECT_EQ(tx[1].transfer, 1u);
@@ -168,11 +170,13 @@ TEST_F(Transport, QueueLimitsAbortTheConnection) {
         scr_NetworkTransportReset(g);
         net.closed.clear();
         ASSERT_TRUE(receive(g, capability(g)));
-        // Not snapshots: a newer snapshot takes the place of a waiting one.
+        // Not snapshots, nor copies: a newer snapshot, or a copy, takes a waiting one's place.
         const uint32_t type = kMessageSubmittedOrdersReview;
-        for (size_t n : c.queued) EXPECT_TRUE(scr_NetworkSend(g, kPeer, message(g, type, n)));
+        uint8_t seed = 1;
+        for (size_t n : c.queued)
+            EXPECT_TRUE(scr_NetworkSend(g, kPeer, message(g, type, n, seed++)));
         EXPECT_EQ(networkTransportFind(g, kPeer)->tx.size(), c.queued.size());
-        EXPECT_FALSE(scr_NetworkSend(g, kPeer, message(g, type, c.refused)));
+        EXPECT_FALSE(scr_NetworkSend(g, kPeer, message(g, type, c.refused, seed)));
         EXPECT_TRUE(aborted());
     }
 }
@@ -207,6 +211,30 @@ TEST_F(Transport, ANewerViewOfTheSameRoundReplacesAWaitingOne) {
     ASSERT_TRUE(scr_NetworkSend(g, kPeer, view(4, 13)));
     ASSERT_EQ(tx.size(), 3u);
     EXPECT_EQ(tx[2].packet, view(4, 13));
+}
+
+// A review repeated by every broadcast behind a view in flight waits once, after what came
+// between, however often it is sent again; the peer is not cut off for the copies.
+TEST_F(Transport, AMessageSentAgainTakesThePlaceOfItsWaitingCopy) {
+    makeCapable();
+    auto& tx = scr_NetworkTransportPeer(g, kPeer).tx;
+    ASSERT_TRUE(scr_NetworkSend(g, kPeer, message(g, kMessageSnapshot, 20000)));
+    scr_NetworkTransportStep(g);
+    ASSERT_TRUE(tx.front().awaiting);
+    const auto review = message(g, kMessageSubmittedOrdersReview, 304);
+    const auto other = message(g, kMessageSubmittedOrdersReview, 304, 7);
+    ASSERT_TRUE(scr_NetworkSend(g, kPeer, review));
+    ASSERT_TRUE(scr_NetworkSend(g, kPeer, other));
+    for (size_t i = 0; i < 2 * kTransportQueueItems; ++i)
+        ASSERT_TRUE(scr_NetworkSend(g, kPeer, review)) << i;
+    ASSERT_FALSE(aborted());
+    ASSERT_EQ(tx.size(), 3u);
+    EXPECT_EQ(tx[1].packet, other);
+    EXPECT_EQ(tx[2].packet, review);
+    // The copy in flight is never taken back.
+    ASSERT_TRUE(scr_NetworkSend(g, kPeer, message(g, kMessageSnapshot, 20000)));
+    EXPECT_EQ(tx.size(), 4u);
+    EXPECT_TRUE(tx.front().awaiting);
 }
 
 // With no view of its round on its way, a waiting view carries that round's report: a view of

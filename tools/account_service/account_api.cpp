@@ -133,6 +133,11 @@ void AccountApi::install(HttpFront& svr) {
             store_.expireAllTokens();
             answerEmpty(res, 204);
         });
+        // The rows held, so that a test can watch the expired ones go.
+        svr.Get("/_test/counts", [this](const httplib::Request&, httplib::Response& res) {
+            answer(res, 200,
+                   {{"challenges", store_.challengeCount()}, {"tokens", store_.tokenCount()}});
+        });
     }
 
     svr.Get("/health", [](const httplib::Request&, httplib::Response& res) {

@@ -15,7 +15,8 @@ struct ServiceOptions {
     int64_t challengeSeconds = 120;
     // Challenges held at once; past it creation answers 503 until expired ones are purged.
     int64_t maxChallenges = 20000;
-    // Enables POST /_test/fault and /_test/expire-tokens; never on outside tests.
+    // Enables POST /_test/fault and /_test/expire-tokens and GET /_test/counts; never on
+    // outside tests.
     bool testFaults = false;
 };
 

@@ -260,6 +260,12 @@ int64_t AccountStore::challengeCount() {
     return s.row() ? s.integer(0) : 0;
 }
 
+int64_t AccountStore::tokenCount() {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_, "SELECT COUNT(*) FROM tokens");
+    return s.row() ? s.integer(0) : 0;
+}
+
 int64_t AccountStore::purgeExpired() {
     std::lock_guard lock(mutex_);
     int64_t now = unixNow(), gone = 0;

@@ -56,6 +56,7 @@ class AccountStore {
     int approveChallenge(const std::string& id, int accountId);
     int redeemChallenge(const std::string& id, const std::string& secret, int& accountId);
     int64_t challengeCount();
+    int64_t tokenCount();
     // Deletes expired challenges and tokens; how many rows went.
     int64_t purgeExpired();
 

@@ -1,7 +1,7 @@
 // quorvane-account-service: the account service's API on a loopback port, backed by SQLite.
 //   quorvane-account-service serve --db FILE [--port N] [--token-seconds N] [--challenge-seconds N]
-//   [--test-faults] quorvane-account-service create-account --db FILE --username NAME   (password
-//   on stdin)
+//   [--max-challenges N] [--purge-seconds N] [--test-faults]
+//   quorvane-account-service create-account --db FILE --username NAME   (password on stdin)
 // "serve" prints "ready port=N" once it accepts requests (port 0 picks a free one).
 #include <chrono>
 #include <condition_variable>
@@ -36,7 +36,8 @@ bool usernameValid(const std::string& u) {
 int usage() {
     std::fprintf(stderr,
                  "usage: quorvane-account-service serve --db FILE [--port N] [--token-seconds N]"
-                 " [--challenge-seconds N] [--iterations N] [--test-faults]\n"
+                 " [--challenge-seconds N] [--max-challenges N] [--purge-seconds N]"
+                 " [--iterations N] [--test-faults]\n"
                  "       quorvane-account-service create-account --db FILE --username NAME"
                  " [--iterations N]  (password read from stdin)\n");
     return 2;
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     std::string command = argv[1];
     std::string db, username;
     long port = 0, tokenSeconds = 3600, iterations = 210000, challengeSeconds = 120;
+    long maxChallenges = ServiceOptions{}.maxChallenges, purgeSeconds = 10;
     bool testFaults = false;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
@@ -71,6 +73,10 @@ int main(int argc, char** argv) {
             if (!number(argv[++i], 1, 315360000, tokenSeconds)) return usage();
         } else if (a == "--challenge-seconds" && hasValue) {
             if (!number(argv[++i], 0, 86400, challengeSeconds)) return usage();
+        } else if (a == "--max-challenges" && hasValue) {
+            if (!number(argv[++i], 1, 10000000, maxChallenges)) return usage();
+        } else if (a == "--purge-seconds" && hasValue) {
+            if (!number(argv[++i], 1, 3600, purgeSeconds)) return usage();
         } else if (a == "--iterations" && hasValue) {
             if (!number(argv[++i], 1000, 10000000, iterations)) return usage();
         } else if (a == "--test-faults")
@@ -112,6 +118,7 @@ int main(int argc, char** argv) {
     ServiceOptions options;
     options.tokenSeconds = tokenSeconds;
     options.challengeSeconds = challengeSeconds;
+    options.maxChallenges = maxChallenges;
     options.testFaults = testFaults;
     HttpFront server;
     AccountApi api(store, options);
@@ -132,7 +139,8 @@ int main(int argc, char** argv) {
             lock.unlock();
             store.purgeExpired();
             lock.lock();
-        } while (!purgeWake.wait_for(lock, std::chrono::seconds(10), [&] { return stopped; }));
+        } while (
+            !purgeWake.wait_for(lock, std::chrono::seconds(purgeSeconds), [&] { return stopped; }));
     });
     gServer = &server;
     std::signal(SIGTERM, stopServer);
