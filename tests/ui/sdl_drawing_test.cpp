@@ -213,7 +213,7 @@ TEST(SdlDrawing, AFrameEqualToThePresentedOneIsLeftAsItIs) {
 }
 
 // A small ring (the pointer's) is a kept piece with the renderer's own pixels, so a steady
-// frame that draws one is still left out; in the world view it stays the renderer's.
+// frame that draws one is still left out.
 TEST(SdlDrawing, ASmallRingIsAKeptPieceWithTheRenderersPixels) {
     Offscreen o;
     ASSERT_NE(o.d, nullptr);
@@ -233,11 +233,13 @@ TEST(SdlDrawing, ASmallRingIsAKeptPieceWithTheRenderersPixels) {
         d.endFrame();
         return box;
     };
+    // In the world view it is a shape of the frame's queue; on the window a kept piece.
     ring(100.5, true);
+    const std::vector<uint32_t> world = pixels();
+    ASSERT_NE(std::count(world.begin(), world.end(), 0xFFFF00u), 0);
+    ring(100.5, false);
     const std::vector<uint32_t> drawn = pixels();
     ASSERT_NE(std::count(drawn.begin(), drawn.end(), 0xFFFF00u), 0);
-    ring(100.5, false);
-    EXPECT_EQ(pixels(), drawn);
     const uint64_t before = d.framesUnchanged();
     for (int i = 0; i < 3; ++i) {
         ring(100.5, false);
@@ -400,7 +402,8 @@ TEST(SdlDrawing, QueuedPrimitivesBlendAsTheirModesSay) {
                     {200, 160, white, 0.5}},
                    BlendMode::Normal);
     d.setColour(Rgb{255, 0, 0});
-    d.circleOutline(100, 150, 20);
+    // Larger than the kept GUI rings, so a queued shape.
+    d.circleOutline(100, 150, 60);
     // Positions that are not numbers, or far off, draw nothing and break nothing.
     d.fillCircle(std::nan(""), 10, 5);
     d.line(std::nan(""), 0, 5, 5, 1);
@@ -414,8 +417,8 @@ TEST(SdlDrawing, QueuedPrimitivesBlendAsTheirModesSay) {
         EXPECT_EQ(d.pixelAt(x, 99 + (260 - x)), 0xA090F8u) << x;
         EXPECT_EQ(d.pixelAt(x, 100 + (260 - x)), 0xA090F8u) << x;
     }
-    EXPECT_EQ(d.pixelAt(119, 150), 0xFF0000u);
-    EXPECT_EQ(d.pixelAt(100, 130), 0xFF0000u);
+    EXPECT_EQ(d.pixelAt(159, 150), 0xFF0000u);
+    EXPECT_EQ(d.pixelAt(100, 90), 0xFF0000u);
     EXPECT_EQ(d.pixelAt(100, 150), 0x4020F0u);
 }
 

@@ -396,20 +396,20 @@ void SdlDrawing::circleOutline(double x, double y, double radius) {
     const double r = guiLength(radius) * k;
     const double cxp = guiX(x) * k, cyp = guiY(y) * k;
     const double t = std::max(1.0, std::floor(k));
+    const int n = std::clamp(static_cast<int>(r), 16, 128);
+    const Rgb c = colour();
+    const SDL_Color col{c.r, c.g, c.b, alphaByte(alpha())};
+    // A small ring on the window (the pointer's, every frame) drawn anew each frame would make
+    // every frame one that cannot be left out as unchanged; kept, it is a piece like text.
+    if (software_ && target_ == -1 && !inWorldView() && blendMode() == BlendMode::Normal &&
+        r <= kKeptRingRadius && keptRing(cxp, cyp, r, t, n, col))
+        return;
     if (shapesHere(blendMode())) {
         const double inner = std::max(0.0, r - t / 2);
         shape_.ellipse(cxp, cyp, r + t / 2, r + t / 2, inner, inner);
         queueShape(colour(), alpha(), blendMode());
         return;
     }
-    const int n = std::clamp(static_cast<int>(r), 16, 128);
-    const Rgb c = colour();
-    const SDL_Color col{c.r, c.g, c.b, alphaByte(alpha())};
-    // A small ring on the window (the pointer's, every frame) drawn by the renderer would make
-    // every frame one that cannot be left out as unchanged; kept, it is a piece like text.
-    if (software_ && target_ == -1 && !inWorldView() && blendMode() == BlendMode::Normal &&
-        r <= kKeptRingRadius && keptRing(cxp, cyp, r, t, n, col))
-        return;
     std::vector<SDL_Vertex> vs;
     std::vector<int> idx;
     ringGeometry(cxp, cyp, r, t, n, col, vs, idx);
