@@ -22,13 +22,15 @@ struct InputScriptStep {
         Expect,
         Click,
         Wheel,
-        ClickStar
+        ClickStar,
+        Await
     };
     Kind kind = Kind::Wait;
-    int frames = 0;    // Wait; Expect: the frames it waits at most; Wheel: the notches
+    int frames = 0;    // Wait; Expect, Await: the frames it waits at most; Wheel: the notches
     int x = 0, y = 0;  // Move, Press, Release: window pixels; Wheel: y is 1 up, -1 down
     // Key: an SDL key name; Text: the typed text; Shot: the PNG path; Expect: the text a
-    // drawn text run must contain; Click: the button's label; ClickStar: which map star.
+    // drawn text run must contain; Click: the button's label; ClickStar: which map star;
+    // Await: the file it waits for.
     std::string text;
     // Key: the modifiers held with it.
     bool ctrl = false, shift = false, alt = false;
@@ -46,14 +48,16 @@ constexpr size_t kInputScriptFileLimit = size_t{1} << 20;
 // One step per line, "#" starts a comment line:
 //   wait N | move X Y | press X Y | release X Y | key [Ctrl+][Shift+][Alt+]NAME
 //   | text WORDS... | shot FILE.png | expect TEXT... [FRAMES] | click LABEL... | quit
-//   | wheel up|down [NOTCHES] | clickstar own|near|LOCATION
+//   | wheel up|down [NOTCHES] | clickstar own|near|LOCATION | await FILE [FRAMES]
 // expect: a text run drawn within FRAMES frames (default 120) must contain TEXT; a last word
 // that is a number is the frame count. click: press and release at the centre of the one
 // visible button labelled LABEL (or with LABEL as one of its lines). wheel: turns the wheel
 // where the pointer is, one notch a frame (default 1). clickstar: press and release on a map
 // star, found from the camera each time: "own" is the player's star holding its ships, "near"
-// the known star nearest that one, else the star whose location reads LOCATION.
-// Texts hold no control characters; a shot path is relative and never climbs with "..".
+// the known star nearest that one, else the star whose location reads LOCATION. await: holds
+// the script until FILE exists in the folder the program runs in, at most FRAMES frames
+// (default 120), so a test can hold a program until something outside it is ready.
+// Texts hold no control characters; shot and await paths are relative, never climbing "..".
 // The whole file is checked first: on any bad line the result is empty and `error` names it.
 std::vector<InputScriptStep> parseInputScript(std::string_view text, std::string& error);
 
