@@ -43,15 +43,18 @@ fail() {  # fail WHY: names the reason and shows the programs' own lines
   done
   exit 1
 }
-# await FILE PID SECONDS WHAT: until FILE is written, while PID runs, within SECONDS.
+# await PID SECONDS WHAT CHECK...: until CHECK holds, while PID runs, within SECONDS.
 await() {
-  local deadline=$((SECONDS + $3))
-  until [ -s "$1" ]; do
-    kill -0 "$2" 2>/dev/null || fail "the program ended before $4"
-    [ $SECONDS -ge $deadline ] && fail "not within $3 s: $4"
+  local pid=$1 limit=$2 what=$3 deadline=$((SECONDS + $2))
+  shift 3
+  until "$@"; do
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before $what"
+    [ $SECONDS -ge $deadline ] && fail "not within $limit s: $what"
     sleep 0.2
   done
 }
+shown() { [ -s "$1" ]; }  # a shot the program wrote
+stored() { [ -n "$(find "$work/host" -path "*/Host/Turn$1/Master_BeginningState.hxl")" ]; }
 
 # A display of its own: Xvfb picks a free number and writes it once it takes clients.
 Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -69,6 +72,7 @@ display=:$(head -n 1 "$work/display")
 port=$((20000 + RANDOM % 20000))
 hexport=$(printf '%04X' "$port")
 listening() { grep -q ":$hexport 00000000:0000 0A" /proc/net/tcp /proc/net/tcp6 2>/dev/null; }
+back() { listening && shown "$1"; }  # the host listens and has written the shot
 
 mkdir -p "$work/host" "$work/guest"
 for d in host guest; do
@@ -103,12 +107,7 @@ run host "$work/host.txt" QUORVANE_LISTEN_PORT="$port" >"$work/host.log" 2>&1 &
 hpid=$!
 
 # The guest starts once the host listens and is ready in its lobby.
-deadline=$((SECONDS + 300))
-until listening && [ -s "$work/host/hosted-host-ready.png" ]; do
-  kill -0 "$hpid" 2>/dev/null || fail "the host ended before it was ready in its lobby"
-  [ $SECONDS -ge $deadline ] && fail "the host was not listening and ready within 300 s"
-  sleep 0.2
-done
+await "$hpid" 300 "the host listened, ready in its lobby" back "$work/host/hosted-host-ready.png"
 # This guest is killed, so its pid must be the program's own; the test's deadlines bound it.
 limit=()
 run guest "$work/guest.txt" >"$work/guest.log" 2>&1 &
@@ -116,7 +115,7 @@ gpid=$!
 limit=(timeout 900)
 
 # (a) The guest drafts round 2 and is killed before it submits; its draft is on disk.
-await "$work/guest/reconnect-guest-drafted.png" "$gpid" 900 "the guest drafted round 2"
+await "$gpid" 900 "the guest drafted round 2" shown "$work/guest/reconnect-guest-drafted.png"
 kill -KILL "$gpid"
 wait "$gpid" 2>/dev/null
 gpid=
@@ -127,8 +126,8 @@ kill -0 "$hpid" 2>/dev/null || fail "the host ended when the guest was killed"
 
 run guest "$here/reconnect_guest_offline.txt" >"$work/guest2.log" 2>&1 &
 gpid=$!
-await "$work/guest/reconnect-guest-round3.png" "$gpid" 900 "the restarted guest saw round 3"
-await "$work/host/reconnect-host-round3.png" "$hpid" 300 "the host saw round 3"
+await "$gpid" 900 "the restarted guest saw round 3" shown "$work/guest/reconnect-guest-round3.png"
+await "$hpid" 300 "the host saw round 3" shown "$work/host/reconnect-host-round3.png"
 # Round 2 resolved with the order the guest drafted before the kill: its report of round 2
 # holds its fleet's combat row.
 report=$(find "$work/guest" -path '*/Turn2/*' -name '*.hxl' | head -n 1)
@@ -138,40 +137,26 @@ grep -aqE '^RESULT\|[0-9]+\|[0-9]+\|[0-9]+\|[0-9]+\|[0-9]+\|32\|' "$report" ||
 
 # (b) The host program is stopped in round 3, once the round's beginning checkpoint is
 # stored (the NPCs plan after the new round is shown), and started again on its data root.
-deadline=$((SECONDS + 300))
-until [ -n "$(find "$work/host" -path '*/Host/Turn3/Master_BeginningState.hxl')" ]; do
-  kill -0 "$hpid" 2>/dev/null || fail "the host ended before it stored round 3"
-  [ $SECONDS -ge $deadline ] && fail "the host did not store round 3 within 300 s"
-  sleep 0.2
-done
+await "$hpid" 300 "the host stored round 3" stored 3
 kill -TERM "$hpid"
 wait "$hpid" 2>/dev/null
 hpid=
 run host "$here/reconnect_host_restart.txt" QUORVANE_LISTEN_PORT="$port" \
   >"$work/host2.log" 2>&1 &
 hpid=$!
-deadline=$((SECONDS + 300))
-until listening && [ -s "$work/host/reconnect-host-restored.png" ]; do
-  kill -0 "$hpid" 2>/dev/null || fail "the restarted host ended before its campaign was back"
-  [ $SECONDS -ge $deadline ] && fail "the restarted host did not restore its campaign in 300 s"
-  sleep 0.2
-done
+await "$hpid" 300 "the restarted host listened with its campaign back" \
+  back "$work/host/reconnect-host-restored.png"
 # The guest, offline meanwhile, reconnects through its screens now.
 echo back > "$work/guest/host-back"
-await "$work/guest/reconnect-guest-round4.png" "$gpid" 900 "the guest saw round 4"
-await "$work/host/reconnect-host-round4.png" "$hpid" 300 "the restarted host saw round 4"
+await "$gpid" 900 "the guest saw round 4" shown "$work/guest/reconnect-guest-round4.png"
+await "$hpid" 300 "the restarted host saw round 4" shown "$work/host/reconnect-host-round4.png"
 wait "$gpid"
 rc=$?
 gpid=
 [ "$rc" -eq 0 ] || fail "the restarted guest's run ended with $rc"
 grep -qF "Input script: played to its end" "$work/guest2.log" ||
   fail "the restarted guest's script did not play to its end"
-deadline=$((SECONDS + 300))
-until [ -n "$(find "$work/host" -path '*/Host/Turn4/Master_BeginningState.hxl')" ]; do
-  kill -0 "$hpid" 2>/dev/null || fail "the restarted host ended before it stored round 4"
-  [ $SECONDS -ge $deadline ] && fail "the restarted host did not store round 4 within 300 s"
-  sleep 0.2
-done
+await "$hpid" 300 "the restarted host stored round 4" stored 4
 kill -TERM "$hpid"
 wait "$hpid" 2>/dev/null
 hpid=
