@@ -48,6 +48,8 @@ std::string writeStep(const InputScriptStep& s) {
             return std::string("wheel ") + (s.y > 0 ? "up " : "down ") + std::to_string(s.frames);
         case K::ClickStar:
             return "clickstar " + s.text;
+        case K::Await:
+            return "await " + s.text + " " + std::to_string(s.frames);
         case K::Drag:
             return std::string("drag ") + placeName(s.from) + " " + placeName(s.to);
     }

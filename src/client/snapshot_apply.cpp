@@ -153,12 +153,11 @@ Applied applySnapshotMirror(Game& g, const uint8_t* data, size_t size, ApplyFile
     c.SessionPhase = int(d.phase);
     if (running) c.ColorSelectOpen = false;
     // A new turn drops the last one's planning state; a draft carried over a missed turn stays.
+    // Either way the queue is now the new turn's: an empty one is that turn's pass, and a
+    // reconnect uploads it for that turn, not as the orders of a turn the host has left.
     if (turnChanged) {
-        if (carried) {
-            c.PendingTurn = turn;
-        } else {
-            c.PendingCount = 0;
-        }
+        if (!carried) c.PendingCount = 0;
+        c.PendingTurn = turn;
         c.ChoosingTarget = false;
         c.PlanningInspectStarID = 0;
         c.PurchaseMenuOpen = c.MoveShipMenuOpen = c.TurnLogOpen = c.MoveKindDraft = false;

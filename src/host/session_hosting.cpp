@@ -461,7 +461,9 @@ bool scr_SaveCampaignSelection(Game& g, const std::string& action, int row) {
         campaignPreviewClear(g);
         if (s.CampaignSelectPurpose == 0) s.HostActionSelectOpen = true;
         if (s.CampaignSelectPurpose == 2) s.JoinModeSelectOpen = true;
-        if (s.CampaignSelectPurpose == 3) titleReturn(g, 3, true, false);
+        // Caches opened offline come from the title's saved campaigns when from anywhere.
+        if (s.CampaignSelectPurpose == 1 || s.CampaignSelectPurpose == 3)
+            titleReturn(g, 3, true, false);
         return true;
     }
     // An empty list has nothing to move to or load (and no path to read).
@@ -475,7 +477,15 @@ bool scr_SaveCampaignSelection(Game& g, const std::string& action, int row) {
         if (s.CampaignSelectPurpose == 1 || s.CampaignSelectPurpose == 2) {
             // A client's cache opens offline; a refusal has said why on the status line.
             if (scr_ClientLoadLatestCampaignCache(g, path)) return true;
-            if (s.CampaignSelectPurpose == 2) s.JoinModeSelectOpen = true;
+            if (s.CampaignSelectPurpose == 2) {
+                s.JoinModeSelectOpen = true;
+            } else {
+                // The list again, with the refusal on the status line; with none left the
+                // player is back where the list was opened.
+                const std::string why = g.ClientController.OrderStatus;
+                if (scr_ClientListCampaignCaches(g) == 0) titleReturn(g, 3, true, false);
+                g.ClientController.OrderStatus = why;
+            }
             return false;
         }
         const int purpose = s.CampaignSelectPurpose;

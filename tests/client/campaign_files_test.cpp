@@ -103,6 +103,59 @@ TEST(OfflinePlanning, CacheReopenDraftRestart) {
     EXPECT_EQ(g.ClientController.PendingOrderAR[0][kOrderQuantity], 2u);
 }
 
+// A computer that only joined hosts no campaign: the title's saved campaigns list its seats'
+// caches instead, which open offline; cancelling or a refused opening comes back to the title.
+TEST(OfflinePlanning, TitleSavedCampaignsOfAJoiningComputerAreItsCaches) {
+    TestPlatform platform;
+    std::vector<uint8_t> golden = loadClientFixture("snapshot_small.bin");
+    {
+        Game g{platform};
+        scr_ApplicationCreate(g);
+        g.ServerController.NetworkMode = 2;
+        ASSERT_TRUE(scr_NetworkApplySnapshot(g, golden.data(), golden.size()));
+    }
+    Game g{platform};
+    scr_ApplicationCreate(g);
+    obj_ServerController& s = g.ServerController;
+    StartupPresentationGlobals& gl = g.global;
+    auto fromTitle = [&] {
+        gl.StartupPresentationPhase = 1;
+        gl.StartupTitleMenuOpen = gl.StartupTitlePlayOpen = true;
+        scr_ClientCommand(g, "TitleResumeLocal");
+    };
+    fromTitle();
+    ASSERT_TRUE(s.CampaignSelectOpen);
+    EXPECT_EQ(s.CampaignSelectPurpose, 1);
+    EXPECT_EQ(s.CampaignChoiceNameAR[0], "Nova");
+    EXPECT_EQ(gl.StartupPresentationPhase, 2);
+    EXPECT_TRUE(gl.StartupTitleHierarchyActive);
+    EXPECT_TRUE(gl.StartupTitleResumeStatus.empty());
+
+    scr_ClientCommand(g, "CampaignCancel");
+    EXPECT_FALSE(s.CampaignSelectOpen);
+    EXPECT_EQ(gl.StartupPresentationPhase, 1);
+    EXPECT_TRUE(gl.StartupTitlePlayOpen);
+    EXPECT_EQ(gl.StartupTitleSelection, 3);
+
+    // A cache spoilt after the listing is refused with its reason, and listed again.
+    const std::string path = s.CampaignChoicePathAR[0];
+    std::vector<uint8_t> spoilt = golden;
+    spoilt[kSnapOffMovementRange] = 5;
+    fromTitle();
+    platform.files().writeAll(path, std::string(spoilt.begin(), spoilt.end()));
+    scr_ClientCommand(g, "CampaignLoad");
+    EXPECT_EQ(g.ClientController.OrderStatus, "Local campaign cache failed validation.");
+    EXPECT_TRUE(s.CampaignSelectOpen);
+    EXPECT_EQ(s.CampaignSelectPurpose, 1);
+    EXPECT_EQ(s.NetworkMode, 0);
+
+    platform.files().writeAll(path, std::string(golden.begin(), golden.end()));
+    scr_ClientCommand(g, "CampaignLoad");
+    EXPECT_EQ(s.NetworkMode, 4);
+    EXPECT_EQ(g.ClientController.OrderStatus, "Offline planning: loaded cached Turn 3.");
+    EXPECT_FALSE(gl.StartupTitleHierarchyActive);
+}
+
 TEST_F(ClientTest, ListShowsTheCachedCampaign) {
     EXPECT_EQ(scr_ClientListCampaignCaches(g), 0);
     EXPECT_EQ(c.OrderStatus, "No compatible local campaign states were found.");

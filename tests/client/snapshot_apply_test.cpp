@@ -330,6 +330,24 @@ TEST_F(SnapshotApplyTest, MissedTurnCarriesTheDraftForward) {
     EXPECT_FALSE(s.UploadAfterReconnect);
 }
 
+// An emptied queue is the new turn's pass: reconnecting to upload it (the reconnect takes
+// the queue's turn) meets that same turn and uploads, rather than calling the turn missed.
+TEST_F(SnapshotApplyTest, ANewTurnEmptiesTheQueueForThatTurn) {
+    c.TurnNumber = 2;
+    c.PendingCount = 1;
+    c.PendingTurn = 2;
+    ASSERT_TRUE(apply(golden));
+    EXPECT_EQ(c.PendingCount, 0);
+    EXPECT_EQ(c.PendingTurn, 3);
+    s.UploadAfterReconnect = true;
+    s.ReconnectCampaignHigh = 20000;
+    s.ReconnectCampaignLow = 77;
+    s.ReconnectTurn = c.PendingTurn;
+    ASSERT_TRUE(apply(golden));
+    EXPECT_TRUE(s.UploadAfterReconnect);
+    EXPECT_EQ(s.ReconnectMissedTurn, 0);
+}
+
 TEST_F(SnapshotApplyTest, DroppingOutOfTheTurnOrderMarksElimination) {
     c.SessionPhase = 1;
     c.CurrentTurnOrder = 4;

@@ -103,6 +103,18 @@ TEST(InputScript, DragsBetweenNamedPlaces) {
     }
 }
 
+TEST(InputScript, AwaitNamesAFileAndItsDeadline) {
+    std::string error;
+    const auto steps = parseInputScript("await host-back\nawait marks/ready.txt 36000\n", error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].kind, K::Await);
+    EXPECT_EQ(steps[0].text, "host-back");
+    EXPECT_EQ(steps[0].frames, kExpectDefaultFrames);
+    EXPECT_EQ(steps[1].text, "marks/ready.txt");
+    EXPECT_EQ(steps[1].frames, 36000);
+}
+
 TEST(InputScript, AClickFindsTheOneVisibleButtonByItsLabel) {
     const std::vector<VisibleButton> shown = {
         {"Options", 10, 10, 100, 30},
@@ -180,6 +192,12 @@ TEST(InputScript, BadLinesRefuseTheWholeFile) {
         {"drag center 10\n", "line 1: drag takes two places of center, left, right, up, down"},
         {"drag left left\n", "line 1: drag takes two places of center, left, right, up, down"},
         {"drag up down left\n", "line 1: extra words after the step"},
+        {"await\n", "line 1: await takes a path inside the folder it runs in"},
+        {"await /tmp/ready\n", "line 1: await takes a path inside the folder it runs in"},
+        {"await a/../../ready\n", "line 1: await takes a path inside the folder it runs in"},
+        {"await ready 0\n", "line 1: await waits 1 to 1000000 frames"},
+        {"await ready soon\n", "line 1: await waits 1 to 1000000 frames"},
+        {"await ready 5 6\n", "line 1: extra words after the step"},
     };
     for (const auto& c : cases) {
         std::string error;

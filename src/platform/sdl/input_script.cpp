@@ -172,6 +172,15 @@ std::vector<InputScriptStep> parseInputScript(std::string_view text, std::string
             s.kind = K::Drag;
             if (!place(word(rest), s.from) || !place(word(rest), s.to) || s.from == s.to)
                 return bad("drag takes two places of center, left, right, up, down");
+        } else if (verb == "await") {
+            s.kind = K::Await;
+            s.frames = kExpectDefaultFrames;
+            s.text = std::string(word(rest));
+            if (s.text.empty() || !plainText(s.text) || !relativePath(s.text))
+                return bad("await takes a path inside the folder it runs in");
+            const std::string_view n = word(rest);
+            if (!n.empty() && !number(n, 1, 1000000, s.frames))
+                return bad("await waits 1 to 1000000 frames");
         } else if (verb == "quit") {
             s.kind = K::Quit;
         } else {

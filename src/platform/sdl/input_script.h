@@ -32,15 +32,17 @@ struct InputScriptStep {
         Click,
         Wheel,
         ClickStar,
-        Drag
+        Drag,
+        Await
     };
     Kind kind = Kind::Wait;
-    int frames = 0;    // Wait; Expect: the frames it waits at most; Wheel: the notches
+    int frames = 0;    // Wait; Expect, Await: the frames it waits at most; Wheel: the notches
     int x = 0, y = 0;  // Move, Press, Release: window pixels; Wheel: y is 1 up, -1 down
     // Drag: where it starts and ends, as window places.
     ScriptPlace from = ScriptPlace::Center, to = ScriptPlace::Center;
     // Key: an SDL key name; Text: the typed text; Shot: the PNG path; Expect: the text a
-    // drawn text run must contain; Click: the button's label; ClickStar: which map star.
+    // drawn text run must contain; Click: the button's label; ClickStar: which map star;
+    // Await: the file it waits for.
     std::string text;
     // Key: the modifiers held with it.
     bool ctrl = false, shift = false, alt = false;
@@ -59,6 +61,7 @@ constexpr size_t kInputScriptFileLimit = size_t{1} << 20;
 //   wait N | move X Y | press X Y | release X Y | key [Ctrl+][Shift+][Alt+]NAME
 //   | text WORDS... | shot FILE.png | expect TEXT... [FRAMES] | click LABEL... | quit
 //   | wheel up|down [NOTCHES] | clickstar own|home|near|free|foe|LOCATION | drag FROM TO
+//   | await FILE [FRAMES]
 // expect: a text run drawn within FRAMES frames (default 120) must contain TEXT; a last word
 // that is a number is the frame count. click: press and release at the centre of the one
 // visible button labelled LABEL (or with LABEL as one of its lines; "LABEL *" takes the one
@@ -69,8 +72,10 @@ constexpr size_t kInputScriptFileLimit = size_t{1} << 20;
 // nearest one the player does not hold, "foe" the nearest one another faction holds or has
 // units at (else "free"), else the star whose location reads LOCATION. drag: press at FROM,
 // move toward TO over kDragFrames frames and release there; FROM and TO are center, left,
-// right, up or down.
-// Texts hold no control characters; a shot path is relative and never climbs with "..".
+// right, up or down. await: holds the script until FILE exists in the folder the program runs
+// in, at most FRAMES frames (default 120), so a test can hold a program until something
+// outside it is ready.
+// Texts hold no control characters; shot and await paths are relative, never climbing "..".
 // The whole file is checked first: on any bad line the result is empty and `error` names it.
 std::vector<InputScriptStep> parseInputScript(std::string_view text, std::string& error);
 

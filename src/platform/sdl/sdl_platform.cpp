@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <utility>
@@ -285,6 +286,19 @@ bool SdlPlatform::scriptFrame(FrameCallbacks& cb) {
                 ++expectWaited_;
                 --scriptAt_;
                 return true;
+            case K::Await: {
+                std::error_code ec;
+                if (std::filesystem::exists(s.text, ec)) {
+                    expectWaited_ = 0;
+                    break;
+                }
+                if (expectWaited_ >= s.frames)
+                    return failScript(s, "no file \"" + s.text + "\" within " +
+                                             std::to_string(s.frames) + " frames");
+                ++expectWaited_;
+                --scriptAt_;
+                return true;
+            }
             case K::Wheel:
                 // One notch a frame: the game reads the wheel once per frame.
                 e.type = SDL_MOUSEWHEEL;

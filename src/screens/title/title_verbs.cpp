@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "accounts/text_entry_dialog.h"
+#include "client/campaign_cache.h"
 #include "game.h"
 #include "host/session_commands.h"
 #include "platform/ini.h"
@@ -67,9 +68,18 @@ void resumeLocal(Game& g) {
         // An old reason must not greet the player who cancels the chooser.
         g.global.StartupTitleResumeStatus.clear();
         leaveTitleForScreen(g);
-    } else {
-        g.global.StartupTitleResumeStatus = g.ClientController.OrderStatus;
+        return;
     }
+    // A computer that only joined galaxies hosts nothing, but keeps its seats' caches: those
+    // open offline (the list's own purpose), to plan and then reconnect from the map.
+    const std::string hostReason = g.ClientController.OrderStatus;
+    if (scr_ClientListCampaignCaches(g) > 0 && s.CampaignSelectOpen) {
+        g.global.StartupTitleResumeStatus.clear();
+        leaveTitleForScreen(g);
+        return;
+    }
+    g.ClientController.OrderStatus = hostReason;
+    g.global.StartupTitleResumeStatus = hostReason;
 }
 
 void joinNewGame(Game& g) {

@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# Losing a connection and coming back, through the screens of two real programs under one
+# Xvfb. A host (NPCs on) and a guest joining by address play round 1 as hosted_window.sh does
+# (its two scripts, then reconnect_host.txt and reconnect_guest.txt). In round 2 the guest
+# drafts a fleet and is killed (SIGKILL) before it submits; started again on its data root
+# (reconnect_guest_offline.txt) it opens its cached campaign offline from the title, finds its
+# draft, reconnects and submits, and round 2 resolves with its order. In round 3 the host
+# program is stopped (SIGTERM) and started again (reconnect_host_restart.txt): it opens the
+# campaign from the title's chooser, the guest reconnects through its screens once the host
+# is back, both Ready, the host resumes, and both see round 4. Then the host's newest
+# checkpoint and the guest's newest cache must open again, and no log may hold an error. Waits on conditions with deadlines, never on
+# fixed sleeps. Skipped (77) where Xvfb is not installed. Screenshots are kept when
+# QV_SHOT_DIR names a folder.
+set -u
+bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+command -v Xvfb >/dev/null || { echo "Xvfb missing: skipped"; exit 77; }
+work=$(mktemp -d)
+xpid=
+hpid=
+gpid=
+cleanup() {
+  [ -n "$gpid" ] && kill -TERM "$gpid" 2>/dev/null && wait "$gpid" 2>/dev/null
+  [ -n "$hpid" ] && kill -TERM "$hpid" 2>/dev/null && wait "$hpid" 2>/dev/null
+  [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+keep_shots() {
+  if [ -n "${QV_SHOT_DIR:-}" ]; then
+    cp "$work"/host/*.png "$work"/guest/*.png "$QV_SHOT_DIR"/ 2>/dev/null
+    cp "$work"/*.log "$QV_SHOT_DIR"/ 2>/dev/null
+    (cd "$work" && find host guest -type f | sort) > "$QV_SHOT_DIR/files.txt"
+  fi
+}
+fail() {  # fail WHY: names the reason and shows the programs' own lines
+  echo "$1"
+  keep_shots
+  for log in "$work"/*.log; do
+    echo "--- $(basename "$log"):"
+    grep -av '^QVNet' "$log" 2>/dev/null | tail -n 40
+  done
+  exit 1
+}
+# await PID SECONDS WHAT CHECK...: until CHECK holds, while PID runs, within SECONDS.
+await() {
+  local pid=$1 limit=$2 what=$3 deadline=$((SECONDS + $2))
+  shift 3
+  until "$@"; do
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before $what"
+    [ $SECONDS -ge $deadline ] && fail "not within $limit s: $what"
+    sleep 0.2
+  done
+}
+shown() { [ -s "$1" ]; }  # a shot the program wrote
+stored() { [ -n "$(find "$work/host" -path "*/Host/Turn$1/Master_BeginningState.hxl")" ]; }
+
+# A display of its own: Xvfb picks a free number and writes it once it takes clients.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xpid=$!
+deadline=$((SECONDS + 60))
+until [ -s "$work/display" ]; do
+  if ! kill -0 "$xpid" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
+    echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1
+  fi
+  sleep 0.1
+done
+display=:$(head -n 1 "$work/display")
+
+# A listening port of its own, so parallel runs and a real host on 6510 never meet.
+port=$((20000 + RANDOM % 20000))
+hexport=$(printf '%04X' "$port")
+listening() { grep -q ":$hexport 00000000:0000 0A" /proc/net/tcp /proc/net/tcp6 2>/dev/null; }
+back() { listening && shown "$1"; }  # the host listens and has written the shot
+
+mkdir -p "$work/host" "$work/guest"
+for d in host guest; do
+  # The lobby's and the map's tips are their own tests; here they would hold the controls.
+  printf '[Tutorials]\nEnabled=0\n' > "$work/$d/HalvexSettings.ini"
+done
+# Round 1 is hosted_window.sh's, without the host's final hold and the guest's quit.
+without_last() {  # without_last SCRIPT LINE: the script less its last line, which must be LINE
+  [ "$(tail -n 1 "$1")" = "$2" ] || { echo "$1 no longer ends with \"$2\""; exit 1; }
+  sed '$d' "$1"
+}
+{ without_last "$here/hosted_host.txt" "wait 36000"; cat "$here/reconnect_host.txt"; } \
+  > "$work/host.txt" || exit 1
+{ without_last "$here/hosted_guest.txt" "quit" | sed "s/@PORT@/$port/g"
+  cat "$here/reconnect_guest.txt"; } > "$work/guest.txt" || exit 1
+# run NAME SCRIPT [ENV...] &: the program on NAME's data root playing SCRIPT. The background
+# job execs each step into the next, so its pid is the time limit's, which passes a SIGTERM on
+# to the program; with limit set empty it is the program's own, for a SIGKILL that must reach
+# it. (Always run in the background: it execs away the shell it runs in.)
+limit=(timeout 900)
+run() {
+  local name=$1 script=$2
+  shift 2
+  cd "$work/$name" && exec env DISPLAY="$display" HOME="$work/$name" \
+    XDG_DATA_HOME="$work/$name" QUORVANE_DATA_ROOT="$work/$name" \
+    QUORVANE_FONT_DIR="$root/assets" QUORVANE_WINDOW_SIZE=1280x720 \
+    QUORVANE_INPUT_SCRIPT="$script" SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software "$@" \
+    LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$root/tools/lsan_system.supp" \
+    "${limit[@]}" "$bin"
+}
+run host "$work/host.txt" QUORVANE_LISTEN_PORT="$port" >"$work/host.log" 2>&1 &
+hpid=$!
+
+# The guest starts once the host listens and is ready in its lobby.
+await "$hpid" 300 "the host listened, ready in its lobby" back "$work/host/hosted-host-ready.png"
+# This guest is killed, so its pid must be the program's own; the test's deadlines bound it.
+limit=()
+run guest "$work/guest.txt" >"$work/guest.log" 2>&1 &
+gpid=$!
+limit=(timeout 900)
+
+# (a) The guest drafts round 2 and is killed before it submits; its draft is on disk.
+await "$gpid" 900 "the guest drafted round 2" shown "$work/guest/reconnect-guest-drafted.png"
+kill -KILL "$gpid"
+wait "$gpid" 2>/dev/null
+gpid=
+draft=$(find "$work/guest" -name 'Draft_Player_*.hxd' | head -n 1)
+[ -n "$draft" ] || fail "the killed guest left no draft"
+grep -aq '^TURN|2|COUNT|1' "$draft" || fail "the killed guest's draft is not its round-2 fleet"
+kill -0 "$hpid" 2>/dev/null || fail "the host ended when the guest was killed"
+
+run guest "$here/reconnect_guest_offline.txt" >"$work/guest2.log" 2>&1 &
+gpid=$!
+await "$gpid" 900 "the restarted guest saw round 3" shown "$work/guest/reconnect-guest-round3.png"
+await "$hpid" 300 "the host saw round 3" shown "$work/host/reconnect-host-round3.png"
+# Round 2 resolved with the order the guest drafted before the kill: its report of round 2
+# holds its fleet's combat row.
+report=$(find "$work/guest" -path '*/Turn2/*' -name '*.hxl' | head -n 1)
+[ -n "$report" ] || fail "the guest kept no report of round 2"
+grep -aqE '^RESULT\|[0-9]+\|[0-9]+\|[0-9]+\|[0-9]+\|[0-9]+\|32\|' "$report" ||
+  fail "the guest's report of round 2 has no combat row: its order was lost"
+
+# (b) The host program is stopped in round 3, once the round's beginning checkpoint is
+# stored (the NPCs plan after the new round is shown), and started again on its data root.
+await "$hpid" 300 "the host stored round 3" stored 3
+kill -TERM "$hpid"
+wait "$hpid" 2>/dev/null
+hpid=
+run host "$here/reconnect_host_restart.txt" QUORVANE_LISTEN_PORT="$port" \
+  >"$work/host2.log" 2>&1 &
+hpid=$!
+await "$hpid" 300 "the restarted host listened with its campaign back" \
+  back "$work/host/reconnect-host-restored.png"
+# The guest, offline meanwhile, reconnects through its screens now.
+echo back > "$work/guest/host-back"
+await "$gpid" 900 "the guest saw round 4" shown "$work/guest/reconnect-guest-round4.png"
+await "$hpid" 300 "the restarted host saw round 4" shown "$work/host/reconnect-host-round4.png"
+wait "$gpid"
+rc=$?
+gpid=
+[ "$rc" -eq 0 ] || fail "the restarted guest's run ended with $rc"
+grep -qF "Input script: played to its end" "$work/guest2.log" ||
+  fail "the restarted guest's script did not play to its end"
+await "$hpid" 300 "the restarted host stored round 4" stored 4
+kill -TERM "$hpid"
+wait "$hpid" 2>/dev/null
+hpid=
+
+# The host's newest checkpoint loads, and the guest's newest cache opens, each in a run of
+# its own that closes the program itself.
+run host "$here/reconnect_host_check.txt" QUORVANE_LISTEN_PORT="$port" >"$work/host3.log" 2>&1 &
+hpid=$!
+run guest "$here/reconnect_guest_check.txt" >"$work/guest3.log" 2>&1 &
+gpid=$!
+for who in host guest; do
+  if [ "$who" = host ]; then wait "$hpid"; else wait "$gpid"; fi
+  rc=$?
+  [ "$rc" -eq 0 ] || fail "the $who's check run ended with $rc"
+  grep -qF "Input script: played to its end" "$work/${who}3.log" &&
+    fail "the $who's check run did not close the program itself"
+done
+hpid=
+gpid=
+keep_shots
+
+# No program logged an error: no refused order or message, no failed write or load. The
+# sound library's complaints about a machine without a sound card are not the program's.
+for log in host host2 host3 guest guest2 guest3; do
+  grep -aq "Input script line" "$work/$log.log" && fail "$log: a script step failed"
+  if grep -avE '^(ALSA lib |Sound off: )' "$work/$log.log" |
+    grep -aiE 'refused|rejected|fail|could not|invalid|error|dropped'; then
+    fail "$log: an error line"
+  fi
+done
+echo "reconnect window: the killed guest came back from its cache, the restarted host resumed"
