@@ -130,14 +130,14 @@ desktop() {
     ${again:+-e "/^# The account's name:/,/^# The end of the account's name./d"} \
     "$here/directory_game_signin.txt" > "$work/$name-run.txt"
   cat "$script" >> "$work/$name-run.txt"
-  (cd "$work/$name" && env DISPLAY="$display" HOME="$work/$name/home" \
+  cd "$work/$name" && exec env DISPLAY="$display" HOME="$work/$name/home" \
     XDG_DATA_HOME="$work/$name/home" QUORVANE_DATA_ROOT="$work/$name" \
     QUORVANE_FONT_DIR="$root/assets" QUORVANE_WINDOW_SIZE=1280x720 \
     QUORVANE_INPUT_SCRIPT="$work/$name-run.txt" \
     QUORVANE_GAME_HOST="127.0.0.1:$port" QUORVANE_LOCAL_ACCOUNT_SERVICE="$url" \
     SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
     LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$root/tools/lsan_system.supp" \
-    timeout 1500 "$bin") >>"$work/$name.log" 2>&1
+    timeout 1500 "$bin" >>"$work/$name.log" 2>&1
 }
 
 # The creator publishes first, so the second player finds the galaxy in the list.

@@ -48,7 +48,7 @@ port=$((20000 + RANDOM % 20000))
 mkdir -p "$work/host"
 # The lobby's and the map's tips are their own tests; here they would hold the controls.
 printf '[Tutorials]\nEnabled=0\n' > "$work/host/HalvexSettings.ini"
-(cd "$work/host" && env DISPLAY="$display" HOME="$work/host" XDG_DATA_HOME="$work/host" \
+(cd "$work/host" && exec env DISPLAY="$display" HOME="$work/host" XDG_DATA_HOME="$work/host" \
   QUORVANE_DATA_ROOT="$work/host" QUORVANE_FONT_DIR="$root/assets" \
   QUORVANE_WINDOW_SIZE=1280x720 QUORVANE_INPUT_SCRIPT="$here/drawer_window.txt" \
   SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software QUORVANE_LISTEN_PORT="$port" \

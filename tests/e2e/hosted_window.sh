@@ -61,15 +61,15 @@ for d in host guest; do
   printf '[Tutorials]\nEnabled=0\n' > "$work/$d/HalvexSettings.ini"
 done
 sed "s/@PORT@/$port/g" "$here/hosted_guest.txt" > "$work/guest.txt"
-run() {  # run NAME SCRIPT [ENV...]
+run() {  # run NAME SCRIPT [ENV...], in a shell of its own: it becomes the program
   local name=$1 script=$2
   shift 2
-  (cd "$work/$name" && env DISPLAY="$display" HOME="$work/$name" XDG_DATA_HOME="$work/$name" \
+  cd "$work/$name" && exec env DISPLAY="$display" HOME="$work/$name" XDG_DATA_HOME="$work/$name" \
     QUORVANE_DATA_ROOT="$work/$name" QUORVANE_FONT_DIR="$root/assets" \
     QUORVANE_WINDOW_SIZE=1280x720 QUORVANE_INPUT_SCRIPT="$script" \
     SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software "$@" \
     LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$root/tools/lsan_system.supp" \
-    timeout 900 "$bin")
+    timeout 900 "$bin"
 }
 run host "$here/hosted_host.txt" QUORVANE_LISTEN_PORT="$port" >"$work/host.log" 2>&1 &
 hpid=$!
