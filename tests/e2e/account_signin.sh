@@ -39,17 +39,9 @@ until grep -q '^ready port=[0-9][0-9]*$' "$work/service.out" 2>/dev/null; do
 done
 port=$(sed -n 's/^ready port=\([0-9][0-9]*\)$/\1/p' "$work/service.out" | head -n 1)
 
-# A display of its own: Xvfb picks a free number and writes it once it takes clients.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xpid=$!
-deadline=$((SECONDS + 60))
-until [ -s "$work/display" ]; do
-  if ! kill -0 "$xpid" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
-    fail "Xvfb did not start:" "$work/xvfb.log"
-  fi
-  sleep 0.1
-done
-display=:$(head -n 1 "$work/display")
+# A display of its own.
+. "$here/window_display.sh"
+window_display
 
 mkdir -p "$work/data" "$work/home" "$work/run"
 (cd "$work/run" && env DISPLAY="$display" HOME="$work/home" XDG_DATA_HOME="$work/home" \
