@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
 # Five rounds of a hosted game played through the screens by three real programs under one
-# Xvfb: the host hosts a 3x3 galaxy (five seats: the three players and the NPC factions whose
+# Xvfb, with a lost guest and a lost host in it: the host hosts a 3x3 galaxy (five seats: the three players and the NPC factions whose
 # homes fit) and plays seat 1, two guests join it by address; all choose a race and a colour
 # and Ready, the host starts, and each program plays five rounds on the map (game_rounds.txt:
 # fleets, purchases in the drawer, a shipyard design once, the turn log each round, a
 # combat log and the turn replay, in round 5 a fleet at another faction and in round 6 its
 # battle's replay when one was fought) and must read round 6's report. Each program's script is
 # its lobby script (game_host.txt, game_guest.txt) followed by the rounds, so a phase can be
-# added in one place. After the game every checkpoint the host kept must load, every program's
+# added in one place. In round 3 the first guest is killed (SIGKILL) once it has drafted and
+# before it submits; started again on its data root (game_guest_offline.txt) it opens its
+# cached campaign offline, submits by reconnecting, the host approves its device, and round 3
+# resolves with its orders; it plays rounds 4 and 5 the same way, offline between reconnects.
+# Once round 6's checkpoint is stored and every program has read round 6's report, the host
+# program is stopped (SIGTERM) and started again (game_host_restart.txt): it opens the campaign
+# from the title's chooser, both guests reconnect into its lobby (game_reconnect.txt), and all
+# three see round 6 after the host resumes. After the game every checkpoint the host kept must load, every program's
 # campaign cache must open, and no program's log may hold an error or a refused order. A text,
 # button or star a script expects and does not find fails the run, named in the log. Waits on
 # conditions with deadlines, never on fixed sleeps. Skipped (77) where Xvfb is not installed.
 # Screenshots are kept when QV_SHOT_DIR names a folder.
-#   game_window.sh QUORVANE GAME_CHECK
+#   game_window.sh QUORVANE SAVES_CHECK
 set -u
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 check=${2:-}
@@ -21,10 +28,11 @@ root=$(cd "$here/../.." && pwd)
 command -v Xvfb >/dev/null || { echo "Xvfb missing: skipped"; exit 77; }
 work=$(mktemp -d)
 who_all="host guest1 guest2"
+runs="host guest1 guest1-again guest2 host-again"  # each program run's log, as it is named
 declare -A pid=()
 xpid=
 cleanup() {
-  for who in guest2 guest1 host; do
+  for who in "${!pid[@]}"; do
     p=${pid[$who]:-}
     [ -n "$p" ] && kill -TERM "$p" 2>/dev/null && wait "$p" 2>/dev/null
   done
@@ -37,12 +45,12 @@ keep_shots() {
     for who in $who_all; do cp "$work/$who"/*.png "$QV_SHOT_DIR"/ 2>/dev/null; done
   fi
 }
-fail() {  # fail WHY: names the reason and shows every program's own lines
+fail() {  # fail WHY: names the reason and shows every run's own lines
   echo "$1"
   keep_shots
-  for who in $who_all; do
-    echo "--- $who:"
-    grep -av '^QVNet' "$work/$who.log" 2>/dev/null | tail -n 40
+  for log in "$work"/*.log; do
+    echo "--- $(basename "$log"):"
+    grep -av '^QVNet' "$log" 2>/dev/null | tail -n 40
   done
   exit 1
 }
@@ -77,40 +85,67 @@ display=:$(head -n 1 "$work/display")
 # A listening port of its own, so parallel runs and a real host on 6510 never meet.
 port=$((20000 + RANDOM % 20000))
 
-# script WHO NAME LOBBY [SED...]: the program's whole script, its lobby and then the rounds.
+# script WHO NAME FILE... [-- SED...]: the program's whole script, FILEs in turn, filled in
+# for the program; written as WHO.txt, or as $out.txt when out is set (a second run's).
 script() {
-  local who=$1 name=$2 lobby=$3
-  shift 3
-  cat "$here/$lobby" "$here/game_rounds.txt" |
-    sed -e "s/@PORT@/$port/g" -e "s/@NAME@/$name/g" -e "s/@WHO@/$who/g" "$@" >"$work/$who.txt"
+  local who=$1 name=$2
+  shift 2
+  local files=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do files+=("$here/$1"); shift; done
+  [ $# -gt 0 ] && shift
+  cat "${files[@]}" |
+    sed -e "s/@PORT@/$port/g" -e "s/@NAME@/$name/g" -e "s/@WHO@/$who/g" "$@" >"$work/${out:-$who}.txt"
 }
 keys() {  # keys KEY N: N presses of KEY as script lines
   local i
   for ((i = 0; i < $2; i++)); do printf 'key %s\\nwait 5\\n' "$1"; done
 }
-script host Ann game_host.txt
-# Each guest: its race two or one rows below the list's top, and colours of its own.
-script guest1 Bob game_guest.txt -e "s/^@RACE@\$/$(keys Down 2)/" -e "s/@RACENAME@/Arclith/" \
-  -e "s/^@COLOUR@\$/$(keys Right 2)/"
-script guest2 Cid game_guest.txt -e "s/^@RACE@\$/$(keys Down 1)/" -e "s/@RACENAME@/Unity/" \
-  -e "s/^@COLOUR@\$/$(keys Right 3)/"
+# The host approves the first guest's new device in round 3 and holds after round 6.
+script host Ann game_host.txt game_rounds.txt -- \
+  -e "s/^@APPROVE@\$/expect First device for Bob in Vega 36000\\nclick Approve device [A]/" \
+  -e "s/^@AFTER@\$/wait 36000/"
+# Each guest: its race two or one rows below the list's top, and colours of its own. The
+# first plays to its round-3 draft and is held there for the kill; started again it plays on
+# from its cache. The second reconnects once the host is back.
+script guest1 Bob game_guest.txt game_rounds.txt -- -e "s/^@RACE@\$/$(keys Down 2)/" \
+  -e "s/@RACENAME@/Arclith/" -e "s/^@COLOUR@\$/$(keys Right 2)/" \
+  -e "/^shot game-guest1-r3-orders.png\$/{n;s/\$/\\nwait 36000/;q}"
+out=guest1-again script guest1 Bob game_guest_offline.txt game_rounds.txt game_reconnect.txt -- \
+  -e "/^# Round 1: /,/^# Round 4 opens/{/^# Round 4 opens/!d}" \
+  -e "s/Submit Orders \[Enter\]/Reconnect \& Submit/" -e "/^@AFTER@\$/d"
+script guest2 Cid game_guest.txt game_rounds.txt game_reconnect.txt -- \
+  -e "s/^@RACE@\$/$(keys Down 1)/" -e "s/@RACENAME@/Unity/" \
+  -e "s/^@COLOUR@\$/$(keys Right 3)/" -e "/^@APPROVE@\$/d" -e "/^@AFTER@\$/d"
+out=host-again script host Ann game_host_restart.txt
 
 for who in $who_all; do
   mkdir -p "$work/$who"
   # The lobby's and the map's tips are their own tests; here they would hold the controls.
   printf '[Tutorials]\nEnabled=0\n' >"$work/$who/HalvexSettings.ini"
 done
-run() {  # run WHO [ENV...]: the program with its own data root and script, in the background
-  local who=$1
+# run WHO [ENV...]: the program with its own data root and script ($out.txt when out is
+# set, logging to $out.log), in the background. The job execs into the time limit, which
+# passes a SIGTERM on to the program; with limit set empty it execs into the program itself,
+# for a SIGKILL that must reach it.
+limit=(timeout 2700)
+run() {
+  local who=$1 as=${out:-$1}
   shift
   (cd "$work/$who" && exec env DISPLAY="$display" HOME="$work/$who" XDG_DATA_HOME="$work/$who" \
     QUORVANE_DATA_ROOT="$work/$who" QUORVANE_FONT_DIR="$root/assets" \
-    QUORVANE_WINDOW_SIZE=1280x720 QUORVANE_INPUT_SCRIPT="$work/$who.txt" \
+    QUORVANE_WINDOW_SIZE=1280x720 QUORVANE_INPUT_SCRIPT="$work/$as.txt" \
     SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software "$@" \
     LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$root/tools/lsan_system.supp" \
-    timeout 2700 "$bin") >"$work/$who.log" 2>&1 &
+    "${limit[@]}" "$bin") >"$work/$as.log" 2>&1 &
   pid[$who]=$!
 }
+# stop WHO SIGNAL: ends the program and waits for it.
+stop() {
+  kill "-$2" "${pid[$1]}" 2>/dev/null
+  wait "${pid[$1]}" 2>/dev/null
+  pid[$1]=
+}
+stored() { [ -n "$(find "$work/host" -path "*/Host/Turn$1/Master_BeginningState.hxl")" ]; }
 listening() { grep -q ":$(printf '%04X' "$port") 00000000:0000 0A" /proc/net/tcp /proc/net/tcp6 2>/dev/null; }
 host_ready() { listening && shot_exists host game-host-ready.png; }
 
@@ -118,49 +153,71 @@ run host QUORVANE_LISTEN_PORT="$port"
 # Each guest starts once the host's lobby has settled on what came before, so the host sees
 # every seat arrive unready and then turn ready, in turn.
 wait_for "the host was listening and ready in its lobby" 300 host_ready
+# The first guest is killed, so its pid must be the program's own; the deadlines bound it.
+limit=()
 run guest1
+limit=(timeout 2700)
 wait_for "the host saw the first guest ready" 600 shot_exists host game-host-guest1.png
 run guest2
 wait_for "the host saw both guests ready" 600 shot_exists host game-host-guests.png
 
-# Five rounds; each program writes its last shot once it has read round 6's report.
-all_done() {
-  for who in $who_all; do shot_exists "$who" "game-$who-end.png" || return 1; done
+# (a) The first guest drafts round 3 and is killed before it submits; its draft is on disk.
+wait_for "the first guest drafted round 3" 1200 shot_exists guest1 game-guest1-r3-orders.png
+stop guest1 KILL
+draft=$(find "$work/guest1" -name 'Draft_Player_*.hxd' | head -n 1)
+[ -n "$draft" ] || fail "the killed guest left no draft"
+grep -aq '^TURN|3|' "$draft" || fail "the killed guest's draft is not of round 3"
+alive host || fail "the host ended when the first guest was killed"
+# Started again once the host has drafted round 3 too, so the host's approval of the new
+# device never stands over the host's own drafting.
+wait_for "the host drafted round 3" 600 shot_exists host game-host-r3-orders.png
+out=guest1-again run guest1
+
+# Each program writes its last shot once it has read round 6's report; the host is stopped
+# only once round 6's checkpoint is stored (stopping while the NPCs plan would lose it).
+all_shot() {  # all_shot NAME: every program wrote game-WHO-NAME.png
+  for who in $who_all; do shot_exists "$who" "game-$who-$1.png" || return 1; done
 }
-wait_for "every program read round 6's report" 2400 all_done
-for who in $who_all; do
-  grep -aq "Input script line" "$work/$who.log" && fail "a $who script step failed"
+read_six() { all_shot end && stored 6; }
+wait_for "every program read round 6's report" 2400 read_six
+# Round 3 resolved with the orders the first guest drafted before the kill: its report of
+# round 3 holds its fleet's combat row.
+report=$(find "$work/guest1" -path '*/Turn3/*' -name 'Player_*.hxl' | head -n 1)
+[ -n "$report" ] || fail "the first guest kept no report of round 3"
+grep -aqE '^RESULT\|[0-9]+\|[0-9]+\|[0-9]+\|[0-9]+\|[0-9]+\|32\|' "$report" ||
+  fail "the first guest's report of round 3 has no combat row: its orders were lost"
+
+# (b) The host program is stopped and started again on its data root; the guests, offline
+# meanwhile, reconnect once it is back.
+stop host TERM
+out=host-again run host QUORVANE_LISTEN_PORT="$port"
+host_back() { listening && shot_exists host game-host-restored.png; }
+wait_for "the restarted host listened with its campaign back" 300 host_back
+for who in guest1 guest2; do echo back >"$work/$who/host-back"; done
+wait_for "every program saw round 6 again" 600 all_shot resumed
+for log in $runs; do
+  grep -aq "Input script line" "$work/$log.log" && fail "$log: a script step failed"
 done
 # The programs end as a player ends them, the guests first.
-for who in guest2 guest1 host; do
-  kill -TERM "${pid[$who]}" 2>/dev/null
-  wait "${pid[$who]}" 2>/dev/null
-  pid[$who]=
-done
+for who in guest2 guest1 host; do stop "$who" TERM; done
 keep_shots
-if grep -a " refused player=" "$work/host.log"; then fail "the host refused an order"; fi
-# No program logged an error of its own (the sound library's lines about a missing card are
-# the machine's, not the program's).
-for who in $who_all; do
-  if grep -avE '^(ALSA lib |Sound off: )' "$work/$who.log" | grep -aiE 'error|fail|invalid|crash'; then
-    fail "the $who logged an error"
+for log in host host-again; do
+  if grep -a " refused player=" "$work/$log.log"; then fail "$log: the host refused an order"; fi
+done
+# No run logged an error of its own (the sound library's lines about a missing card are the
+# machine's, not the program's).
+for log in $runs; do
+  if grep -avE '^(ALSA lib |Sound off: )' "$work/$log.log" | grep -aiE 'error|fail|invalid|crash'; then
+    fail "$log: an error line"
   fi
 done
 # After the game: every checkpoint the host kept to resume from (one a round, rounds 1 to 6)
-# loads, and every guest's campaign cache opens. The orders checkpoint only marks a round's
-# orders as committed and is never loaded.
+# loads, and every program's campaign caches open, by path and as its latest.
 if [ -n "$check" ]; then
-  mapfile -t masters < <(find "$work/host" -name 'Master_BeginningState.hxl' | sort)
-  [ "${#masters[@]}" -ge 6 ] || fail "the host kept ${#masters[@]} checkpoints, not one a round"
-  QUORVANE_DATA_ROOT="$work/host" "$check" master "${masters[@]}" ||
-    fail "a host checkpoint does not load"
-  for who in $who_all; do
-    mapfile -t caches < <(find "$work/$who" -name 'Current_Player_*.hxp' | sort)
-    [ "${#caches[@]}" -gt 0 ] || fail "the $who kept no campaign cache"
-    QUORVANE_DATA_ROOT="$work/$who" "$check" cache "${caches[@]}" ||
-      fail "a campaign cache of the $who does not open"
-  done
-  echo "checked ${#masters[@]} host checkpoints and every program's campaign cache"
+  masters=$(find "$work/host" -name 'Master_BeginningState.hxl' | wc -l)
+  [ "$masters" -ge 6 ] || fail "the host kept $masters checkpoints, not one a round"
+  "$check" --checkpoints "$work/host" --caches "$work/host" --caches "$work/guest1" \
+    --caches "$work/guest2" || fail "a checkpoint or a campaign cache does not open"
 fi
 # Whether the fleets sent at another faction in round 5 fought: each battle's replay is what
 # the program opened from round 6's report.
@@ -171,4 +228,5 @@ for who in $who_all; do
   grep -aqE '^REPORTMETA\|[0-9]+\|2\|0\|Combat at Star' "$report" && battles=$((battles + 1))
 done
 echo "round 5: $battles of 3 fleets fought a battle and had it replayed"
-echo "game window: three programs played five rounds through the screens and reached round 6"
+echo "game window: three programs played five rounds through the screens, came back from a"
+echo "killed guest and a stopped host, and reached round 6"
