@@ -70,17 +70,9 @@ wait_for() {
 }
 shot_exists() { [ -s "$work/$1/$2" ]; }
 
-# A display of its own: Xvfb picks a free number and writes it once it takes clients.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xpid=$!
-deadline=$((SECONDS + 60))
-until [ -s "$work/display" ]; do
-  if ! kill -0 "$xpid" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
-    echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1
-  fi
-  sleep 0.1
-done
-display=:$(head -n 1 "$work/display")
+# A display of its own.
+. "$here/window_display.sh"
+window_display
 
 # A listening port of its own, so parallel runs and a real host on 6510 never meet.
 port=$((20000 + RANDOM % 20000))
