@@ -37,7 +37,7 @@ struct InputUnbuiltOps {
     bool (*ReaderInput)(Game&) = scr_ReaderInput;
     VictoryButtons (*VictoryGeometry)(Game&) = nullptr;
     void (*ColorMenuInput)(Game&) = scr_ColorMenuInput;
-    // What F8, F5 and F12 run on a developer build: combat rule trials and a large galaxy.
+    // The developer build's F8, F5 and F12: run a few combats and build a big galaxy, to watch.
     void (*TestAsteroidBaseFirstStrike)(Game&) = devKeyFirstStrikeCheck;
     void (*TestCripplingShots)(Game&) = devKeyCripplingCheck;
     void (*ScalabilityTests)(Game&) = devKeyScaleCheck;
