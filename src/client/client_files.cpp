@@ -29,21 +29,12 @@ std::string clientSeatStem(Game& g) {
     return seatFileStem(c.PlayerOpaqueHighAR[seat], c.PlayerOpaqueLowAR[seat]);
 }
 
-void clientSaveLinesBegin(Game& g) {
-    g.ServerController.SaveFile = kSaveFileCollect;
-    g.ServerController.SaveFileText.clear();
+void clientSaveLine(std::string& text, std::string_view line) {
+    text.append(line);
+    text += '\n';
 }
 
-std::string clientSaveLinesTake(Game& g) {
-    obj_ServerController& s = g.ServerController;
-    std::string text;
-    text.swap(s.SaveFileText);
-    s.SaveFile = -1;
-    return text;
-}
-
-bool clientSaveLinesCommit(Game& g, const std::string& path) {
-    const std::string text = clientSaveLinesTake(g);
+bool clientSaveLinesCommit(Game& g, const std::string& path, const std::string& text) {
     std::string error;
     return replaceFileUnlessSame(g.platform.files(), path, text, error) == FileStep::None &&
            g.platform.files().exists(path);

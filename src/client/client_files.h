@@ -17,12 +17,13 @@ std::string clientSeatStem(Game& g);
 // Whether the mirror has a campaign and a seat whose rows can be indexed.
 bool clientHasCampaignSeat(Game& g);
 
-// Starts collecting save lines (scr_SaveWriteLine) for one file.
-void clientSaveLinesBegin(Game& g);
-// Replaces `path` whole with the collected lines; true when the final file stands.
-bool clientSaveLinesCommit(Game& g, const std::string& path);
-// Ends the collection and hands its text over, for a caller that writes it itself.
-std::string clientSaveLinesTake(Game& g);
+// Adds one save line to a client file's text. A client collects its own text: on a host that
+// plays, the host's checkpoint writer collects in the host's buffer across job slices while
+// this client writes its draft and report between them.
+void clientSaveLine(std::string& text, std::string_view line);
+// Replaces `path` whole with `text` unless it already holds it; true when the final file
+// stands.
+bool clientSaveLinesCommit(Game& g, const std::string& path, const std::string& text);
 
 // The lines of a text file without their "\n" or "\r\n".
 std::vector<std::string> clientTextLines(std::string_view text);

@@ -22,21 +22,21 @@ bool scr_ClientSaveDraft(Game& g) {
     if (!fs.makeDirs(clientCampaignFolder(g))) return false;
     const size_t seat = size_t(c.LocalPlayerID - 1);
     const int count = std::clamp(c.PendingCount, 0, kMaxOrderRows);
-    clientSaveLinesBegin(g);
-    scr_SaveWriteLine(g, "HALVEX_PLAYER_DRAFT|1");
-    scr_SaveWriteLine(g, "CAMPAIGN|" + std::to_string(c.CampaignIDHigh) + "|" +
+    std::string text;
+    clientSaveLine(text, "HALVEX_PLAYER_DRAFT|1");
+    clientSaveLine(text, "CAMPAIGN|" + std::to_string(c.CampaignIDHigh) + "|" +
                              std::to_string(c.CampaignIDLow) + "|PLAYER|" +
                              std::to_string(c.PlayerOpaqueHighAR[seat]) + "|" +
                              std::to_string(c.PlayerOpaqueLowAR[seat]));
-    scr_SaveWriteLine(g,
-                      "TURN|" + std::to_string(c.PendingTurn) + "|COUNT|" + std::to_string(count));
+    clientSaveLine(text,
+                   "TURN|" + std::to_string(c.PendingTurn) + "|COUNT|" + std::to_string(count));
     for (int r = 0; r < count; ++r) {
         std::string line = "ORDER|" + std::to_string(r);
         for (uint32_t v : c.PendingOrderAR[size_t(r)]) line += "|" + std::to_string(v);
-        scr_SaveWriteLine(g, line);
+        clientSaveLine(text, line);
     }
-    scr_SaveWriteLine(g, "END");
-    return clientSaveLinesCommit(g, clientDraftPath(g));
+    clientSaveLine(text, "END");
+    return clientSaveLinesCommit(g, clientDraftPath(g), text);
 }
 
 namespace {

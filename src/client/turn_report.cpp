@@ -187,18 +187,17 @@ void readReport(Game& g, const std::string& text, bool hostLog) {
     }
 }
 
-// Collects the report's lines (clientSaveLinesBegin) and names its file; "" when there is no
-// report to keep or its folder cannot be made, with nothing collected.
-std::string collectTurnLog(Game& g) {
+// Collects the report's lines into `text` and names its file; "" when there is no report to
+// keep or its folder cannot be made, with nothing collected.
+std::string collectTurnLog(Game& g, std::string& text) {
     obj_ClientController& c = g.ClientController;
     if (c.ResultTurn < 1 || c.ResultTurn >= c.TurnNumber || !clientHasCampaignSeat(g)) return {};
     FileSystem& fs = g.platform.files();
     const std::string folder = pathJoin(clientCampaignFolder(g), "Turn" + num(c.ResultTurn));
     if (!fs.makeDirs(folder)) return {};
     const int S = std::min(c.ShipTypeCount, c.ResultCombatAttackerFleetStartAR.cols());
-    clientSaveLinesBegin(g);
-    scr_SaveWriteLine(g, "HALVEX_TURN_REPORT|1");
-    scr_SaveWriteLine(g, "TURN|" + num(c.ResultTurn));
+    clientSaveLine(text, "HALVEX_TURN_REPORT|1");
+    clientSaveLine(text, "TURN|" + num(c.ResultTurn));
     const int count = std::clamp(c.ResultCount, 0, kClientResultRows);
     for (int r = 0; r < count; ++r) {
         const size_t i = size_t(r);
@@ -219,8 +218,8 @@ std::string collectTurnLog(Game& g) {
         std::string line = "RESULT|" + num(r);
         for (int v : values) line += "|" + num(v);
         for (int k = 10; k <= 31; ++k) line += "|" + num(c.ResultMetaAR(r, k));
-        scr_SaveWriteLine(g, line);
-        scr_SaveWriteLine(g, "REPORTMETA|" + num(r) + "|" + num(kind) + "|" +
+        clientSaveLine(text, line);
+        clientSaveLine(text, "REPORTMETA|" + num(r) + "|" + num(kind) + "|" +
                                  num(c.ResultDefenseReportAR[i] ? 1 : 0) + "|" +
                                  scr_SaveEncode(c.ResultReasonAR[i]));
         for (int t = 0; t < S; ++t) {
@@ -230,28 +229,29 @@ std::string collectTurnLog(Game& g) {
             if (!counts[0] && !counts[1] && !counts[2] && !counts[3]) continue;
             std::string fleet = "FLEET|" + num(r) + "|" + num(t);
             for (int v : counts) fleet += "|" + num(v);
-            scr_SaveWriteLine(g, fleet);
+            clientSaveLine(text, fleet);
         }
         if (!c.ResultCombatReplayTextAR[i].empty())
-            scr_SaveWriteLine(
-                g, "REPLAY|" + num(r) + "|" + scr_SaveEncode(c.ResultCombatReplayTextAR[i]));
+            clientSaveLine(
+                text, "REPLAY|" + num(r) + "|" + scr_SaveEncode(c.ResultCombatReplayTextAR[i]));
     }
-    scr_SaveWriteLine(g, "END");
+    clientSaveLine(text, "END");
     return pathJoin(folder, clientSeatStem(g) + ".hxl");
 }
 
 }  // namespace
 
 bool scr_ClientSaveTurnLog(Game& g) {
-    const std::string path = collectTurnLog(g);
-    return !path.empty() && clientSaveLinesCommit(g, path);
+    std::string text;
+    const std::string path = collectTurnLog(g, text);
+    return !path.empty() && clientSaveLinesCommit(g, path, text);
 }
 
 Resumable<bool> clientSaveTurnLogInPieces(Game& g) {
-    const std::string path = collectTurnLog(g);
-    if (path.empty()) co_return false;
     // A local of this frame: the pieces are written from it across slices.
-    const std::string text = clientSaveLinesTake(g);
+    std::string text;
+    const std::string path = collectTurnLog(g, text);
+    if (path.empty()) co_return false;
     std::string error;
     if (!fileHoldsExactly(g.platform.files(), path, text) &&
         !co_await replaceFileInPieces(g, path, text, error))

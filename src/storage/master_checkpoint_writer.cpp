@@ -116,6 +116,12 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
     const std::string folder = pathJoin(s.CampaignRoot, "Host/Turn" + std::to_string(round));
     const std::string finalPath = saveMasterPath(s.CampaignRoot, round, kind);
     const std::string tempPath = finalPath + ".tmp";
+    // The lines gather in one host buffer: a second writer started while a paused one collects
+    // would clear the other's lines and mix its own into them. It is refused; the first goes on.
+    if (s.SaveFile != -1) {
+        s.SaveLastError = std::string(scr_Text(g, "Could not open ")) + tempPath;
+        co_return false;
+    }
     if (!fs.makeDirs(folder)) {
         s.SaveLastError = std::string(scr_Text(g, "Could not open ")) + tempPath;
         co_return false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "checkpoint_world.h"
+#include "client/order_draft.h"
 #include "game.h"
 #include "host/server_work.h"
 
@@ -33,6 +34,41 @@ TEST(MasterCheckpointWriter, SlicedJobWritesTheSameFile) {
     EXPECT_GT(slices, 2);
     EXPECT_EQ(sliced.g.global.ServerWorkJob.result, WorkValue(true));
     EXPECT_EQ(sliced.file(), plain.file());
+}
+
+// On a host that plays, its own client writes its draft between the checkpoint job's slices,
+// and a second checkpoint may be asked for while one is paused: neither reaches the lines the
+// paused writer has gathered (its file once began part-way through its known-star lines).
+TEST(MasterCheckpointWriter, WritesBetweenSlicesLeaveThePausedCheckpointWhole) {
+    Host plain;
+    ASSERT_TRUE(scr_SaveMaster(plain.g, "BeginningState").run());
+    Host h;
+    scr_ServerWorkRegisterAll(h.g);
+    obj_ClientController& c = h.g.ClientController;
+    c.CampaignIDHigh = 20000;
+    c.CampaignIDLow = 77;
+    c.LocalPlayerID = 1;
+    c.PlayerOpaqueHighAR[0] = 5;
+    c.PlayerOpaqueLowAR[0] = 6;
+    c.PendingTurn = 3;
+    h.t->platform.clock_.setTimerStepUs(3000);
+    ASSERT_TRUE(scr_ServerWorkBegin(h.g, "scr_SaveMaster", {std::string("BeginningState")}));
+    int between = 0;
+    while (h.g.global.ServerWorkJob.active && between < 10000) {
+        scr_ServerWorkStep(h.g);
+        if (!h.g.global.ServerWorkJob.active) break;
+        ++between;
+        c.PendingCount = between % 3;
+        ASSERT_TRUE(scr_ClientSaveDraft(h.g));
+        EXPECT_FALSE(scr_SaveMaster(h.g, "BeginningState").run());
+    }
+    EXPECT_GT(between, 1);
+    EXPECT_EQ(h.g.global.ServerWorkJob.result, WorkValue(true));
+    EXPECT_EQ(h.file(), plain.file());
+    EXPECT_EQ(h.s.SaveFile, -1);
+    const std::string draft = h.fs.readAll(clientDraftPath(h.g)).value_or("");
+    EXPECT_EQ(draft.rfind("HALVEX_PLAYER_DRAFT|1\n", 0), 0u) << draft;
+    EXPECT_EQ(draft.find("KNOWNSTAR"), std::string::npos) << draft;
 }
 
 // A checkpoint job cancelled while its temporary fills, or while a worker finishes it,
