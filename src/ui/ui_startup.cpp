@@ -36,7 +36,9 @@ namespace {
 // The star `which` names, as an index, or -1 for none: "own" the first known star holding the
 // player's units, "home" its homeworld; "near" the known star nearest the own one that `shown`
 // accepts, "free" the nearest such star the player does not hold, "foe" the nearest one another
-// faction holds or has units at (else "free"); else a location.
+// faction holds or has units at (else "free"); else a location. "free" and "foe" take a star
+// the own one has a route to when there is one: a longer route can cross a star whose owner the
+// player has not seen, and the host refuses an attack through another faction's star.
 template <typename Shown>
 int scriptStar(const obj_ClientController& c, const std::string& which, Shown shown) {
     const int count =
@@ -56,8 +58,18 @@ int scriptStar(const obj_ClientController& c, const std::string& which, Shown sh
                 return i;
         return -1;
     }
-    // The known star nearest the own one that `fits` and `shown` accept, or -1.
-    auto nearest = [&](auto fits) {
+    auto linked = [&](int i) {
+        if (own < 0 || size_t(own) >= c.ConnectionAR.size()) return false;
+        const std::vector<int>& links = c.ConnectionAR[size_t(own)];
+        const size_t n = size_t(std::clamp(
+            size_t(own) < c.ConnectionCountAR.size() ? c.ConnectionCountAR[size_t(own)] : 0, 0,
+            int(links.size())));
+        return std::find(links.begin(), links.begin() + std::ptrdiff_t(n), i) !=
+               links.begin() + std::ptrdiff_t(n);
+    };
+    // The known star nearest the own one that `fits` and `shown` accept (only linked ones when
+    // `linkedOnly`), or -1.
+    auto nearest = [&](auto fits, bool linkedOnly = false) {
         if (own < 0) return -1;
         int best = -1;
         double bestDistance = 0;
@@ -65,6 +77,7 @@ int scriptStar(const obj_ClientController& c, const std::string& which, Shown sh
             // A random galaxy can put the nearest star past the window's edge: the nearest one
             // a player could click is meant.
             if (i == own || !known(i) || !fits(i) || !shown(i)) continue;
+            if (linkedOnly && !linked(i)) continue;
             const double d = std::hypot(c.StarXAR[size_t(i)] - c.StarXAR[size_t(own)],
                                         c.StarYAR[size_t(i)] - c.StarYAR[size_t(own)]);
             if (best < 0 || d < bestDistance) {
@@ -75,15 +88,22 @@ int scriptStar(const obj_ClientController& c, const std::string& which, Shown sh
         return best;
     };
     auto free = [&](int i) { return c.StarOwnerAR[size_t(i)] != me; };
+    auto linkedFirst = [&](auto fits) {
+        const int star = nearest(fits, true);
+        return star >= 0 ? star : nearest(fits);
+    };
     if (which == "near") return nearest([](int) { return true; });
-    if (which == "free") return nearest(free);
+    if (which == "free") return linkedFirst(free);
     if (which == "foe") {
         // A random galaxy may show no other faction yet: then the nearest star to take.
         auto other = [me](int id) { return id > 0 && id != me; };
-        const int foe = nearest([&](int i) {
+        auto foe = [&](int i) {
             return other(c.StarOwnerAR[size_t(i)]) || other(c.StarUnitOwnerAR[size_t(i)]);
-        });
-        return foe >= 0 ? foe : nearest(free);
+        };
+        if (const int star = nearest(foe, true); star >= 0) return star;
+        if (const int star = nearest(free, true); star >= 0) return star;
+        const int star = nearest(foe);
+        return star >= 0 ? star : nearest(free);
     }
     for (int i = 0; i < count; ++i)
         if (known(i) && scr_FormatStarLocation(i + 1) == which) return i;

@@ -149,8 +149,19 @@ TEST(StartUp, ScriptedStarClicksResolveFromTheCamera) {
         EXPECT_DOUBLE_EQ(x, k.x) << k.which;
         EXPECT_DOUBLE_EQ(y, k.y) << k.which;
     }
-    c.StarUnitOwnerAR = {0, 0, 0, 0, 0, 0, 3};
     double x = 0, y = 0;
+    // A star the own one has a route to goes first: a longer route may cross an unseen owner.
+    c.ConnectionCountAR = {0, 1, 0, 0, 0, 0, 0};
+    c.ConnectionAR = std::vector<std::vector<int>>(7);
+    c.ConnectionAR[1] = {6};
+    EXPECT_TRUE(uiScriptStarPoint(g, "free", 1.5, x, y));
+    EXPECT_DOUBLE_EQ(x, 525);
+    c.ConnectionAR[1] = {5};  // no linked foe: the linked star to take before a far foe
+    EXPECT_TRUE(uiScriptStarPoint(g, "foe", 1.5, x, y));
+    EXPECT_DOUBLE_EQ(x, 375);
+    c.ConnectionCountAR.clear();
+    c.ConnectionAR.clear();
+    c.StarUnitOwnerAR = {0, 0, 0, 0, 0, 0, 3};
     EXPECT_FALSE(uiScriptStarPoint(g, "near", 1, x, y));
     c.LocalHomeworldStarID = 3;  // not known
     EXPECT_FALSE(uiScriptStarPoint(g, "home", 1, x, y));
