@@ -8,12 +8,14 @@
 #include "host/galaxy_startup.h"
 #include "screens/ingame/plan_your_turn.h"
 #include "screens/reader/reader_draw.h"
+#include "screens/replay/combat_replay.h"
 #include "screens/shipyard/shipyard.h"
 #include "sim/world_state.h"
 #include "ui/button_drawing.h"
 
 void uiVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) {
     if (galaxyStartupProgress(g).visible) return;
+    if (replayVisibleButtons(g, k, out)) return;
     const obj_UIController& ui = g.UIController;
     const bool covered = planPanelUnderOrdersReport(g);
     for (int i = 0; i < ui.ButtonCount; ++i) {

@@ -382,14 +382,7 @@ void scr_TurnReplayDraw(const Game& g, Drawing& d) {
         scr_DrawTextFitLine(d, w / 2, h - 56, note, w - 32);
     }
 
-    const char* labels[7] = {r.TurnPaused ? "Resume [Space]" : "Pause [Space]",
-                             "Slower [Left]",
-                             "Faster [Right]",
-                             "Next [Enter]",
-                             "Replay [R]",
-                             nullptr,
-                             replaySoundLabel(g)};
-    drawReplayControlBar(g, d, w, h, labels, 7);
+    drawReplayControls(g, d, turnReplayControls(g));
     d.setAlign(HAlign::Left, VAlign::Top);
     d.setAlpha(1);
     d.setColour(kWhite);
