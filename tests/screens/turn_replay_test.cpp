@@ -436,6 +436,12 @@ TEST(TurnReplayDraw, HeaderAndNoteTexts) {
         for (const std::string& s : c.shown) EXPECT_TRUE(t.drew(s)) << c.why << ": " << s;
         EXPECT_TRUE(t.drew("Back [Esc]")) << c.why;
     }
+    // A report's outcome of several lines stays one caption line, its lines in turn.
+    TurnReplay lines;
+    lines.row(kResultKindMove, kMove, "Star held.#Your losses: 1.\n");
+    lines.open();
+    lines.frame();
+    EXPECT_TRUE(lines.drew("Star held. / Your losses: 1."));
     TurnReplay done;
     done.row(kResultKindMove, "");
     done.open();
