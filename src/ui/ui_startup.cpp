@@ -38,7 +38,8 @@ namespace {
 // The star `which` names, as an index, or -1 for none: "own" the first known star holding the
 // player's units, "home" its homeworld; "near" the known star nearest the own one that `shown`
 // accepts, "free" the nearest such star the player does not hold, "foe" the nearest one another
-// faction holds or has units at (else "free"); else a location.
+// faction holds or has units at (else "free"); "border" the first star holding the player's
+// units with a known route to such a star, "borderfoe" that star; else a location.
 template <typename Shown>
 int scriptStar(const obj_ClientController& c, const std::string& which, Shown shown) {
     const int count =
@@ -79,13 +80,25 @@ int scriptStar(const obj_ClientController& c, const std::string& which, Shown sh
     auto free = [&](int i) { return c.StarOwnerAR[size_t(i)] != me; };
     if (which == "near") return nearest([](int) { return true; });
     if (which == "free") return nearest(free);
+    auto other = [me](int id) { return id > 0 && id != me; };
+    auto foeAt = [&](int i) {
+        return other(c.StarOwnerAR[size_t(i)]) || other(c.StarUnitOwnerAR[size_t(i)]);
+    };
     if (which == "foe") {
         // A random galaxy may show no other faction yet: then the nearest star to take.
-        auto other = [me](int id) { return id > 0 && id != me; };
-        const int foe = nearest([&](int i) {
-            return other(c.StarOwnerAR[size_t(i)]) || other(c.StarUnitOwnerAR[size_t(i)]);
-        });
+        const int foe = nearest(foeAt);
         return foe >= 0 ? foe : nearest(free);
+    }
+    if (which == "border" || which == "borderfoe") {
+        // One route apart, so a fleet of the slowest ships reaches the foe in one round.
+        const int routed = std::min(count, int(c.ConnectionAR.size()));
+        for (int i = 0; i < routed; ++i) {
+            if (!known(i) || me < 1 || c.StarUnitOwnerAR[size_t(i)] != me || !shown(i)) continue;
+            for (int j : c.ConnectionAR[size_t(i)])
+                if (j >= 0 && j < count && known(j) && foeAt(j) && shown(j))
+                    return which == "border" ? i : j;
+        }
+        return -1;
     }
     for (int i = 0; i < count; ++i)
         if (known(i) && scr_FormatStarLocation(i + 1) == which) return i;
