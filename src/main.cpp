@@ -28,6 +28,10 @@ template <class Run>
 int runGame(Platform& platform, FrameCallbacks (*callbacks)(Game&), Run run) {
     Game g(platform);
     scr_ApplicationCreate(g);
+#ifdef QV_TEST_TOOLS
+    // The developer program: the same game with its test tools and test galaxy reachable.
+    g.global.TestToolsAvailable = true;
+#endif
     const int rc = run(g, callbacks(g));
     scr_ApplicationGameEnd(g);
     return rc;

@@ -2,23 +2,26 @@
 # Screenshots of the real program: runs quorvane under Xvfb at a window size, plays a scripted
 # input file (see src/platform/sdl/input_script.h) and leaves the PNG frames it asks for.
 # Usage: tools/screenshot.sh [-s WIDTHxHEIGHT] [-o OUTPUT_FOLDER] [-b BUILD_FOLDER]
-#                            [-c SETTINGS_INI] [SCRIPT]
+#                            [-c SETTINGS_INI] [-p PROGRAM] [SCRIPT]
 #   Without a script: the title's prompt once the intro has played, as startup.png. Shot
 #   paths in the script are taken from the output folder. Exits non-zero when the program
-#   fails or a requested PNG is missing. -c starts the program with that settings file.
+#   fails or a requested PNG is missing. -c starts the program with that settings file; -p
+#   names the build's program to run (quorvane, or quorvane-devtools with its test tools).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 size=1280x720
 out=$PWD
 build=${QV_BUILD_DIR:-"$root/build"}
 settings=
-while getopts "s:o:b:c:" opt; do
+name=quorvane
+while getopts "s:o:b:c:p:" opt; do
   case $opt in
     s) size=$OPTARG ;;
     o) out=$OPTARG ;;
     b) build=$OPTARG ;;
     c) settings=$OPTARG ;;
-    *) sed -n '2,8p' "$0" >&2; exit 2 ;;
+    p) name=$OPTARG ;;
+    *) sed -n '2,9p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -26,7 +29,8 @@ shift $((OPTIND - 1))
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 build=$(cd "$build" 2>/dev/null && pwd) || { echo "no build folder" >&2; exit 2; }
-program="$build/quorvane"
+[[ $name =~ ^quorvane(-devtools)?$ ]] || { echo "bad program: $name" >&2; exit 2; }
+program="$build/$name"
 [ -x "$program" ] || { echo "no program at $program (build first)" >&2; exit 2; }
 command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (scripts/setup.sh installs xvfb)" >&2; exit 2; }
 

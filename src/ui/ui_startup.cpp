@@ -8,12 +8,14 @@
 #include "host/galaxy_startup.h"
 #include "screens/ingame/plan_your_turn.h"
 #include "screens/reader/reader_draw.h"
+#include "screens/replay/combat_replay.h"
 #include "screens/shipyard/shipyard.h"
 #include "sim/world_state.h"
 #include "ui/button_drawing.h"
 
 void uiVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) {
     if (galaxyStartupProgress(g).visible) return;
+    if (replayVisibleButtons(g, k, out)) return;
     const obj_UIController& ui = g.UIController;
     const bool covered = planPanelUnderOrdersReport(g);
     for (int i = 0; i < ui.ButtonCount; ++i) {
@@ -36,9 +38,11 @@ namespace {
 // The star `which` names, as an index, or -1 for none: "own" the first known star holding the
 // player's units, "home" its homeworld; "near" the known star nearest the own one that `shown`
 // accepts, "free" the nearest such star the player does not hold, "foe" the nearest one another
-// faction holds or has units at (else "free"); else a location. "free" and "foe" take a star
-// the own one has a route to when there is one: a longer route can cross a star whose owner the
-// player has not seen, and the host refuses an attack through another faction's star.
+// faction holds or has units at (else "free"); "border" the first star holding the player's
+// units with a known route to such a star, "borderfoe" that star; else a location. "free" and
+// "foe" take a star the own one has a route to when there is one: a longer route can cross a
+// star whose owner the player has not seen, and the host refuses an attack through another
+// faction's star.
 template <typename Shown>
 int scriptStar(const obj_ClientController& c, const std::string& which, Shown shown) {
     const int count =
@@ -94,16 +98,27 @@ int scriptStar(const obj_ClientController& c, const std::string& which, Shown sh
     };
     if (which == "near") return nearest([](int) { return true; });
     if (which == "free") return linkedFirst(free);
+    auto other = [me](int id) { return id > 0 && id != me; };
+    auto foeAt = [&](int i) {
+        return other(c.StarOwnerAR[size_t(i)]) || other(c.StarUnitOwnerAR[size_t(i)]);
+    };
     if (which == "foe") {
         // A random galaxy may show no other faction yet: then the nearest star to take.
-        auto other = [me](int id) { return id > 0 && id != me; };
-        auto foe = [&](int i) {
-            return other(c.StarOwnerAR[size_t(i)]) || other(c.StarUnitOwnerAR[size_t(i)]);
-        };
-        if (const int star = nearest(foe, true); star >= 0) return star;
+        if (const int star = nearest(foeAt, true); star >= 0) return star;
         if (const int star = nearest(free, true); star >= 0) return star;
-        const int star = nearest(foe);
+        const int star = nearest(foeAt);
         return star >= 0 ? star : nearest(free);
+    }
+    if (which == "border" || which == "borderfoe") {
+        // One route apart, so a fleet of the slowest ships reaches the foe in one round.
+        const int routed = std::min(count, int(c.ConnectionAR.size()));
+        for (int i = 0; i < routed; ++i) {
+            if (!known(i) || me < 1 || c.StarUnitOwnerAR[size_t(i)] != me || !shown(i)) continue;
+            for (int j : c.ConnectionAR[size_t(i)])
+                if (j >= 0 && j < count && known(j) && foeAt(j) && shown(j))
+                    return which == "border" ? i : j;
+        }
+        return -1;
     }
     for (int i = 0; i < count; ++i)
         if (known(i) && scr_FormatStarLocation(i + 1) == which) return i;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "client/client_command.h"
 #include "title_fixture.h"
 #include "ui/menu_reflow.h"
 
@@ -226,6 +229,25 @@ TEST(TitleMenus, OptionsAndNotificationLabelsFollowTheirState) {
             EXPECT_EQ(t.commands()[shown[k]], c.rows[k].first) << c.name << " row " << shown[k];
             EXPECT_EQ(t.labels()[shown[k]], c.rows[k].second) << c.name << " row " << shown[k];
         }
+    }
+}
+
+// Only the developer program, with its test tools on, offers them among the options, and
+// the entry opens them.
+TEST(TitleMenus, TestToolsAreOfferedOnlyWhileTheyAreAvailable) {
+    for (bool available : {false, true}) {
+        TitleGame t;
+        t.g.global.StartupTitleOptionsOpen = true;
+        t.g.global.TestToolsAvailable = available;
+        titleMenusLayout(t.g);
+        const std::vector<std::string> commands = t.commands();
+        const auto entry = std::find(commands.begin(), commands.end(), "TitleOpenTestTools");
+        EXPECT_EQ(entry != commands.end(), available);
+        EXPECT_EQ(commands.back(), "TitleOptionsBack");
+        if (!available) continue;
+        EXPECT_EQ(t.labels()[size_t(entry - commands.begin())], "Test Tools");
+        scr_ClientCommand(t.g, "TitleOpenTestTools", 0, 0);
+        EXPECT_TRUE(t.g.ServerController.TestToolsOpen);
     }
 }
 

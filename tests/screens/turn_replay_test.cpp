@@ -436,6 +436,12 @@ TEST(TurnReplayDraw, HeaderAndNoteTexts) {
         for (const std::string& s : c.shown) EXPECT_TRUE(t.drew(s)) << c.why << ": " << s;
         EXPECT_TRUE(t.drew("Back [Esc]")) << c.why;
     }
+    // A report's outcome of several lines stays one caption line, its lines in turn.
+    TurnReplay lines;
+    lines.row(kResultKindMove, kMove, "Star held.#Your losses: 1.\n");
+    lines.open();
+    lines.frame();
+    EXPECT_TRUE(lines.drew("Star held. / Your losses: 1."));
     TurnReplay done;
     done.row(kResultKindMove, "");
     done.open();
@@ -506,6 +512,66 @@ TEST(TurnReplayInput, TheBattleViewerTakesTheInputWhileItIsOpen) {
     EXPECT_EQ(t.r.TurnSpeed, 2);
     key(Key::Esc);
     EXPECT_FALSE(t.r.Exists);
+}
+
+// A scripted click finds what the viewer with the input draws and hit-tests, and nothing of
+// the screens beneath: each control pressed at its centre does what its label says.
+TEST(TurnReplayInput, ScriptedClicksFindTheControlsOfTheViewerShown) {
+    TurnReplay t;
+    t.row(kResultKindCombat, kBattle + kMove, "Attack");
+    uiButtonAdd(t.g.UIController, "ToggleTurnLog", "Close log [L]", 0, 100, 100, 200);
+    ScriptedInput& in = t.t->platform.input_;
+    const double scale = t.d.guiScale();
+    auto shown = [&] {
+        std::vector<VisibleButton> out;
+        EXPECT_TRUE(replayVisibleButtons(t.g, scale, out));
+        std::vector<std::string> labels;
+        for (const VisibleButton& b : out) labels.push_back(b.label);
+        return std::make_pair(out, labels);
+    };
+    auto click = [&](const std::string& label) {
+        for (const VisibleButton& b : shown().first) {
+            if (b.label != label) continue;
+            in.click(b.x + b.width / 2, b.y + b.height / 2);
+            scr_InputControllerStep(t.g);
+            in.nextFrame();
+            return;
+        }
+        ADD_FAILURE() << label << " is not shown";
+    };
+    std::vector<VisibleButton> none;
+    EXPECT_FALSE(replayVisibleButtons(t.g, scale, none));
+    t.open();
+    const std::vector<std::string> round = {"Pause [Space]", "Slower [Left]", "Faster [Right]",
+                                            "Next [Enter]",  "Replay [R]",    "Sound [S]",
+                                            "Back [Esc]"};
+    EXPECT_EQ(shown().second, round);
+    click("Pause [Space]");
+    EXPECT_TRUE(t.r.TurnPaused);
+    click("Resume [Space]");
+    EXPECT_FALSE(t.r.TurnPaused);
+    click("Next [Enter]");
+    scr_TurnReplayStep(t.g);
+    scr_TurnReplayStep(t.g);
+    ASSERT_TRUE(t.g.CombatReplay.Exists);
+    // The battle's screen darkens first: nothing to press until its controls are drawn.
+    EXPECT_TRUE(shown().second.empty());
+    while (t.g.CombatReplay.ReplayIntro < kReplayDarkenFrames) scr_CombatReplayStep(t.g);
+    const std::vector<std::string> battle = {"Pause [Space]", "Slower [Left]", "Faster [Right]",
+                                             "Replay [R]",    "Sound [S]",     "Back [Esc]"};
+    EXPECT_EQ(shown().second, battle);
+    click("Faster [Right]");
+    EXPECT_EQ(t.g.CombatReplay.ReplaySpeed, 2);
+    EXPECT_EQ(t.r.TurnSpeed, 1);
+    click("Sound [S]");
+    EXPECT_EQ(shown().second[4], "Muted [S]");
+    click("Back [Esc]");
+    EXPECT_FALSE(t.g.CombatReplay.Exists);
+    scr_TurnReplayStep(t.g);
+    EXPECT_EQ(shown().second.size(), round.size());
+    click("Back [Esc]");
+    EXPECT_FALSE(t.r.Exists);
+    EXPECT_FALSE(replayVisibleButtons(t.g, scale, none));
 }
 
 // One whole frame at 1280x720, the map and the screens, byte for byte.

@@ -120,6 +120,8 @@ TEST(StartUp, ScriptedStarClicksResolveFromTheCamera) {
     c.StarUnitOwnerAR = {0, 2, 0, 2, 0, 0, 3};
     c.StarOwnerAR = {2, 2, 0, 3, 3, 0, 0};
     c.StarIDAR = {1, 2, 3, 4, 5, 6, 7};
+    // Star 2's routes: to its own star 1, to star 5 (another's, out of sight) and star 7.
+    c.ConnectionAR = {{1}, {0, 4, 6}, {}, {}, {1}, {}, {1}};
     c.LocalHomeworldStarID = 1;
     c.LocalPlayerID = 2;
     c.SessionPhase = 1;
@@ -141,6 +143,8 @@ TEST(StartUp, ScriptedStarClicksResolveFromTheCamera) {
         // another faction's units and stars 4 and 5 are another's but out of sight.
         {"free", true, 375, 309},
         {"foe", true, 525, 309},
+        {"border", true, 225, 159},
+        {"borderfoe", true, 525, 309},
     };
     for (const auto& k : cases) {
         double x = -1, y = -1;
@@ -170,6 +174,7 @@ TEST(StartUp, ScriptedStarClicksResolveFromTheCamera) {
     // No other faction in sight: the nearest star to take.
     EXPECT_TRUE(uiScriptStarPoint(g, "foe", 1.5, x, y));
     EXPECT_DOUBLE_EQ(x, 375);
+    EXPECT_FALSE(uiScriptStarPoint(g, "border", 1, x, y));  // no foe one route away
     c.StarOwnerAR = {2, 2, 0, 3, 3, 2, 2};
     EXPECT_FALSE(uiScriptStarPoint(g, "foe", 1, x, y));  // and none to take either
     c.SessionPhase = 0;

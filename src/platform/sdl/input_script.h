@@ -60,7 +60,8 @@ constexpr size_t kInputScriptFileLimit = size_t{1} << 20;
 // One step per line, "#" starts a comment line:
 //   wait N | move X Y | press X Y | release X Y | key [Ctrl+][Shift+][Alt+]NAME
 //   | text WORDS... | shot FILE.png | expect TEXT... [FRAMES] | click LABEL... | quit
-//   | wheel up|down [NOTCHES] | clickstar own|home|near|free|foe|LOCATION | drag FROM TO
+//   | wheel up|down [NOTCHES] | clickstar own|home|near|free|foe|border|borderfoe|LOCATION
+//   | drag FROM TO
 //   | await FILE [FRAMES]
 // expect: a text run drawn within FRAMES frames (default 120) must contain TEXT; a last word
 // that is a number is the frame count. click: press and release at the centre of the one
@@ -70,7 +71,8 @@ constexpr size_t kInputScriptFileLimit = size_t{1} << 20;
 // release on a map star, found from the camera each time: "own" is the player's star holding
 // its ships, "home" its homeworld, "near" the known star nearest the own one, "free" the
 // nearest one the player does not hold, "foe" the nearest one another faction holds or has
-// units at (else "free"), else the star whose location reads LOCATION. drag: press at FROM,
+// units at (else "free"), "border" the first star holding its ships one route from such a
+// star and "borderfoe" that star, else the star whose location reads LOCATION. drag: press at FROM,
 // move toward TO over kDragFrames frames and release there; FROM and TO are center, left,
 // right, up or down. await: holds the script until FILE exists in the folder the program runs
 // in, at most FRAMES frames (default 120), so a test can hold a program until something

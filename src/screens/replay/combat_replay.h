@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/drawing.h"
+#include "platform/frame_loop.h"
 
 struct Game;
 class Drawing;
@@ -17,6 +18,8 @@ inline constexpr Rgb kReplayDefenderDefault{0xFF, 0x91, 0x46};
 // Frames of the hit flash, the explosion and the reveal glow.
 inline constexpr double kReplayFlashFrames = 7, kReplayExplosionFrames = 28,
                         kReplayRevealFrames = 12;
+// Intro frames that only darken the screens beneath; the texts, units and controls follow.
+inline constexpr double kReplayDarkenFrames = 18;
 
 // The new viewer, or nullptr when the text is no valid combat replay (an open viewer then
 // stays as it was). A valid text replaces any open viewer.
@@ -41,11 +44,21 @@ void scr_CombatReplayInput(Game& g);
 // The back button's size for the chosen menu size, its width kept inside the GUI.
 double combatReplayBackWidth(const Game& g);
 double combatReplayBackHeight(const Game& g);
-// A replay's bottom bar of n equal columns (a null label leaves its column empty) and its Back
-// button, on a w x h screen; the sound column's label follows the setting.
-const char* replaySoundLabel(const Game& g);
-void drawReplayControlBar(const Game& g, Drawing& d, double w, double h, const char* const* labels,
-                          int n);
+// One control of a replay viewer, in GUI units: a text key and its box.
+struct ReplayControl {
+    const char* label;
+    double left, top, right, bottom;
+};
+// What a viewer draws and hit-tests: its bottom bar of equal columns (a null label leaves its
+// column empty, and the bar's labels follow the viewer's state and the sound setting), then
+// its Back button. Nothing for a viewer that is not open.
+std::vector<ReplayControl> combatReplayControls(const Game& g);
+std::vector<ReplayControl> turnReplayControls(const Game& g);
+void drawReplayControls(const Game& g, Drawing& d, const std::vector<ReplayControl>& controls);
+// The controls of the viewer that has the input and is drawn this frame, in window pixels (k
+// per GUI unit), for scripted clicks; false when no viewer is open, so the screens beneath,
+// which take no input then, offer none.
+bool replayVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out);
 
 // The viewer's verbs for the client dispatcher; false for a verb that is not one of them.
 bool combatReplayVerbCommand(Game& g, const std::string& verb, double value);

@@ -5,6 +5,7 @@
 #include "game.h"
 #include "replay/combat_replay_format.h"
 #include "screens/replay/combat_replay.h"
+#include "text/text.h"
 #include "ui/input_step.h"
 
 namespace {
@@ -22,6 +23,70 @@ double combatReplayBackWidth(const Game& g) {
 
 double combatReplayBackHeight(const Game& g) {
     return g.UIController.MenuSize == 2 ? 60 : 38;
+}
+
+namespace {
+
+const char* soundLabel(const Game& g) {
+    return g.global.ReplaySoundEnabled.value_or(true) ? "Sound [S]" : "Muted [S]";
+}
+
+std::vector<ReplayControl> controlBar(const Game& g, const char* const* labels, int n) {
+    const double w = g.UIController.GUIWidth, h = g.UIController.GUIHeight;
+    const double slot = (w - 16) / n;
+    std::vector<ReplayControl> out;
+    for (int k = 0; k < n; ++k) {
+        const double left = 8 + k * slot;
+        if (labels[k]) out.push_back({labels[k], left, h - 44, left + slot - 4, h - 6});
+    }
+    out.push_back(
+        {"Back [Esc]", 12, 12, 12 + combatReplayBackWidth(g), 12 + combatReplayBackHeight(g)});
+    return out;
+}
+
+}  // namespace
+
+std::vector<ReplayControl> combatReplayControls(const Game& g) {
+    const obj_CombatReplay& r = g.CombatReplay;
+    if (!r.Exists) return {};
+    const char* labels[6] = {r.ReplayPaused ? "Resume [Space]" : "Pause [Space]",
+                             "Slower [Left]",
+                             "Faster [Right]",
+                             "Replay [R]",
+                             nullptr,
+                             soundLabel(g)};
+    return controlBar(g, labels, 6);
+}
+
+std::vector<ReplayControl> turnReplayControls(const Game& g) {
+    const obj_TurnReplay& r = g.TurnReplay;
+    if (!r.Exists) return {};
+    const char* labels[7] = {r.TurnPaused ? "Resume [Space]" : "Pause [Space]",
+                             "Slower [Left]",
+                             "Faster [Right]",
+                             "Next [Enter]",
+                             "Replay [R]",
+                             nullptr,
+                             soundLabel(g)};
+    return controlBar(g, labels, 7);
+}
+
+bool replayVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) {
+    const obj_CombatReplay& c = g.CombatReplay;
+    const obj_TurnReplay& t = g.TurnReplay;
+    if (!c.Exists && !t.Exists) return false;
+    // Drawn only once loaded: the combat replay after the first darkening frames, the turn
+    // replay while no battle of its own is shown.
+    std::vector<ReplayControl> shown;
+    if (c.Exists) {
+        if (c.ReplayLoaded && c.ReplayIntro >= kReplayDarkenFrames) shown = combatReplayControls(g);
+    } else if (t.TurnLoaded && !t.TurnWaitingBattle) {
+        shown = turnReplayControls(g);
+    }
+    for (const ReplayControl& b : shown)
+        out.push_back({std::string(scr_Text(g, b.label)), b.left * k, b.top * k,
+                       (b.right - b.left) * k, (b.bottom - b.top) * k});
+    return true;
 }
 
 void scr_CombatReplayInput(Game& g) {

@@ -340,15 +340,15 @@ void scr_CombatReplayDraw(const Game& g, Drawing& d) {
     const double w = g.UIController.GUIWidth, h = g.UIController.GUIHeight;
     const double intro = r.ReplayIntro;
     d.setColour(kBlack);
-    d.setAlpha(std::min(1.0, intro / 18));
+    d.setAlpha(std::min(1.0, intro / kReplayDarkenFrames));
     d.fillRect(0, 0, w, h);
-    const double fadeIn = clamp01((intro - 18) / 24);
+    const double fadeIn = clamp01((intro - kReplayDarkenFrames) / 24);
     const int starry = uiArtSprite(g, "back_Starry");
     // Until the fade-in begins the backdrop would be drawn at no opacity at all.
     if (fadeIn > 0 && d.spriteExists(starry))
         d.drawSprite(starry, 0, 0, 0, w / kStarryWidth, h / kStarryHeight, 0, kWhite,
                      0.22 * fadeIn);
-    if (intro >= 18) {
+    if (intro >= kReplayDarkenFrames) {
         scr_UIFont(g, d, 0);
         d.setAlign(HAlign::Center, VAlign::Middle);
         d.setColour(kWhite);
@@ -397,31 +397,14 @@ void scr_CombatReplayDraw(const Game& g, Drawing& d) {
         }
         d.setAlpha(1);
         d.setColour(kWhite);
-        const char* labels[6] = {r.ReplayPaused ? "Resume [Space]" : "Pause [Space]",
-                                 "Slower [Left]",
-                                 "Faster [Right]",
-                                 "Replay [R]",
-                                 nullptr,
-                                 replaySoundLabel(g)};
-        drawReplayControlBar(g, d, w, h, labels, 6);
+        drawReplayControls(g, d, combatReplayControls(g));
     }
     d.setAlign(HAlign::Left, VAlign::Top);
     d.setAlpha(1);
     d.setColour(kWhite);
 }
 
-const char* replaySoundLabel(const Game& g) {
-    return g.global.ReplaySoundEnabled.value_or(true) ? "Sound [S]" : "Muted [S]";
-}
-
-void drawReplayControlBar(const Game& g, Drawing& d, double w, double h, const char* const* labels,
-                          int n) {
-    const double slot = (w - 16) / n;
-    for (int k = 0; k < n; ++k) {
-        if (!labels[k]) continue;
-        const double left = 8 + k * slot;
-        scr_DrawButton(g, d, left, h - 44, left + slot - 4, h - 6, scr_Text(g, labels[k]), "", 0);
-    }
-    scr_DrawButton(g, d, 12, 12, 12 + combatReplayBackWidth(g), 12 + combatReplayBackHeight(g),
-                   scr_Text(g, "Back [Esc]"), "", 0);
+void drawReplayControls(const Game& g, Drawing& d, const std::vector<ReplayControl>& controls) {
+    for (const ReplayControl& c : controls)
+        scr_DrawButton(g, d, c.left, c.top, c.right, c.bottom, scr_Text(g, c.label), "", 0);
 }

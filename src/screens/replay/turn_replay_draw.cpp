@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game.h"
@@ -314,6 +315,25 @@ void drawScaffolds(const Game& g, Drawing& d, const obj_TurnReplay& r) {
     }
 }
 
+// A report's outcome of several lines (a defence report's, broken by "#" as every shown text
+// is) as the bar's one line: drawn as it is, its lines would stand over the note and the
+// controls.
+std::string captionLine(std::string_view caption, std::string_view sep) {
+    std::string out;
+    size_t start = 0;
+    while (start < caption.size()) {
+        size_t end = caption.find_first_of("#\n", start);
+        if (end == std::string_view::npos) end = caption.size();
+        const std::string_view line = caption.substr(start, end - start);
+        if (!line.empty()) {
+            if (!out.empty()) out += sep;
+            out += line;
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 void scr_TurnReplayMap(Game& g, Drawing& d) {
@@ -378,18 +398,11 @@ void scr_TurnReplayDraw(const Game& g, Drawing& d) {
             note = scr_Text(g, "Combat animation skipped");
         else if (kind == 'P' && r.TurnDataAR[e][0] >= 1002 && r.TurnDataAR[e][0] <= 1005)
             note = scr_TextFormat(g, "Advanced to Era {0}", r.TurnDataAR[e][0] - 1000);
-        scr_DrawTextFitLine(d, w / 2, h - 78, r.TurnLabelAR[e], w - 32);
+        scr_DrawTextFitLine(d, w / 2, h - 78, captionLine(r.TurnLabelAR[e], sep), w - 32);
         scr_DrawTextFitLine(d, w / 2, h - 56, note, w - 32);
     }
 
-    const char* labels[7] = {r.TurnPaused ? "Resume [Space]" : "Pause [Space]",
-                             "Slower [Left]",
-                             "Faster [Right]",
-                             "Next [Enter]",
-                             "Replay [R]",
-                             nullptr,
-                             replaySoundLabel(g)};
-    drawReplayControlBar(g, d, w, h, labels, 7);
+    drawReplayControls(g, d, turnReplayControls(g));
     d.setAlign(HAlign::Left, VAlign::Top);
     d.setAlpha(1);
     d.setColour(kWhite);

@@ -99,6 +99,9 @@ void optionsMenu(Game& g, const MenuFrame& f) {
     for (int i = 0; i < 6; ++i)
         add(g, grid[i].command, grid[i].label, 0, f.x + (i % 2) * (f.half + 8),
             top + 46 + (i / 2) * 42, f.half);
+    // Only the developer program has its test tools.
+    if (g.global.TestToolsAvailable)
+        add(g, "TitleOpenTestTools", scr_Text(g, "Test Tools"), 0, f.x, top + 172, f.width);
     add(g, "TitleOptionsBack", scr_Text(g, "Back [Esc]"), 0, f.x, top + 172, f.width);
 }
 
