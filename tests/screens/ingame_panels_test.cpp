@@ -361,3 +361,46 @@ TEST(InGamePanels, TheOrdersReportTakesThePlanPanelsPlace) {
         EXPECT_EQ(has(labels, "Remove order [Delete]"), open);
     }
 }
+
+TEST(InGamePanels, PagesOverTheMapHideTheButtonsTheyCover) {
+    // A full-window page takes every tap: the main screen's buttons under it are neither
+    // drawn nor offered to a scripted click, while the page's own controls are.
+    struct Case {
+        int kind;
+        const char* page;  // a control of the page itself
+        std::function<void(obj_ClientController&)> state;
+    } cases[] = {
+        {1, "Stats and rules", nullptr},  // help
+        {9, "Watch round [W]", [](obj_ClientController& c) { c.TurnLogOpen = true; }},
+        {13, "Continue", nullptr},  // the welcome
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kind);
+        InGame t;
+        if (k.state) k.state(t.c());
+        auto listed = [&t](const std::string& label) {
+            std::vector<VisibleButton> out;
+            uiVisibleButtons(t.g, 1, out);
+            return std::any_of(out.begin(), out.end(),
+                               [&](const VisibleButton& b) { return b.label == label; });
+        };
+        // What the layout lists for the main screen in this state (beneath an order log the
+        // turn log's own block; else the plan panel's actions).
+        t.layout();
+        std::vector<std::string> under;
+        for (size_t b = 0; b < t.ui().ButtonLabelAR.size(); ++b)
+            if (t.ui().ButtonWidthAR[b] > 0) under.push_back(t.ui().ButtonLabelAR[b]);
+        ASSERT_FALSE(under.empty());
+
+        t.ui().ReaderKind = k.kind;
+        t.layout();
+        scr_ReaderDrawPrepare(t.g);
+        ASSERT_EQ(t.ui().ReaderKind, k.kind);
+        t.frame();
+        for (const std::string& label : under) {
+            EXPECT_FALSE(t.drew(label)) << label;
+            EXPECT_FALSE(listed(label)) << label;
+        }
+        EXPECT_TRUE(listed(k.page));
+    }
+}
