@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "screens/reader/reader_draw.h"
+#include "screens/reader/reader_geometry.h"
 #include "screens_fixture.h"
 #include "sim/rule_tables.h"
 #include "ui/layout_pass.h"
+#include "ui/ui_fonts.h"
 #include "ui/ui_startup.h"
 
 namespace {
@@ -403,4 +406,53 @@ TEST(InGamePanels, PagesOverTheMapHideTheButtonsTheyCover) {
         }
         EXPECT_TRUE(listed(k.page));
     }
+}
+
+TEST(InGamePanels, PanelTextsEndBeforeTheQuickButtons) {
+    // The quick Menu and Inventory buttons are drawn over the panel column's top right; with
+    // large menus they reach down past the panel's heading, which must end before them.
+    struct Case {
+        const char* heading;
+        std::function<void(InGame&)> setUp;
+    } cases[] = {
+        {"CHOOSE DESTINATION",
+         [](InGame& t) {
+             t.c().ChoosingTarget = true;
+             t.c().MoveSourceID = 1;
+             t.c().PlanningInspectStarID = 2;
+         }},
+        {"BUILD FLEET",
+         [](InGame& t) {
+             t.buildingFleet();
+             t.c().SelectedStarID = 1;
+         }},
+    };
+    for (int size : {1, 2})
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.heading) + " at menu size " + std::to_string(size));
+            InGame t;
+            t.ui().MenuSize = size;
+            k.setUp(t);
+            t.layout();
+            scr_ReaderDrawPrepare(t.g);
+            const std::vector<std::string> log = t.panelTexts(k.heading, 4);
+            ASSERT_EQ(log.size(), 4u);
+            const ReaderQuickRects q = readerQuickRectsFor(t.ui());
+            for (size_t i = 0; i < log.size(); ++i) {
+                const std::string& l = log[i];
+                const std::string text = l.substr(6, l.find('"', 6) - 6);
+                double x = 0, y = 0, sx = 0, sy = 0;
+                ASSERT_EQ(std::sscanf(l.c_str() + l.find(" at "), " at %lf,%lf s%lf,%lf", &x, &y,
+                                      &sx, &sy),
+                          4)
+                    << l;
+                scr_UIFont(t.g, t.d, i == 0 ? 3 : 1);
+                const double right = x + t.d.textWidth(text) * sx;
+                const double bottom = y + t.d.textHeight(text) * sy;
+                for (const double top : {q.menuY, q.inventoryY})
+                    EXPECT_FALSE(x < q.inventoryX + q.width && right > q.inventoryX &&
+                                 y < top + q.height && bottom > top)
+                        << l;
+            }
+        }
 }
