@@ -249,8 +249,11 @@ Applied applySnapshotMirror(Game& g, const uint8_t* data, size_t size, ApplyFile
         c.TurnLogCategory = 0;
     }
 
-    // The status line: each later rule replaces an earlier one.
-    if (turnChanged) c.OrderStatus = scr_Text(g, "Plan moves; Enter submits (empty queue = pass).");
+    // The status line: each later rule replaces an earlier one. A resumed campaign leaves its
+    // lobby on the turn the lobby already showed: the lobby's hint must go then too.
+    const bool leftLobby = running && previousPhase == 0;
+    if (turnChanged || leftLobby)
+        c.OrderStatus = scr_Text(g, "Plan moves; Enter submits (empty queue = pass).");
     if (c.SubmittedTurn) c.OrderStatus = scr_Text(g, "Submitted. Waiting for the other players.");
     if (!running)
         c.OrderStatus = s.UploadAfterReconnect

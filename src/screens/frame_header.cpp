@@ -7,6 +7,7 @@
 #include "game.h"
 #include "screens/gui_frame.h"
 #include "text/text.h"
+#include "ui/navigation_roles.h"
 #include "ui/plates.h"
 #include "ui/ui_fonts.h"
 
@@ -231,15 +232,24 @@ void frameHeaderDraw(const GuiFrame& f) {
     const obj_UIController& ui = g.UIController;
     const obj_ClientController& c = g.ClientController;
     Drawing& d = f.d;
-    // Right of a back button that the layout placed in the top-left corner.
+    // Right of a way back that stands in the top-left corner above the map: a back button,
+    // any cancel button the layout moved there, or the close button of a reader panel that
+    // leaves the header in sight. Drawn over the header, each would hide its first words.
     double start = kHeaderLeft;
     const std::string_view back = scr_Text(g, "Back [Esc]");
     for (int i = 0; i < ui.ButtonCount; ++i) {
         const size_t k = size_t(i);
-        if (ui.ButtonLabelAR[k] != back || ui.ButtonWidthAR[k] <= 0) continue;
+        if (ui.ButtonWidthAR[k] <= 0) continue;
+        if (ui.ButtonLabelAR[k] != back &&
+            uiNavigationRole(ui.ButtonCommandAR[k], ui.ButtonValueAR[k]) != NavigationRole::Cancel)
+            continue;
         if (ui.ButtonYAR[k] < f.v.MapTop)
             start = std::max(start, ui.ButtonXAR[k] + ui.ButtonWidthAR[k] + 12);
     }
+    const bool readerCorner = ui.ReaderKind == 7 || ui.ReaderKind == 8 || ui.ReaderKind == 12;
+    if (readerCorner && !c.TextEntryOpen && !c.CheatMenuOpen && ui.ReaderCloseWidth > 0 &&
+        ui.ReaderCloseY < f.v.MapTop)
+        start = std::max(start, ui.ReaderCloseX + ui.ReaderCloseWidth + 12);
     const bool largeActions = f.v.MenuSize == 2 && f.v.MainMapActions;
     const double width = largeActions ? f.v.MapWidth - start - 16 : f.v.GUIWidth - start - 140;
     d.setColour(kWhite);

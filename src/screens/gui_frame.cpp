@@ -276,10 +276,12 @@ GuiFrameReport scr_UIGuiDraw(const Game& g, Drawing& d, PlateSlots& plates) {
     drawBackdrops(f);
     frameHeaderDraw(f);
     report.panel = panelChainDraw(f);
+    // A full-window page takes every tap, so the buttons it hides are not drawn beneath it.
+    const bool page = guiFrameCoversWorld(g);
     const bool covered = planPanelUnderOrdersReport(g);
-    guiFrameDrawButtons(f, covered ? isPlainUncoveredButton : isPlainButton);
+    if (!page) guiFrameDrawButtons(f, covered ? isPlainUncoveredButton : isPlainButton);
     if (f.v.StarFooterShown) guiFrameRun(f, GuiFrameStep::StarFooter);
-    if (!covered) guiFrameDrawButtons(f, isSubmitButton);
+    if (!covered && !page) guiFrameDrawButtons(f, isSubmitButton);
     if (!g.ClientController.CheatMenuOpen) guiFrameRun(f, GuiFrameStep::ReaderPanel);
     guiFrameRun(f, GuiFrameStep::PurchaseRail);
     guiFrameRun(f, GuiFrameStep::HudBalance);

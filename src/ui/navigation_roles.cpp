@@ -4,6 +4,7 @@
 #include <array>
 
 #include "game.h"
+#include "screens/reader/reader_geometry.h"
 #include "text/text.h"
 #include "ui/layout_grid.h"
 #include "ui/ui_fonts.h"
@@ -113,9 +114,16 @@ void uiGalaxyOptionsHelpStep(Game& g, bool inlineLobby) {
     if (ui.GalaxyOptionsHelpOpen) return;
     const bool large = ui.MenuSize == 2;
     const double width = large ? 84 : 42;
-    const double x = ui.PanelX + ui.PanelWidth - (large ? 100 : 58);
+    double x = ui.PanelX + ui.PanelWidth - (large ? 100 : 58), y = ui.PanelY + 8;
+    // The large quick Menu button reaches down over the panel's top corner and is drawn after
+    // the list: there it would hide the "?" and take its taps, so the "?" stands beside it.
+    if (large) {
+        const ReaderQuickRects menu = readerQuickRectsFor(ui);
+        x = menu.menuX - 8 - width;
+        y = menu.menuY;
+    }
     // Appended last, so the large-menu reflow never pages it and it loses every overlap.
-    uiButtonAdd(ui, "GalaxyOptionsHelp", "?", 0, x, ui.PanelY + 8, width);
+    uiButtonAdd(ui, "GalaxyOptionsHelp", "?", 0, x, y, width);
 }
 
 void uiPlaceNavigationRoles(Game& g) {

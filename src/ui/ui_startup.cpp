@@ -6,6 +6,7 @@
 #include "client/star_selection.h"
 #include "game.h"
 #include "host/galaxy_startup.h"
+#include "screens/gui_frame.h"
 #include "screens/ingame/plan_your_turn.h"
 #include "screens/reader/reader_draw.h"
 #include "screens/replay/combat_replay.h"
@@ -18,7 +19,9 @@ void uiVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) 
     if (replayVisibleButtons(g, k, out)) return;
     const obj_UIController& ui = g.UIController;
     const bool covered = planPanelUnderOrdersReport(g);
-    for (int i = 0; i < ui.ButtonCount; ++i) {
+    // Under a full-window page the main screen's buttons take no input: none is offered.
+    const int listed = guiFrameCoversWorld(g) ? 0 : ui.ButtonCount;
+    for (int i = 0; i < listed; ++i) {
         const size_t b = static_cast<size_t>(i);
         if (ui.ButtonWidthAR[b] <= 0) continue;
         if (covered && mainMapActionCommand(ui.ButtonCommandAR[b])) continue;

@@ -348,6 +348,38 @@ TEST_F(SnapshotApplyTest, ANewTurnEmptiesTheQueueForThatTurn) {
     EXPECT_EQ(s.ReconnectMissedTurn, 0);
 }
 
+// The status line as play begins: a resumed campaign's lobby already showed the turn it
+// resumes on, so leaving the lobby has to replace the lobby's hint by itself.
+TEST_F(SnapshotApplyTest, LeavingTheLobbyReplacesItsHint) {
+    struct Case {
+        const char* what;
+        int lobbyTurn;  // -1: no lobby, the same running turn again
+    } cases[] = {{"resumed on the lobby's turn", 3}, {"a new galaxy", 0}, {"same turn again", -1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c.TurnNumber = 0;
+        c.SessionPhase = 0;
+        if (k.lobbyTurn >= 0) {
+            Game host{platform};
+            worldStateCreate(host);
+            host.ServerController.GalaxyName = "Nova";
+            host.ServerController.NextPlayerID = 3;
+            host.WorldState.TurnNumber = k.lobbyTurn;
+            ASSERT_TRUE(apply(scr_NetworkSnapshot(host, 1).run().bytes()));
+            ASSERT_EQ(c.SessionPhase, 0);
+            ASSERT_EQ(c.TurnNumber, k.lobbyTurn);
+            ASSERT_EQ(c.OrderStatus, "Lobby: wait for everyone, then host presses F7.");
+        } else {
+            ASSERT_TRUE(apply(golden));
+            c.OrderStatus = "Combat fleet queued: 2 ships.";
+        }
+        ASSERT_TRUE(apply(golden));
+        EXPECT_EQ(c.OrderStatus, k.lobbyTurn >= 0
+                                     ? "Plan moves; Enter submits (empty queue = pass)."
+                                     : "Combat fleet queued: 2 ships.");
+    }
+}
+
 TEST_F(SnapshotApplyTest, DroppingOutOfTheTurnOrderMarksElimination) {
     c.SessionPhase = 1;
     c.CurrentTurnOrder = 4;

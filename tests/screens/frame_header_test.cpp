@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
+#include "screens/reader/reader_draw.h"
 #include "screens_fixture.h"
 #include "sim/world_state.h"
+#include "ui/layout_pass.h"
 
 namespace {
 
@@ -201,6 +204,55 @@ TEST(FrameHeader, TheHeaderStartsRightOfABackButtonAndTheLobbyShowsOnlyTheSessio
     EXPECT_TRUE(l.drew("LOCAL HOST / Build 30 / Ann"));
     EXPECT_FALSE(l.drew("Ann [choosing]  "));
     EXPECT_FALSE(l.drew("ROUND 0"));
+}
+
+// A way back in the top-left corner pushes the header right of it, whichever screen put it
+// there, so the session line is never drawn under it.
+TEST(FrameHeader, TheHeaderStartsRightOfWhateverStandsInTheTopLeftCorner) {
+    struct Case {
+        const char* what;
+        std::function<void(ScreensGame&)> setUp;
+        std::function<double(const obj_UIController&)> start;
+    } cases[] = {
+        {"nothing", [](ScreensGame&) {}, [](const obj_UIController&) { return 16.0; }},
+        {"a fleet being built",
+         [](ScreensGame& t) {
+             t.c().MoveShipMenuOpen = true;
+             t.c().MoveSourceID = 1;
+         },
+         [](const obj_UIController& ui) {
+             for (size_t b = 0; b < ui.ButtonCommandAR.size(); ++b)
+                 if (ui.ButtonCommandAR[b] == "CancelDraft")
+                     return ui.ButtonXAR[b] + ui.ButtonWidthAR[b] + 12;
+             return -1.0;
+         }},
+        {"the orders report", [](ScreensGame& t) { t.ui().ReaderKind = 7; },
+         [](const obj_UIController& ui) { return ui.ReaderCloseX + ui.ReaderCloseWidth + 12; }},
+        {"the in-game menu", [](ScreensGame& t) { t.ui().ReaderKind = 8; },
+         [](const obj_UIController& ui) { return ui.ReaderCloseX + ui.ReaderCloseWidth + 12; }},
+    };
+    for (int size : {1, 2})
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.what) + " at menu size " + std::to_string(size));
+            ScreensGame t;
+            t.inPlay();
+            sixStarMirror(t.c());
+            t.ui().MenuSize = size;
+            k.setUp(t);
+            scr_UpdateLayout(t.g);
+            scr_UpdateLayout(t.g);
+            scr_ReaderDrawPrepare(t.g);
+            t.frame();
+            const double start = k.start(t.ui());
+            ASSERT_GT(start, 0);
+            std::string line;
+            for (const std::string& l : t.d.log)
+                if (l.rfind("text \"LOCAL HOST", 0) == 0) line = l;
+            ASSERT_FALSE(line.empty());
+            const size_t at = line.rfind(" at ");
+            ASSERT_NE(at, std::string::npos);
+            EXPECT_DOUBLE_EQ(std::stod(line.substr(at + 4)), start) << line;
+        }
 }
 
 }  // namespace

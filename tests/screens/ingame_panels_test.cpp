@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "screens/reader/reader_draw.h"
+#include "screens/reader/reader_geometry.h"
 #include "screens_fixture.h"
 #include "sim/rule_tables.h"
 #include "ui/layout_pass.h"
+#include "ui/ui_fonts.h"
 #include "ui/ui_startup.h"
 
 namespace {
@@ -360,4 +363,96 @@ TEST(InGamePanels, TheOrdersReportTakesThePlanPanelsPlace) {
         EXPECT_EQ(has(labels, "Submit Orders [Enter]"), !open);
         EXPECT_EQ(has(labels, "Remove order [Delete]"), open);
     }
+}
+
+TEST(InGamePanels, PagesOverTheMapHideTheButtonsTheyCover) {
+    // A full-window page takes every tap: the main screen's buttons under it are neither
+    // drawn nor offered to a scripted click, while the page's own controls are.
+    struct Case {
+        int kind;
+        const char* page;  // a control of the page itself
+        std::function<void(obj_ClientController&)> state;
+    } cases[] = {
+        {1, "Stats and rules", nullptr},  // help
+        {9, "Watch round [W]", [](obj_ClientController& c) { c.TurnLogOpen = true; }},
+        {13, "Continue", nullptr},  // the welcome
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kind);
+        InGame t;
+        if (k.state) k.state(t.c());
+        auto listed = [&t](const std::string& label) {
+            std::vector<VisibleButton> out;
+            uiVisibleButtons(t.g, 1, out);
+            return std::any_of(out.begin(), out.end(),
+                               [&](const VisibleButton& b) { return b.label == label; });
+        };
+        // What the layout lists for the main screen in this state (beneath an order log the
+        // turn log's own block; else the plan panel's actions).
+        t.layout();
+        std::vector<std::string> under;
+        for (size_t b = 0; b < t.ui().ButtonLabelAR.size(); ++b)
+            if (t.ui().ButtonWidthAR[b] > 0) under.push_back(t.ui().ButtonLabelAR[b]);
+        ASSERT_FALSE(under.empty());
+
+        t.ui().ReaderKind = k.kind;
+        t.layout();
+        scr_ReaderDrawPrepare(t.g);
+        ASSERT_EQ(t.ui().ReaderKind, k.kind);
+        t.frame();
+        for (const std::string& label : under) {
+            EXPECT_FALSE(t.drew(label)) << label;
+            EXPECT_FALSE(listed(label)) << label;
+        }
+        EXPECT_TRUE(listed(k.page));
+    }
+}
+
+TEST(InGamePanels, PanelTextsEndBeforeTheQuickButtons) {
+    // The quick Menu and Inventory buttons are drawn over the panel column's top right; with
+    // large menus they reach down past the panel's heading, which must end before them.
+    struct Case {
+        const char* heading;
+        std::function<void(InGame&)> setUp;
+    } cases[] = {
+        {"CHOOSE DESTINATION",
+         [](InGame& t) {
+             t.c().ChoosingTarget = true;
+             t.c().MoveSourceID = 1;
+             t.c().PlanningInspectStarID = 2;
+         }},
+        {"BUILD FLEET",
+         [](InGame& t) {
+             t.buildingFleet();
+             t.c().SelectedStarID = 1;
+         }},
+    };
+    for (int size : {1, 2})
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.heading) + " at menu size " + std::to_string(size));
+            InGame t;
+            t.ui().MenuSize = size;
+            k.setUp(t);
+            t.layout();
+            scr_ReaderDrawPrepare(t.g);
+            const std::vector<std::string> log = t.panelTexts(k.heading, 4);
+            ASSERT_EQ(log.size(), 4u);
+            const ReaderQuickRects q = readerQuickRectsFor(t.ui());
+            for (size_t i = 0; i < log.size(); ++i) {
+                const std::string& l = log[i];
+                const std::string text = l.substr(6, l.find('"', 6) - 6);
+                double x = 0, y = 0, sx = 0, sy = 0;
+                ASSERT_EQ(std::sscanf(l.c_str() + l.find(" at "), " at %lf,%lf s%lf,%lf", &x, &y,
+                                      &sx, &sy),
+                          4)
+                    << l;
+                scr_UIFont(t.g, t.d, i == 0 ? 3 : 1);
+                const double right = x + t.d.textWidth(text) * sx;
+                const double bottom = y + t.d.textHeight(text) * sy;
+                for (const double top : {q.menuY, q.inventoryY})
+                    EXPECT_FALSE(x < q.inventoryX + q.width && right > q.inventoryX &&
+                                 y < top + q.height && bottom > top)
+                        << l;
+            }
+        }
 }

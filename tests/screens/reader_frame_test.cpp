@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -554,6 +555,48 @@ TEST(ReaderInputStep, EveryListedControlDoesWhatItsButtonDoesWhenTappedAtItsCent
             if (effects[i].kind >= 0) {
                 EXPECT_EQ(t.ui().ReaderKind, effects[i].kind);
             }
+        }
+    }
+}
+
+TEST(ReaderInputStep, WatchRoundStandsLikeTheHalvesAboveIt) {
+    // With large menus the order log is as wide as the window; its watch button takes a half's
+    // width, centred, and only a tap on it watches the round.
+    auto orderLog = [](ReaderInput& t, int size) {
+        seatMirror(t.g);
+        t.ui().MenuSize = size;
+        t.c().TurnLogOpen = true;
+        t.ui().ReaderKind = 9;
+        return listed(t);
+    };
+    for (int size : {1, 2}) {
+        SCOPED_TRACE(size);
+        ReaderInput probe;
+        const std::vector<VisibleButton> buttons = orderLog(probe, size);
+        auto find = [&](const char* label) {
+            const auto b = std::find_if(buttons.begin(), buttons.end(),
+                                        [&](const VisibleButton& v) { return v.label == label; });
+            return b == buttons.end() ? VisibleButton{} : *b;
+        };
+        const VisibleButton watch = find("Watch round [W]"), older = find("Older round [Left]"),
+                            newer = find("Newer round [Right]");
+        const obj_UIController& ui = probe.ui();
+        ASSERT_GT(watch.width, 0);
+        EXPECT_EQ(watch.width, size == 2 ? std::floor(older.width) : ui.ReaderBodyWidth);
+        EXPECT_NEAR(watch.x + watch.width / 2, (older.x + newer.x + newer.width) / 2, 1);
+        EXPECT_GE(watch.y, older.y + older.height);
+        EXPECT_LE(watch.y + watch.height, ui.ReaderBodyY);
+
+        const double y = watch.y + watch.height / 2;
+        for (const double x : {ui.ReaderBodyX + 4, watch.x + watch.width / 2}) {
+            ReaderInput t;
+            (void)orderLog(t, size);
+            t.clear();
+            t.tap(x, y);
+            const bool on = x >= watch.x && x < watch.x + watch.width;
+            EXPECT_EQ(t.log(),
+                      on ? std::vector<std::string>{"WatchRound"} : std::vector<std::string>{})
+                << x;
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "screens/layout_chain.h"
+#include "screens/reader/reader_geometry.h"
 #include "ui/layout_grid.h"
 #include "ui/navigation_roles.h"
 #include "ui_fixture.h"
@@ -193,7 +194,7 @@ TEST(LayoutPass, StateSetUpsGiveTheirButtons) {
           {"CycleOpponentVisibility", 644, 86, 300},
           {"CycleGalaxySize", 952, 86, 300},
           {"StartBlocked", 973, 666, 295},
-          {"GalaxyOptionsHelp", 1180, 44, 84}}},
+          {"GalaxyOptionsHelp", 916, 12, 84}}},
         {"normal menus: a narrower \"?\"",
          [](LayoutGame& u) {
              u.hostingLobby();
@@ -224,7 +225,7 @@ TEST(LayoutPass, StateSetUpsGiveTheirButtons) {
           {"Disabled", 336, 86, 300},
           {"Disabled", 644, 86, 300},
           {"Disabled", 952, 86, 300},
-          {"GalaxyOptionsHelp", 1180, 44, 84}}},
+          {"GalaxyOptionsHelp", 916, 12, 84}}},
         {"the help open: no \"?\"",
          [](LayoutGame& u) {
              u.hostingLobby();
@@ -257,6 +258,15 @@ TEST(LayoutPass, StateSetUpsGiveTheirButtons) {
         u.frame(16000);
         EXPECT_EQ(buttons(u.g.UIController), c.expected);
         EXPECT_EQ(u.g.UIController.ButtonHeight, c.height);
+        // The quick Menu button is drawn over the list: no button may lie under it.
+        const obj_UIController& ui = u.g.UIController;
+        const ReaderQuickRects menu = readerQuickRectsFor(ui);
+        for (size_t b = 0; b < ui.ButtonCommandAR.size(); ++b)
+            EXPECT_FALSE(ui.ButtonXAR[b] < menu.menuX + menu.width &&
+                         ui.ButtonXAR[b] + ui.ButtonWidthAR[b] > menu.menuX &&
+                         ui.ButtonYAR[b] < menu.menuY + menu.height &&
+                         ui.ButtonYAR[b] + ui.ButtonHeight > menu.menuY)
+                << ui.ButtonCommandAR[b];
     }
 }
 

@@ -21,6 +21,9 @@ class PanelLines {
     void line(std::string_view text, Rgb colour = kPanelTextColour);
 
   private:
+    // The width left to a line from `top`, `height` high, by what is drawn over the panel.
+    double widthAt(double top, double height) const;
+
     const GuiFrame& f_;
     double x_, y_, width_;
     int lines_ = 0;

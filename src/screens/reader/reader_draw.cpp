@@ -522,7 +522,7 @@ void drawPanel(const Pen& p) {
         return;
     }
     if (kind == 9) {
-        p.button(ui.ReaderBodyX, ui.ReaderMergeY, ui.ReaderBodyWidth, ui.ReaderTabsHeight,
+        p.button(ui.ReaderWatchX, ui.ReaderMergeY, ui.ReaderWatchWidth, ui.ReaderTabsHeight,
                  p.text("Watch round [W]"), "WatchRound");
         halves(p, ui.ReaderTabsY, ui.ReaderTabsHeight, p.text("Older round [Left]"),
                "PreviousTurnLog", p.text("Newer round [Right]"), "NextTurnLog");
@@ -767,7 +767,7 @@ void readerVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& o
                                               : "Visual replay unavailable for this record"),
               ui.ReaderBodyX, ui.ReaderTabsY, ui.ReaderBodyWidth, ui.ReaderTabsHeight);
     if (kind == 9) {
-        l.add(l.text("Watch round [W]"), ui.ReaderBodyX, ui.ReaderMergeY, ui.ReaderBodyWidth,
+        l.add(l.text("Watch round [W]"), ui.ReaderWatchX, ui.ReaderMergeY, ui.ReaderWatchWidth,
               ui.ReaderTabsHeight);
         l.halves(ui.ReaderTabsY, l.text("Older round [Left]"), l.text("Newer round [Right]"));
     }

@@ -153,9 +153,18 @@ void readerPanelMetrics(Game& g) {
     ui.ReaderConfirmX = W - 12 - ui.ReaderConfirmWidth;
     ui.ReaderConfirmY = H - 12 - ui.ReaderConfirmHeight;
 
+    ui.ReaderWatchX = ui.ReaderBodyX;
+    ui.ReaderWatchWidth = ui.ReaderBodyWidth;
     if (kind == 9) {
         ui.ReaderBodyY += extra;
         ui.ReaderBodyHeight -= extra;
+        // Large menus make the panel as wide as the window: one button across it all would
+        // stand out from the halves above it, so it takes a half's width, centred under them.
+        if (large) {
+            ui.ReaderWatchWidth = std::floor((ui.ReaderBodyWidth - 8) / 2);
+            ui.ReaderWatchX =
+                ui.ReaderBodyX + std::floor((ui.ReaderBodyWidth - ui.ReaderWatchWidth) / 2);
+        }
     }
     if (kind == 5) {
         ui.ReaderEraX = ui.ReaderBodyX;

@@ -45,6 +45,8 @@ struct ReaderGeometry {
     double ReaderCloseX = 0, ReaderCloseY = 0, ReaderCloseWidth = 0, ReaderCloseHeight = 0;
     double ReaderTabsY = 0, ReaderTabsHeight = 0;
     double ReaderMergeY = 0, ReaderGroupY = 0;
+    // The complete order log's "Watch round [W]" at ReaderMergeY, as high as the tab strip.
+    double ReaderWatchX = 0, ReaderWatchWidth = 0;
     double ReaderPageY = 0, ReaderPageWidth = 0, ReaderPageHeight = 0;
     double ReaderMenuY = 0, ReaderMenuStep = 0, ReaderMenuHeight = 0;
     double ReaderConfirmX = 0, ReaderConfirmY = 0, ReaderConfirmWidth = 0, ReaderConfirmHeight = 0;

@@ -304,7 +304,8 @@ bool scr_ReaderInput(Game& g) {
             return true;
         }
     }
-    if (kind == 9 && (k.key(Key::W) || k.tapRow(ui.ReaderMergeY, ui.ReaderTabsHeight))) {
+    if (kind == 9 && (k.key(Key::W) || k.tapIn(ui.ReaderWatchX, ui.ReaderMergeY,
+                                               ui.ReaderWatchWidth, ui.ReaderTabsHeight))) {
         k.command("WatchRound");
         return true;
     }
