@@ -201,3 +201,16 @@ bool networkBroadcastStep(Game& g, int64_t budgetUs) {
 void networkBroadcastCancel(Game& g) {
     g.global.PeriodicBroadcast.reset();
 }
+
+// A job may be resolving the round or changing seats: a view of the world halfway through it
+// is no one's to see, so the pass under way is dropped and what the job ends with is sent next.
+void networkPeriodicBroadcast(Game& g, bool begin) {
+    if (scr_ServerWorkActive(g)) {
+        networkBroadcastCancel(g);
+        return;
+    }
+    if (!begin && !g.global.PeriodicBroadcast.running()) return;
+    const obj_ServerController& s = g.ServerController;
+    (void)networkBroadcastStep(
+        g, s.DedicatedRenderDisabled ? ServerWorkDedicatedBudgetUs : ServerWorkBudgetUs);
+}
