@@ -12,6 +12,7 @@
 #include "host/network_step.h"
 #include "host/plain_host_game.h"
 #include "host/round_publication.h"
+#include "host/server_loop.h"
 #include "host/snapshot_cache.h"
 #include "net/orders_message.h"
 #include "storage/master_checkpoint_writer.h"
@@ -444,6 +445,34 @@ TEST(PlainHostBroadcast, APassSpreadOverFramesSendsWhatAWholePassSends) {
     sliced.platform.clock_.advanceMs(1);
     scr_NetworkStep(sliced.g);
     EXPECT_FALSE(sliced.g.global.PeriodicBroadcast.running());
+}
+
+// While a plain host's galaxy start-up holds the frame, the seats' snapshots are built a slice
+// a frame too, and each socket gets the very bytes of one whole pass.
+TEST(PlainHostBroadcast, TheStartUpsPassIsSpreadOverFramesLikeTheHeartbeats) {
+    Host whole;
+    roundWithOneSubmission(whole);
+    scr_NetworkBroadcast(whole.g, true).run();
+
+    Host sliced;
+    roundWithOneSubmission(sliced);
+    GalaxyStartupState& startup = sliced.g.global.GalaxyStartup;
+    startup.active = true;
+    startup.waitFrames = 100000;  // the start-up itself waits; only the broadcast moves
+    sliced.platform.clock_.setRunMs(10000);
+    sliced.s.LastBroadcast = 10000 - sliced.s.ConnectionHeartbeatMS;
+    sliced.platform.clock_.setTimerStepUs(1000);
+    int frames = 0;
+    do {
+        serverControllerStep(sliced.g);
+        sliced.platform.clock_.advanceMs(1);
+        ++frames;
+    } while (sliced.g.global.PeriodicBroadcast.running() && frames < 10000);
+    EXPECT_GT(frames, 2);
+    EXPECT_EQ(sliced.s.StepCounts.network, 0u) << "the start-up runs no network step";
+    const auto sent = broadcastSent(sliced);
+    EXPECT_EQ(sent, broadcastSent(whole));
+    EXPECT_EQ(sent.size(), 3u);
 }
 
 TEST(PlainHostLobby, ColoursAndRaceAreCheckedAgain) {
