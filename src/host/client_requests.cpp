@@ -210,20 +210,9 @@ void scr_NetworkUndoSubmission(Game& g) {
     c.SubmissionPending = c.UndoSubmissionPending = true;
     status(g, "Requesting submission withdrawal...");
     if (s.NetworkMode == 1) {
-        // Orders taken in as a job may be resolving the round between two players.
-        const bool accepted = s.HostPlayerSlot >= 0 && !scr_ServerWorldBusy(g) &&
-                              scr_NetworkCancelSubmission(g, c.LocalPlayerID, c.CampaignIDHigh,
-                                                          c.CampaignIDLow, c.TurnNumber)
-                                  .run();
-        if (accepted) {
-            scr_NetworkBroadcast(g).run();
-            c.SubmittedTurn = false;
-            c.SubmissionPending = c.UndoSubmissionPending = false;
-            status(g, "Submission withdrawn. Orders are editable again.");
-        } else {
-            c.SubmissionPending = c.UndoSubmissionPending = false;
-            status(g, "Could not undo: round processing has already begun.");
-        }
+        // Orders taken in as a job may be resolving the round between two players: then the
+        // withdrawal waits behind them, as a peer's does.
+        hostLocalWithdrawal(g, c.CampaignIDHigh, c.CampaignIDLow, c.TurnNumber);
         return;
     }
     if (s.NetworkMode != 2 || s.ClientSocket < 0) {

@@ -100,18 +100,16 @@ bool unregisteredTooLong(Game& g, size_t p, int64_t t) {
     return t - s.PeerAcceptedMSAR[p] > limit;
 }
 
-// The periodic broadcast's pass, begun at the heartbeat and carried on a slice a frame. A job
-// may be resolving the round or changing seats: a view of the world halfway through it is no
-// one's to see, so the pass under way is dropped and what the job ends with is sent next.
-void periodicBroadcast(Game& g, bool begin) {
-    if (scr_ServerWorkActive(g)) {
-        networkBroadcastCancel(g);
-        return;
-    }
-    if (!begin && !g.global.PeriodicBroadcast.running()) return;
+// A job keeps the world to itself, so no snapshot goes out while it runs; a header-only
+// heartbeat tells each seat the host is still there, as clients give up on a silent one.
+void keepSeatsAlive(Game& g) {
     const obj_ServerController& s = g.ServerController;
-    (void)networkBroadcastStep(
-        g, s.DedicatedRenderDisabled ? ServerWorkDedicatedBudgetUs : ServerWorkBudgetUs);
+    for (int p = 0; p < kPeerSlotCount; ++p) {
+        const int socket = s.PeerSocketAR[size_t(p)];
+        if (socket < 0 || !peerRegistered(g, size_t(p))) continue;
+        // Skipped by the transport while this connection has a queue: its chunks speak.
+        (void)scr_NetworkSend(g, socket, scr_NetworkPacket(g, kMessageHeartbeat));
+    }
 }
 
 void hostPeriod(Game& g) {
@@ -132,7 +130,8 @@ void hostPeriod(Game& g) {
         }
     }
     if (s.DirectoryHostActive) return;
-    periodicBroadcast(g, true);
+    if (scr_ServerWorkActive(g)) keepSeatsAlive(g);
+    networkPeriodicBroadcast(g, true);
     if (now(g) - s.LastInboxProcess >= 5000) {
         s.LastInboxProcess = double(now(g));
         (void)scr_ProcessOneInboxCampaign(g, 0.0, 0.0).run();
@@ -244,7 +243,8 @@ void scr_NetworkStep(Game& g) {
 
     const bool heartbeat = now(g) - s.LastBroadcast >= s.ConnectionHeartbeatMS;
     // A pass begun at an earlier heartbeat goes on; a frame runs one slice of it at most.
-    if (s.NetworkMode == 1 && !s.DirectoryHostActive && !heartbeat) periodicBroadcast(g, false);
+    if (s.NetworkMode == 1 && !s.DirectoryHostActive && !heartbeat)
+        networkPeriodicBroadcast(g, false);
     if (!heartbeat) return;
     s.LastBroadcast = now(g);
     if (s.NetworkMode == 1) {

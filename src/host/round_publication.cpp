@@ -100,17 +100,24 @@ Resumable<bool> scr_NetworkPublishRound(Game& g, bool sendSnapshots) {
         sc.TurnDeadlineDateTime = g.platform.clock().dateTimeNow() + sc.TurnTimeLimitDays;
     }
 
+    // The round is stored before any of it leaves: a host stopped while the NPC seats plan
+    // (a long stretch on a large galaxy) reopens the round its players were shown, and plans
+    // it again. A galaxy start-up stores its first round in a phase of its own once planning
+    // has passed, and reports that store's failure itself.
+    GalaxyStartupState& startup = g.global.GalaxyStartup;
+    const bool committing = startup.active && startup.committing;
+    if (!committing) (void)co_await scr_SaveMaster(g, kMasterBeginningState);
+
     // A delivery file that cannot be written does not stop publication.
     (void)co_await scr_SavePlayerDeliveries(g);
     if (sendSnapshots) co_await scr_NetworkBroadcast(g);
 
     if (npcPlanningOver(g)) {
-        (void)co_await scr_SaveMaster(g, kMasterBeginningState);
+        if (committing) (void)co_await scr_SaveMaster(g, kMasterBeginningState);
         co_return true;
     }
 
-    GalaxyStartupState& startup = g.global.GalaxyStartup;
-    if (startup.active && startup.committing) {
+    if (committing) {
         // The start-up plans the NPC seats and saves the checkpoint in jobs of its own. Its
         // record has no field for the NPC seat total yet, so none is stored.
         startup.phase = "npc";
@@ -120,15 +127,16 @@ Resumable<bool> scr_NetworkPublishRound(Game& g, bool sendSnapshots) {
     const int64_t planningFrom = threadCpuUs();
     (void)co_await scr_NPCPrepareRound(g);
     sc.NPCRoundPlanningCpuUs = threadCpuUs() - planningFrom;
-    // Planning may have captured intel; what it wrote is not the snapshots' to guess. With no
-    // NPC seat nothing was planned, and the snapshots just sent stay good.
-    for (int p = 0; p < g.WorldState.PlayerCount; ++p) {
-        if (sc.PlayerIdentityKindAR[size_t(p)] <= 0) {
-            snapshotInputsChanged(g);
-            break;
-        }
+    // With no NPC seat nothing was planned, and the round stored and sent above stands.
+    // Otherwise planning may have captured intel, which is not the snapshots' to guess, and
+    // the round is stored again with its plans.
+    bool npcSeats = false;
+    for (int p = 0; p < g.WorldState.PlayerCount; ++p)
+        npcSeats = npcSeats || sc.PlayerIdentityKindAR[size_t(p)] <= 0;
+    if (npcSeats) {
+        snapshotInputsChanged(g);
+        (void)co_await scr_SaveMaster(g, kMasterBeginningState);
     }
-    (void)co_await scr_SaveMaster(g, kMasterBeginningState);
     npcReportAuditError(g);
     co_return scr_NPCPlansReady(g);
 }
@@ -200,4 +208,17 @@ bool networkBroadcastStep(Game& g, int64_t budgetUs) {
 
 void networkBroadcastCancel(Game& g) {
     g.global.PeriodicBroadcast.reset();
+}
+
+// A job may be resolving the round or changing seats: a view of the world halfway through it
+// is no one's to see, so the pass under way is dropped and what the job ends with is sent next.
+void networkPeriodicBroadcast(Game& g, bool begin) {
+    if (scr_ServerWorkActive(g)) {
+        networkBroadcastCancel(g);
+        return;
+    }
+    if (!begin && !g.global.PeriodicBroadcast.running()) return;
+    const obj_ServerController& s = g.ServerController;
+    (void)networkBroadcastStep(
+        g, s.DedicatedRenderDisabled ? ServerWorkDedicatedBudgetUs : ServerWorkBudgetUs);
 }

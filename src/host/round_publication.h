@@ -38,6 +38,9 @@ Resumable<void> scr_NetworkBroadcast(Game& g, bool periodic = false);
 bool networkBroadcastStep(Game& g, int64_t budgetUs);
 // Drops a periodic pass under way (networking closes).
 void networkBroadcastCancel(Game& g);
+// A plain host's frame of the periodic broadcast: begins a pass (`begin`, at a heartbeat) or
+// carries on the one under way, one slice a frame. While a job runs the pass is dropped.
+void networkPeriodicBroadcast(Game& g, bool begin);
 
 // Stores every human seat's delivery of the current round (see saveDeliveryFiles), each
 // seat's snapshot written as soon as it is made.

@@ -45,12 +45,12 @@ void serverControllerStep(Game& g) {
             scr_DirectoryStartupStep(g);
             return;
         }
-        // The network step waits for a plain host's start-up; the seats still get snapshots.
+        // The network step waits for a plain host's start-up; the seats still get snapshots,
+        // built a slice a frame as the network step builds them.
         const int64_t now = g.platform.clock().runMs();
-        if (s.NetworkMode == 1 && now - s.LastBroadcast >= s.ConnectionHeartbeatMS) {
-            s.LastBroadcast = now;
-            scr_NetworkBroadcast(g, true).run();
-        }
+        const bool heartbeat = now - s.LastBroadcast >= s.ConnectionHeartbeatMS;
+        if (s.NetworkMode == 1 && heartbeat) s.LastBroadcast = now;
+        if (s.NetworkMode == 1) networkPeriodicBroadcast(g, heartbeat);
         scr_GalaxyStartupStep(g);
         return;
     }

@@ -62,12 +62,43 @@ bool enqueue(Game& g, QueuedSubmission q) {
     return true;
 }
 
+// The host player's withdrawal answered as a peer's UndoResult answers it. A snapshot of the
+// next round may have closed the request while it waited; a submission begun since is left be.
+void answerLocalWithdrawal(Game& g, bool withdrawn) {
+    obj_ClientController& c = g.ClientController;
+    if (c.UndoSubmissionPending)
+        c.SubmissionPending = c.UndoSubmissionPending = false;
+    else if (c.SubmissionPending)
+        return;
+    if (withdrawn) {
+        c.SubmittedTurn = false;
+        c.OrderStatus = scr_Text(g, "Submission withdrawn. Orders are editable again.");
+    } else {
+        c.OrderStatus = scr_Text(g, "Could not undo: round processing has already begun.");
+    }
+}
+
 // The withdrawal as an idle host carries it out: at once, answered, and shown to every seat.
 void withdraw(Game& g, const QueuedSubmission& q) {
     const bool withdrawn =
         scr_NetworkCancelSubmission(g, q.peer + 1, q.campaignHigh, q.campaignLow, q.round).run();
-    answerWithdrawal(g, q.socket, withdrawn);
     if (withdrawn) scr_NetworkBroadcast(g).run();
+    if (q.socket < 0)
+        answerLocalWithdrawal(g, withdrawn);
+    else
+        answerWithdrawal(g, q.socket, withdrawn);
+}
+
+void queueWithdrawal(Game& g, QueuedSubmission q) {
+    q.withdrawal = true;
+    if (!scr_ServerWorldBusy(g)) {
+        withdraw(g, q);
+    } else if (!enqueue(g, q)) {
+        if (q.socket < 0)
+            answerLocalWithdrawal(g, false);
+        else
+            answerWithdrawal(g, q.socket, false);
+    }
 }
 
 void submit(Game& g, QueuedSubmission q, bool local) {
@@ -108,15 +139,24 @@ void hostWithdrawalArrived(Game& g, int peer, int socket, uint32_t campaignHigh,
     q.peer = peer;
     q.socket = socket;
     q.key = g.ServerController.PeerAuthKeyAR[size_t(peer)];
-    q.withdrawal = true;
     q.campaignHigh = campaignHigh;
     q.campaignLow = campaignLow;
     q.round = round;
-    if (!scr_ServerWorldBusy(g)) {
-        withdraw(g, q);
-    } else if (!enqueue(g, std::move(q))) {
-        answerWithdrawal(g, socket, false);
+    queueWithdrawal(g, std::move(q));
+}
+
+void hostLocalWithdrawal(Game& g, uint32_t campaignHigh, uint32_t campaignLow, int round) {
+    const obj_ServerController& s = g.ServerController;
+    if (s.HostPlayerSlot < 0 || s.HostPlayerSlot >= kPeerSlotCount) {
+        answerLocalWithdrawal(g, false);
+        return;
     }
+    QueuedSubmission q;
+    q.peer = s.HostPlayerSlot;
+    q.campaignHigh = campaignHigh;
+    q.campaignLow = campaignLow;
+    q.round = round;
+    queueWithdrawal(g, std::move(q));
 }
 
 void hostLocalSubmission(Game& g, std::vector<uint8_t> bytes) {

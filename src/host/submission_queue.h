@@ -9,7 +9,7 @@
 struct Game;
 
 // One queued orders message or withdrawal with the connection that sent it (socket -1: the
-// host's own seat's orders).
+// host's own seat's).
 struct QueuedSubmission {
     std::vector<uint8_t> bytes;
     int peer = -1;
@@ -36,6 +36,9 @@ void hostLocalSubmission(Game& g, std::vector<uint8_t> bytes);
 // queued behind the orders before it; answered (UndoResult) as an idle host would.
 void hostWithdrawalArrived(Game& g, int peer, int socket, uint32_t campaignHigh,
                            uint32_t campaignLow, int round);
+// The host's own seat's withdrawal (seat = HostPlayerSlot): the same, answered on the client's
+// status line and flags instead of with UndoResult.
+void hostLocalWithdrawal(Game& g, uint32_t campaignHigh, uint32_t campaignLow, int round);
 // Begins the pass of the seats whose time ran out as a job, when there is anything to do; true
 // when one began.
 bool hostAutoPassBegin(Game& g);

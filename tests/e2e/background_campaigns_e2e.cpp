@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,30 +87,6 @@ TEST(BackgroundCampaignsE2E, DirectoryResolvesEveryStoredCampaignAsAPlainHostWou
     stdfs::copy(served + "/data", reference + "/data", stdfs::copy_options::recursive, ec);
     ASSERT_FALSE(ec) << ec.message();
 
-    const int port = freeLoopbackPort();
-    ASSERT_GT(port, 0);
-    DirectoryProcess directory;
-    ASSERT_TRUE(directory.start(QV_PROGRAM, served, port, ""));
-
-    // Every campaign's next round stands once its checkpoint is in place.
-    std::vector<std::string> folders;
-    for (int i = 0; i < kCampaigns; ++i)
-        folders.push_back(storedCampaignFolder(served + "/data", storedCampaignPlan(i)));
-    size_t done = 0;
-    const auto deadline = SteadyClock::now() + std::chrono::seconds(kWaitSeconds);
-    std::string path;
-    while (done < folders.size() && SteadyClock::now() < deadline) {
-        if (newestRound(fs, folders[done], path) == 2) {
-            ++done;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    ASSERT_TRUE(directory.stop());
-    ASSERT_EQ(done, folders.size())
-        << "campaign " << done
-        << " was not resolved: " << folders[std::min(done, folders.size() - 1)];
-
     // The same campaigns resolved by a plain host that has each loaded in turn.
     TestPlatform plain;
     plain.env_.set("QUORVANE_DATA_ROOT", reference + "/data");
@@ -119,6 +96,8 @@ TEST(BackgroundCampaignsE2E, DirectoryResolvesEveryStoredCampaignAsAPlainHostWou
     obj_ServerController& s = g.ServerController;
     ASSERT_TRUE(s.SaveReady) << s.SaveLastError;
     s.NetworkMode = 1;
+    std::string path;
+    std::vector<std::vector<std::string>> expected;
     for (int i = 0; i < kCampaigns; ++i) {
         const StoredCampaignPlan plan = storedCampaignPlan(i);
         SCOPED_TRACE("campaign " + std::to_string(i));
@@ -132,15 +111,42 @@ TEST(BackgroundCampaignsE2E, DirectoryResolvesEveryStoredCampaignAsAPlainHostWou
             EXPECT_TRUE(scr_NetworkAutoPassExpired(g).run());
         }
         ASSERT_EQ(newestRound(fs, folder, path), 2);
-        const std::string expected = *fs.readAll(path);
+        expected.push_back(comparableLines(*fs.readAll(path)));
+    }
 
-        std::string servedPath;
-        ASSERT_EQ(newestRound(fs, folders[size_t(i)], servedPath), 2);
-        ASSERT_TRUE(scr_SaveLoadMaster(g, servedPath).run()) << s.SaveLastError;
+    const int port = freeLoopbackPort();
+    ASSERT_GT(port, 0);
+    DirectoryProcess directory;
+    ASSERT_TRUE(directory.start(QV_PROGRAM, served, port, ""));
+
+    // Every campaign's next round stands once its checkpoint equals the plain host's. Its
+    // first store comes before its NPC seats plan, so the file alone is not yet the round.
+    std::vector<std::string> folders;
+    for (int i = 0; i < kCampaigns; ++i)
+        folders.push_back(storedCampaignFolder(served + "/data", storedCampaignPlan(i)));
+    size_t done = 0;
+    std::string difference = "no round-2 checkpoint";
+    const auto deadline = SteadyClock::now() + std::chrono::seconds(kWaitSeconds);
+    while (done < folders.size() && SteadyClock::now() < deadline) {
+        if (newestRound(fs, folders[done], path) == 2) {
+            const std::optional<std::string> text = fs.readAll(path);
+            difference = text ? firstDifference(comparableLines(*text), expected[done]) : "gone";
+        }
+        if (difference.empty()) {
+            ++done;
+            difference = "no round-2 checkpoint";
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ASSERT_TRUE(directory.stop());
+    ASSERT_EQ(done, folders.size())
+        << "campaign " << done << " was not resolved as a plain host resolves it (" << difference
+        << "): " << folders[std::min(done, folders.size() - 1)];
+    for (const std::string& folder : folders) {
+        ASSERT_EQ(newestRound(fs, folder, path), 2);
+        ASSERT_TRUE(scr_SaveLoadMaster(g, path).run()) << s.SaveLastError;
         EXPECT_EQ(g.WorldState.TurnNumber, 2);
-        EXPECT_EQ(
-            firstDifference(comparableLines(*fs.readAll(servedPath)), comparableLines(expected)),
-            "");
     }
 }
 

@@ -127,8 +127,8 @@ report=$(find "$work/guest" -path '*/Turn2/*' -name '*.hxl' | head -n 1)
 grep -aqE '^RESULT\|[0-9]+\|[0-9]+\|[0-9]+\|[0-9]+\|[0-9]+\|32\|' "$report" ||
   fail "the guest's report of round 2 has no combat row: its order was lost"
 
-# (b) The host program is stopped in round 3, once the round's beginning checkpoint is
-# stored (the NPCs plan after the new round is shown), and started again on its data root.
+# (b) The host program is stopped in round 3 as soon as the round's beginning checkpoint is
+# stored, which may be while its NPC seats still plan, and started again on its data root.
 await "$hpid" 300 "the host stored round 3" stored 3
 kill -TERM "$hpid"
 wait "$hpid" 2>/dev/null

@@ -47,7 +47,7 @@ TEST(ClientSubmit, ARowWithoutARouteStopsTheSubmission) {
     EXPECT_FALSE(h.c.SubmissionPending);
 }
 
-TEST(ClientSubmit, AtTheHostsOwnSeatSubmitTakesAJobAndUndoCompletesInTheCall) {
+TEST(ClientSubmit, AtTheHostsOwnSeatSubmitTakesAJobAndUndoWaitsForABusyWorld) {
     OwnSeat h;
     h.c.PendingCount = 0;
     scr_NetworkSubmit(h.g);
@@ -58,7 +58,8 @@ TEST(ClientSubmit, AtTheHostsOwnSeatSubmitTakesAJobAndUndoCompletesInTheCall) {
     EXPECT_FALSE(h.c.SubmissionPending);
     EXPECT_TRUE(h.ng->platform.net.sent.empty());
 
-    // While a peer's orders are being taken in, the world is the job's: no withdrawal.
+    // While a peer's orders are being taken in, the world is the job's: the withdrawal waits
+    // behind them, as a peer's would, and is carried out once the job ends.
     h.seatPeer(1, 10);
     OrdersMessage pass;
     pass.header.buildId = h.s.BuildID;
@@ -68,19 +69,35 @@ TEST(ClientSubmit, AtTheHostsOwnSeatSubmitTakesAJobAndUndoCompletesInTheCall) {
     h.receive(10, ordersMessageBytes(pass));
     ASSERT_TRUE(scr_ServerWorldBusy(h.g));
     scr_NetworkUndoSubmission(h.g);
-    EXPECT_EQ(h.c.OrderStatus, "Could not undo: round processing has already begun.");
+    EXPECT_TRUE(h.c.SubmissionPending && h.c.UndoSubmissionPending);
+    EXPECT_EQ(h.c.OrderStatus, "Requesting submission withdrawal...");
     EXPECT_TRUE(h.s.SubmittedAR[0]);
+    EXPECT_EQ(h.g.global.QueuedSubmissions.size(), 1u);
     h.settle();
-
-    scr_NetworkUndoSubmission(h.g);
+    EXPECT_TRUE(h.s.SubmittedAR[1]);
     EXPECT_FALSE(h.s.SubmittedAR[0]);
     EXPECT_FALSE(h.c.SubmittedTurn);
     EXPECT_FALSE(h.c.SubmissionPending || h.c.UndoSubmissionPending);
     EXPECT_EQ(h.c.OrderStatus, "Submission withdrawn. Orders are editable again.");
+    EXPECT_TRUE(h.g.global.QueuedSubmissions.empty());
     // Nothing to withdraw now.
     h.c.OrderStatus.clear();
     scr_NetworkUndoSubmission(h.g);
     EXPECT_TRUE(h.c.OrderStatus.empty());
+
+    // Submitted again; the last seat's orders then complete the round while the withdrawal
+    // waits: by its turn the round is over, and it is refused.
+    scr_NetworkSubmit(h.g);
+    h.settle();
+    ASSERT_TRUE(h.c.SubmittedTurn);
+    h.seatPeer(2, 11);
+    h.receive(11, ordersMessageBytes(pass));
+    ASSERT_TRUE(scr_ServerWorldBusy(h.g));
+    scr_NetworkUndoSubmission(h.g);
+    h.settle();
+    EXPECT_EQ(h.w.TurnNumber, 2);
+    EXPECT_FALSE(h.c.SubmissionPending || h.c.UndoSubmissionPending);
+    EXPECT_EQ(h.c.OrderStatus, "Could not undo: round processing has already begun.");
 }
 
 TEST(ClientSubmit, TheHostsOwnRefusedOrdersSayWhyOnceTheirJobEnds) {

@@ -20,6 +20,7 @@
 #include "app/application.h"
 #include "game.h"
 #include "host/network_lifecycle.h"
+#include "host/server_work.h"
 #include "net/message_catalogue.h"
 #include "net/network_transport.h"
 #include "platform/byte_buffer.h"
@@ -67,6 +68,12 @@ class RawPeer {
   private:
     int fd_ = -1;
 };
+
+// A job that keeps the world until it is let go, a slice a frame.
+Resumable<bool> heldJob(Game& g, std::shared_ptr<const bool> letGo) {
+    while (!*letGo) co_await serverWorkYield(g);
+    co_return true;
+}
 
 struct Side {
     std::unique_ptr<TestGame> t = makeTestGame();
@@ -233,6 +240,43 @@ TEST_F(Loopback, BadPeersAreDroppedAtTheirRulesWhileARegisteredPeerIsServed) {
     ASSERT_TRUE(until([&] { return snapshots > served; }));
     EXPECT_EQ(client.s.NetworkMode, 2);
     EXPECT_EQ(host.s.PeerSocketAR[2] >= 0, true);
+}
+
+// A round job may run far longer than a client waits for word from its host: the host keeps
+// each seat's connection alive meanwhile without sending anything of the world, and a host
+// that is truly gone is still given up on.
+TEST_F(Loopback, AJobLongerThanTheClientsPatienceKeepsItsSeatsConnected) {
+    joinClient();
+    advance(2000);
+    ASSERT_TRUE(until([&] { return snapshots >= 1; }));
+    auto letGo = std::make_shared<bool>(false);
+    ASSERT_TRUE(serverWorkBeginWith(host.g, serverWorkStarter([letGo](Game& g, const WorkArgs&) {
+                                        return heldJob(g, letGo);
+                                    })));
+    frames();
+    const int before = snapshots;
+    ManualClock& clientClock = client.t->platform.clock_;
+    // Twice the client's patience, a heartbeat period at a time; each period's word arrives.
+    for (int64_t t = 0; t < 2 * client.s.ConnectionHandshakeTimeoutMS;
+         t += host.s.ConnectionHeartbeatMS) {
+        advance(host.s.ConnectionHeartbeatMS);
+        ASSERT_TRUE(until([&] { return client.s.ConnectionProgressSeen == clientClock.runMs(); }))
+            << "no word from the host " << t << " ms into the job";
+    }
+    EXPECT_TRUE(scr_ServerWorkActive(host.g));
+    EXPECT_EQ(client.s.NetworkMode, 2);
+    EXPECT_TRUE(client.s.ClientConnectionReady);
+    EXPECT_EQ(snapshots, before) << "no view of the world goes out while the job holds it";
+
+    // The host stops running altogether: the client gives up in its first period past 12 s.
+    for (int64_t t = 0;
+         t <= client.s.ConnectionHandshakeTimeoutMS + 2000 && client.s.NetworkMode == 2; t += 500) {
+        clientClock.advanceMs(500);
+        client.frame();
+    }
+    EXPECT_NE(client.s.NetworkMode, 2);
+    EXPECT_LT(client.s.ClientSocket, 0);
+    *letGo = true;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "host/network_step.h"
 #include "host/plain_host_game.h"
 #include "host/round_publication.h"
+#include "host/server_loop.h"
 #include "host/snapshot_cache.h"
 #include "net/orders_message.h"
 #include "storage/master_checkpoint_writer.h"
@@ -408,6 +409,22 @@ void roundWithOneSubmission(Host& h) {
     h.clearSent();
 }
 
+// Frames of the host from a heartbeat that falls due until the pass it begins has reached
+// every seat, the timer moving a millisecond at each read; their number.
+int framesOfOnePass(Host& h, void (*frame)(Game&)) {
+    h.platform.clock_.setRunMs(10000);
+    h.s.LastInboxProcess = 10000;
+    h.s.LastBroadcast = 10000 - h.s.ConnectionHeartbeatMS;
+    h.platform.clock_.setTimerStepUs(1000);
+    int frames = 0;
+    do {
+        frame(h.g);
+        h.platform.clock_.advanceMs(1);
+        ++frames;
+    } while (h.g.global.PeriodicBroadcast.running() && frames < 10000);
+    return frames;
+}
+
 // The heartbeat's broadcast is built over frames, and each seat gets the very bytes one whole
 // pass sends it; a job that begins meanwhile drops the pass.
 TEST(PlainHostBroadcast, APassSpreadOverFramesSendsWhatAWholePassSends) {
@@ -417,17 +434,7 @@ TEST(PlainHostBroadcast, APassSpreadOverFramesSendsWhatAWholePassSends) {
 
     Host sliced;
     roundWithOneSubmission(sliced);
-    sliced.platform.clock_.setRunMs(10000);
-    sliced.s.LastInboxProcess = 10000;
-    sliced.s.LastBroadcast = 10000 - sliced.s.ConnectionHeartbeatMS;
-    sliced.platform.clock_.setTimerStepUs(1000);
-    int frames = 0;
-    do {
-        scr_NetworkStep(sliced.g);
-        sliced.platform.clock_.advanceMs(1);
-        ++frames;
-    } while (sliced.g.global.PeriodicBroadcast.running() && frames < 10000);
-    EXPECT_GT(frames, 2);
+    EXPECT_GT(framesOfOnePass(sliced, scr_NetworkStep), 2);
     const auto sent = broadcastSent(sliced);
     EXPECT_EQ(sent, broadcastSent(whole));
     EXPECT_EQ(sent.size(), 3u);
@@ -444,6 +451,25 @@ TEST(PlainHostBroadcast, APassSpreadOverFramesSendsWhatAWholePassSends) {
     sliced.platform.clock_.advanceMs(1);
     scr_NetworkStep(sliced.g);
     EXPECT_FALSE(sliced.g.global.PeriodicBroadcast.running());
+}
+
+// While a plain host's galaxy start-up holds the frame, the seats' snapshots are built a slice
+// a frame too, and each socket gets the very bytes of one whole pass.
+TEST(PlainHostBroadcast, TheStartUpsPassIsSpreadOverFramesLikeTheHeartbeats) {
+    Host whole;
+    roundWithOneSubmission(whole);
+    scr_NetworkBroadcast(whole.g, true).run();
+
+    Host sliced;
+    roundWithOneSubmission(sliced);
+    GalaxyStartupState& startup = sliced.g.global.GalaxyStartup;
+    startup.active = true;
+    startup.waitFrames = 100000;  // the start-up itself waits; only the broadcast moves
+    EXPECT_GT(framesOfOnePass(sliced, serverControllerStep), 2);
+    EXPECT_EQ(sliced.s.StepCounts.network, 0u) << "the start-up runs no network step";
+    const auto sent = broadcastSent(sliced);
+    EXPECT_EQ(sent, broadcastSent(whole));
+    EXPECT_EQ(sent.size(), 3u);
 }
 
 TEST(PlainHostLobby, ColoursAndRaceAreCheckedAgain) {

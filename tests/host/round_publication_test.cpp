@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/network_lifecycle.h"
 #include "host/orders_world.h"
 #include "host/round_driver.h"
 #include "host/snapshot_writer.h"
@@ -17,6 +18,7 @@
 #include "net/orders_message.h"
 #include "sim/intel.h"
 #include "storage/data_root.h"
+#include "storage/master_checkpoint_loader.h"
 #include "storage/master_checkpoint_writer.h"
 #include "storage/seat_files.h"
 
@@ -379,4 +381,55 @@ TEST(RoundPublication, TheSlicedRoundPublishesWhatThePlainRoundDoes) {
                   file(plain, saveDeliveryPath(plain.g, seat)))
             << seat;
     EXPECT_EQ(sliced.g.ClientController.TurnNumber, 2);
+}
+
+// A host stopped while the NPC seats plan a round its players have already been sent: the round
+// is stored as they were shown it, and a host reopened from it plans again and delivers the
+// very same round.
+TEST(RoundPublication, AStopWhileTheNPCSeatsPlanKeepsTheRoundThePlayersWereShown) {
+    HostedRound h;
+    h.sc.PlayerIdentityKindAR[1] = 0;
+    // What a generated galaxy has and a checkpoint keeps.
+    h.w.PlayerNameAR[0] = "Ann";
+    h.w.PlayerNameAR[1] = "Bot";
+    for (int i = 0; i < h.w.StarCount; ++i)
+        h.w.StarNameAR[size_t(i)] = "Star " + std::to_string(i + 1);
+    h.sc.NPCOriginalHomeStarAR[0] = 0;
+    h.sc.NPCOriginalHomeStarAR[1] = 1;
+    h.sc.GameSectorWidth = h.sc.GameSectorHeight = 1;
+    ASSERT_TRUE(scr_NetworkPublishRound(h.g, false).run());  // round 1's plan is in
+    h.sc.SubmittedAR[0] = true;
+    scr_ServerWorkRegisterAll(h.g);
+    h.platform.clock_.setTimerStepUs(3000);
+    ASSERT_TRUE(scr_ServerWorkBegin(h.g, "scr_NetworkResolveTurn"));
+    FileSystem& fs = h.platform.files();
+    const auto planning = [&] {
+        return h.w.TurnNumber == 2 && saveDeliveryMatches(h.g, saveDeliveryPath(h.g, 0), 2) &&
+               h.sc.NPCPlanTurnAR[1] != 2;
+    };
+    int slices = 0;
+    while (h.g.global.ServerWorkJob.active && !planning() && slices < 100000) {
+        scr_ServerWorkStep(h.g);
+        ++slices;
+    }
+    ASSERT_TRUE(h.g.global.ServerWorkJob.active && planning()) << "caught after " << slices;
+    const std::string delivery = saveDeliveryPath(h.g, 0);
+    const std::optional<std::string> shown = fs.readAll(delivery);
+    ASSERT_TRUE(shown);
+
+    scr_NetworkClose(h.g, false);
+    ASSERT_TRUE(h.beginningSaved(2));
+
+    // Reopened from what was stored.
+    ASSERT_TRUE(fs.removeFile(delivery));
+    h.sc.NetworkMode = 1;
+    ASSERT_TRUE(
+        scr_SaveLoadMaster(h.g, saveMasterPath(h.sc.CampaignRoot, 2, kMasterBeginningState)).run())
+        << h.sc.SaveLastError;
+    EXPECT_EQ(h.w.TurnNumber, 2);
+    EXPECT_FALSE(scr_NPCPlansReady(h.g));
+    h.sc.SessionPhase = 1;
+    EXPECT_TRUE(scr_NetworkPublishRound(h.g, false).run());
+    EXPECT_EQ(h.sc.NPCPlanTurnAR[1], 2);
+    EXPECT_EQ(fs.readAll(delivery), shown);
 }
