@@ -24,15 +24,16 @@ class AuditLine {
     AuditLine(const AuditLine&) = delete;
     AuditLine& operator=(const AuditLine&) = delete;
 
+    // Each field goes in with one append: an audit holds hundreds of thousands of them.
     AuditLine& n(long long v) {
         char buf[24];
-        const auto r = std::to_chars(buf, buf + sizeof buf, v);
-        out_ += '|';
-        out_.append(buf, r.ptr);
+        buf[0] = '|';
+        const auto r = std::to_chars(buf + 1, buf + sizeof buf, v);
+        out_.append(buf, size_t(r.ptr - buf));
         return *this;
     }
     AuditLine& flag(bool v) {
-        out_ += v ? "|1" : "|0";
+        out_.append(v ? "|1" : "|0", 2);
         return *this;
     }
     // Whole values as plain digits, others rounded to two decimals without trailing zeros.
