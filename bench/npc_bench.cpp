@@ -279,9 +279,10 @@ double elapsedUs(std::chrono::steady_clock::time_point since) {
         .count();
 }
 
-// One plain call plans all 49 seats (the time). The counters come from one more pass that
-// plans the seats one call each from a single capture: the median and worst seat, perception,
-// crawls, audit text and file, and plan included.
+// One plain call plans every NPC seat (the time; its CPU on this thread in planning_cpu_ms).
+// The other counters come from one more pass that plans the seats one call each from a single
+// capture: the median and worst seat, perception, crawls, audit text and file, and plan
+// included.
 void BM_NPCPrepareRound10x10(benchmark::State& state) {
     HostedCampaign& h = hostedCampaign(int(state.range(0)));
     if (!h.ok) {
@@ -292,12 +293,18 @@ void BM_NPCPrepareRound10x10(benchmark::State& state) {
     // The second argument 0 searches every crawl afresh: the reference the reuse is held to.
     g.SimulationController.NPCReachMemoState.allowed = state.range(1) != 0;
     bool ready = true;
+    // This thread's CPU for the planning: the time beside it also waits for the disk.
+    int64_t cpuNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         h.unplan();
         state.ResumeTiming();
+        const int64_t from = GapClock::cpuNs();
         ready = scr_NPCPrepareRound(g).run() && ready;
+        cpuNs += GapClock::cpuNs() - from;
     }
+    state.counters["planning_cpu_ms"] =
+        double(cpuNs) / 1e6 / double(std::max<int64_t>(1, int64_t(state.iterations())));
     h.unplan();
     const auto capture = std::chrono::steady_clock::now();
     (void)scr_CaptureRoundIntel(g).run();

@@ -75,10 +75,12 @@ Resumable<bool> scr_NPCSelectAttackBundle(Game& g, int selector, int target, dou
         if (allow < 0) continue;
         const size_t first = list.size();
         for (int t = 0; t < types; ++t) {
+            // Most types have no free ships at a star: the cheapest test first.
             const int free = c.NPCPlanFreeShipAR(s, t);
+            if (free <= 0) continue;
             const double attack = npcAttackPower(c, s, t);
             const double defense = npcDefensePower(c, s, t);
-            if (free <= 0 || !(attack > 0) || defense < 0) continue;
+            if (!(attack > 0) || defense < 0) continue;
             if (!scr_NPCFindKnownCombatRoute(g, s, target, t)) continue;
             if (list.size() >= static_cast<size_t>(kNPCBundleSearchLimit)) {
                 c.NPCBundleSearchLimited = true;
@@ -93,16 +95,14 @@ Resumable<bool> scr_NPCSelectAttackBundle(Game& g, int selector, int target, dou
             k.defense = defense;
             k.cap = std::min(
                 {double(rowLimit) * kNPCMaxRowQuantity, double(free), std::ceil(need / attack)});
+            // The view stays as it is through the search, so the route found now is the one
+            // the rows take.
+            k.route.assign(c.NPCPlanRouteAR.begin(),
+                           c.NPCPlanRouteAR.begin() + 1 + c.NPCPlanRouteAR[0]);
             list.push_back(std::move(k));
         }
         std::stable_sort(list.begin() + std::ptrdiff_t(first), list.end(),
                          [](const Candidate& a, const Candidate& b) { return a.ratio > b.ratio; });
-    }
-    for (Candidate& k : list) {
-        co_await scr_ServerWorkBudget(g);
-        if (!scr_NPCFindKnownCombatRoute(g, k.source, target, k.ship)) co_return false;
-        k.route.assign(c.NPCPlanRouteAR.begin(),
-                       c.NPCPlanRouteAR.begin() + 1 + c.NPCPlanRouteAR[0]);
     }
 
     const int n = static_cast<int>(list.size());

@@ -1,5 +1,6 @@
 #include "npc/npc_audit.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -16,23 +17,30 @@ namespace {
 
 constexpr int kMaxAuditAttempts = 1000000;
 
-// Appends one audit line: a tag, then "|" and a field per call, then the line feed.
+// Appends one audit line: a tag, then "|" and a field per call, then the line feed. An audit
+// holds hundreds of thousands of fields of a few characters each, so the line is gathered
+// here and goes into the text in one piece (or a few, for a long line).
 class AuditLine {
   public:
-    AuditLine(std::string& out, std::string_view tag) : out_(out) { out_ += tag; }
-    ~AuditLine() { out_ += '\n'; }
+    AuditLine(std::string& out, std::string_view tag) : out_(out) { put(tag); }
+    ~AuditLine() {
+        room(1);
+        buf_[len_++] = '\n';
+        flush();
+    }
     AuditLine(const AuditLine&) = delete;
     AuditLine& operator=(const AuditLine&) = delete;
 
     AuditLine& n(long long v) {
-        char buf[24];
-        const auto r = std::to_chars(buf, buf + sizeof buf, v);
-        out_ += '|';
-        out_.append(buf, r.ptr);
+        room(kNumber);
+        buf_[len_++] = '|';
+        len_ = size_t(std::to_chars(buf_ + len_, buf_ + kLine, v).ptr - buf_);
         return *this;
     }
     AuditLine& flag(bool v) {
-        out_ += v ? "|1" : "|0";
+        room(2);
+        buf_[len_++] = '|';
+        buf_[len_++] = v ? '1' : '0';
         return *this;
     }
     // Whole values as plain digits, others rounded to two decimals without trailing zeros.
@@ -41,35 +49,54 @@ class AuditLine {
         const double rounded = std::round(v * 100.0) / 100.0;
         if (rounded == std::floor(rounded) && std::fabs(rounded) < 9e15)
             return n((long long)rounded);
-        char buf[48];
-        int len = std::snprintf(buf, sizeof buf, "%.2f", rounded);
+        char buf[kFixedText];
+        int len = std::clamp(std::snprintf(buf, sizeof buf, "%.2f", rounded), 0, kFixedText - 1);
         while (len > 0 && buf[len - 1] == '0') --len;
-        out_ += '|';
-        out_.append(buf, size_t(len));
-        return *this;
+        return raw(std::string_view(buf, size_t(len)));
     }
     AuditLine& fixed8(double v) {
-        char buf[64];
+        char buf[kFixedText];
         const int len = std::snprintf(buf, sizeof buf, "%.8f", std::isfinite(v) ? v : 0.0);
-        out_ += '|';
-        out_.append(buf, size_t(len > 0 ? len : 0));
-        return *this;
+        return raw(std::string_view(buf, size_t(std::clamp(len, 0, kFixedText - 1))));
     }
     // Free text, escaped.
-    AuditLine& text(std::string_view v) {
-        out_ += '|';
-        out_ += scr_SaveEncode(v);
-        return *this;
-    }
+    AuditLine& text(std::string_view v) { return raw(scr_SaveEncode(v)); }
     // Text copied as it stands (fixed words, combat intel records of digits and bars).
     AuditLine& raw(std::string_view v) {
-        out_ += '|';
-        out_ += v;
+        room(1);
+        buf_[len_++] = '|';
+        put(v);
         return *this;
     }
 
   private:
+    static constexpr size_t kLine = 256;
+    static constexpr size_t kNumber = 21;  // the bar and the longest long long
+    // The longest fixed-point text of a finite double (309 digits, the point, 8 decimals).
+    static constexpr int kFixedText = 336;
+
+    void room(size_t k) {
+        if (kLine - len_ < k) flush();
+    }
+    void flush() {
+        out_.append(buf_, len_);
+        len_ = 0;
+    }
+    void put(std::string_view v) {
+        if (v.size() > kLine - len_) {
+            flush();
+            if (v.size() > kLine) {
+                out_.append(v);
+                return;
+            }
+        }
+        // A field is a few characters: copied here rather than through a library call.
+        for (const char ch : v) buf_[len_++] = ch;
+    }
+
     std::string& out_;
+    char buf_[kLine];
+    size_t len_ = 0;
 };
 
 void fixedLine(std::string& out, std::string_view line) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "game.h"
 
@@ -31,6 +33,12 @@ void clearReach(obj_SimulationController& c) {
 
 bool treatedAsOwn(const obj_SimulationController& c, int s) {
     return c.NPCProjectedCapturedAR[s] || s == c.NPCTrialCaptureStar;
+}
+
+// A star whose seen enemy fleet a crawl follows, unless the star counts as the seat's.
+bool holdsEnemyFleet(const obj_SimulationController& c, int s) {
+    const int unitOwner = c.NPCUnitOwnerAR[s];
+    return c.NPCIntelAR[s] && unitOwner > 0 && unitOwner != c.NPCPlayerID;
 }
 
 // One breadth-first search of an enemy fleet from `source`; mode 0 steps only onto seen
@@ -64,43 +72,118 @@ int reachSearch(obj_SimulationController& c, int source, int reach, bool seenOnl
     return tail;
 }
 
+// Where one fleet's searches put their attack: the own stars reached, in search order.
+struct FleetReach {
+    std::vector<int>* seenStar = nullptr;
+    std::vector<double>* seenAttack = nullptr;
+    std::vector<int>* anyStar = nullptr;
+    std::vector<double>* anyAttack = nullptr;
+    uint64_t* checked = nullptr;
+};
+
+// Both searches of the fleet at `source`, their attack added to the seat's stars they reach
+// and, when `kept` has lists, also recorded there.
+void followFleet(obj_SimulationController& c, int source, const FleetReach& kept) {
+    const int P = c.NPCPlayerID;
+    // attackWithin[d]: the fleet's attack power of the ship types that move d hops or more.
+    std::array<double, kNPCMaxThreatReach + 1> attackWithin{};
+    int reach = 0;
+    for (int t = 0; t < c.NPCShipTypeCount; ++t) {
+        const double count = c.NPCShipCountAR(source, t);
+        if (count <= 0) continue;
+        const int movement = c.NPCMovementAR(source, t);
+        reach = std::max(reach, std::min(kNPCMaxThreatReach, movement));
+        const double attack = count * c.NPCCARDStatAR(source, t) * c.NPCAttackStatAR(source, t);
+        for (int d = 0; d <= std::min(kNPCMaxThreatReach, movement); ++d) attackWithin[d] += attack;
+    }
+    for (const bool seenOnly : {true, false}) {
+        const int reached = reachSearch(c, source, reach, seenOnly, kept.checked);
+        std::vector<double>& into =
+            seenOnly ? c.NPCIncomingAttackAR : c.NPCPossibleIncomingAttackAR;
+        std::vector<int>* keptStar = seenOnly ? kept.seenStar : kept.anyStar;
+        std::vector<double>* keptAttack = seenOnly ? kept.seenAttack : kept.anyAttack;
+        for (int i = 0; i < reached; ++i) {
+            const int s = c.NPCQueueAR[i];
+            if (c.NPCOwnerAR[s] == P) {
+                const double attack = attackWithin[c.NPCDistanceAR[s]];
+                into[s] += attack;
+                if (keptStar) {
+                    keptStar->push_back(s);
+                    keptAttack->push_back(attack);
+                }
+            }
+            c.NPCDistanceAR[s] = -1;  // ready for the next search
+        }
+    }
+}
+
 using ReachMemo = obj_SimulationController::NPCReachMemo;
 
-// Marks stale every cached source whose searches tested a star that changed sides since the
-// last crawl (or that is such a star itself); the first crawl of a plan marks all stale.
+// The first crawl of a stretch: the fleets to follow and the seat's stars, which stay as they
+// are until the stretch ends, and no entry up to date yet.
+void primeMemo(obj_SimulationController& c, ReachMemo& m) {
+    const int stars = c.NPCStarCount;
+    m.words = (stars + 63) / 64;
+    m.trial = c.NPCTrialCaptureStar;
+    m.projected.assign(c.NPCProjectedCapturedAR.begin(), c.NPCProjectedCapturedAR.begin() + stars);
+    m.sources.clear();
+    m.ownStars.clear();
+    for (int s = 0; s < stars; ++s) {
+        if (holdsEnemyFleet(c, s)) m.sources.push_back(s);
+        if (c.NPCOwnerAR[s] == c.NPCPlayerID) m.ownStars.push_back(s);
+    }
+    const size_t n = m.sources.size();
+    m.valid.assign(n, 0);
+    m.checked.assign(n * size_t(m.words), 0);
+    m.seenStar.resize(n);
+    m.seenAttack.resize(n);
+    m.anyStar.resize(n);
+    m.anyAttack.resize(n);
+    m.primed = true;
+}
+
+// Marks stale every entry whose searches tested a star that changed sides since the last
+// crawl, or whose own star did. Only the trial star and projected captures change sides.
 void refreshMemo(obj_SimulationController& c, ReachMemo& m) {
-    const size_t stars = static_cast<size_t>(c.NPCStarCount);
-    if (!m.primed || m.treated.size() != stars) {
-        m.words = static_cast<int>((stars + 63) / 64);
-        m.treated.assign(stars, 0);
-        m.valid.assign(stars, 0);
-        m.eligible.assign(stars, 0);
-        m.checked.assign(stars * size_t(m.words), 0);
-        m.seenStar.resize(stars);
-        m.seenAttack.resize(stars);
-        m.anyStar.resize(stars);
-        m.anyAttack.resize(stars);
-        for (size_t s = 0; s < stars; ++s) m.treated[s] = treatedAsOwn(c, int(s));
-        m.primed = true;
-        return;
-    }
+    const size_t stars = m.projected.size();
+    const char* now = c.NPCProjectedCapturedAR.data();
+    const auto treated = [](const char* projected, int trial, int s) {
+        return projected[s] != 0 || s == trial;
+    };
     m.changed.clear();
-    for (size_t s = 0; s < stars; ++s) {
-        const char now = treatedAsOwn(c, int(s));
-        if (now == m.treated[s]) continue;
-        m.treated[s] = now;
-        m.changed.push_back(int(s));
+    const int trial = c.NPCTrialCaptureStar;
+    if (std::memcmp(now, m.projected.data(), stars) != 0) {
+        for (size_t s = 0; s < stars; ++s)
+            if (treated(now, trial, int(s)) != treated(m.projected.data(), m.trial, int(s)))
+                m.changed.push_back(int(s));
+        std::memcpy(m.projected.data(), now, stars);
+    } else if (trial != m.trial) {
+        for (const int s : {m.trial, trial})
+            if (s >= 0 && size_t(s) < stars && !now[s]) m.changed.push_back(s);
     }
-    if (m.changed.empty()) return;
-    for (size_t source = 0; source < stars; ++source) {
-        if (!m.valid[source]) continue;
-        const uint64_t* bits = &m.checked[source * size_t(m.words)];
+    m.trial = trial;
+    for (size_t i = 0; i < m.sources.size(); ++i) {
+        if (!m.valid[i]) continue;
+        const uint64_t* bits = &m.checked[i * size_t(m.words)];
         for (int s : m.changed)
-            if (size_t(s) == source || (bits[s >> 6] >> (s & 63)) & 1) {
-                m.valid[source] = 0;
+            if (s == m.sources[i] || (bits[s >> 6] >> (s & 63)) & 1) {
+                m.valid[i] = 0;
                 break;
             }
     }
+}
+
+// The required defence and the gap of one of the seat's stars, from its possible incoming
+// attack.
+void settleStar(const Game& g, obj_SimulationController& c, int s) {
+    const obj_WorldState& w = g.WorldState;
+    const int race = c.NPCRaceIndex;
+    double multiplier = 1;
+    if (race >= 0)
+        multiplier = s == c.NPCHomeStar ? w.RaceNPCHomeDefenseMultiplierAR[race]
+                                        : w.RaceNPCOtherDefenseMultiplierAR[race];
+    c.NPCRequiredDefenseAR[s] = 1.5 * multiplier * c.NPCPossibleIncomingAttackAR[s];
+    c.NPCDefenseGapAR[s] = npcDefenseGap(c.NPCRequiredDefenseAR[s], c.NPCFriendlyDefenseAR[s]);
 }
 
 }  // namespace
@@ -160,91 +243,56 @@ Resumable<bool> scr_NPCCrawlPower(Game& g) {
 Resumable<bool> scr_NPCCrawlReachability(Game& g) {
     obj_SimulationController& c = g.SimulationController;
     if (!c.NPCSnapshotReady) co_return false;
-    const obj_WorldState& w = g.WorldState;
     const int P = c.NPCPlayerID;
     const int stars = c.NPCStarCount;
-    const int types = c.NPCShipTypeCount;
     sizeEvaluation(c);
     clearReach(c);
     std::fill(c.NPCDistanceAR.begin(), c.NPCDistanceAR.end(), -1);
 
     ReachMemo& m = c.NPCReachMemoState;
-    const bool memo = m.active;
-    if (memo) refreshMemo(c, m);
-
-    // attackWithin[d]: the source's attack power of the ship types that move d hops or more.
-    std::array<double, kNPCMaxThreatReach + 1> attackWithin{};
-    for (int source = 0; source < stars; ++source) {
-        const size_t at = static_cast<size_t>(source);
-        // Most stars hold no enemy fleet to follow: nothing to do, not even a budget test.
-        if (memo && m.valid[at] && !m.eligible[at]) continue;
-        co_await scr_ServerWorkBudget(g);
-        if (memo && m.valid[at]) {
-            // Summed in the order a fresh search would add them, so the totals match exactly.
-            for (size_t i = 0; i < m.seenStar[at].size(); ++i)
-                c.NPCIncomingAttackAR[size_t(m.seenStar[at][i])] += m.seenAttack[at][i];
-            for (size_t i = 0; i < m.anyStar[at].size(); ++i)
-                c.NPCPossibleIncomingAttackAR[size_t(m.anyStar[at][i])] += m.anyAttack[at][i];
-            continue;
+    if (!m.active) {
+        for (int source = 0; source < stars; ++source) {
+            co_await scr_ServerWorkBudget(g);
+            if (holdsEnemyFleet(c, source) && !treatedAsOwn(c, source))
+                followFleet(c, source, FleetReach{});
         }
-        const int unitOwner = c.NPCUnitOwnerAR[source];
-        const bool eligible =
-            c.NPCIntelAR[source] && !treatedAsOwn(c, source) && unitOwner > 0 && unitOwner != P;
-        uint64_t* checked = nullptr;
-        if (memo) {
-            m.valid[at] = 1;
-            m.eligible[at] = eligible;
-            m.seenStar[at].clear();
-            m.seenAttack[at].clear();
-            m.anyStar[at].clear();
-            m.anyAttack[at].clear();
-            checked = &m.checked[at * size_t(m.words)];
-            std::fill(checked, checked + m.words, uint64_t(0));
+        for (int s = 0; s < stars; ++s) {
+            co_await scr_ServerWorkBudget(g);
+            if (c.NPCOwnerAR[s] == P) settleStar(g, c, s);
         }
-        if (!eligible) continue;
-        attackWithin.fill(0.0);
-        int reach = 0;
-        for (int t = 0; t < types; ++t) {
-            const double count = c.NPCShipCountAR(source, t);
-            if (count <= 0) continue;
-            const int movement = c.NPCMovementAR(source, t);
-            reach = std::max(reach, std::min(kNPCMaxThreatReach, movement));
-            const double attack = count * c.NPCCARDStatAR(source, t) * c.NPCAttackStatAR(source, t);
-            for (int d = 0; d <= std::min(kNPCMaxThreatReach, movement); ++d)
-                attackWithin[d] += attack;
-        }
-        for (const bool seenOnly : {true, false}) {
-            const int reached = reachSearch(c, source, reach, seenOnly, checked);
-            std::vector<double>& into =
-                seenOnly ? c.NPCIncomingAttackAR : c.NPCPossibleIncomingAttackAR;
-            std::vector<int>* keptStar = memo ? &(seenOnly ? m.seenStar : m.anyStar)[at] : nullptr;
-            std::vector<double>* keptAttack =
-                memo ? &(seenOnly ? m.seenAttack : m.anyAttack)[at] : nullptr;
-            for (int i = 0; i < reached; ++i) {
-                const int s = c.NPCQueueAR[i];
-                if (c.NPCOwnerAR[s] == P) {
-                    const double attack = attackWithin[c.NPCDistanceAR[s]];
-                    into[s] += attack;
-                    if (keptStar) {
-                        keptStar->push_back(s);
-                        keptAttack->push_back(attack);
-                    }
-                }
-                c.NPCDistanceAR[s] = -1;  // ready for the next search
-            }
-        }
+        co_return true;
     }
 
-    const int race = c.NPCRaceIndex;
-    for (int s = 0; s < stars; ++s) {
+    if (m.primed)
+        refreshMemo(c, m);
+    else
+        primeMemo(c, m);
+    // The fleets in star order, as a fresh crawl follows them, so the totals match exactly.
+    for (size_t i = 0; i < m.sources.size(); ++i) {
         co_await scr_ServerWorkBudget(g);
-        if (c.NPCOwnerAR[s] != P) continue;
-        double multiplier = 1;
-        if (race >= 0)
-            multiplier = s == c.NPCHomeStar ? w.RaceNPCHomeDefenseMultiplierAR[race]
-                                            : w.RaceNPCOtherDefenseMultiplierAR[race];
-        c.NPCRequiredDefenseAR[s] = 1.5 * multiplier * c.NPCPossibleIncomingAttackAR[s];
-        c.NPCDefenseGapAR[s] = npcDefenseGap(c.NPCRequiredDefenseAR[s], c.NPCFriendlyDefenseAR[s]);
+        const int source = m.sources[i];
+        if (!m.valid[i]) {
+            m.valid[i] = 1;
+            m.seenStar[i].clear();
+            m.seenAttack[i].clear();
+            m.anyStar[i].clear();
+            m.anyAttack[i].clear();
+            uint64_t* checked = &m.checked[i * size_t(m.words)];
+            std::fill(checked, checked + m.words, uint64_t(0));
+            if (!treatedAsOwn(c, source))
+                followFleet(
+                    c, source,
+                    {&m.seenStar[i], &m.seenAttack[i], &m.anyStar[i], &m.anyAttack[i], checked});
+            continue;
+        }
+        for (size_t k = 0; k < m.seenStar[i].size(); ++k)
+            c.NPCIncomingAttackAR[size_t(m.seenStar[i][k])] += m.seenAttack[i][k];
+        for (size_t k = 0; k < m.anyStar[i].size(); ++k)
+            c.NPCPossibleIncomingAttackAR[size_t(m.anyStar[i][k])] += m.anyAttack[i][k];
+    }
+    for (const int s : m.ownStars) {
+        co_await scr_ServerWorkBudget(g);
+        settleStar(g, c, s);
     }
     co_return true;
 }

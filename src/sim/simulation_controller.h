@@ -110,7 +110,7 @@ struct obj_SimulationController : CombatDeck,
     std::vector<int> NPCLinkCountAR;
     std::vector<std::vector<int>> NPCLinksAR;  // neighbour star indexes the seat knows
     std::vector<bool> NPCProbeRequiredAR;
-    std::vector<bool> NPCProjectedCapturedAR;
+    std::vector<char> NPCProjectedCapturedAR;  // char: the crawl compares it whole
     std::vector<int> NPCHomeDistanceAR;
     std::vector<int> NPCDistanceAR;  // scratch of the view's breadth-first searches
     std::vector<int> NPCQueueAR;
@@ -120,12 +120,15 @@ struct obj_SimulationController : CombatDeck,
         bool allowed = true;  // false: every crawl searches afresh (the reference runs)
         bool active = false;
         bool primed = false;
-        int words = 0;                           // bitset words per source
-        std::vector<char> treated;               // per star: counted as the seat's when cached
-        std::vector<char> valid;                 // per source: its entry is up to date
-        std::vector<char> eligible;              // per source: a seen enemy fleet to follow
-        std::vector<uint64_t> checked;           // source x star: stops tested in its searches
-        std::vector<std::vector<int>> seenStar;  // per source: own stars reached, search order
+        int words = 0;                // bitset words per fleet
+        int trial = -1;               // the trial capture star the entries were made for
+        std::vector<char> projected;  // per star: the projected captures they were made for
+        std::vector<int> sources;     // stars holding a seen enemy fleet, ascending
+        std::vector<int> ownStars;    // the seat's stars, ascending
+        // Per entry of `sources`:
+        std::vector<char> valid;                 // up to date
+        std::vector<uint64_t> checked;           // entry x star: stops tested in its searches
+        std::vector<std::vector<int>> seenStar;  // own stars reached, search order
         std::vector<std::vector<double>> seenAttack;
         std::vector<std::vector<int>> anyStar;
         std::vector<std::vector<double>> anyAttack;

@@ -130,7 +130,7 @@ TEST(SelfPlay, ARoundResolvedOverManySlicesMatchesOneResolvedAtOnce) {
     ASSERT_TRUE(whole.startNewGalaxy());
     ASSERT_TRUE(sliced.startNewGalaxy());
     // Every reading of the timer moves it on, so each slice stops after a few hundred tests.
-    sliced.t->platform.clock_.setTimerStepUs(20);
+    sliced.t->platform.clock_.setTimerStepUs(30);
     NPCActivity a;
     for (int r = 1; r <= kSlicedRounds; ++r) {
         SCOPED_TRACE("round " + std::to_string(r));

@@ -239,7 +239,7 @@ TEST_F(LinkFixture, ScalarsComeFromTheCaptureAndTheRaceDecidesScrap) {
     EXPECT_EQ(c.NPCEra, 3);
     EXPECT_EQ(c.NPCRaceIndex, 1);
     EXPECT_EQ(c.NPCTrialCaptureStar, -1);
-    EXPECT_EQ(c.NPCProjectedCapturedAR, std::vector<bool>(6, false));
+    EXPECT_EQ(c.NPCProjectedCapturedAR, std::vector<char>(6, 0));
     EXPECT_EQ(c.NPCHomeStar, -1);
 
     // A human seat or an id outside the galaxy: refused, and of the view only the player id

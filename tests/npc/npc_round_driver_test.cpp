@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -200,6 +201,22 @@ TEST_F(Driver, AuditOfAPlannedSeat) {
     // Each order line is the row's 23 numbers after its sequence number.
     const std::string order = first(ls, "ORDER|");
     EXPECT_EQ(std::count(order.begin(), order.end(), '|'), 24);
+}
+
+// Fields longer than a line gathers at once go in whole: a galaxy name of hundreds of
+// characters, and a true cost whose fixed-point text runs to over three hundred digits.
+TEST_F(Driver, LongAuditFieldsStayWhole) {
+    hosted();
+    server.GalaxyName = std::string(400, 'x') + "|";
+    w.ShipTrueCostAR[0] = 1e300;
+    ASSERT_TRUE(prepare());
+    const std::vector<std::string> ls = lines(audit(1, 1));
+    const std::string campaign = first(ls, "CAMPAIGN|");
+    EXPECT_EQ(campaign.substr(campaign.rfind('|') + 1), std::string(400, 'x') + "%7C");
+    std::vector<char> cost(400);
+    std::snprintf(cost.data(), cost.size(), "%.8f", 1e300);
+    const std::string ship = first(ls, "SHIPTYPE|");
+    EXPECT_NE(ship.find(std::string("|") + cost.data() + "|"), std::string::npos) << ship;
 }
 
 TEST_F(Driver, ARefusedPlanStillLeavesItsAuditAndANextAttemptItsOwn) {

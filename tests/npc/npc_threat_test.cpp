@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "host/server_work.h"
@@ -68,6 +69,51 @@ TEST_F(ThreatFixture, ProjectedAndTrialCapturesBlockPathsAndStopSources) {
     EXPECT_EQ(c.NPCDefenseGapAR,
               (Figures{0, 0.5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 3, 0}));
     EXPECT_EQ(c.NPCFriendlyDefenseAR[1], 1);
+}
+
+// Within a plan the crawl keeps each fleet's searches and redoes only those a changed star
+// touched; through a run of trial stars and captures (moved, dropped, set together, set on a
+// fleet's own star) every figure must equal that of a crawl searching afresh.
+TEST_F(ThreatFixture, KeptSearchesGiveTheFiguresOfFreshOnes) {
+    struct Step {
+        int trial;
+        int captured;  // a star newly projected captured, or -1
+    };
+    const Step steps[] = {{10, -1}, {5, -1},  {4, -1}, {-1, 4},  {12, -1}, {12, 13},
+                          {13, -1}, {-1, -1}, {2, 5},  {17, -1}, {-1, 17}};
+    struct Figures4 {
+        Figures incoming, possible, required, gap;
+    };
+    const auto run = [&](bool kept) {
+        buildSampleGalaxy();
+        EXPECT_TRUE(perceive(1));
+        c.NPCReachMemoState.allowed = kept;
+        const NPCReachMemoScope stretch{g};
+        EXPECT_TRUE(crawl());
+        std::vector<Figures4> out;
+        for (const Step& step : steps) {
+            c.NPCTrialCaptureStar = step.trial;
+            if (step.captured >= 0) c.NPCProjectedCapturedAR[step.captured] = true;
+            c.NPCFriendlyDefenseAR[3] += 1;  // a planner's adjustment between crawls
+            EXPECT_TRUE(scr_NPCCrawlReachability(g).run());
+            out.push_back({c.NPCIncomingAttackAR, c.NPCPossibleIncomingAttackAR,
+                           c.NPCRequiredDefenseAR, c.NPCDefenseGapAR});
+        }
+        c.NPCReachMemoState.allowed = true;
+        return out;
+    };
+    const std::vector<Figures4> fresh = run(false), kept = run(true);
+    ASSERT_EQ(kept.size(), fresh.size());
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        EXPECT_EQ(kept[i].incoming, fresh[i].incoming);
+        EXPECT_EQ(kept[i].possible, fresh[i].possible);
+        EXPECT_EQ(kept[i].required, fresh[i].required);
+        EXPECT_EQ(kept[i].gap, fresh[i].gap);
+    }
+    // The run does change the figures, so the comparison has something to find.
+    EXPECT_NE(fresh[0].possible, fresh[1].possible);
+    EXPECT_NE(fresh[0].incoming, fresh[7].incoming);
 }
 
 TEST_F(ThreatFixture, CrawlsRefuseAViewThatIsNotReady) {
