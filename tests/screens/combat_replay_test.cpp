@@ -211,6 +211,37 @@ TEST(CombatReplayPlayback, AVolleyLandsEachSidesHitsOneIntervalApart) {
     EXPECT_TRUE(t.r.ReplayFinished);
 }
 
+// 2,000 shots of one hit a side: one interval is a sixteenth of a frame, yet on every frame of
+// the volley each side has a drawn bolt in flight, which lands with its own hit.
+TEST(CombatReplayPlayback, ALargeVolleyKeepsBoltsInFlight) {
+    std::string text = "HX2;A|0|2000|1;D|0|2000|1;R|1|0;";
+    for (int k = 0; k < 4000; ++k)
+        text += "S|" + std::to_string(k % 2) + "|0|0|" + std::to_string(k / 2) + "|1;H|" +
+                std::to_string(1 - k % 2) + "|0|0|" + std::to_string(k / 2) + "|0;";
+    text += "E|1|0;Z;";
+    CombatReplay t;
+    ASSERT_TRUE(t.open(text));
+    t.toEvents();
+    while (!t.r.ReplayVolleyActive) scr_CombatReplayStep(t.g);
+    ASSERT_LT(t.r.ReplayVolleyInterval, 0.1);
+    int frames = 0;
+    while (t.r.ReplayVolleyActive) {
+        scr_CombatReplayStep(t.g);
+        if (t.r.ReplayVolleyClock < 6 || t.r.ReplayVolleyClock > 114) continue;
+        ++frames;
+        bool flying[2] = {false, false};
+        for (int lane : t.r.ReplayVolleyDrawLaneAR) {
+            const double p = t.r.ReplayVolleyProgressAR[size_t(lane)];
+            if (!t.r.ReplayVolleyDoneAR[size_t(lane)] && p > 0 && p < 1) flying[lane % 2] = true;
+        }
+        EXPECT_TRUE(flying[0] && flying[1]) << "clock " << t.r.ReplayVolleyClock;
+    }
+    EXPECT_GT(frames, 100);
+    // Every hit landed all the same.
+    EXPECT_EQ(t.r.ReplayVolleyActionCursorAR[0], 2000);
+    EXPECT_EQ(t.r.ReplayVolleyActionCursorAR[1], 2000);
+}
+
 TEST(CombatReplayPlayback, FirstStrikeRevealsEveryoneAndDeathsWaitForTheRoundsEnd) {
     // A hidden attacker shoots a hidden defender dead in the first-strike exchange with a
     // crippling shot of two hits; a third, untouched unit stays hidden until the E.
