@@ -11,6 +11,9 @@
 #include "sim/battle_world.h"
 #include "sim/fleet_battle.h"
 #include "ui/faction_paint.h"
+#ifdef QV_HAVE_SDL
+#include "platform/sdl/sdl_drawing.h"
+#endif
 
 namespace {
 
@@ -345,6 +348,37 @@ TEST(CombatReplayDraw, DenseModeUsesTheFleetImageOrFallsBackToEachUnit) {
     EXPECT_EQ(spriteLines(failing.drawn()), onImage);
     EXPECT_LT(failing.r.ReplayFleetSurface, 0);
 }
+
+#ifdef QV_HAVE_SDL
+// On the software window the flashes of a dense battle are queued discs, each at the opacity
+// of its own flash whatever the others' (the last one drawn once dimmed them all).
+TEST(CombatReplayDraw, EachFlashShowsAtItsOwnOpacityOnTheSoftwareWindow) {
+    CombatReplay t;
+    ASSERT_TRUE(t.open(attackers(80)));
+    t.toEvents();
+    auto d = makeOffscreenSdlDrawing(1280, 720, QV_SOURCE_DIR "/assets");
+    ASSERT_NE(d, nullptr);
+    d->setGuiScale(1);
+    // Two units far apart, the bright one listed first.
+    const double place[2][2] = {{300, 300}, {700, 400}};
+    for (int e = 0; e < 2; ++e) {
+        t.r.ReplayEntityXAR[size_t(e)] = place[e][0];
+        t.r.ReplayEntityYAR[size_t(e)] = place[e][1];
+        scr_CombatReplayActivateEffect(t.r, e);
+    }
+    t.r.ReplayEntityFlashAR[0] = kReplayFlashFrames;
+    t.r.ReplayEntityFlashAR[1] = 1;
+    d->beginFrame(Rgb{0, 0, 0});
+    scr_CombatReplayDraw(t.g, *d);
+    d->endFrame();
+    EXPECT_EQ(d->pixelAt(300, 300), 0xFFFFFFu);
+    // White at 1/7 over the black backdrop (no art loaded here).
+    EXPECT_EQ(d->pixelAt(700, 400), 0x242424u);
+    EXPECT_EQ(d->pixelAt(500, 350), 0u);
+    // Its fleet image is the SDL drawing's, not the test platform's.
+    t.r.ReplayFleetSurface = -1;
+}
+#endif
 
 TEST(CombatReplayInput, KeysAndTheBottomBar) {
     CombatReplay t;

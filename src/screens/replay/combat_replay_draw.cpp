@@ -43,24 +43,16 @@ double clamp01(double v) {
 // Filled discs of one pass, gathered and drawn in one call: a dense battle's hundreds of
 // flashes and blasts would otherwise cost a call each.
 struct Discs {
-    std::vector<Vertex> tri;
+    std::vector<Disc> list;
     void add(const Drawing& d, double x, double y, double radius) {
-        if (!(radius > 0)) return;
-        // Small discs (most of a dense battle's flashes) need few sides.
-        const int sides = std::clamp(int(radius / 1.5), 8, 24);
-        const Rgb c = d.colour();
-        const double a = d.alpha();
-        for (int k = 0; k < sides; ++k) {
-            const double t0 = 2 * std::numbers::pi * k / sides;
-            const double t1 = 2 * std::numbers::pi * (k + 1) / sides;
-            tri.push_back({x, y, c, a});
-            tri.push_back({x + radius * std::cos(t0), y + radius * std::sin(t0), c, a});
-            tri.push_back({x + radius * std::cos(t1), y + radius * std::sin(t1), c, a});
-        }
+        if (radius > 0) list.push_back({x, y, radius, d.colour(), d.alpha()});
     }
+    // Each disc keeps the opacity it was added at, whatever the last one set.
     void flush(Drawing& d) {
-        if (!tri.empty()) d.drawVertices(tri, BlendMode::Normal);
-        tri.clear();
+        if (list.empty()) return;
+        d.setAlpha(1);
+        d.fillCircles(list, BlendMode::Normal);
+        list.clear();
     }
 };
 
