@@ -368,17 +368,70 @@ TEST(CombatReplayDraw, EachFlashShowsAtItsOwnOpacityOnTheSoftwareWindow) {
     }
     t.r.ReplayEntityFlashAR[0] = kReplayFlashFrames;
     t.r.ReplayEntityFlashAR[1] = 1;
-    d->beginFrame(Rgb{0, 0, 0});
-    scr_CombatReplayDraw(t.g, *d);
-    d->endFrame();
-    EXPECT_EQ(d->pixelAt(300, 300), 0xFFFFFFu);
-    // White at 1/7 over the black backdrop (no art loaded here).
-    EXPECT_EQ(d->pixelAt(700, 400), 0x242424u);
-    EXPECT_EQ(d->pixelAt(500, 350), 0u);
-    // Its fleet image is the SDL drawing's, not the test platform's.
+    // The first frame draws the still layers and keeps them; the next ones show them from
+    // that picture, with the flashes of their own frame over it.
+    for (int frame = 0; frame < 3; ++frame) {
+        d->beginFrame(Rgb{0, 0, 0});
+        scr_CombatReplayDraw(t.g, *d);
+        d->endFrame();
+        EXPECT_EQ(d->pixelAt(300, 300), frame < 2 ? 0xFFFFFFu : 0u) << frame;
+        // White at 1/7 over the black backdrop (no art loaded here).
+        EXPECT_EQ(d->pixelAt(700, 400), 0x242424u) << frame;
+        EXPECT_EQ(d->pixelAt(500, 350), 0u) << frame;
+        t.r.ReplayEntityFlashAR[0] = frame == 0 ? kReplayFlashFrames : 0;
+    }
+    EXPECT_TRUE(t.ui().CombatReplayStillKept.valid);
+    EXPECT_TRUE(d->drewText("ATTACKERS"));
+    // Its surfaces are the SDL drawing's, not the test platform's.
     t.r.ReplayFleetSurface = -1;
+    t.ui().CombatReplayStillKept = CombatReplayStillPicture{};
 }
 #endif
+
+// Where the window's pixels can be kept, the backdrop, texts and fleet image are kept as a
+// picture once a frame repeats them, and shown from it until one of them changes; the effects
+// are drawn every frame. The fade-in, new every frame, keeps nothing.
+TEST(CombatReplayDraw, TheStillLayersAreShownFromAKeptPicture) {
+    CombatReplay t;
+    t.d.keepWindow = true;
+    ASSERT_TRUE(t.open(attackers(80)));
+    auto count = [](const std::vector<std::string>& log, const std::string& head) {
+        int n = 0;
+        for (const std::string& l : log) n += l.rfind(head, 0) == 0;
+        return n;
+    };
+    while (t.r.ReplayIntro < 42) {
+        EXPECT_EQ(count(t.drawn(), "keep window"), 0) << t.r.ReplayIntro;
+        scr_CombatReplayStep(t.g);
+    }
+    t.toEvents();
+    t.r.ReplayEntityFlashAR[3] = kReplayFlashFrames;
+    scr_CombatReplayActivateEffect(t.r, 3);
+    // Drawn, drawn and kept, then shown from the picture.
+    auto redrawn = [&](const char* what) {
+        std::vector<std::string> log = t.drawn();
+        EXPECT_TRUE(drewText(log, "ATTACKERS")) << what;
+        EXPECT_EQ(count(log, "keep window"), 0) << what;
+        log = t.drawn();
+        EXPECT_TRUE(drewText(log, "ATTACKERS")) << what;
+        EXPECT_EQ(count(log, "keep window"), 1) << what;
+        log = t.drawn();
+        EXPECT_FALSE(drewText(log, "ATTACKERS")) << what;
+        EXPECT_EQ(count(log, "keep window"), 0) << what;
+        EXPECT_EQ(count(log, "fill"), 0) << what;
+        EXPECT_EQ(count(log, "vertices"), 1) << what;  // the flash
+        EXPECT_EQ(count(log, "draw surface"), 1) << what;
+    };
+    redrawn("first");
+    // A new title, a unit revealed or killed, or the surfaces lost.
+    t.command("ReplayPause");
+    redrawn("pause");
+    t.r.ReplayEntityAliveAR[5] = 0;
+    t.r.ReplayFleetSurfaceDirty = true;
+    redrawn("death");
+    ++t.d.losses;
+    redrawn("losses");
+}
 
 TEST(CombatReplayInput, KeysAndTheBottomBar) {
     CombatReplay t;

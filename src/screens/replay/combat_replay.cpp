@@ -701,9 +701,12 @@ int scr_CombatReplayFindEntity(const Game& g, int side, int kind, int type, int 
 
 void scr_CombatReplayDestroy(Game& g) {
     obj_CombatReplay& r = g.CombatReplay;
-    if (r.ReplayFleetSurface >= 0)
-        if (Drawing* d = g.platform.drawing()) d->freeSurface(r.ReplayFleetSurface);
+    Drawing* d = g.platform.drawing();
+    if (r.ReplayFleetSurface >= 0 && d) d->freeSurface(r.ReplayFleetSurface);
     r = obj_CombatReplay{};
+    CombatReplayStillPicture& still = g.UIController.CombatReplayStillKept;
+    still.picture.free(d);
+    still = CombatReplayStillPicture{};
 }
 
 bool scr_CombatReplayActivateEffect(obj_CombatReplay& r, int entity) {

@@ -12,6 +12,7 @@
 #include "text/text.h"
 #include "ui/button_drawing.h"
 #include "ui/faction_paint.h"
+#include "ui/kept_layer.h"
 #include "ui/ui_art.h"
 #include "ui/ui_fonts.h"
 
@@ -326,9 +327,11 @@ bool scr_CombatReplaySurfaceRebuild(const Game& g, Drawing& d) {
     return true;
 }
 
-void scr_CombatReplayDraw(const Game& g, Drawing& d) {
+namespace {
+
+// Steps 1 and 2 of a frame: the backdrop, then from frame 18 the headings and title lines.
+void drawStillLayers(const Game& g, Drawing& d) {
     const obj_CombatReplay& r = g.CombatReplay;
-    if (!r.Exists || !r.ReplayLoaded) return;
     const double w = g.UIController.GUIWidth, h = g.UIController.GUIHeight;
     const double intro = r.ReplayIntro;
     d.setColour(kBlack);
@@ -340,36 +343,86 @@ void scr_CombatReplayDraw(const Game& g, Drawing& d) {
     if (fadeIn > 0 && d.spriteExists(starry))
         d.drawSprite(starry, 0, 0, 0, w / kStarryWidth, h / kStarryHeight, 0, kWhite,
                      0.22 * fadeIn);
-    if (intro >= 18) {
-        scr_UIFont(g, d, 0);
-        d.setAlign(HAlign::Center, VAlign::Middle);
-        d.setColour(kWhite);
-        d.setAlpha(1);
-        const double headingY = combatReplayBackHeight(g) + 24;
-        d.drawText(0.22 * w, headingY, scr_Text(g, "ATTACKERS"));
-        d.drawText(0.78 * w, headingY, scr_Text(g, "DEFENDERS"));
-        std::string title(scr_Text(g, "Arriving"));
-        if (r.ReplayRound > 0) title = scr_TextFormat(g, "Combat round {0}", r.ReplayRound);
-        if (r.ReplayFirstStrike) title = std::string(scr_Text(g, "FIRST STRIKE"));
-        if (r.ReplayFinished) title = std::string(scr_Text(g, "Combat complete"));
-        if (r.ReplayPaused) title = std::string(scr_Text(g, "Paused"));
-        d.drawText(0.5 * w, 22, title);
-        std::string second = scr_TextFormat(g, "Speed {0}x", speedText(r.ReplaySpeed));
-        if (r.ReplayTurnPosition > 0)
-            second = scr_TextFormat(g, "Turn {0}", r.ReplayTurnPosition) +
-                     std::string(scr_Text(g, "  /  ")) + second;
-        d.drawText(0.5 * w, 46, second);
+    if (intro < 18) return;
+    scr_UIFont(g, d, 0);
+    d.setAlign(HAlign::Center, VAlign::Middle);
+    d.setColour(kWhite);
+    d.setAlpha(1);
+    const double headingY = combatReplayBackHeight(g) + 24;
+    d.drawText(0.22 * w, headingY, scr_Text(g, "ATTACKERS"));
+    d.drawText(0.78 * w, headingY, scr_Text(g, "DEFENDERS"));
+    std::string title(scr_Text(g, "Arriving"));
+    if (r.ReplayRound > 0) title = scr_TextFormat(g, "Combat round {0}", r.ReplayRound);
+    if (r.ReplayFirstStrike) title = std::string(scr_Text(g, "FIRST STRIKE"));
+    if (r.ReplayFinished) title = std::string(scr_Text(g, "Combat complete"));
+    if (r.ReplayPaused) title = std::string(scr_Text(g, "Paused"));
+    d.drawText(0.5 * w, 22, title);
+    std::string second = scr_TextFormat(g, "Speed {0}x", speedText(r.ReplaySpeed));
+    if (r.ReplayTurnPosition > 0)
+        second = scr_TextFormat(g, "Turn {0}", r.ReplayTurnPosition) +
+                 std::string(scr_Text(g, "  /  ")) + second;
+    d.drawText(0.5 * w, 46, second);
+}
 
+// The still layers and the fleet image (-1 for none) over them. Where the window's pixels can
+// be kept, a frame that repeats the last one's calls, window and fleet image keeps a picture
+// taken after them, shown while they stay so: the opaque backdrop hides all beneath. While
+// they change every frame (the fade-in) nothing is kept.
+void drawStill(const Game& g, Drawing& d, int fleet, double fleetAlpha, bool fleetRedrawn) {
+    if (!d.keepsWindowPixels()) {
+        drawStillLayers(g, d);
+        if (fleet >= 0) d.drawSurface(fleet, 0, 0, fleetAlpha);
+        return;
+    }
+    const obj_UIController& ui = g.UIController;
+    CombatReplayStillPicture& k = ui.CombatReplayStillKept;
+    KeptLayerCapture capture(d);
+    drawStillLayers(g, capture);
+    KeptCalls& calls = capture.finish();
+    const CombatReplayStillPicture::Window window{
+        &d,          d.windowWidth(), d.windowHeight(),  d.guiScale(),
+        ui.GUIWidth, ui.GUIHeight,    d.surfaceLosses(), fleet,
+        fleetAlpha};
+    const bool repeated =
+        !fleetRedrawn && !calls.unstable && window == k.window && calls == k.calls;
+    if (repeated && k.valid && k.picture.drawing == &d) {
+        d.drawSurface(k.picture.surface, 0, 0, 1);
+        // The window still lists the texts it shows.
+        for (const std::string& t : calls.texts) d.noteShownText(t);
+        KeptLayerCapture::leaveState(calls, d);
+        return;
+    }
+    KeptLayerCapture::replay(calls, d);
+    if (fleet >= 0) d.drawSurface(fleet, 0, 0, fleetAlpha);
+    k.valid = repeated && k.picture.keep(d, ui.GUIWidth, ui.GUIHeight);
+    k.window = window;
+    k.calls = std::move(calls);
+}
+
+}  // namespace
+
+void scr_CombatReplayDraw(const Game& g, Drawing& d) {
+    const obj_CombatReplay& r = g.CombatReplay;
+    if (!r.Exists || !r.ReplayLoaded) return;
+    const double w = g.UIController.GUIWidth, h = g.UIController.GUIHeight;
+    const double intro = r.ReplayIntro;
+    if (intro < 18) {
+        drawStillLayers(g, d);
+    } else {
+        const double fadeIn = clamp01((intro - 18) / 24);
         const int stride = std::max(1, (r.ReplayEntityCount + 23) / 24);
-        bool image = false;
+        // The fleet image is drawn into its own surface before anything reaches the window.
+        bool image = false, redrawn = false;
         if (r.ReplayDenseMode) {
-            if (r.ReplayFleetSurfaceDirty || r.ReplayFleetSurface < 0)
+            if (r.ReplayFleetSurfaceDirty || r.ReplayFleetSurface < 0) {
                 scr_CombatReplaySurfaceRebuild(g, d);
+                redrawn = true;
+            }
             image = r.ReplayFleetSurface >= 0;
         }
+        drawStill(g, d, image ? r.ReplayFleetSurface : -1, fadeIn, redrawn);
         Discs discs;
         if (image) {
-            d.drawSurface(r.ReplayFleetSurface, 0, 0, fadeIn);
             for (int e : r.ReplayActiveEffectEntityAR)
                 drawEntity(g, d, discs, size_t(e), true, stride);
         } else {
