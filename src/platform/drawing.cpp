@@ -19,6 +19,24 @@ void Drawing::drawLines(const std::vector<double>& xy, double width) {
         line(xy[i], xy[i + 1], xy[i + 2], xy[i + 3], width);
 }
 
+void Drawing::fillCircles(const std::vector<Disc>& discs, BlendMode mode) {
+    std::vector<Vertex> tri;
+    for (const Disc& c : discs) {
+        if (!(c.radius > 0)) continue;
+        // Small discs (a crowd of hit flashes) need few sides.
+        const int sides = std::clamp(static_cast<int>(c.radius / 1.5), 8, 24);
+        for (int k = 0; k < sides; ++k) {
+            const double t0 = 2 * kPi * k / sides, t1 = 2 * kPi * (k + 1) / sides;
+            tri.push_back({c.x, c.y, c.colour, c.alpha});
+            tri.push_back(
+                {c.x + c.radius * std::cos(t0), c.y + c.radius * std::sin(t0), c.colour, c.alpha});
+            tri.push_back(
+                {c.x + c.radius * std::cos(t1), c.y + c.radius * std::sin(t1), c.colour, c.alpha});
+        }
+    }
+    if (!tri.empty()) drawVertices(tri, mode);
+}
+
 void Drawing::ellipseOutline(double x, double y, double rx, double ry) {
     if (!(alpha() > 0) || !(rx > 0) || !(ry > 0)) return;
     // One GUI unit thick, whatever the view, as circleOutline draws it.

@@ -42,6 +42,13 @@ struct Vertex {
     double alpha = 1;
 };
 
+// A filled disc of its own colour and opacity, for drawing many in one call.
+struct Disc {
+    double x = 0, y = 0, radius = 0;
+    Rgb colour;
+    double alpha = 1;
+};
+
 // The world view: the world rectangle whose top-left is (left, top), at `scale` world units per
 // GUI unit. While it is set, positions, sizes, line widths and text are given in world units.
 struct WorldView {
@@ -101,6 +108,9 @@ class Drawing {
     virtual void ellipseOutline(double x, double y, double rx, double ry);
     virtual void ellipseFill(double x, double y, double rx, double ry);
     virtual void drawVertices(const std::vector<Vertex>& triangles, BlendMode mode) = 0;
+    // Discs in order, each at its opacity times the current one, in one blend mode: by
+    // default as one vertex list of small fans (a back end may draw them as true discs).
+    virtual void fillCircles(const std::vector<Disc>& discs, BlendMode mode);
     // A filled disc in the current colour, opacity and blend mode.
     virtual void fillCircle(double x, double y, double radius) {
         if (!(radius > 0)) return;

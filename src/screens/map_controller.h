@@ -22,9 +22,7 @@ struct MapKeptLayers {
     // The last frame's calls by stage, and how many stages from the first the picture holds.
     std::array<KeptCalls, kMapKeptStages> last;
     size_t kept = 0;
-    int surface = -1;
-    const Drawing* surfaceOf = nullptr;
-    int surfaceWidth = 0, surfaceHeight = 0;
+    KeptWindowSurface picture;
 };
 
 struct obj_MapController {

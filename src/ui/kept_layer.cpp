@@ -1,6 +1,7 @@
 #include "ui/kept_layer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -305,4 +306,28 @@ void KeptLayerCapture::leaveState(const KeptCalls& k, Drawing& d) {
         d.setWorldView(k.view);
     else if (!k.viewOn && d.inWorldView())
         d.clearWorldView();
+}
+
+bool KeptWindowSurface::keep(Drawing& d, double guiWidth, double guiHeight) {
+    const int w = static_cast<int>(std::ceil(guiWidth));
+    const int h = static_cast<int>(std::ceil(guiHeight));
+    if (surface >= 0 && (drawing != &d || width != w || height != h)) {
+        free(drawing == &d ? &d : nullptr);
+        surface = -1;
+    }
+    if (surface < 0) {
+        surface = d.createSurface(w, h);
+        drawing = &d;
+        width = w;
+        height = h;
+    }
+    if (surface >= 0 && d.keepWindowPixels(surface)) return true;
+    // A surface that could not hold the window (made at another GUI scale) is made anew.
+    free(&d);
+    return false;
+}
+
+void KeptWindowSurface::free(Drawing* d) {
+    if (surface >= 0 && d != nullptr && d == drawing) d->freeSurface(surface);
+    surface = -1;
 }

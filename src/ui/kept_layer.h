@@ -41,6 +41,18 @@ struct KeptCalls {
     bool operator==(const KeptCalls& o) const;
 };
 
+// A surface of the GUI size that a picture of the window is kept in.
+struct KeptWindowSurface {
+    int surface = -1;
+    const Drawing* drawing = nullptr;
+    int width = 0, height = 0;
+    // Copies what the window shows so far into the surface, made first (again) where it is
+    // missing, another drawing's or of another size; false when that cannot be done.
+    bool keep(Drawing& d, double guiWidth, double guiHeight);
+    // Gives the surface back when it is d's.
+    void free(Drawing* d);
+};
+
 // A drawing that takes down every call and answers questions (text sizes, art, fonts, the
 // window) from the real one. Starts in the real drawing's state.
 class KeptLayerCapture : public Drawing {

@@ -16,6 +16,7 @@
 #include "client/tutorial_state.h"
 #include "replay/combat_replay_format.h"
 #include "screens/reader/reader_geometry_state.h"
+#include "screens/replay/combat_replay_still.h"
 
 struct Game;
 
@@ -162,7 +163,8 @@ struct obj_UIController : UiArtState,
                           ReaderPanelState,
                           ReaderGeometry,
                           GalaxyWelcomeState,
-                          ShipyardState {
+                          ShipyardState,
+                          CombatReplayStill {
     // The race emblem frame the button ends show, or -1 for none (the lobby screen sets it).
     int SelectedRaceEmblemFrame = -1;
     // The sum of the lower layers' screen revisions the last layout pass ran for.

@@ -11,6 +11,9 @@
 #include "sim/battle_world.h"
 #include "sim/fleet_battle.h"
 #include "ui/faction_paint.h"
+#ifdef QV_HAVE_SDL
+#include "platform/sdl/sdl_drawing.h"
+#endif
 
 namespace {
 
@@ -211,6 +214,37 @@ TEST(CombatReplayPlayback, AVolleyLandsEachSidesHitsOneIntervalApart) {
     EXPECT_TRUE(t.r.ReplayFinished);
 }
 
+// 2,000 shots of one hit a side: one interval is a sixteenth of a frame, yet on every frame of
+// the volley each side has a drawn bolt in flight, which lands with its own hit.
+TEST(CombatReplayPlayback, ALargeVolleyKeepsBoltsInFlight) {
+    std::string text = "HX2;A|0|2000|1;D|0|2000|1;R|1|0;";
+    for (int k = 0; k < 4000; ++k)
+        text += "S|" + std::to_string(k % 2) + "|0|0|" + std::to_string(k / 2) + "|1;H|" +
+                std::to_string(1 - k % 2) + "|0|0|" + std::to_string(k / 2) + "|0;";
+    text += "E|1|0;Z;";
+    CombatReplay t;
+    ASSERT_TRUE(t.open(text));
+    t.toEvents();
+    while (!t.r.ReplayVolleyActive) scr_CombatReplayStep(t.g);
+    ASSERT_LT(t.r.ReplayVolleyInterval, 0.1);
+    int frames = 0;
+    while (t.r.ReplayVolleyActive) {
+        scr_CombatReplayStep(t.g);
+        if (t.r.ReplayVolleyClock < 6 || t.r.ReplayVolleyClock > 114) continue;
+        ++frames;
+        bool flying[2] = {false, false};
+        for (int lane : t.r.ReplayVolleyDrawLaneAR) {
+            const double p = t.r.ReplayVolleyProgressAR[size_t(lane)];
+            if (!t.r.ReplayVolleyDoneAR[size_t(lane)] && p > 0 && p < 1) flying[lane % 2] = true;
+        }
+        EXPECT_TRUE(flying[0] && flying[1]) << "clock " << t.r.ReplayVolleyClock;
+    }
+    EXPECT_GT(frames, 100);
+    // Every hit landed all the same.
+    EXPECT_EQ(t.r.ReplayVolleyActionCursorAR[0], 2000);
+    EXPECT_EQ(t.r.ReplayVolleyActionCursorAR[1], 2000);
+}
+
 TEST(CombatReplayPlayback, FirstStrikeRevealsEveryoneAndDeathsWaitForTheRoundsEnd) {
     // A hidden attacker shoots a hidden defender dead in the first-strike exchange with a
     // crippling shot of two hits; a third, untouched unit stays hidden until the E.
@@ -313,6 +347,90 @@ TEST(CombatReplayDraw, DenseModeUsesTheFleetImageOrFallsBackToEachUnit) {
     failing.toEvents();
     EXPECT_EQ(spriteLines(failing.drawn()), onImage);
     EXPECT_LT(failing.r.ReplayFleetSurface, 0);
+}
+
+#ifdef QV_HAVE_SDL
+// On the software window the flashes of a dense battle are queued discs, each at the opacity
+// of its own flash whatever the others' (the last one drawn once dimmed them all).
+TEST(CombatReplayDraw, EachFlashShowsAtItsOwnOpacityOnTheSoftwareWindow) {
+    CombatReplay t;
+    ASSERT_TRUE(t.open(attackers(80)));
+    t.toEvents();
+    auto d = makeOffscreenSdlDrawing(1280, 720, QV_SOURCE_DIR "/assets");
+    ASSERT_NE(d, nullptr);
+    d->setGuiScale(1);
+    // Two units far apart, the bright one listed first.
+    const double place[2][2] = {{300, 300}, {700, 400}};
+    for (int e = 0; e < 2; ++e) {
+        t.r.ReplayEntityXAR[size_t(e)] = place[e][0];
+        t.r.ReplayEntityYAR[size_t(e)] = place[e][1];
+        scr_CombatReplayActivateEffect(t.r, e);
+    }
+    t.r.ReplayEntityFlashAR[0] = kReplayFlashFrames;
+    t.r.ReplayEntityFlashAR[1] = 1;
+    // The first frame draws the still layers and keeps them; the next ones show them from
+    // that picture, with the flashes of their own frame over it.
+    for (int frame = 0; frame < 3; ++frame) {
+        d->beginFrame(Rgb{0, 0, 0});
+        scr_CombatReplayDraw(t.g, *d);
+        d->endFrame();
+        EXPECT_EQ(d->pixelAt(300, 300), frame < 2 ? 0xFFFFFFu : 0u) << frame;
+        // White at 1/7 over the black backdrop (no art loaded here).
+        EXPECT_EQ(d->pixelAt(700, 400), 0x242424u) << frame;
+        EXPECT_EQ(d->pixelAt(500, 350), 0u) << frame;
+        t.r.ReplayEntityFlashAR[0] = frame == 0 ? kReplayFlashFrames : 0;
+    }
+    EXPECT_TRUE(t.ui().CombatReplayStillKept.valid);
+    EXPECT_TRUE(d->drewText("ATTACKERS"));
+    // Its surfaces are the SDL drawing's, not the test platform's.
+    t.r.ReplayFleetSurface = -1;
+    t.ui().CombatReplayStillKept = CombatReplayStillPicture{};
+}
+#endif
+
+// Where the window's pixels can be kept, the backdrop, texts and fleet image are kept as a
+// picture once a frame repeats them, and shown from it until one of them changes; the effects
+// are drawn every frame. The fade-in, new every frame, keeps nothing.
+TEST(CombatReplayDraw, TheStillLayersAreShownFromAKeptPicture) {
+    CombatReplay t;
+    t.d.keepWindow = true;
+    ASSERT_TRUE(t.open(attackers(80)));
+    auto count = [](const std::vector<std::string>& log, const std::string& head) {
+        int n = 0;
+        for (const std::string& l : log) n += l.rfind(head, 0) == 0;
+        return n;
+    };
+    while (t.r.ReplayIntro < 42) {
+        EXPECT_EQ(count(t.drawn(), "keep window"), 0) << t.r.ReplayIntro;
+        scr_CombatReplayStep(t.g);
+    }
+    t.toEvents();
+    t.r.ReplayEntityFlashAR[3] = kReplayFlashFrames;
+    scr_CombatReplayActivateEffect(t.r, 3);
+    // Drawn, drawn and kept, then shown from the picture.
+    auto redrawn = [&](const char* what) {
+        std::vector<std::string> log = t.drawn();
+        EXPECT_TRUE(drewText(log, "ATTACKERS")) << what;
+        EXPECT_EQ(count(log, "keep window"), 0) << what;
+        log = t.drawn();
+        EXPECT_TRUE(drewText(log, "ATTACKERS")) << what;
+        EXPECT_EQ(count(log, "keep window"), 1) << what;
+        log = t.drawn();
+        EXPECT_FALSE(drewText(log, "ATTACKERS")) << what;
+        EXPECT_EQ(count(log, "keep window"), 0) << what;
+        EXPECT_EQ(count(log, "fill"), 0) << what;
+        EXPECT_EQ(count(log, "vertices"), 1) << what;  // the flash
+        EXPECT_EQ(count(log, "draw surface"), 1) << what;
+    };
+    redrawn("first");
+    // A new title, a unit revealed or killed, or the surfaces lost.
+    t.command("ReplayPause");
+    redrawn("pause");
+    t.r.ReplayEntityAliveAR[5] = 0;
+    t.r.ReplayFleetSurfaceDirty = true;
+    redrawn("death");
+    ++t.d.losses;
+    redrawn("losses");
 }
 
 TEST(CombatReplayInput, KeysAndTheBottomBar) {

@@ -422,6 +422,70 @@ TEST(SdlDrawing, QueuedPrimitivesBlendAsTheirModesSay) {
     EXPECT_EQ(d.pixelAt(100, 150), 0x4020F0u);
 }
 
+// Discs given in one call land as the same discs drawn one by one: in order, each at its own
+// opacity times the current one, added light held at 255; a surface target takes the fans.
+TEST(SdlDrawing, DiscsInOneCallDrawAsDiscsOneByOne) {
+    std::vector<Disc> discs;
+    uint32_t seed = 99;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int i = 0; i < 300; ++i)
+        discs.push_back({next(340) - 10.0 + next(4) / 4.0, next(220) - 10.0, 0.5 + next(40) / 2.0,
+                         Rgb{static_cast<uint8_t>(next(256)), static_cast<uint8_t>(next(256)),
+                             static_cast<uint8_t>(next(256))},
+                         (1 + next(10)) / 10.0});
+    // Two bright ones over each other, for the cap of added light.
+    discs.push_back({160, 100, 12, Rgb{200, 200, 200}, 1});
+    discs.push_back({160, 100, 12, Rgb{200, 200, 200}, 1});
+    const std::vector<Disc> none;
+    auto frame = [&](SdlDrawing& d, bool batched, BlendMode mode) {
+        d.setGuiScale(1.5);
+        d.beginFrame(Rgb{20, 30, 40});
+        d.setAlpha(0.8);
+        if (batched) {
+            d.fillCircles(discs, mode);
+            d.fillCircles(none, mode);
+            return;
+        }
+        d.setBlendMode(mode);
+        for (const Disc& c : discs) {
+            d.setColour(c.colour);
+            d.setAlpha(c.alpha * 0.8);
+            d.fillCircle(c.x, c.y, c.radius);
+        }
+        d.setBlendMode(BlendMode::Normal);
+    };
+    for (BlendMode mode : {BlendMode::Normal, BlendMode::Add}) {
+        Offscreen one(true, 480, 300), many(true, 480, 300);
+        frame(*one.d, false, mode);
+        frame(*many.d, true, mode);
+        for (int y = 0; y < 300; ++y) {
+            for (int x = 0; x < 480; ++x) {
+                ASSERT_EQ(one.d->pixelAt(x, y), many.d->pixelAt(x, y))
+                    << x << "," << y << " blend " << static_cast<int>(mode);
+            }
+        }
+        if (mode == BlendMode::Add) {
+            EXPECT_EQ(many.d->pixelAt(240, 150), 0xFFFFFFu);
+        }
+    }
+    // Into a surface the renderer draws them, still where they belong.
+    Offscreen o;
+    SdlDrawing& d = *o.d;
+    d.setGuiScale(1);
+    d.beginFrame(Rgb{0, 0, 0});
+    const int surface = d.createSurface(100, 100);
+    ASSERT_TRUE(d.setTarget(surface));
+    d.setAlpha(1);
+    d.fillCircles({{50, 50, 20, Rgb{0, 255, 0}, 1}}, BlendMode::Normal);
+    d.setTarget(-1);
+    d.drawSurface(surface, 0, 0, 1);
+    EXPECT_EQ(d.pixelAt(50, 50), 0x00FF00u);
+    EXPECT_EQ(d.pixelAt(50, 75), 0u);
+}
+
 // A mesh and lines drawn again as the view moves by whole pixels come from the pieces made
 // the first time, moved, or anew past the margin: every pixel as a fresh drawing's.
 TEST(SdlDrawing, GeometryMovedWithTheViewShowsWhatAFreshDrawingShows) {

@@ -559,6 +559,22 @@ void SdlDrawing::fillCircle(double x, double y, double radius) {
                        static_cast<int>(circleIndices_.size()));
 }
 
+void SdlDrawing::fillCircles(const std::vector<Disc>& discs, BlendMode mode) {
+    if (!(alpha() > 0) || discs.empty()) return;
+    if (!shapesHere(mode)) {
+        Drawing::fillCircles(discs, mode);
+        return;
+    }
+    const double k = guiScale();
+    for (const Disc& c : discs) {
+        if (!(c.radius > 0)) continue;
+        const double r = guiLength(c.radius) * k;
+        shape_.ellipse(guiX(c.x) * k, guiY(c.y) * k, r, r, 0, 0);
+        queueShape(c.colour, c.alpha * alpha(), mode);
+        shape_.runs.clear();
+    }
+}
+
 // ---- Surfaces ----
 
 int SdlDrawing::createSurface(int width, int height) {

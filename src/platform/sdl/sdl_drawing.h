@@ -63,6 +63,8 @@ class SdlDrawing : public Drawing {
     void drawVertices(const std::vector<Vertex>& triangles, BlendMode mode) override;
     // A fan of as few triangles as its size in pixels needs.
     void fillCircle(double x, double y, double radius) override;
+    // On the software window each a queued disc, as fillCircle draws it.
+    void fillCircles(const std::vector<Disc>& discs, BlendMode mode) override;
 
     int createSurface(int width, int height) override;
     void freeSurface(int surface) override;

@@ -397,9 +397,9 @@ void drawStagesKept(Game& g, Drawing& d, const MapLayerSlots& slots, const MapRe
                calls[steady] == k.last[steady])
             ++steady;
     size_t from = 0;
-    if (k.kept > 0 && k.kept <= steady && k.surfaceOf == &d) {
+    if (k.kept > 0 && k.kept <= steady && k.picture.drawing == &d) {
         d.clearWorldView();
-        d.drawSurface(k.surface, 0, 0, 1);
+        d.drawSurface(k.picture.surface, 0, 0, 1);
         KeptLayerCapture::leaveState(calls[k.kept - 1], d);
         from = k.kept;
     } else {
@@ -408,24 +408,7 @@ void drawStagesKept(Game& g, Drawing& d, const MapLayerSlots& slots, const MapRe
     for (size_t i = from; i < kMapKeptStages; ++i) {
         KeptLayerCapture::replay(calls[i], d);
         if (i + 1 != steady || steady <= k.kept) continue;
-        const int w = static_cast<int>(std::ceil(ui.GUIWidth));
-        const int h = static_cast<int>(std::ceil(ui.GUIHeight));
-        if (k.surface >= 0 && (k.surfaceOf != &d || k.surfaceWidth != w || k.surfaceHeight != h)) {
-            if (k.surfaceOf == &d) d.freeSurface(k.surface);
-            k.surface = -1;
-        }
-        if (k.surface < 0) {
-            k.surface = d.createSurface(w, h);
-            k.surfaceOf = &d;
-            k.surfaceWidth = w;
-            k.surfaceHeight = h;
-        }
-        k.kept = k.surface >= 0 && d.keepWindowPixels(k.surface) ? steady : 0;
-        // A surface that could not hold the window (made at another GUI scale) is made anew.
-        if (k.kept == 0 && k.surface >= 0) {
-            d.freeSurface(k.surface);
-            k.surface = -1;
-        }
+        k.kept = k.picture.keep(d, ui.GUIWidth, ui.GUIHeight) ? steady : 0;
     }
     k.window = window;
     k.last = std::move(calls);

@@ -446,11 +446,16 @@ void volleyBegin(Game& g) {
         r.ReplayVolleySideStrideAR[s] = std::max(1, (r.ReplayVolleySideLaneCountAR[s] + 23) / 24);
     for (int lane = 0; lane < r.ReplayVolleyCount; ++lane) {
         const int side = eventData(r, r.ReplayVolleyShotAR[size_t(lane)], 0) == 0 ? 0 : 1;
+        const int stride = r.ReplayVolleySideStrideAR[side];
         const double leave = r.ReplayVolleyStartActionAR[size_t(lane)] * r.ReplayVolleyInterval;
-        r.ReplayVolleyStartAR.push_back(leave);
-        r.ReplayVolleyImpactAR.push_back(leave + r.ReplayVolleyInterval);
-        if (r.ReplayVolleySideOrdinalAR[size_t(lane)] % r.ReplayVolleySideStrideAR[side] == 0)
-            r.ReplayVolleyDrawLaneAR.push_back(lane);
+        const double land = leave + r.ReplayVolleyInterval;
+        const bool drawn = r.ReplayVolleySideOrdinalAR[size_t(lane)] % stride == 0;
+        // A drawn bolt stands for its side's next `stride` lanes and flies for as long as they
+        // take, landing with its own hit: in a large battle one interval is a small part of a
+        // frame, and a bolt that short is never in flight when a frame is drawn.
+        r.ReplayVolleyStartAR.push_back(drawn ? land - stride * r.ReplayVolleyInterval : leave);
+        r.ReplayVolleyImpactAR.push_back(land);
+        if (drawn) r.ReplayVolleyDrawLaneAR.push_back(lane);
     }
     r.ReplayVolleyDrawCount = int(r.ReplayVolleyDrawLaneAR.size());
 }
@@ -696,9 +701,12 @@ int scr_CombatReplayFindEntity(const Game& g, int side, int kind, int type, int 
 
 void scr_CombatReplayDestroy(Game& g) {
     obj_CombatReplay& r = g.CombatReplay;
-    if (r.ReplayFleetSurface >= 0)
-        if (Drawing* d = g.platform.drawing()) d->freeSurface(r.ReplayFleetSurface);
+    Drawing* d = g.platform.drawing();
+    if (r.ReplayFleetSurface >= 0 && d) d->freeSurface(r.ReplayFleetSurface);
     r = obj_CombatReplay{};
+    CombatReplayStillPicture& still = g.UIController.CombatReplayStillKept;
+    still.picture.free(d);
+    still = CombatReplayStillPicture{};
 }
 
 bool scr_CombatReplayActivateEffect(obj_CombatReplay& r, int entity) {

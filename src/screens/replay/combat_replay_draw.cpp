@@ -12,6 +12,7 @@
 #include "text/text.h"
 #include "ui/button_drawing.h"
 #include "ui/faction_paint.h"
+#include "ui/kept_layer.h"
 #include "ui/ui_art.h"
 #include "ui/ui_fonts.h"
 
@@ -43,24 +44,16 @@ double clamp01(double v) {
 // Filled discs of one pass, gathered and drawn in one call: a dense battle's hundreds of
 // flashes and blasts would otherwise cost a call each.
 struct Discs {
-    std::vector<Vertex> tri;
+    std::vector<Disc> list;
     void add(const Drawing& d, double x, double y, double radius) {
-        if (!(radius > 0)) return;
-        // Small discs (most of a dense battle's flashes) need few sides.
-        const int sides = std::clamp(int(radius / 1.5), 8, 24);
-        const Rgb c = d.colour();
-        const double a = d.alpha();
-        for (int k = 0; k < sides; ++k) {
-            const double t0 = 2 * std::numbers::pi * k / sides;
-            const double t1 = 2 * std::numbers::pi * (k + 1) / sides;
-            tri.push_back({x, y, c, a});
-            tri.push_back({x + radius * std::cos(t0), y + radius * std::sin(t0), c, a});
-            tri.push_back({x + radius * std::cos(t1), y + radius * std::sin(t1), c, a});
-        }
+        if (radius > 0) list.push_back({x, y, radius, d.colour(), d.alpha()});
     }
+    // Each disc keeps the opacity it was added at, whatever the last one set.
     void flush(Drawing& d) {
-        if (!tri.empty()) d.drawVertices(tri, BlendMode::Normal);
-        tri.clear();
+        if (list.empty()) return;
+        d.setAlpha(1);
+        d.fillCircles(list, BlendMode::Normal);
+        list.clear();
     }
 };
 
@@ -334,9 +327,11 @@ bool scr_CombatReplaySurfaceRebuild(const Game& g, Drawing& d) {
     return true;
 }
 
-void scr_CombatReplayDraw(const Game& g, Drawing& d) {
+namespace {
+
+// The backdrop, then from frame 18 the headings and title lines.
+void drawStillLayers(const Game& g, Drawing& d) {
     const obj_CombatReplay& r = g.CombatReplay;
-    if (!r.Exists || !r.ReplayLoaded) return;
     const double w = g.UIController.GUIWidth, h = g.UIController.GUIHeight;
     const double intro = r.ReplayIntro;
     d.setColour(kBlack);
@@ -348,36 +343,86 @@ void scr_CombatReplayDraw(const Game& g, Drawing& d) {
     if (fadeIn > 0 && d.spriteExists(starry))
         d.drawSprite(starry, 0, 0, 0, w / kStarryWidth, h / kStarryHeight, 0, kWhite,
                      0.22 * fadeIn);
-    if (intro >= kReplayDarkenFrames) {
-        scr_UIFont(g, d, 0);
-        d.setAlign(HAlign::Center, VAlign::Middle);
-        d.setColour(kWhite);
-        d.setAlpha(1);
-        const double headingY = combatReplayBackHeight(g) + 24;
-        d.drawText(0.22 * w, headingY, scr_Text(g, "ATTACKERS"));
-        d.drawText(0.78 * w, headingY, scr_Text(g, "DEFENDERS"));
-        std::string title(scr_Text(g, "Arriving"));
-        if (r.ReplayRound > 0) title = scr_TextFormat(g, "Combat round {0}", r.ReplayRound);
-        if (r.ReplayFirstStrike) title = std::string(scr_Text(g, "FIRST STRIKE"));
-        if (r.ReplayFinished) title = std::string(scr_Text(g, "Combat complete"));
-        if (r.ReplayPaused) title = std::string(scr_Text(g, "Paused"));
-        d.drawText(0.5 * w, 22, title);
-        std::string second = scr_TextFormat(g, "Speed {0}x", speedText(r.ReplaySpeed));
-        if (r.ReplayTurnPosition > 0)
-            second = scr_TextFormat(g, "Turn {0}", r.ReplayTurnPosition) +
-                     std::string(scr_Text(g, "  /  ")) + second;
-        d.drawText(0.5 * w, 46, second);
+    if (intro < kReplayDarkenFrames) return;
+    scr_UIFont(g, d, 0);
+    d.setAlign(HAlign::Center, VAlign::Middle);
+    d.setColour(kWhite);
+    d.setAlpha(1);
+    const double headingY = combatReplayBackHeight(g) + 24;
+    d.drawText(0.22 * w, headingY, scr_Text(g, "ATTACKERS"));
+    d.drawText(0.78 * w, headingY, scr_Text(g, "DEFENDERS"));
+    std::string title(scr_Text(g, "Arriving"));
+    if (r.ReplayRound > 0) title = scr_TextFormat(g, "Combat round {0}", r.ReplayRound);
+    if (r.ReplayFirstStrike) title = std::string(scr_Text(g, "FIRST STRIKE"));
+    if (r.ReplayFinished) title = std::string(scr_Text(g, "Combat complete"));
+    if (r.ReplayPaused) title = std::string(scr_Text(g, "Paused"));
+    d.drawText(0.5 * w, 22, title);
+    std::string second = scr_TextFormat(g, "Speed {0}x", speedText(r.ReplaySpeed));
+    if (r.ReplayTurnPosition > 0)
+        second = scr_TextFormat(g, "Turn {0}", r.ReplayTurnPosition) +
+                 std::string(scr_Text(g, "  /  ")) + second;
+    d.drawText(0.5 * w, 46, second);
+}
 
+// The still layers and the fleet image (-1 for none) over them. Where the window's pixels can
+// be kept, a frame that repeats the last one's calls, window and fleet image keeps a picture
+// taken after them, shown while they stay so: the opaque backdrop hides all beneath. While
+// they change every frame (the fade-in) nothing is kept.
+void drawStill(const Game& g, Drawing& d, int fleet, double fleetAlpha, bool fleetRedrawn) {
+    if (!d.keepsWindowPixels()) {
+        drawStillLayers(g, d);
+        if (fleet >= 0) d.drawSurface(fleet, 0, 0, fleetAlpha);
+        return;
+    }
+    const obj_UIController& ui = g.UIController;
+    CombatReplayStillPicture& k = ui.CombatReplayStillKept;
+    KeptLayerCapture capture(d);
+    drawStillLayers(g, capture);
+    KeptCalls& calls = capture.finish();
+    const CombatReplayStillPicture::Window window{
+        &d,          d.windowWidth(), d.windowHeight(),  d.guiScale(),
+        ui.GUIWidth, ui.GUIHeight,    d.surfaceLosses(), fleet,
+        fleetAlpha};
+    const bool repeated =
+        !fleetRedrawn && !calls.unstable && window == k.window && calls == k.calls;
+    if (repeated && k.valid && k.picture.drawing == &d) {
+        d.drawSurface(k.picture.surface, 0, 0, 1);
+        // The window still lists the texts it shows.
+        for (const std::string& t : calls.texts) d.noteShownText(t);
+        KeptLayerCapture::leaveState(calls, d);
+        return;
+    }
+    KeptLayerCapture::replay(calls, d);
+    if (fleet >= 0) d.drawSurface(fleet, 0, 0, fleetAlpha);
+    k.valid = repeated && k.picture.keep(d, ui.GUIWidth, ui.GUIHeight);
+    k.window = window;
+    k.calls = std::move(calls);
+}
+
+}  // namespace
+
+void scr_CombatReplayDraw(const Game& g, Drawing& d) {
+    const obj_CombatReplay& r = g.CombatReplay;
+    if (!r.Exists || !r.ReplayLoaded) return;
+    const double w = g.UIController.GUIWidth, h = g.UIController.GUIHeight;
+    const double intro = r.ReplayIntro;
+    if (intro < kReplayDarkenFrames) {
+        drawStillLayers(g, d);
+    } else {
+        const double fadeIn = clamp01((intro - kReplayDarkenFrames) / 24);
         const int stride = std::max(1, (r.ReplayEntityCount + 23) / 24);
-        bool image = false;
+        // The fleet image is drawn into its own surface before anything reaches the window.
+        bool image = false, redrawn = false;
         if (r.ReplayDenseMode) {
-            if (r.ReplayFleetSurfaceDirty || r.ReplayFleetSurface < 0)
+            if (r.ReplayFleetSurfaceDirty || r.ReplayFleetSurface < 0) {
                 scr_CombatReplaySurfaceRebuild(g, d);
+                redrawn = true;
+            }
             image = r.ReplayFleetSurface >= 0;
         }
+        drawStill(g, d, image ? r.ReplayFleetSurface : -1, fadeIn, redrawn);
         Discs discs;
         if (image) {
-            d.drawSurface(r.ReplayFleetSurface, 0, 0, fadeIn);
             for (int e : r.ReplayActiveEffectEntityAR)
                 drawEntity(g, d, discs, size_t(e), true, stride);
         } else {
