@@ -404,7 +404,6 @@ void drawStill(const Game& g, Drawing& d, int fleet, double fleetAlpha, bool fle
 void scr_CombatReplayDraw(const Game& g, Drawing& d) {
     const obj_CombatReplay& r = g.CombatReplay;
     if (!r.Exists || !r.ReplayLoaded) return;
-    const double w = g.UIController.GUIWidth, h = g.UIController.GUIHeight;
     const double intro = r.ReplayIntro;
     if (intro < kReplayDarkenFrames) {
         drawStillLayers(g, d);
