@@ -37,7 +37,8 @@ struct InputUnbuiltOps {
     bool (*ReaderInput)(Game&) = scr_ReaderInput;
     VictoryButtons (*VictoryGeometry)(Game&) = nullptr;
     void (*ColorMenuInput)(Game&) = scr_ColorMenuInput;
-    // The developer build's F8, F5 and F12: run a few combats and build a big galaxy, to watch.
+    // A host in development mode: F8 checks first strikes and crippling shots, F5 times a
+    // large galaxy, F12 logs a mixed-fleet combat.
     void (*TestAsteroidBaseFirstStrike)(Game&) = devKeyFirstStrikeCheck;
     void (*TestCripplingShots)(Game&) = devKeyCripplingCheck;
     void (*ScalabilityTests)(Game&) = devKeyScaleCheck;

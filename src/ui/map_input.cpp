@@ -355,19 +355,19 @@ void keyboardTable(Game& g) {
         inputCommand(g, "ToggleOrders");
     if (pressed(g, Key::F7)) inputSession(g, "Start");
     const bool devHost = s.DevelopmentMode && s.NetworkMode == 1;
-    auto selfTest = [&g](void (*op)(Game&), const char* name) {
+    auto runCheck = [&g](void (*op)(Game&), const char* name) {
         if (!op) return;
         op(g);
         inputCalled(g, name, "");
     };
     if (devHost && pressed(g, Key::F8)) {
-        selfTest(kInputUnbuilt.TestAsteroidBaseFirstStrike, "scr_TestAsteroidBaseFirstStrike");
-        selfTest(kInputUnbuilt.TestCripplingShots, "scr_TestCripplingShots");
+        runCheck(kInputUnbuilt.TestAsteroidBaseFirstStrike, "scr_TestAsteroidBaseFirstStrike");
+        runCheck(kInputUnbuilt.TestCripplingShots, "scr_TestCripplingShots");
     }
     if (devHost && pressed(g, Key::F5))
-        selfTest(kInputUnbuilt.ScalabilityTests, "scr_ScalabilityTests");
+        runCheck(kInputUnbuilt.ScalabilityTests, "scr_ScalabilityTests");
     if (devHost && pressed(g, Key::F12))
-        selfTest(kInputUnbuilt.TestMixedFleetCombatLog, "scr_TestMixedFleetCombatLog");
+        runCheck(kInputUnbuilt.TestMixedFleetCombatLog, "scr_TestMixedFleetCombatLog");
 }
 
 }  // namespace
