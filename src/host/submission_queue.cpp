@@ -78,27 +78,28 @@ void answerLocalWithdrawal(Game& g, bool withdrawn) {
     }
 }
 
-// The withdrawal as an idle host carries it out: at once, answered, and shown to every seat.
-void withdraw(Game& g, const QueuedSubmission& q) {
-    const bool withdrawn =
-        scr_NetworkCancelSubmission(g, q.peer + 1, q.campaignHigh, q.campaignLow, q.round).run();
-    if (withdrawn) scr_NetworkBroadcast(g).run();
+// The host player's own withdrawal has no socket: it is answered on the host's screen.
+void answer(Game& g, const QueuedSubmission& q, bool withdrawn) {
     if (q.socket < 0)
         answerLocalWithdrawal(g, withdrawn);
     else
         answerWithdrawal(g, q.socket, withdrawn);
 }
 
+// The withdrawal as an idle host carries it out: at once, answered, and shown to every seat.
+void withdraw(Game& g, const QueuedSubmission& q) {
+    const bool withdrawn =
+        scr_NetworkCancelSubmission(g, q.peer + 1, q.campaignHigh, q.campaignLow, q.round).run();
+    if (withdrawn) scr_NetworkBroadcast(g).run();
+    answer(g, q, withdrawn);
+}
+
 void queueWithdrawal(Game& g, QueuedSubmission q) {
     q.withdrawal = true;
-    if (!scr_ServerWorldBusy(g)) {
+    if (!scr_ServerWorldBusy(g))
         withdraw(g, q);
-    } else if (!enqueue(g, q)) {
-        if (q.socket < 0)
-            answerLocalWithdrawal(g, false);
-        else
-            answerWithdrawal(g, q.socket, false);
-    }
+    else if (!enqueue(g, q))
+        answer(g, q, false);
 }
 
 void submit(Game& g, QueuedSubmission q, bool local) {

@@ -21,17 +21,21 @@ void Drawing::drawLines(const std::vector<double>& xy, double width) {
 
 void Drawing::fillCircles(const std::vector<Disc>& discs, BlendMode mode) {
     std::vector<Vertex> tri;
+    tri.reserve(discs.size() * 3 * 8);
     for (const Disc& c : discs) {
         if (!(c.radius > 0)) continue;
         // Small discs (a crowd of hit flashes) need few sides.
         const int sides = std::clamp(static_cast<int>(c.radius / 1.5), 8, 24);
+        // Each side starts where the one before ended: one angle's sine and cosine per side.
+        Vertex rim{c.x + c.radius, c.y, c.colour, c.alpha};
         for (int k = 0; k < sides; ++k) {
-            const double t0 = 2 * kPi * k / sides, t1 = 2 * kPi * (k + 1) / sides;
+            const double t = 2 * kPi * (k + 1) / sides;
+            const Vertex next{c.x + c.radius * std::cos(t), c.y + c.radius * std::sin(t), c.colour,
+                              c.alpha};
             tri.push_back({c.x, c.y, c.colour, c.alpha});
-            tri.push_back(
-                {c.x + c.radius * std::cos(t0), c.y + c.radius * std::sin(t0), c.colour, c.alpha});
-            tri.push_back(
-                {c.x + c.radius * std::cos(t1), c.y + c.radius * std::sin(t1), c.colour, c.alpha});
+            tri.push_back(rim);
+            tri.push_back(next);
+            rim = next;
         }
     }
     if (!tri.empty()) drawVertices(tri, mode);

@@ -11,14 +11,7 @@
 inline constexpr size_t kMapKeptStages = 2;
 struct MapKeptLayers {
     // The window and drawing the calls were made for.
-    struct Window {
-        const Drawing* drawing = nullptr;
-        int width = 0, height = 0;
-        double guiScale = 0, guiWidth = 0, guiHeight = 0;
-        uint64_t losses = 0;
-        bool operator==(const Window&) const = default;
-    };
-    Window window;
+    KeptWindow window;
     // The last frame's calls by stage, and how many stages from the first the picture holds.
     std::array<KeptCalls, kMapKeptStages> last;
     size_t kept = 0;

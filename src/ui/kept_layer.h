@@ -41,6 +41,20 @@ struct KeptCalls {
     bool operator==(const KeptCalls& o) const;
 };
 
+// The window a kept picture was taken for: another drawing, size or scale, or a lost surface,
+// makes the picture stale.
+struct KeptWindow {
+    const Drawing* drawing = nullptr;
+    int width = 0, height = 0;
+    double guiScale = 0, guiWidth = 0, guiHeight = 0;
+    uint64_t losses = 0;
+    static KeptWindow of(const Drawing& d, double guiWidth, double guiHeight) {
+        return {&d,       d.windowWidth(), d.windowHeight(), d.guiScale(),
+                guiWidth, guiHeight,       d.surfaceLosses()};
+    }
+    bool operator==(const KeptWindow&) const = default;
+};
+
 // A surface of the GUI size that a picture of the window is kept in.
 struct KeptWindowSurface {
     int surface = -1;

@@ -68,11 +68,10 @@ int scriptStar(const obj_ClientController& c, const std::string& which, Shown sh
     auto linked = [&](int i) {
         if (own < 0 || size_t(own) >= c.ConnectionAR.size()) return false;
         const std::vector<int>& links = c.ConnectionAR[size_t(own)];
-        const size_t n = size_t(std::clamp(
-            size_t(own) < c.ConnectionCountAR.size() ? c.ConnectionCountAR[size_t(own)] : 0, 0,
-            int(links.size())));
-        return std::find(links.begin(), links.begin() + std::ptrdiff_t(n), i) !=
-               links.begin() + std::ptrdiff_t(n);
+        const int listed =
+            size_t(own) < c.ConnectionCountAR.size() ? c.ConnectionCountAR[size_t(own)] : 0;
+        const auto end = links.begin() + std::clamp(listed, 0, int(links.size()));
+        return std::find(links.begin(), end, i) != end;
     };
     // The known star nearest the own one that `fits` and `shown` accept (only linked ones when
     // `linkedOnly`), or -1.

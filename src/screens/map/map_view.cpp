@@ -388,8 +388,7 @@ void drawStagesKept(Game& g, Drawing& d, const MapLayerSlots& slots, const MapRe
         calls[i] = std::move(captures[i]->finish());
     }
     const obj_UIController& ui = g.UIController;
-    const MapKeptLayers::Window window{&d,          d.windowWidth(), d.windowHeight(), d.guiScale(),
-                                       ui.GUIWidth, ui.GUIHeight,    d.surfaceLosses()};
+    const KeptWindow window = KeptWindow::of(d, ui.GUIWidth, ui.GUIHeight);
     // How many stages from the first repeat the last frame's calls.
     size_t steady = 0;
     if (window == k.window)

@@ -379,10 +379,8 @@ void drawStill(const Game& g, Drawing& d, int fleet, double fleetAlpha, bool fle
     KeptLayerCapture capture(d);
     drawStillLayers(g, capture);
     KeptCalls& calls = capture.finish();
-    const CombatReplayStillPicture::Window window{
-        &d,          d.windowWidth(), d.windowHeight(),  d.guiScale(),
-        ui.GUIWidth, ui.GUIHeight,    d.surfaceLosses(), fleet,
-        fleetAlpha};
+    const CombatReplayStillPicture::Window window{KeptWindow::of(d, ui.GUIWidth, ui.GUIHeight),
+                                                  fleet, fleetAlpha};
     const bool repeated =
         !fleetRedrawn && !calls.unstable && window == k.window && calls == k.calls;
     if (repeated && k.valid && k.picture.drawing == &d) {

@@ -9,10 +9,7 @@
 struct CombatReplayStillPicture {
     // The window, drawing and fleet image the picture was taken for.
     struct Window {
-        const Drawing* drawing = nullptr;
-        int width = 0, height = 0;
-        double guiScale = 0, guiWidth = 0, guiHeight = 0;
-        uint64_t losses = 0;
+        KeptWindow window;
         int fleetSurface = -1;
         double fleetAlpha = 0;
         bool operator==(const Window&) const = default;
