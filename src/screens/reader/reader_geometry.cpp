@@ -30,124 +30,149 @@ ReaderTextCache& textCache(const Game& g, const Drawing* d) {
 
 }  // namespace
 
-// Steps 1 to 9 of the panel: rectangle, body, buttons, by kind and menu size.
-void readerPanelMetrics(Game& g) {
-    obj_UIController& ui = g.UIController;
-    const int kind = ui.ReaderKind;
+namespace {
+
+struct PanelRect {
+    double left = 0, top = 0, width = 0, height = 0;
+};
+
+// The panel's rectangle by kind: the drawer slides in from the right under the header, the
+// menu and the withdrawal box are centred, every other kind stands full height.
+PanelRect readerPanelRect(const obj_UIController& ui, int kind) {
     const bool large = ui.MenuSize == 2;
     const double W = ui.GUIWidth, H = ui.GUIHeight;
     const double p = std::clamp(ui.PurchaseDrawerProgress, 0.0, 1.0);
-
-    double width = 0, height = 0, left = 0, top = 0;
+    PanelRect r;
     if (kind == 5) {
-        width = std::min(460.0, std::max(340.0, std::floor(0.36 * W)));
-        height = H - ui.MapTop - 16;
-        left = std::floor(W - 72 - width + (1 - p) * (width + 8) + 0.5);
-        top = std::floor(ui.MapTop + 8 + (1 - p) * 18 + 0.5);
+        r.width = std::min(460.0, std::max(340.0, std::floor(0.36 * W)));
+        r.height = H - ui.MapTop - 16;
+        r.left = std::floor(W - 72 - r.width + (1 - p) * (r.width + 8) + 0.5);
+        r.top = std::floor(ui.MapTop + 8 + (1 - p) * 18 + 0.5);
     } else if (kind == 8) {
-        width = std::min(large ? 800.0 : 400.0, W - 32);
-        height = std::min(large ? 530.0 : 390.0, H - 32);
+        r.width = std::min(large ? 800.0 : 400.0, W - 32);
+        r.height = std::min(large ? 530.0 : 390.0, H - 32);
     } else if (kind == 12) {
-        width = std::min(large ? 800.0 : 620.0, W - 32);
-        height = std::min(580.0, H - 32);
+        r.width = std::min(large ? 800.0 : 620.0, W - 32);
+        r.height = std::min(580.0, H - 32);
     } else {
-        width = std::min(large ? 1280.0 : 820.0, W - 32);
-        height = H - 32;
-        top = 16;
+        r.width = std::min(large ? 1280.0 : 820.0, W - 32);
+        r.height = H - 32;
+        r.top = 16;
     }
-    if (kind != 5) left = (W - width) / 2;
-    if (kind == 8 || kind == 12) top = (H - height) / 2;
+    if (kind != 5) r.left = (W - r.width) / 2;
+    if (kind == 8 || kind == 12) r.top = (H - r.height) / 2;
+    return r;
+}
 
-    ui.ReaderLeft = left;
-    ui.ReaderTop = top;
-    ui.ReaderWidth = width;
-    ui.ReaderHeight = height;
-    ui.ReaderBodyX = left + 20;
-    ui.ReaderBodyWidth = std::floor(width - 40);
-    ui.ReaderBodyY = top + (large ? 156 : 92);
-    ui.ReaderBodyHeight = large ? height - 240 : std::floor(height - 150);
+// The body, the close button, tabs, page buttons and menu rows every kind starts from; the
+// result is the extra height a body gives to controls above it.
+double readerBaseMetrics(obj_UIController& ui, const PanelRect& r) {
+    const bool large = ui.MenuSize == 2;
+    ui.ReaderLeft = r.left;
+    ui.ReaderTop = r.top;
+    ui.ReaderWidth = r.width;
+    ui.ReaderHeight = r.height;
+    ui.ReaderBodyX = r.left + 20;
+    ui.ReaderBodyWidth = std::floor(r.width - 40);
+    ui.ReaderBodyY = r.top + (large ? 156 : 92);
+    ui.ReaderBodyHeight = large ? r.height - 240 : std::floor(r.height - 150);
     ui.ReaderCloseWidth = large ? 220 : 100;
     ui.ReaderCloseHeight = large ? 60 : 30;
-    ui.ReaderTabsY = top + (large ? 84 : 48);
+    ui.ReaderTabsY = r.top + (large ? 84 : 48);
     ui.ReaderTabsHeight = large ? 60 : 32;
-    ui.ReaderMergeY = top + (large ? 152 : 84);
+    ui.ReaderMergeY = r.top + (large ? 152 : 84);
     ui.ReaderGroupY = ui.ReaderMergeY;
     ui.ReaderPageWidth = large ? 220 : 110;
     ui.ReaderPageHeight = large ? 60 : 32;
-    ui.ReaderMenuY = top + (large ? 126 : 94);
+    ui.ReaderMenuY = r.top + (large ? 126 : 94);
     ui.ReaderMenuStep = large ? 70 : 48;
     ui.ReaderMenuHeight = large ? 60 : 38;
     ui.ReaderPurchaseControlHeight = large ? 56 : 28;
     ui.ReaderPurchaseItemHeight = large ? 88 : 84;
-    double extra = large ? 76 : 40;
-    if (kind == 5) {
-        ui.ReaderBodyY = top + 96;
-        ui.ReaderCloseWidth = 92;
-        ui.ReaderCloseHeight = 32;
-        ui.ReaderTabsY = top + 50;
-        ui.ReaderTabsHeight = 32;
-        ui.ReaderMergeY = top + 88;
-        ui.ReaderPageWidth = std::floor((width - 50) / 2);
-        ui.ReaderPageHeight = 32;
-        ui.ReaderPurchaseControlHeight = 32;
-        ui.ReaderPurchaseItemHeight = 48;
-        extra = 44;
-    }
+    return large ? 76 : 40;
+}
 
+// The drawer keeps its compact controls at every menu size.
+double readerDrawerMetrics(obj_UIController& ui, const PanelRect& r) {
+    ui.ReaderBodyY = r.top + 96;
+    ui.ReaderCloseWidth = 92;
+    ui.ReaderCloseHeight = 32;
+    ui.ReaderTabsY = r.top + 50;
+    ui.ReaderTabsHeight = 32;
+    ui.ReaderMergeY = r.top + 88;
+    ui.ReaderPageWidth = std::floor((r.width - 50) / 2);
+    ui.ReaderPageHeight = 32;
+    ui.ReaderPurchaseControlHeight = 32;
+    ui.ReaderPurchaseItemHeight = 48;
+    return 44;
+}
+
+// The menu's five rows fit its box; the withdrawal box's two rows stand at its foot.
+void readerMenuRows(obj_UIController& ui, int kind, const PanelRect& r) {
     if (kind == 8) {
-        ui.ReaderMenuStep = std::min(ui.ReaderMenuStep, (height - (ui.ReaderMenuY - top) - 20) / 5);
+        ui.ReaderMenuStep =
+            std::min(ui.ReaderMenuStep, (r.height - (ui.ReaderMenuY - r.top) - 20) / 5);
         ui.ReaderMenuHeight = std::min(ui.ReaderMenuHeight, ui.ReaderMenuStep - 4);
     } else if (kind == 12) {
-        ui.ReaderMenuY = top + height - 2 * ui.ReaderMenuStep - 12;
+        ui.ReaderMenuY = r.top + r.height - 2 * ui.ReaderMenuStep - 12;
     }
+}
 
+void readerCloseButton(obj_UIController& ui, int kind, const PanelRect& r) {
     if (kind == 5) {
-        ui.ReaderCloseX = left + width - ui.ReaderCloseWidth - 10;
-        ui.ReaderCloseY = top + 10;
+        ui.ReaderCloseX = r.left + r.width - ui.ReaderCloseWidth - 10;
+        ui.ReaderCloseY = r.top + 10;
     } else if (kind == 13) {
-        ui.ReaderCloseX = W - 12 - ui.ReaderCloseWidth;
-        ui.ReaderCloseY = H - 12 - ui.ReaderCloseHeight;
+        ui.ReaderCloseX = ui.GUIWidth - 12 - ui.ReaderCloseWidth;
+        ui.ReaderCloseY = ui.GUIHeight - 12 - ui.ReaderCloseHeight;
     } else {
         ui.ReaderCloseX = 12;
         ui.ReaderCloseY = 12;
     }
+}
 
-    if (kind == 7) {
-        Drawing* d = g.platform.drawing();
-        ui.ReaderInstructionsText = std::string(
-            scr_Text(g,
-                     "Select combat groups, then Merge combat orders. Groups must share "
-                     "a planned destination. Ungroup separates their components. "
-                     "Routes and submission priority are preserved."));
-        ui.ReaderInstructionsLineSpacing = std::max(26.0, readerLineHeight(g, d, 0) + 8);
-        ui.ReaderInstructionsX = 8;
-        ui.ReaderInstructionsY = ui.MapTop + 6;
-        ui.ReaderInstructionsWidth = W - 16;
-        const ReaderWrap wrap =
-            readerWrap(g, d, 0, ui.ReaderInstructionsText, ui.ReaderInstructionsWidth - 36);
-        ui.ReaderInstructionsHeight =
-            std::max(48.0, wrap.lines * ui.ReaderInstructionsLineSpacing + 22);
+// The current orders report: an instruction strip across the top, and under it a side
+// panel at the right with its tab, group and merge rows above the body.
+void readerOrdersReportMetrics(const Game& g, obj_UIController& ui) {
+    const bool large = ui.MenuSize == 2;
+    const double W = ui.GUIWidth, H = ui.GUIHeight;
+    Drawing* d = g.platform.drawing();
+    ui.ReaderInstructionsText =
+        std::string(scr_Text(g,
+                             "Select combat groups, then Merge combat orders. Groups must share "
+                             "a planned destination. Ungroup separates their components. "
+                             "Routes and submission priority are preserved."));
+    ui.ReaderInstructionsLineSpacing = std::max(26.0, readerLineHeight(g, d, 0) + 8);
+    ui.ReaderInstructionsX = 8;
+    ui.ReaderInstructionsY = ui.MapTop + 6;
+    ui.ReaderInstructionsWidth = W - 16;
+    const ReaderWrap wrap =
+        readerWrap(g, d, 0, ui.ReaderInstructionsText, ui.ReaderInstructionsWidth - 36);
+    ui.ReaderInstructionsHeight =
+        std::max(48.0, wrap.lines * ui.ReaderInstructionsLineSpacing + 22);
 
-        const double rowHeight = large ? 50 : 34;
-        ui.ReaderWidth = std::min(W - 16, std::max(280.0, std::floor(W / 3)));
-        ui.ReaderLeft = W - 8 - ui.ReaderWidth;
-        ui.ReaderTop = ui.ReaderInstructionsY + ui.ReaderInstructionsHeight + 8;
-        ui.ReaderHeight = H - 8 - ui.ReaderTop;
-        ui.ReaderBodyX = ui.ReaderLeft + 16;
-        ui.ReaderBodyWidth = std::floor(ui.ReaderWidth - 32);
-        ui.ReaderTabsY = ui.ReaderTop + 52;
-        ui.ReaderTabsHeight = rowHeight;
-        ui.ReaderGroupY = ui.ReaderTabsY + rowHeight + 6;
-        ui.ReaderMergeY = ui.ReaderGroupY + rowHeight + 6;
-        ui.ReaderBodyY = ui.ReaderMergeY + rowHeight + 12;
-        ui.ReaderPageWidth = std::floor((ui.ReaderBodyWidth - 10) / 2);
-        ui.ReaderPageHeight = large ? 48 : 32;
-        ui.ReaderPageY = ui.ReaderTop + ui.ReaderHeight - ui.ReaderPageHeight - 10;
-        ui.ReaderBodyHeight = std::max(1.0, std::floor(ui.ReaderPageY - ui.ReaderBodyY - 8));
-    } else {
-        ui.ReaderPageY = top + height - ui.ReaderPageHeight - 10;
-    }
+    const double rowHeight = large ? 50 : 34;
+    ui.ReaderWidth = std::min(W - 16, std::max(280.0, std::floor(W / 3)));
+    ui.ReaderLeft = W - 8 - ui.ReaderWidth;
+    ui.ReaderTop = ui.ReaderInstructionsY + ui.ReaderInstructionsHeight + 8;
+    ui.ReaderHeight = H - 8 - ui.ReaderTop;
+    ui.ReaderBodyX = ui.ReaderLeft + 16;
+    ui.ReaderBodyWidth = std::floor(ui.ReaderWidth - 32);
+    ui.ReaderTabsY = ui.ReaderTop + 52;
+    ui.ReaderTabsHeight = rowHeight;
+    ui.ReaderGroupY = ui.ReaderTabsY + rowHeight + 6;
+    ui.ReaderMergeY = ui.ReaderGroupY + rowHeight + 6;
+    ui.ReaderBodyY = ui.ReaderMergeY + rowHeight + 12;
+    ui.ReaderPageWidth = std::floor((ui.ReaderBodyWidth - 10) / 2);
+    ui.ReaderPageHeight = large ? 48 : 32;
+    ui.ReaderPageY = ui.ReaderTop + ui.ReaderHeight - ui.ReaderPageHeight - 10;
+    ui.ReaderBodyHeight = std::max(1.0, std::floor(ui.ReaderPageY - ui.ReaderBodyY - 8));
+}
 
+// The confirmation at the window's lower right, and the order log's watch button above its
+// body.
+void readerConfirmAndWatch(obj_UIController& ui, int kind, double extra) {
+    const double W = ui.GUIWidth, H = ui.GUIHeight;
     ui.ReaderConfirmWidth = std::min(440.0, W - 24);
     ui.ReaderConfirmHeight = ui.ReaderMenuHeight;
     ui.ReaderConfirmX = W - 12 - ui.ReaderConfirmWidth;
@@ -155,39 +180,60 @@ void readerPanelMetrics(Game& g) {
 
     ui.ReaderWatchX = ui.ReaderBodyX;
     ui.ReaderWatchWidth = ui.ReaderBodyWidth;
-    if (kind == 9) {
-        ui.ReaderBodyY += extra;
-        ui.ReaderBodyHeight -= extra;
-        // Large menus make the panel as wide as the window: one button across it all would
-        // stand out from the halves above it, so it takes a half's width, centred under them.
-        if (large) {
-            ui.ReaderWatchWidth = std::floor((ui.ReaderBodyWidth - 8) / 2);
-            ui.ReaderWatchX =
-                ui.ReaderBodyX + std::floor((ui.ReaderBodyWidth - ui.ReaderWatchWidth) / 2);
-        }
+    if (kind != 9) return;
+    ui.ReaderBodyY += extra;
+    ui.ReaderBodyHeight -= extra;
+    // Large menus make the panel as wide as the window: one button across it all would
+    // stand out from the halves above it, so it takes a half's width, centred under them.
+    if (ui.MenuSize == 2) {
+        ui.ReaderWatchWidth = std::floor((ui.ReaderBodyWidth - 8) / 2);
+        ui.ReaderWatchX =
+            ui.ReaderBodyX + std::floor((ui.ReaderBodyWidth - ui.ReaderWatchWidth) / 2);
     }
-    if (kind == 5) {
-        ui.ReaderEraX = ui.ReaderBodyX;
-        ui.ReaderEraY = ui.ReaderMergeY;
-        ui.ReaderEraWidth = ui.ReaderBodyWidth;
-        ui.ReaderEraHeight = ui.ReaderTabsHeight;
-        ui.ReaderPaymentX = 0;
-        ui.ReaderPaymentY = ui.ReaderMergeY;
-        ui.ReaderPaymentWidth = 0;
-        const obj_ClientController& c = g.ClientController;
-        const int seat = c.LocalPlayerID - 1;
-        if (seat >= 0 && seat < static_cast<int>(c.PlayerRaceIDAR.size()) &&
-            c.PlayerRaceIDAR[size_t(seat)] == 2) {
-            const double half = std::floor(ui.ReaderBodyWidth / 2);
-            ui.ReaderEraWidth = half - 3;
-            ui.ReaderPaymentX = ui.ReaderBodyX + half + 3;
-            ui.ReaderPaymentWidth = ui.ReaderBodyX + ui.ReaderBodyWidth - ui.ReaderPaymentX;
-        }
-        ui.ReaderBodyY += extra;
-        ui.ReaderBodyHeight =
-            std::max(1.0, top + height - ui.ReaderPageHeight - 18 - ui.ReaderBodyY);
-        if (const auto era = readerKindSlots().purchaseEraButton; era != nullptr) era(g);
+}
+
+// The drawer's era button, halved beside the payment toggle for the race that has one, and
+// its body below them.
+void readerDrawerBody(Game& g, obj_UIController& ui, const PanelRect& r, double extra) {
+    ui.ReaderEraX = ui.ReaderBodyX;
+    ui.ReaderEraY = ui.ReaderMergeY;
+    ui.ReaderEraWidth = ui.ReaderBodyWidth;
+    ui.ReaderEraHeight = ui.ReaderTabsHeight;
+    ui.ReaderPaymentX = 0;
+    ui.ReaderPaymentY = ui.ReaderMergeY;
+    ui.ReaderPaymentWidth = 0;
+    const obj_ClientController& c = g.ClientController;
+    const int seat = c.LocalPlayerID - 1;
+    if (seat >= 0 && seat < static_cast<int>(c.PlayerRaceIDAR.size()) &&
+        c.PlayerRaceIDAR[size_t(seat)] == 2) {
+        const double half = std::floor(ui.ReaderBodyWidth / 2);
+        ui.ReaderEraWidth = half - 3;
+        ui.ReaderPaymentX = ui.ReaderBodyX + half + 3;
+        ui.ReaderPaymentWidth = ui.ReaderBodyX + ui.ReaderBodyWidth - ui.ReaderPaymentX;
     }
+    ui.ReaderBodyY += extra;
+    ui.ReaderBodyHeight =
+        std::max(1.0, r.top + r.height - ui.ReaderPageHeight - 18 - ui.ReaderBodyY);
+    if (const auto era = readerKindSlots().purchaseEraButton; era != nullptr) era(g);
+}
+
+}  // namespace
+
+// Steps 1 to 9 of the panel: rectangle, body, buttons, by kind and menu size.
+void readerPanelMetrics(Game& g) {
+    obj_UIController& ui = g.UIController;
+    const int kind = ui.ReaderKind;
+    const PanelRect r = readerPanelRect(ui, kind);
+    double extra = readerBaseMetrics(ui, r);
+    if (kind == 5) extra = readerDrawerMetrics(ui, r);
+    readerMenuRows(ui, kind, r);
+    readerCloseButton(ui, kind, r);
+    if (kind == 7)
+        readerOrdersReportMetrics(g, ui);
+    else
+        ui.ReaderPageY = r.top + r.height - ui.ReaderPageHeight - 10;
+    readerConfirmAndWatch(ui, kind, extra);
+    if (kind == 5) readerDrawerBody(g, ui, r, extra);
 }
 
 // Step 11: every row's place in content coordinates, then the scroll bounds.
