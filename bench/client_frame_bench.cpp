@@ -269,7 +269,7 @@ void BM_ClientFrameMapOnlySdlSoftware(benchmark::State& state) {
         if (camera != 2) w.d->invalidate();
         scr_UpdateLayout(*w.g);
         w.d->beginFrame(Rgb{0, 0, 0});
-        scr_MapDraw(*w.g, *w.d);
+        scr_MapDraw(*w.g, *w.d, mapDrawCaches(*w.g));
         w.d->flush();
         state.PauseTiming();
         w.d->endFrame();

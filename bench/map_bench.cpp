@@ -139,7 +139,7 @@ double drawCalls(int zoomCase) {
     Game g(platform);
     if (!setUp(g, root.path.string() + "/saves", zoomCase)) return -1;
     platform.drawing_.log.clear();
-    scr_MapDraw(g, platform.drawing_);
+    scr_MapDraw(g, platform.drawing_, mapDrawCaches(g));
     double calls = 0;
     for (const std::string& l : platform.drawing_.log) calls += l.rfind("view ", 0) != 0;
     return calls;
@@ -158,7 +158,7 @@ void BM_MapFrameRecording(benchmark::State& state) {
     }
     for (auto _ : state) {
         platform.drawing_.log.clear();
-        scr_MapDraw(g, platform.drawing_);
+        scr_MapDraw(g, platform.drawing_, mapDrawCaches(g));
     }
     state.counters["draw_calls"] = double(platform.drawing_.log.size());
 }
@@ -194,12 +194,12 @@ void BM_MapFrameSdlSoftware(benchmark::State& state) {
     auto& d = static_cast<SdlDrawing&>(*p->drawing());
     for (int i = 0; i < 3; ++i) {
         d.beginFrame(Rgb{0, 0, 0});
-        scr_MapDraw(g, d);
+        scr_MapDraw(g, d, mapDrawCaches(g));
         d.endFrame();
     }
     for (auto _ : state) {
         d.beginFrame(Rgb{0, 0, 0});
-        scr_MapDraw(g, d);
+        scr_MapDraw(g, d, mapDrawCaches(g));
         d.flush();  // the map's cost is its drawing, not the presentation
         state.PauseTiming();
         d.invalidate();
@@ -217,7 +217,7 @@ void BM_MapFrameSdlSoftware(benchmark::State& state) {
         g.MapController.KeptLayers = MapKeptLayers{};
         for (int i = 0; i < 3; ++i) {
             d.beginFrame(Rgb{0, 0, 0});
-            scr_MapDraw(g, d);
+            scr_MapDraw(g, d, mapDrawCaches(g));
             if (i != 1)
                 d.requestScreenshot(std::string(png) + std::to_string(zoomCase) +
                                     (i == 0 ? "" : "k") + ".png");
@@ -252,7 +252,7 @@ void movingFrames(benchmark::State& state, Shift shift) {
         cam.ViewX += by;
         cam.CameraX += by;
         d.beginFrame(Rgb{0, 0, 0});
-        scr_MapDraw(g, d);
+        scr_MapDraw(g, d, mapDrawCaches(g));
         d.flush();
         state.PauseTiming();
         d.invalidate();

@@ -80,15 +80,18 @@ std::vector<int> everyStar() {
 
 // The layers in the map's order; the overview-free ones only when asked.
 void drawLayers(Game& g, Drawing& d, const std::vector<int>& stars, bool orbits) {
-    scr_DrawStarVisualLayer(g, d, 0, stars);
-    scr_DrawStarVisualLayer(g, d, 1, stars);
+    obj_ClientController& c = g.ClientController;
+    bool& effects = c.StarEffectsEnabled;
+    const OrbitSeedCache seeds{c.OrbitVisualSeedAR, c.OrbitFleetSignatureAR};
+    scr_DrawStarVisualLayer(g, d, effects, 0, stars);
+    scr_DrawStarVisualLayer(g, d, effects, 1, stars);
     if (orbits) {
-        scr_DrawOrbitLayer(g, d, 0, stars);
+        scr_DrawOrbitLayer(g, d, seeds, 0, stars);
         scr_DrawStructureLayer(g, d, 0, stars);
     }
-    scr_DrawStarVisualLayer(g, d, 2, stars);
+    scr_DrawStarVisualLayer(g, d, effects, 2, stars);
     if (orbits) {
-        scr_DrawOrbitLayer(g, d, 1, stars);
+        scr_DrawOrbitLayer(g, d, seeds, 1, stars);
         scr_DrawStructureLayer(g, d, 1, stars);
     }
 }

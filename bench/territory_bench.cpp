@@ -57,7 +57,10 @@ struct Galaxy {
                     ++c.StarCount;
                 }
     }
-    void frame() { scr_TerritoryDraw(g, d, side, side, -320, -320, side + 320, side + 320); }
+    void frame() {
+        scr_TerritoryDraw(g, d, g.ClientController.TerritoryCache, side, side, -320, -320,
+                          side + 320, side + 320);
+    }
     bool ready() const { return g.ClientController.TerritoryCache->ready; }
 };
 

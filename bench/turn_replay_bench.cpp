@@ -111,7 +111,7 @@ void BM_TurnReplayFrameRecording(benchmark::State& state) {
     scr_CameraCommand(g, "Layout");
     for (auto _ : state) {
         p.drawing_.log.clear();
-        scr_MapDraw(g, p.drawing_);
+        scr_MapDraw(g, p.drawing_, mapDrawCaches(g));
         scr_UIGuiDraw(g, p.drawing_, g.UIController);
     }
     state.counters["draw_calls"] = double(p.drawing_.log.size());

@@ -13,7 +13,6 @@
 #include "screens/gui_frame.h"
 #include "screens/map/map_view.h"
 #include "screens/map/star_visuals.h"
-#include "screens/reader/reader_draw.h"
 #include "screens/replay/combat_replay.h"
 #include "screens/replay/combat_replay_draw.h"
 #include "screens/replay/turn_replay.h"
@@ -119,25 +118,28 @@ void scr_ApplicationStep(Game& g) {
     // After the battle viewer, so a battle that finished this frame is seen finished.
     scr_TurnReplayStep(g);
     if (g.restartRequested) scr_ApplicationRestart(g);
+    // The draw only reads: what the step changed (a panel opened by a key, a snapshot) is laid
+    // out once more before it, so what is drawn is what the next input hit-tests.
+    if (g.platform.drawing() != nullptr) scr_UpdateLayout(g);
 }
 
 void scr_ApplicationDraw(Game& g) {
     Drawing* d = g.platform.drawing();
     if (d == nullptr) return;
-    // The reader's frame changes state (its reconciliation, rows and scroll surface), so it
-    // runs here, before the layers draw from it; it also tells whether its panel hides the map.
-    scr_ReaderDrawPrepare(g);
+    // Drawing reads the state and writes only the caches handed to it.
+    const Game& view = g;
     // The world layer, then the GUI over it. A dedicated host draws no map, and neither does
     // a frame whose GUI covers the whole window (intro, title menus, lobby, a full-window
     // reader panel): an unseen map costs a frame's drawing and would only keep an idle screen
     // from being left out as unchanged.
-    const GuiFrameValues v = guiFrameValues(g, false);
-    const bool covered = g.global.StartupPresentationPhase < 2 || v.TitleHierarchySurface ||
-                         v.LobbyLayoutActive || guiFrameCoversWorld(g);
-    if (!g.ServerController.DedicatedRenderDisabled && !covered) scr_MapDraw(g, *d);
-    const GuiFrameReport frame = scr_UIGuiDraw(g, *d, g.UIController);
+    const GuiFrameValues v = guiFrameValues(view, false);
+    const bool covered = view.global.StartupPresentationPhase < 2 || v.TitleHierarchySurface ||
+                         v.LobbyLayoutActive || guiFrameCoversWorld(view);
+    if (!view.ServerController.DedicatedRenderDisabled && !covered)
+        scr_MapDraw(view, *d, mapDrawCaches(g));
+    const GuiFrameReport frame = scr_UIGuiDraw(view, *d, g.UIController);
     // The combat replay viewer's own draw comes after the screens, over them.
-    if (frame.exit.empty() || frame.exit == "TurnReplay") scr_CombatReplayDraw(g, *d);
+    if (frame.exit.empty() || frame.exit == "TurnReplay") scr_CombatReplayDraw(view, *d);
     // This host's screen shows the approval prompt to whoever sits at it, so a new device's
     // first claim waits for that player's decision instead of being trusted unasked.
     if (frame.approvalStepReached) g.ServerController.PrivateSeatPromptDrawn = true;

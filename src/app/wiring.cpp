@@ -34,7 +34,6 @@
 #include "host/session_verbs.h"
 #include "net/network_dispatcher.h"
 #include "screens/lobby/lobby_verbs.h"
-#include "screens/map/star_visuals.h"
 #include "screens/replay/combat_replay.h"
 #include "screens/replay/turn_replay.h"
 #include "screens/title/title_menus.h"
@@ -110,8 +109,6 @@ void wireClient(Game& g) {
     c.VerbOwners = {privatePairCommand,      accountClientCommand, sessionVerbCommand,
                     titleVerbCommand,        lobbyVerbCommand,     devtoolsVerbCommand,
                     combatReplayVerbCommand, turnReplayVerbCommand};
-    // Star picking follows each star's drawn size.
-    c.StarVisualRadius = [](Game& gg, int star) { return starVisualRadiusOf(gg, star); };
 }
 
 // host/: the session commands lead back to the title menus.
@@ -173,7 +170,6 @@ std::vector<SeamState> wiringSeamStates(const Game& g) {
     add("ClientSeams::OpenTextPrompt", bool(c.OpenTextPrompt));
     add("ClientSeams::VerbOwners", c.VerbOwners.size() == 8);
     add("ClientSeams::TutorialOpen", bool(c.TutorialOpen));
-    add("ClientSeams::StarVisualRadius", bool(c.StarVisualRadius));
     add("ClientSeams::RestartGame", bool(c.RestartGame));
     const AccountSeams& a = g.ServerController.AccountSeam;
     add("AccountSeams::scr_NetworkDisconnect", bool(a.scr_NetworkDisconnect));

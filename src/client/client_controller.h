@@ -48,9 +48,6 @@ struct ClientSeams {
     std::vector<ClientVerbOwner> VerbOwners;
     // Opens a tutorial topic with its title and body.
     std::function<void(Game&, int, const std::string&, const std::string&)> TutorialOpen;
-    // The drawn radius in world units of a star's visual size option (star index); without
-    // it nothing is drawn and a star's hit radius keeps its floor.
-    std::function<double(Game&, int)> StarVisualRadius;
     // Restarts the application ("RestartGame") after the current command.
     std::function<void(Game&)> RestartGame;
     // Opens the text prompt with a purpose, its prompt (looked up) and its starting text.

@@ -71,7 +71,7 @@ bool scr_MergeCombatOrders(Game& g, bool ungroup) {
     return true;
 }
 
-int scr_ClientStarCombatEntityCount(Game& g, int starIndex) {
+int scr_ClientStarCombatEntityCount(const Game& g, int starIndex) {
     const obj_ClientController& c = g.ClientController;
     if (starIndex < 0 || starIndex >= c.StarCount || size_t(starIndex) >= c.StarUnitsAR.size())
         return 0;

@@ -13,7 +13,7 @@ bool scr_MergeCombatOrders(Game& g, bool ungroup);
 // One more than the largest group or payment value of any queued row, at least 1.
 uint32_t clientNextCombatGroup(Game& g);
 // Units plus standing structures with hit points at the star (star index).
-int scr_ClientStarCombatEntityCount(Game& g, int starIndex);
+int scr_ClientStarCombatEntityCount(const Game& g, int starIndex);
 
 // Makes the queue the host's stored copy of the submission; false, nothing changed, for an
 // echo of another campaign or round, a malformed message, or without a running seat.

@@ -6,6 +6,7 @@
 #include "client/combat_groups.h"
 #include "client/order_queue.h"
 #include "client/route_planning.h"
+#include "client/star_visual_size.h"
 #include "game.h"
 #include "sim/world_state.h"
 #include "text/text.h"
@@ -123,8 +124,8 @@ int clientStarAtPoint(Game& g, double px, double py) {
         if (!c.StarKnownAR[size_t(i)]) continue;
         double x = 0, y = 0;
         clientStarGuiPosition(g, i, x, y);
-        // Without the screens' star art nothing is drawn, and the hit radius keeps its floor.
-        double drawn = c.Seams.StarVisualRadius ? c.Seams.StarVisualRadius(g, i) : 0;
+        // The hit area follows the star's drawn size.
+        double drawn = starVisualRadiusOf(g, i);
         if (farOut) drawn = std::max(23.0, 6 * scale);
         const double radius = std::max(32.0, drawn / scale + 12);
         const double d = std::hypot(px - x, py - y);

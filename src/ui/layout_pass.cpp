@@ -15,6 +15,7 @@
 #include "screens/ingame/turn_log.h"
 #include "screens/layout_chain.h"
 #include "screens/lobby/lobby_layout.h"
+#include "screens/reader/reader_draw.h"
 #include "screens/session/campaign_chooser.h"
 #include "screens/session/host_setup.h"
 #include "screens/session/join_mode.h"
@@ -363,5 +364,7 @@ void scr_UpdateLayout(Game& g) {
     uiGalaxyOptionsHelpStep(g, ui.LobbyLayoutActive);
     uiPlaceNavigationRoles(g);
     runSteps(g, LayoutPhase::TutorialTarget);
+    // The reader's panel from the geometry above, so that drawing only reads it.
+    scr_ReaderLayout(g);
     // The program draws straight to the window: there is no main render surface to resize.
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "platform/ini.h"
 #include "test_support.h"
 #include "text/text.h"
+#include "ui/layout_pass.h"
+#include "ui/ui_controller.h"
 
 namespace {
 
@@ -41,6 +44,44 @@ TEST(Application, DedicatedHostDrawsNothingAndGetsTheLongerSlice) {
     scr_ApplicationCreate(t->game);
     EXPECT_TRUE(t->game.ServerController.DedicatedRenderDisabled);
     EXPECT_TRUE(scr_ApplicationHeadless(t->game));
+}
+
+// A panel a key opens during the step is drawn in that frame as a fresh layout pass lays it
+// out: the draw only reads, so the step's own last pass must have fitted it.
+TEST(Application, APanelOpenedInTheStepIsDrawnLaidOutInThatFrame) {
+    auto t = makeTestGame();
+    Game& g = t->game;
+    scr_ApplicationCreate(g);
+    g.global.StartupPresentationPhase = 2;
+    auto frame = [&] {
+        scr_ApplicationBeginStep(g);
+        scr_ApplicationStep(g);
+        t->platform.drawing_.log.clear();
+        scr_ApplicationDraw(g);
+        t->platform.input_.nextFrame();
+    };
+    frame();
+    t->platform.input_.press(Key::F1);
+    frame();
+    ASSERT_EQ(g.UIController.ReaderKind, 2);
+    const std::vector<std::string>& log = t->platform.drawing_.log;
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+        return l.rfind("text \"Stats and rules\"", 0) == 0;
+    }));
+    const obj_UIController& ui = g.UIController;
+    const std::vector<double> drawn{ui.ReaderLeft,
+                                    ui.ReaderTop,
+                                    ui.ReaderWidth,
+                                    ui.ReaderBodyHeight,
+                                    double(ui.ReaderCount),
+                                    double(ui.ReaderMaxScroll),
+                                    double(ui.ReaderSurfaceWidth)};
+    scr_UpdateLayout(g);
+    EXPECT_EQ(drawn,
+              (std::vector<double>{ui.ReaderLeft, ui.ReaderTop, ui.ReaderWidth, ui.ReaderBodyHeight,
+                                   double(ui.ReaderCount), double(ui.ReaderMaxScroll),
+                                   double(ui.ReaderSurfaceWidth)}));
+    EXPECT_GT(ui.ReaderCount, 0);
 }
 
 // The text prompt's OK runs its session command (once never reached from the dialog).

@@ -241,7 +241,7 @@ TEST(FrameHeader, TheHeaderStartsRightOfWhateverStandsInTheTopLeftCorner) {
             k.setUp(t);
             scr_UpdateLayout(t.g);
             scr_UpdateLayout(t.g);
-            scr_ReaderDrawPrepare(t.g);
+            scr_ReaderLayout(t.g);
             t.frame();
             const double start = k.start(t.ui());
             ASSERT_GT(start, 0);

@@ -351,7 +351,7 @@ TEST(InGamePanels, TheOrdersReportTakesThePlanPanelsPlace) {
         t.ui().ReaderKind = kind;
         t.layout();
         ASSERT_TRUE(t.ui().MainMapActions);
-        scr_ReaderDrawPrepare(t.g);
+        scr_ReaderLayout(t.g);
         t.frame();
         const bool open = kind == 7;
         EXPECT_EQ(t.drew("PLAN YOUR TURN"), !open);
@@ -397,7 +397,7 @@ TEST(InGamePanels, PagesOverTheMapHideTheButtonsTheyCover) {
 
         t.ui().ReaderKind = k.kind;
         t.layout();
-        scr_ReaderDrawPrepare(t.g);
+        scr_ReaderLayout(t.g);
         ASSERT_EQ(t.ui().ReaderKind, k.kind);
         t.frame();
         for (const std::string& label : under) {
@@ -434,7 +434,7 @@ TEST(InGamePanels, PanelTextsEndBeforeTheQuickButtons) {
             t.ui().MenuSize = size;
             k.setUp(t);
             t.layout();
-            scr_ReaderDrawPrepare(t.g);
+            scr_ReaderLayout(t.g);
             const std::vector<std::string> log = t.panelTexts(k.heading, 4);
             ASSERT_EQ(log.size(), 4u);
             const ReaderQuickRects q = readerQuickRectsFor(t.ui());

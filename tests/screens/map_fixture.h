@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "screens/map/map_layers.h"
 #include "screens/map/map_view.h"
 #include "screens_fixture.h"
 
@@ -50,7 +49,7 @@ struct MapGame : ScreensGame {
     }
     void draw(const MapLayerSlots& slots = {}) {
         d.log.clear();
-        scr_MapDraw(g, d, slots);
+        scr_MapDraw(g, d, mapDrawCaches(g), slots);
     }
     bool logged(const std::string& line) const {
         for (const std::string& l : d.log)

@@ -37,7 +37,7 @@ TEST(MapView, SceneListsVisibleKnownStarsAndEachRouteOnce) {
     m.c().StarConnectionsKnownAR[2] = false;
     m.c().StarKnownAR[4] = false;
     m.camera(0, 0, 1);
-    const MapDrawScene& s = scr_MapDrawScene(m.g, scr_MapDrawBounds(m.g));
+    const MapDrawScene& s = scr_MapDrawScene(m.g, m.c().MapDrawCache, scr_MapDrawBounds(m.g));
     EXPECT_EQ(s.view, (MapRect{-1280, -1280, 1280, 1280}));
     EXPECT_EQ(s.stars, (std::vector<int>{0, 2, 3}));
     EXPECT_EQ(s.routes, (std::vector<std::pair<int, int>>{{0, 1}, {0, 2}}));
@@ -78,11 +78,12 @@ TEST(MapView, SceneIsKeptUntilTheViewLeavesItsGuardOrItsSourcesChange) {
         m.galaxy(3);
         m.c().StarKnownAR[2] = false;
         m.camera(0, 0, 1);
-        scr_MapDrawScene(m.g, scr_MapDrawBounds(m.g), slots);
+        scr_MapDrawScene(m.g, m.c().MapDrawCache, scr_MapDrawBounds(m.g), slots);
         // A mark that only a rebuild removes.
         m.c().MapDrawCache->routes.push_back({-1, -1});
         k.change(m);
-        const MapDrawScene& s = scr_MapDrawScene(m.g, scr_MapDrawBounds(m.g), slots);
+        const MapDrawScene& s =
+            scr_MapDrawScene(m.g, m.c().MapDrawCache, scr_MapDrawBounds(m.g), slots);
         EXPECT_EQ(s.routes.empty() || s.routes.back().first != -1, k.rebuilt);
     }
 }
@@ -92,11 +93,12 @@ int g_orbitCalls = 0, g_territoryCalls = 0, g_replayCalls = 0;
 MapLayerSlots countingSlots() {
     MapLayerSlots s;
     s.starVisualRadius = [](const Game&, int) { return 30.0; };
-    s.orbitLayer = [](Game&, Drawing&, int, const std::vector<int>&) { ++g_orbitCalls; };
-    s.territoryDraw = [](Game&, Drawing&, double, double, double, double, double, double) {
-        ++g_territoryCalls;
+    s.orbitLayer = [](const Game&, Drawing&, MapDrawCaches&, int, const std::vector<int>&) {
+        ++g_orbitCalls;
     };
-    s.turnReplayMap = [](Game&, Drawing&) { ++g_replayCalls; };
+    s.territoryDraw = [](const Game&, Drawing&, std::optional<TerritoryCacheRecord>&, double,
+                         double, double, double, double, double) { ++g_territoryCalls; };
+    s.turnReplayMap = [](const Game&, Drawing&) { ++g_replayCalls; };
     return s;
 }
 
@@ -304,7 +306,8 @@ TEST(MapView, BottomLayersAreKeptOnceTheirCallsRepeatAndRedrawnWhenAnythingChang
 
     // Moving star layers are drawn every frame over the kept bottom layers.
     MapLayerSlots moving;
-    moving.starVisualLayer = [](Game& g, Drawing& d, int layer, const std::vector<int>&) {
+    moving.starVisualLayer = [](const Game& g, Drawing& d, MapDrawCaches&, int layer,
+                                const std::vector<int>&) {
         if (layer == 1) d.line(-7, -7, double(g.platform.clock().runMs()), -7, 1);
     };
     KeptMap stars;

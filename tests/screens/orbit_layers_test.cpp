@@ -37,8 +37,9 @@ TEST(OrbitIcons, OneIconForEveryTenShipsOrPart) {
     }
     // Every icon is drawn once, in the layer its seed gives it.
     m.fleet(0, 1, {25, 3});
-    EXPECT_EQ(
-        icons(m.drawn(scr_DrawOrbitLayer, 0, {0})) + icons(m.drawn(scr_DrawOrbitLayer, 1, {0})), 4);
+    EXPECT_EQ(icons(m.drawn(mapLayerSlots().orbitLayer, 0, {0})) +
+                  icons(m.drawn(mapLayerSlots().orbitLayer, 1, {0})),
+              4);
 }
 
 TEST(OrbitIcons, FleetSignatureAndReseeding) {
@@ -47,7 +48,7 @@ TEST(OrbitIcons, FleetSignatureAndReseeding) {
     m.fleet(0, 1, {25, 3});
     EXPECT_EQ(orbitFleetSignature(m.g, 0), 1938273383);
 
-    (void)m.drawn(scr_DrawOrbitLayer, 0, {0});
+    (void)m.drawn(mapLayerSlots().orbitLayer, 0, {0});
     EXPECT_EQ(m.c().OrbitFleetSignatureAR[0], 1938273383);
     const std::vector<int> seeds = m.c().OrbitVisualSeedAR[0];
     ASSERT_EQ(seeds.size(), 4u);
@@ -57,12 +58,12 @@ TEST(OrbitIcons, FleetSignatureAndReseeding) {
     }
     // The same fleet keeps its orbits from frame to frame.
     m.clock(5000);
-    (void)m.drawn(scr_DrawOrbitLayer, 0, {0});
-    (void)m.drawn(scr_DrawOrbitLayer, 1, {0});
+    (void)m.drawn(mapLayerSlots().orbitLayer, 0, {0});
+    (void)m.drawn(mapLayerSlots().orbitLayer, 1, {0});
     EXPECT_EQ(m.c().OrbitVisualSeedAR[0], seeds);
     // One more ship of any type moves every icon.
     m.fleet(0, 1, {25, 3, 0, 0, 1});
-    (void)m.drawn(scr_DrawOrbitLayer, 1, {0});
+    (void)m.drawn(mapLayerSlots().orbitLayer, 1, {0});
     const std::vector<int>& moved = m.c().OrbitVisualSeedAR[0];
     ASSERT_EQ(moved.size(), 5u);
     for (size_t k = 0; k < 4; ++k) EXPECT_NE(moved[k], seeds[k]) << k;
@@ -70,10 +71,10 @@ TEST(OrbitIcons, FleetSignatureAndReseeding) {
     // Seen without intel, the star keeps its seeds and draws nothing; with no units it forgets.
     m.c().StarIntelAR[0] = false;
     const int64_t kept = m.c().OrbitFleetSignatureAR[0];
-    EXPECT_TRUE(m.drawn(scr_DrawOrbitLayer, 0, {0}).empty());
+    EXPECT_TRUE(m.drawn(mapLayerSlots().orbitLayer, 0, {0}).empty());
     EXPECT_EQ(m.c().OrbitFleetSignatureAR[0], kept);
     m.fleet(0, 1, {0, 0, 0, 0, 0});
-    (void)m.drawn(scr_DrawOrbitLayer, 0, {0});
+    (void)m.drawn(mapLayerSlots().orbitLayer, 0, {0});
     EXPECT_EQ(m.c().OrbitFleetSignatureAR[0], -1);
 }
 
@@ -84,7 +85,7 @@ TEST(OrbitIcons, StoredSeedsMatchTheIconCount) {
     m.fleet(0, 1, {25, 3});
     m.c().OrbitFleetSignatureAR[0] = orbitFleetSignature(m.g, 0);
     m.c().OrbitVisualSeedAR.assign(1, {7});
-    (void)m.drawn(scr_DrawOrbitLayer, 0, {0});
+    (void)m.drawn(mapLayerSlots().orbitLayer, 0, {0});
     EXPECT_EQ(m.c().OrbitVisualSeedAR[0].size(), 4u);
 }
 
@@ -110,12 +111,12 @@ TEST(OrbitIcons, PlaceAlongTheEllipse) {
 TEST(OrbitIcons, AnIconStaysInItsLayerRoundTheWholeOrbit) {
     StarMapGame m(1);
     m.fleet(0, 1, {1});
-    (void)m.drawn(scr_DrawOrbitLayer, 0, {0});
+    (void)m.drawn(mapLayerSlots().orbitLayer, 0, {0});
     const int layer = m.c().OrbitVisualSeedAR[0][0] % 2;
     for (int64_t t = 0; t < 20000; t += 1250) {
         m.clock(t);
-        EXPECT_EQ(icons(m.drawn(scr_DrawOrbitLayer, layer, {0})), 1) << t;
-        EXPECT_EQ(icons(m.drawn(scr_DrawOrbitLayer, 1 - layer, {0})), 0) << t;
+        EXPECT_EQ(icons(m.drawn(mapLayerSlots().orbitLayer, layer, {0})), 1) << t;
+        EXPECT_EQ(icons(m.drawn(mapLayerSlots().orbitLayer, 1 - layer, {0})), 0) << t;
     }
 }
 
@@ -129,8 +130,8 @@ TEST(StructureLayer, PlacesByRowAndIdAndDepth) {
     m.c().StarOwnerAR[0] = 1;
     m.c().PlayerEraAR[0] = 5;
     for (int j = 0; j < m.c().StructureTypeCount; ++j) m.c().StarStructureAR(0, j) = true;
-    const std::vector<std::string> behind = m.drawn(scr_DrawStructureLayer, 0, {0});
-    const std::vector<std::string> front = m.drawn(scr_DrawStructureLayer, 1, {0});
+    const std::vector<std::string> behind = m.drawn(mapLayerSlots().structureLayer, 0, {0});
+    const std::vector<std::string> front = m.drawn(mapLayerSlots().structureLayer, 1, {0});
     EXPECT_EQ(structures(behind) + structures(front), m.c().StructureTypeCount);
     // Row 0 of star id 1 at 184 degrees stands just below the centre: in front, at era 5's scale.
     ASSERT_FALSE(front.empty());
@@ -150,16 +151,16 @@ TEST(StructureLayer, OnlyOwnedSeenStarsShowStructures) {
         for (int j = 0; j < m.c().StructureTypeCount; ++j) m.c().StarStructureAR(s, j) = true;
     m.c().StarOwnerAR = {1, 0, 3};  // 3 is beyond the two players
     auto both = [&](const std::vector<int>& stars) {
-        return structures(m.drawn(scr_DrawStructureLayer, 0, stars)) +
-               structures(m.drawn(scr_DrawStructureLayer, 1, stars));
+        return structures(m.drawn(mapLayerSlots().structureLayer, 0, stars)) +
+               structures(m.drawn(mapLayerSlots().structureLayer, 1, stars));
     };
     EXPECT_EQ(both({0}), 9);
     EXPECT_EQ(both({1, 2}), 0);
     m.c().StarIntelAR[0] = false;
     m.fleet(0, 1, {30});
     EXPECT_EQ(both({0}), 0);
-    EXPECT_TRUE(m.drawn(scr_DrawOrbitLayer, 0, {0}).empty());
-    EXPECT_TRUE(m.drawn(scr_DrawOrbitLayer, 1, {0}).empty());
+    EXPECT_TRUE(m.drawn(mapLayerSlots().orbitLayer, 0, {0}).empty());
+    EXPECT_TRUE(m.drawn(mapLayerSlots().orbitLayer, 1, {0}).empty());
 }
 
 // One star with two icons and one structure, both layers of each: the whole drawing.
@@ -176,9 +177,11 @@ TEST(OrbitLayers, GoldenLogOfOneStar) {
     std::string joined;
     for (int layer = 0; layer < 2; ++layer) {
         joined += "orbit " + std::to_string(layer) + "\n";
-        for (const std::string& l : m.drawn(scr_DrawOrbitLayer, layer, {0})) joined += l + "\n";
+        for (const std::string& l : m.drawn(mapLayerSlots().orbitLayer, layer, {0}))
+            joined += l + "\n";
         joined += "structure " + std::to_string(layer) + "\n";
-        for (const std::string& l : m.drawn(scr_DrawStructureLayer, layer, {0})) joined += l + "\n";
+        for (const std::string& l : m.drawn(mapLayerSlots().structureLayer, layer, {0}))
+            joined += l + "\n";
     }
     std::ifstream in(std::string(QV_FIXTURES_DIR) + "/orbit_layers_one_star.txt");
     std::stringstream golden;

@@ -395,7 +395,7 @@ std::string firstLine(const std::string& text) {
 
 std::vector<VisibleButton> listed(ReaderInput& t) {
     t.frame();
-    scr_ReaderDrawPrepare(t.g);
+    scr_ReaderLayout(t.g);
     std::vector<VisibleButton> out;
     readerVisibleButtons(t.g, 1, out);
     return out;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/map/map_layers.h"
 #include "ui/ui_fixture.h"
 
 struct StarMapGame : UiGame {
@@ -55,10 +56,11 @@ struct StarMapGame : UiGame {
         c().StarUnitsAR[size_t(star)] = units;
         c().StarUnitOwnerAR[size_t(star)] = owner;
     }
-    std::vector<std::string> drawn(void (*layer)(Game&, Drawing&, int, const std::vector<int>&),
-                                   int which, const std::vector<int>& stars) {
+    // A layer of the map's table (mapLayerSlots) drawn with the game's own caches.
+    std::vector<std::string> drawn(MapStarLayerFn layer, int which, const std::vector<int>& stars) {
         d.log.clear();
-        layer(g, d, which, stars);
+        MapDrawCaches caches = mapDrawCaches(g);
+        layer(g, d, caches, which, stars);
         return d.log;
     }
 };

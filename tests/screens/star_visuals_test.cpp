@@ -93,13 +93,13 @@ TEST(StarVisualEffects, TurnOffAndOnWithADeadBand) {
     } steps[] = {{4, true}, {6, false}, {5, false}, {4.5, true}, {5.2, true}, {5.4, false}};
     for (const auto& s : steps) {
         m.cam().WorldScale = s.scale;
-        EXPECT_EQ(scr_StarVisualEffectsAllowed(m.g), s.on) << s.scale;
+        EXPECT_EQ(scr_StarVisualEffectsAllowed(m.g, m.c().StarEffectsEnabled), s.on) << s.scale;
     }
     // With the effects off the glow and corona layers draw nothing, and the bodies still do.
     m.cam().WorldScale = 6;
-    EXPECT_TRUE(m.drawn(scr_DrawStarVisualLayer, 0, {0}).empty());
-    EXPECT_TRUE(m.drawn(scr_DrawStarVisualLayer, 1, {0}).empty());
-    EXPECT_EQ(count(m.drawn(scr_DrawStarVisualLayer, 2, {0}), "sprite star-body-"), 1);
+    EXPECT_TRUE(m.drawn(mapLayerSlots().starVisualLayer, 0, {0}).empty());
+    EXPECT_TRUE(m.drawn(mapLayerSlots().starVisualLayer, 1, {0}).empty());
+    EXPECT_EQ(count(m.drawn(mapLayerSlots().starVisualLayer, 2, {0}), "sprite star-body-"), 1);
 }
 
 TEST(StarVisualScreen, GlowOfTheLargestStarReachesFourTimesItsRadius) {
@@ -120,12 +120,12 @@ TEST(StarVisualLayer, CullsUnknownOffViewAndStrayIndexes) {
     m.c().StarKnownAR[1] = false;
     // The padded view ends 320 units beyond the map area (720 x 4 wide).
     m.c().StarXAR[2] = 720 * 4 + 320.5;
-    EXPECT_TRUE(m.drawn(scr_DrawStarVisualLayer, 2, {1, 2, 3, -1, 99}).empty());
+    EXPECT_TRUE(m.drawn(mapLayerSlots().starVisualLayer, 2, {1, 2, 3, -1, 99}).empty());
     m.c().StarXAR[2] = 720 * 4 + 320;
     // Exactly on the padded edge counts, but its body is off the map area.
-    EXPECT_TRUE(m.drawn(scr_DrawStarVisualLayer, 2, {2}).empty());
+    EXPECT_TRUE(m.drawn(mapLayerSlots().starVisualLayer, 2, {2}).empty());
     m.c().StarXAR[2] = 720 * 4 + 5;
-    EXPECT_EQ(count(m.drawn(scr_DrawStarVisualLayer, 2, {2}), "sprite star-body-"), 1);
+    EXPECT_EQ(count(m.drawn(mapLayerSlots().starVisualLayer, 2, {2}), "sprite star-body-"), 1);
 }
 
 TEST(StarVisualLayer, SimplifiedLookFollowsWhatTheViewerSees) {
@@ -136,9 +136,9 @@ TEST(StarVisualLayer, SimplifiedLookFollowsWhatTheViewerSees) {
     m.c().PlayerPaletteAR[0] = 1;
     m.c().StarOwnerAR[0] = 1;
     m.c().StarIntelAR[1] = false;
-    EXPECT_TRUE(m.drawn(scr_DrawStarVisualLayer, 0, {0, 1, 2}).empty());
-    EXPECT_TRUE(m.drawn(scr_DrawStarVisualLayer, 1, {0, 1, 2}).empty());
-    const std::vector<std::string> log = m.drawn(scr_DrawStarVisualLayer, 2, {0, 1, 2});
+    EXPECT_TRUE(m.drawn(mapLayerSlots().starVisualLayer, 0, {0, 1, 2}).empty());
+    EXPECT_TRUE(m.drawn(mapLayerSlots().starVisualLayer, 1, {0, 1, 2}).empty());
+    const std::vector<std::string> log = m.drawn(mapLayerSlots().starVisualLayer, 2, {0, 1, 2});
     // Owner's colour, unseen grey, unowned neutral; four discs each and no owner ring.
     EXPECT_EQ(count(log, "disc "), 12);
     EXPECT_EQ(count(log, "circle "), 0);
@@ -162,7 +162,8 @@ TEST(StarVisualLayer, GoldenLogsOfOneStar) {
         m.clock(123456);
         std::vector<std::string> log;
         for (int layer = 0; layer < 3; ++layer) {
-            const std::vector<std::string> part = m.drawn(scr_DrawStarVisualLayer, layer, {725});
+            const std::vector<std::string> part =
+                m.drawn(mapLayerSlots().starVisualLayer, layer, {725});
             log.push_back("layer " + std::to_string(layer));
             log.insert(log.end(), part.begin(), part.end());
         }
@@ -182,7 +183,7 @@ TEST(StarVisualArt, PartialArtIsUsedFileByFile) {
     StarMapGame m(1, {"star-body-emerald-white"});
     EXPECT_EQ(m.c().StarVisualBodySpriteAR[6], -1);
     EXPECT_GE(m.c().StarVisualBodySpriteAR[0], 0);
-    const std::vector<std::string> log = m.drawn(scr_DrawStarVisualLayer, 2, {0});
+    const std::vector<std::string> log = m.drawn(mapLayerSlots().starVisualLayer, 2, {0});
     EXPECT_EQ(count(log, "sprite "), 0);
     EXPECT_EQ(count(log, "disc "), 2);
     scr_StarVisualFree(m.g);

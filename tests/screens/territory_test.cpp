@@ -56,7 +56,7 @@ struct TerritoryGame {
     }
     void frame(TerritoryRect v) {
         d.calls.clear();
-        scr_TerritoryDraw(g, d, width, height, v.left, v.top, v.right, v.bottom);
+        scr_TerritoryDraw(g, d, c.TerritoryCache, width, height, v.left, v.top, v.right, v.bottom);
     }
     void frame() { frame({-320, -320, width + 320, height + 320}); }
     const TerritoryCacheRecord& cache() const { return *c.TerritoryCache; }

@@ -583,7 +583,7 @@ TEST(TurnReplayDraw, GoldenFrameOfAMove) {
     t.open();
     for (int f = 0; f < 90; ++f) scr_TurnReplayStep(t.g);
     t.d.log.clear();
-    scr_MapDraw(t.g, t.d);
+    scr_MapDraw(t.g, t.d, mapDrawCaches(t.g));
     scr_UIGuiDraw(t.g, t.d, t.g.UIController);
     std::string joined;
     for (const std::string& l : t.d.log) joined += l + "\n";
@@ -611,7 +611,7 @@ int fleetSprites(int count, double scale, double cameraX) {
     t.g.CameraController.CameraX = cameraX;
     scr_CameraCommand(t.g, "Layout");
     t.d.log.clear();
-    scr_MapDraw(t.g, t.d);
+    scr_MapDraw(t.g, t.d, mapDrawCaches(t.g));
     int n = 0;
     for (const std::string& l : t.d.log) n += l.rfind("sprite spr_Paint_Ship", 0) == 0;
     return n;

@@ -51,7 +51,7 @@ int moveShipRow(const obj_ClientController& c, const OrderRow& row) {
     return r >= 0 ? r : shipIndexFromLibrary(c, 1);
 }
 
-int moveRange(Game& g, const OrderRow& row) {
+int moveRange(const Game& g, const OrderRow& row) {
     return scr_ClientShipStat(g, g.ClientController.LocalPlayerID,
                               moveShipRow(g.ClientController, row), 0);
 }
@@ -79,7 +79,7 @@ void drawManualRoute(const obj_ClientController& c, Drawing& d) {
     }
 }
 
-void drawReviewedRoute(Game& g, Drawing& d) {
+void drawReviewedRoute(const Game& g, Drawing& d) {
     const obj_ClientController& c = g.ClientController;
     if (!clientRowQueued(c, c.ReviewIndex)) return;
     const OrderRow& row = c.PendingOrderAR[size_t(c.ReviewIndex)];
@@ -138,7 +138,7 @@ bool negativeReason(std::string reason) {
 }
 
 // The reviewed order's arrival by the highlights' own walk, ringing the stars between.
-long long walkReviewedRoute(Game& g, Drawing& d, const OrderRow& row, double pulse) {
+long long walkReviewedRoute(const Game& g, Drawing& d, const OrderRow& row, double pulse) {
     const obj_ClientController& c = g.ClientController;
     const int n = std::max(2, routeNodes(row));
     const int range = moveRange(g, row);
@@ -173,13 +173,13 @@ long long walkReviewedRoute(Game& g, Drawing& d, const OrderRow& row, double pul
     return arrival;
 }
 
-void mark(Game& g, Drawing& d, long long id, double dy, std::string_view text) {
+void mark(const Game& g, Drawing& d, long long id, double dy, std::string_view text) {
     const obj_ClientController& c = g.ClientController;
     d.setAlpha(1);
     d.drawText(starX(c, id) - 4, starY(c, id) + dy, text);
 }
 
-void drawHighlightRings(Game& g, Drawing& d, const Highlight& h, double p) {
+void drawHighlightRings(const Game& g, Drawing& d, const Highlight& h, double p) {
     const obj_ClientController& c = g.ClientController;
     d.setColour(h.colour);
     d.setAlign(HAlign::Left, VAlign::Top);
@@ -206,7 +206,7 @@ void drawHighlightRings(Game& g, Drawing& d, const Highlight& h, double p) {
 
 }  // namespace
 
-void scr_DrawMovePreview(Game& g, Drawing& d) {
+void scr_DrawMovePreview(const Game& g, Drawing& d) {
     const obj_ClientController& c = g.ClientController;
     if (!c.ChoosingTarget && !reviewShown(g)) return;
     scr_UIFont(g, d, 0);
@@ -219,7 +219,7 @@ void scr_DrawMovePreview(Game& g, Drawing& d) {
     d.setAlpha(1);
 }
 
-void scr_DrawOrderHighlights(Game& g, Drawing& d) {
+void scr_DrawOrderHighlights(const Game& g, Drawing& d) {
     const obj_ClientController& c = g.ClientController;
     const double p = (std::sin(static_cast<double>(g.platform.clock().runMs()) * 0.012) + 1) / 2;
     Highlight h;

@@ -6,6 +6,6 @@ struct Game;
 class Drawing;
 
 // Runs as the client controller on the world layer (world units), after the routes.
-void scr_DrawMovePreview(Game& g, Drawing& d);
+void scr_DrawMovePreview(const Game& g, Drawing& d);
 // Likewise, last on the world layer.
-void scr_DrawOrderHighlights(Game& g, Drawing& d);
+void scr_DrawOrderHighlights(const Game& g, Drawing& d);

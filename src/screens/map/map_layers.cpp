@@ -10,11 +10,19 @@ namespace {
 
 MapLayerSlots slots() {
     MapLayerSlots s;
-    s.starVisualLayer = [](Game& g, Drawing& d, int layer, const std::vector<int>& stars) {
-        scr_DrawStarVisualLayer(g, d, layer, stars);
+    s.starVisualLayer = [](const Game& g, Drawing& d, MapDrawCaches& caches, int layer,
+                           const std::vector<int>& stars) {
+        scr_DrawStarVisualLayer(g, d, caches.starEffects, layer, stars);
     };
-    s.orbitLayer = scr_DrawOrbitLayer;
-    s.structureLayer = scr_DrawStructureLayer;
+    s.orbitLayer = [](const Game& g, Drawing& d, MapDrawCaches& caches, int layer,
+                      const std::vector<int>& stars) {
+        scr_DrawOrbitLayer(g, d, OrbitSeedCache{caches.orbitSeeds, caches.orbitSignatures}, layer,
+                           stars);
+    };
+    s.structureLayer = [](const Game& g, Drawing& d, MapDrawCaches&, int layer,
+                          const std::vector<int>& stars) {
+        scr_DrawStructureLayer(g, d, layer, stars);
+    };
     s.territoryDraw = scr_TerritoryDraw;
     s.starVisualRadius = starVisualRadiusOf;
     s.starsSimplified = starVisualSimplified;
@@ -39,4 +47,10 @@ const MapLayerSlots kSlots = slots();
 
 const MapLayerSlots& mapLayerSlots() {
     return kSlots;
+}
+
+MapDrawCaches mapDrawCaches(Game& g) {
+    obj_ClientController& c = g.ClientController;
+    return {c.MapDrawCache,      g.MapController.KeptLayers, c.TerritoryCache,
+            c.OrbitVisualSeedAR, c.OrbitFleetSignatureAR,    c.StarEffectsEnabled};
 }

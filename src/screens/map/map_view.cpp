@@ -167,7 +167,7 @@ NpcOverlay npcOverlay(const Game& g) {
     return o;
 }
 
-void drawGrid(Game& g, Drawing& d, const MapRect& v) {
+void drawGrid(const Game& g, Drawing& d, const MapRect& v) {
     const obj_CameraController& cam = g.CameraController;
     const double W = cam.WorldWidth, H = cam.WorldHeight;
     auto lines = [&](double step, Rgb colour, double width) {
@@ -189,7 +189,7 @@ void drawGrid(Game& g, Drawing& d, const MapRect& v) {
     lines(kSector, kSectorLine, 3);
 }
 
-void drawRoutes(Game& g, Drawing& d, const MapDrawScene& m, bool overview) {
+void drawRoutes(const Game& g, Drawing& d, const MapDrawScene& m, bool overview) {
     const obj_ClientController& c = g.ClientController;
     const double scale = g.CameraController.WorldScale;
     if (m.routes.empty()) return;
@@ -207,7 +207,7 @@ void drawRoutes(Game& g, Drawing& d, const MapDrawScene& m, bool overview) {
     d.setAlpha(1);
 }
 
-void drawCrossings(Game& g, Drawing& d, const MapRect& padded, const MapLayerSlots& slots) {
+void drawCrossings(const Game& g, Drawing& d, const MapRect& padded, const MapLayerSlots& slots) {
     const obj_ClientController& c = g.ClientController;
     if (slots.crossingConnection == nullptr) return;
     const int n = mirrorStars(c);
@@ -223,7 +223,7 @@ void drawCrossings(Game& g, Drawing& d, const MapRect& padded, const MapLayerSlo
     }
 }
 
-void drawFleetTracks(Game& g, Drawing& d, const MapDrawScene& m, const MapRect& padded) {
+void drawFleetTracks(const Game& g, Drawing& d, const MapDrawScene& m, const MapRect& padded) {
     const obj_ClientController& c = g.ClientController;
     d.setColour(kFleetTrack);
     d.setAlpha(1);
@@ -247,7 +247,7 @@ void drawNoIntelIcon(Drawing& d, double cx, double cy, double scale) {
     d.line(cx - 5.2, cy - 5.2, cx + 5.2, cy + 5.2, std::max(2.0, scale));
 }
 
-void drawLabel(Game& g, Drawing& d, int s, double radius) {
+void drawLabel(const Game& g, Drawing& d, int s, double radius) {
     const obj_ClientController& c = g.ClientController;
     const bool intel = c.StarIntelAR[size_t(s)];
     const std::string text = mapStarLabel(g, s);
@@ -264,7 +264,7 @@ void drawLabel(Game& g, Drawing& d, int s, double radius) {
     if (!intel) drawNoIntelIcon(d, lx + tw + 11, ly + th / 2, g.CameraController.WorldScale);
 }
 
-void drawNpcLine(Game& g, Drawing& d, const NpcOverlay& o, int s, double radius) {
+void drawNpcLine(const Game& g, Drawing& d, const NpcOverlay& o, int s, double radius) {
     const obj_ServerController& sc = g.ServerController;
     const obj_ClientController& c = g.ClientController;
     const int row = o.player - 1;
@@ -283,7 +283,7 @@ void drawNpcLine(Game& g, Drawing& d, const NpcOverlay& o, int s, double radius)
     d.drawText(c.StarXAR[size_t(s)] + radius + 8, c.StarYAR[size_t(s)] + 8, text);
 }
 
-void drawNpcSummary(Game& g, Drawing& d, const NpcOverlay& o) {
+void drawNpcSummary(const Game& g, Drawing& d, const NpcOverlay& o) {
     const obj_ClientController& c = g.ClientController;
     const int star = c.SelectedStarID - 1;
     std::string text = "NPC: awaiting first evaluation";
@@ -297,7 +297,7 @@ void drawNpcSummary(Game& g, Drawing& d, const NpcOverlay& o) {
     d.drawText(c.StarXAR[size_t(star)] - 100, c.StarYAR[size_t(star)] - 70, text);
 }
 
-void drawRings(Game& g, Drawing& d, int s, double radius, double pulse) {
+void drawRings(const Game& g, Drawing& d, int s, double radius, double pulse) {
     const obj_ClientController& c = g.ClientController;
     const double x = c.StarXAR[size_t(s)], y = c.StarYAR[size_t(s)];
     const int id = c.StarIDAR[size_t(s)];
@@ -315,16 +315,16 @@ void drawRings(Game& g, Drawing& d, int s, double radius, double pulse) {
     d.setAlpha(1);
 }
 
-void runLayer(void (*fn)(Game&, Drawing&, int, const std::vector<int>&), Game& g, Drawing& d,
-              int layer, const std::vector<int>& stars) {
+void runLayer(MapStarLayerFn fn, const Game& g, Drawing& d, MapDrawCaches& caches, int layer,
+              const std::vector<int>& stars) {
     if (fn == nullptr) return;
-    fn(g, d, layer, stars);
+    fn(g, d, caches, layer, stars);
     d.setAlpha(1);
 }
 
 // The backdrop over the whole window, in GUI units so it stays put while the map moves (the
 // frame was cleared to black before); then the world view.
-void drawBackdrop(Game& g, Drawing& d) {
+void drawBackdrop(const Game& g, Drawing& d) {
     const obj_CameraController& cam = g.CameraController;
     const obj_UIController& ui = g.UIController;
     d.clearWorldView();
@@ -336,55 +336,56 @@ void drawBackdrop(Game& g, Drawing& d) {
 }
 
 // Everything beneath the first layer that moves with the clock or the planning state.
-void drawBottom(Game& g, Drawing& d, const MapLayerSlots& slots, const MapRect& padded,
-                bool overview) {
+void drawBottom(const Game& g, Drawing& d, MapDrawCaches& caches, const MapLayerSlots& slots,
+                const MapRect& padded, bool overview) {
     const obj_CameraController& cam = g.CameraController;
     drawBackdrop(g, d);
     if (slots.territoryDraw)
-        slots.territoryDraw(g, d, cam.WorldWidth, cam.WorldHeight, padded.left, padded.top,
-                            padded.right, padded.bottom);
+        slots.territoryDraw(g, d, caches.territory, cam.WorldWidth, cam.WorldHeight, padded.left,
+                            padded.top, padded.right, padded.bottom);
     if (!overview) drawGrid(g, d, padded);
-    const MapDrawScene& scene = scr_MapDrawScene(g, padded, slots);
-    runLayer(slots.starVisualLayer, g, d, 0, scene.stars);
+    const MapDrawScene& scene = scr_MapDrawScene(g, caches.scene, padded, slots);
+    runLayer(slots.starVisualLayer, g, d, caches, 0, scene.stars);
     drawRoutes(g, d, scene, overview);
     if (g.ClientController.CheatPathsVisible) drawCrossings(g, d, padded, slots);
 }
 
 // The star layers and what lies between them: still while the look is simplified and nothing
 // is being planned, moving otherwise.
-void drawStarLayers(Game& g, Drawing& d, const MapLayerSlots& slots, const MapRect& padded,
-                    bool overview) {
-    const MapDrawScene& scene = scr_MapDrawScene(g, padded, slots);
+void drawStarLayers(const Game& g, Drawing& d, MapDrawCaches& caches, const MapLayerSlots& slots,
+                    const MapRect& padded, bool overview) {
+    const MapDrawScene& scene = scr_MapDrawScene(g, caches.scene, padded, slots);
     scr_DrawMovePreview(g, d);
-    runLayer(slots.starVisualLayer, g, d, 1, scene.stars);
+    runLayer(slots.starVisualLayer, g, d, caches, 1, scene.stars);
     if (!overview) {
-        runLayer(slots.orbitLayer, g, d, 0, scene.stars);
-        runLayer(slots.structureLayer, g, d, 0, scene.stars);
+        runLayer(slots.orbitLayer, g, d, caches, 0, scene.stars);
+        runLayer(slots.structureLayer, g, d, caches, 0, scene.stars);
         drawFleetTracks(g, d, scene, padded);
     }
-    runLayer(slots.starVisualLayer, g, d, 2, scene.stars);
+    runLayer(slots.starVisualLayer, g, d, caches, 2, scene.stars);
     if (!overview) {
-        runLayer(slots.orbitLayer, g, d, 1, scene.stars);
-        runLayer(slots.structureLayer, g, d, 1, scene.stars);
+        runLayer(slots.orbitLayer, g, d, caches, 1, scene.stars);
+        runLayer(slots.structureLayer, g, d, caches, 1, scene.stars);
     }
 }
 
-using MapStage = void (*)(Game&, Drawing&, const MapLayerSlots&, const MapRect&, bool);
+using MapStage = void (*)(const Game&, Drawing&, MapDrawCaches&, const MapLayerSlots&,
+                          const MapRect&, bool);
 constexpr MapStage kKeptStages[kMapKeptStages] = {drawBottom, drawStarLayers};
 
 // The stages taken down first. The stages from the first whose calls equal the last frame's
 // on are kept: the window's pixels after them are copied into a surface, and shown from it
 // while they stay equal. The territory's work and the scene's checks still run every frame.
-void drawStagesKept(Game& g, Drawing& d, const MapLayerSlots& slots, const MapRect& padded,
-                    bool overview) {
-    MapKeptLayers& k = g.MapController.KeptLayers;
+void drawStagesKept(const Game& g, Drawing& d, MapDrawCaches& caches, const MapLayerSlots& slots,
+                    const MapRect& padded, bool overview) {
+    MapKeptLayers& k = caches.kept;
     std::array<KeptCalls, kMapKeptStages> calls;
     // Each stage's capture starts in the state the one before left, and asks the real
     // drawing its questions through it.
     std::array<std::unique_ptr<KeptLayerCapture>, kMapKeptStages> captures;
     for (size_t i = 0; i < kMapKeptStages; ++i) {
         captures[i] = std::make_unique<KeptLayerCapture>(i == 0 ? d : *captures[i - 1]);
-        kKeptStages[i](g, *captures[i], slots, padded, overview);
+        kKeptStages[i](g, *captures[i], caches, slots, padded, overview);
         calls[i] = std::move(captures[i]->finish());
     }
     const obj_UIController& ui = g.UIController;
@@ -431,16 +432,17 @@ bool scr_MapDrawSegment(const MapRect& r, double x1, double y1, double x2, doubl
            std::min(y1, y2) <= r.bottom;
 }
 
-const MapDrawScene& scr_MapDrawScene(Game& g, const MapRect& view, const MapLayerSlots& slots) {
-    std::optional<MapDrawScene>& cache = g.ClientController.MapDrawCache;
+const MapDrawScene& scr_MapDrawScene(const Game& g, std::optional<MapDrawScene>& cache,
+                                     const MapRect& view, const MapLayerSlots& slots) {
     const int generation = territoryGeneration(g, slots);
     if (!cache || !sceneCurrent(g, *cache, view, generation))
         cache = buildScene(g, view, generation);
     return *cache;
 }
 
-const MapDrawScene& scr_MapDrawScene(Game& g, const MapRect& view) {
-    return scr_MapDrawScene(g, view, mapLayerSlots());
+const MapDrawScene& scr_MapDrawScene(const Game& g, std::optional<MapDrawScene>& cache,
+                                     const MapRect& view) {
+    return scr_MapDrawScene(g, cache, view, mapLayerSlots());
 }
 
 double mapStarVisualRadius(const Game& g, const MapLayerSlots& slots, int starIndex) {
@@ -463,11 +465,11 @@ std::string mapStarLabel(const Game& g, int s) {
     return text;
 }
 
-void scr_MapDraw(Game& g, Drawing& d) {
-    scr_MapDraw(g, d, mapLayerSlots());
+void scr_MapDraw(const Game& g, Drawing& d, MapDrawCaches caches) {
+    scr_MapDraw(g, d, caches, mapLayerSlots());
 }
 
-void scr_MapDraw(Game& g, Drawing& d, const MapLayerSlots& slots) {
+void scr_MapDraw(const Game& g, Drawing& d, MapDrawCaches caches, const MapLayerSlots& slots) {
     const obj_CameraController& cam = g.CameraController;
     const MapRect padded = scr_MapDrawBounds(g);
     const bool overview = cam.WorldScale > 4;
@@ -481,12 +483,12 @@ void scr_MapDraw(Game& g, Drawing& d, const MapLayerSlots& slots) {
         return;
     }
     if (d.keepsWindowPixels()) {
-        drawStagesKept(g, d, slots, padded, overview);
+        drawStagesKept(g, d, caches, slots, padded, overview);
     } else {
-        drawBottom(g, d, slots, padded, overview);
-        drawStarLayers(g, d, slots, padded, overview);
+        drawBottom(g, d, caches, slots, padded, overview);
+        drawStarLayers(g, d, caches, slots, padded, overview);
     }
-    const MapDrawScene& scene = scr_MapDrawScene(g, padded, slots);
+    const MapDrawScene& scene = scr_MapDrawScene(g, caches.scene, padded, slots);
     const NpcOverlay npc = npcOverlay(g);
 
     const obj_ClientController& c = g.ClientController;

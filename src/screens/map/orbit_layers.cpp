@@ -35,15 +35,15 @@ bool drawableStar(const Game& g, const StarLayerView& view, int star) {
 }
 
 // The icons' seeds of a seen star with a fleet, seeded anew when its fleet changed.
-const std::vector<int>& orbitSeeds(Game& g, int star, size_t icons) {
-    obj_ClientController& c = g.ClientController;
-    if (c.OrbitVisualSeedAR.size() <= size_t(star)) c.OrbitVisualSeedAR.resize(size_t(star) + 1);
-    std::vector<int>& seeds = c.OrbitVisualSeedAR[size_t(star)];
+const std::vector<int>& orbitSeeds(const Game& g, const OrbitSeedCache& cache, int star,
+                                   size_t icons) {
+    if (cache.seeds.size() <= size_t(star)) cache.seeds.resize(size_t(star) + 1);
+    std::vector<int>& seeds = cache.seeds[size_t(star)];
     const int64_t sigma = orbitFleetSignature(g, star);
     // A change that keeps the signature but not the icon count re-seeds too, so that every
     // icon has a seed of its own.
-    if (sigma != c.OrbitFleetSignatureAR[size_t(star)] || seeds.size() != icons) {
-        c.OrbitFleetSignatureAR[size_t(star)] = sigma;
+    if (sigma != cache.signatures[size_t(star)] || seeds.size() != icons) {
+        cache.signatures[size_t(star)] = sigma;
         seeds.resize(icons);
         for (size_t k = 0; k < icons; ++k)
             seeds[k] = 1 + static_cast<int>(
@@ -117,22 +117,23 @@ int structureAngle(int row, int starId) {
     return static_cast<int>(a < 0 ? a + 360 : a);
 }
 
-void scr_DrawOrbitLayer(Game& g, Drawing& d, int layer, const std::vector<int>& stars) {
+void scr_DrawOrbitLayer(const Game& g, Drawing& d, const OrbitSeedCache& cache, int layer,
+                        const std::vector<int>& stars) {
     const StarLayerView view = starLayerView(g);
     const int64_t t = g.platform.clock().runMs();
+    const obj_ClientController& c = g.ClientController;
     for (int s : stars) {
         if (!drawableStar(g, view, s)) continue;
-        obj_ClientController& c = g.ClientController;
-        if (size_t(s) >= c.OrbitFleetSignatureAR.size()) continue;
+        if (size_t(s) >= cache.signatures.size()) continue;
         const int units = size_t(s) < c.StarUnitsAR.size() ? c.StarUnitsAR[size_t(s)] : 0;
         if (units <= 0) {
             // The next fleet here gets orbits of its own.
-            c.OrbitFleetSignatureAR[size_t(s)] = -1;
+            cache.signatures[size_t(s)] = -1;
             continue;
         }
         if (!c.StarIntelAR[size_t(s)]) continue;
         const std::vector<int> rows = orbitIconRows(g, s);
-        const std::vector<int>& seeds = orbitSeeds(g, s, rows.size());
+        const std::vector<int>& seeds = orbitSeeds(g, cache, s, rows.size());
         const int owner = size_t(s) < c.StarUnitOwnerAR.size() ? c.StarUnitOwnerAR[size_t(s)] : 0;
         const OwnerColours col = ownerColours(g, owner);
         const double x = c.StarXAR[size_t(s)], y = c.StarYAR[size_t(s)];
@@ -150,7 +151,7 @@ void scr_DrawOrbitLayer(Game& g, Drawing& d, int layer, const std::vector<int>& 
     }
 }
 
-void scr_DrawStructureLayer(Game& g, Drawing& d, int layer, const std::vector<int>& stars) {
+void scr_DrawStructureLayer(const Game& g, Drawing& d, int layer, const std::vector<int>& stars) {
     const StarLayerView view = starLayerView(g);
     const obj_ClientController& c = g.ClientController;
     for (int s : stars) {

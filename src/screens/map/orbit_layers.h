@@ -8,10 +8,17 @@
 
 struct Game;
 
+// The icons' orbit seeds by star index, and the fleet signature each star's were made for
+// (the client's OrbitVisualSeedAR and OrbitFleetSignatureAR).
+struct OrbitSeedCache {
+    std::vector<std::vector<int>>& seeds;
+    std::vector<int64_t>& signatures;
+};
 // The ship icons of the listed star indexes that belong to the layer (world units).
-void scr_DrawOrbitLayer(Game& g, Drawing& d, int layer, const std::vector<int>& stars);
+void scr_DrawOrbitLayer(const Game& g, Drawing& d, const OrbitSeedCache& cache, int layer,
+                        const std::vector<int>& stars);
 // The structures of the listed star indexes that belong to the layer (world units).
-void scr_DrawStructureLayer(Game& g, Drawing& d, int layer, const std::vector<int>& stars);
+void scr_DrawStructureLayer(const Game& g, Drawing& d, int layer, const std::vector<int>& stars);
 
 // The icons of a star's fleet: one ship type row per icon, ten ships or part of ten each.
 std::vector<int> orbitIconRows(const Game& g, int star);

@@ -75,38 +75,8 @@ void restoreNormal(Drawing& d) {
 
 }  // namespace
 
-int64_t scr_StarVisualHash(const Game& g, int star, int channel, int64_t variant) {
-    constexpr int64_t M = kStarVisualModulus;
-    // Each term is reduced first, so any star, channel or variant stays exact.
-    int64_t v = positiveMod(g.ClientController.ScenarioSeed, M);
-    v += positiveMod(int64_t{star} + 1, M) * 73856093 % M;
-    v += positiveMod(int64_t{channel} + 1, M) * 19349663 % M;
-    v += positiveMod(variant, M) * 83492791 % M;
-    v %= M;
-    return (v * 48271 + 1) % M;
-}
-
-int starVisualLevel(int64_t hash) {
-    // Levels 0 to 2 have 24 chances in 79 each, level 3 has 6 and level 4 one.
-    const int64_t r = hash % 79;
-    if (r < 24) return 0;
-    if (r < 48) return 1;
-    if (r < 72) return 2;
-    if (r < 78) return 3;
-    return 4;
-}
-
-int scr_StarVisualOption(const Game& g, int star, int channel) {
-    return starVisualLevel(scr_StarVisualHash(g, star, channel));
-}
-
 int scr_StarVisualColorOption(const Game& g, int star) {
     return static_cast<int>(scr_StarVisualHash(g, star, 0) % 8);
-}
-
-double scr_StarVisualRadius(int lvl) {
-    static constexpr std::array<double, 4> kRadius = {8, 16, 24, 32};
-    return lvl >= 0 && lvl <= 3 ? kRadius[static_cast<size_t>(lvl)] : 64;
 }
 
 Rgb scr_StarVisualColor(int option, bool highlight) {
@@ -147,8 +117,7 @@ void scr_StarVisualFree(Game& g) {
     g.ClientController.StarVisualFlareSpriteAR.fill(-1);
 }
 
-bool scr_StarVisualEffectsAllowed(Game& g) {
-    bool& on = g.ClientController.StarEffectsEnabled;
+bool scr_StarVisualEffectsAllowed(const Game& g, bool& on) {
     const double largest = 64 / std::max(0.001, g.CameraController.WorldScale);
     if (on && largest < 12)
         on = false;
@@ -203,12 +172,8 @@ bool starVisualSimplified(const Game& g) {
     return cam.WorldScale >= fit / 1.25 - 0.000001;
 }
 
-double starVisualRadiusOf(const Game& g, int star) {
-    return scr_StarVisualRadius(scr_StarVisualOption(g, star, 1));
-}
-
-void scr_StarVisualDrawGlow(Game& g, Drawing& d, int, double x, double y, double r, int colour,
-                            int glowLevel) {
+void scr_StarVisualDrawGlow(const Game& g, Drawing& d, int, double x, double y, double r,
+                            int colour, int glowLevel) {
     const double outer = r * kGlowExtent[level(glowLevel)];
     if (!scr_StarVisualOnScreen(g, x, y, outer)) return;
     const double peak = kGlowPeak[level(glowLevel)];
@@ -222,7 +187,7 @@ void scr_StarVisualDrawGlow(Game& g, Drawing& d, int, double x, double y, double
     restoreNormal(d);
 }
 
-void scr_StarVisualDrawCorona(Game& g, Drawing& d, int star, double x, double y, double r,
+void scr_StarVisualDrawCorona(const Game& g, Drawing& d, int star, double x, double y, double r,
                               int colour, int style, int sizeLevel) {
     const double outer = r * kCoronaExtent[level(sizeLevel)];
     if (!scr_StarVisualOnScreen(g, x, y, outer)) return;
@@ -302,7 +267,7 @@ void scr_StarVisualDrawCorona(Game& g, Drawing& d, int star, double x, double y,
     restoreNormal(d);
 }
 
-void scr_StarVisualDrawFlares(Game& g, Drawing& d, int star, double x, double y, double r,
+void scr_StarVisualDrawFlares(const Game& g, Drawing& d, int star, double x, double y, double r,
                               int colour, int activityLevel) {
     const size_t L = level(activityLevel);
     const int64_t cycle = kFlareCycleMs[L];
@@ -348,8 +313,8 @@ void scr_StarVisualDrawFlares(Game& g, Drawing& d, int star, double x, double y,
     restoreNormal(d);
 }
 
-void scr_StarVisualDrawBody(Game& g, Drawing& d, int star, double x, double y, double r, int colour,
-                            int brightnessLevel) {
+void scr_StarVisualDrawBody(const Game& g, Drawing& d, int star, double x, double y, double r,
+                            int colour, int brightnessLevel) {
     if (!scr_StarVisualOnScreen(g, x, y, r + 5)) return;
     const obj_ClientController& c = g.ClientController;
     const double interval =
@@ -383,11 +348,12 @@ void scr_StarVisualDrawBody(Game& g, Drawing& d, int star, double x, double y, d
     d.setAlpha(1);
 }
 
-void scr_DrawStarVisualLayer(Game& g, Drawing& d, int layer, const std::vector<int>& stars) {
+void scr_DrawStarVisualLayer(const Game& g, Drawing& d, bool& effectsOn, int layer,
+                             const std::vector<int>& stars) {
     const StarLayerView view = starLayerView(g);
     const bool simplified = starVisualSimplified(g);
     if (simplified && layer != 2) return;
-    const bool effects = scr_StarVisualEffectsAllowed(g);
+    const bool effects = scr_StarVisualEffectsAllowed(g, effectsOn);
     const obj_ClientController& c = g.ClientController;
     const double worldScale = g.CameraController.WorldScale;
     for (int s : stars) {
@@ -427,8 +393,8 @@ void scr_DrawStarVisualLayer(Game& g, Drawing& d, int layer, const std::vector<i
     restoreNormal(d);
 }
 
-void scr_DrawStarVisualLayer(Game& g, Drawing& d, int layer) {
+void scr_DrawStarVisualLayer(const Game& g, Drawing& d, bool& effectsOn, int layer) {
     std::vector<int> all(static_cast<size_t>(std::max(0, g.ClientController.StarCount)));
     for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
-    scr_DrawStarVisualLayer(g, d, layer, all);
+    scr_DrawStarVisualLayer(g, d, effectsOn, layer, all);
 }

@@ -4,23 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/star_visual_size.h"
 #include "platform/drawing.h"
 
 struct Game;
 
-// 2^31 - 19, a prime: every hash below is exact in 64-bit integers.
-inline constexpr int64_t kStarVisualModulus = 2147483629;
-
-// 0 .. 2147483628, from the mirror's ScenarioSeed, the star index, a channel and a variant.
-int64_t scr_StarVisualHash(const Game& g, int star, int channel, int64_t variant = 0);
-// The level 0 .. 4 a hash falls in.
-int starVisualLevel(int64_t hash);
-// The level 0 .. 4 of a look channel (1 size ... 6 glow).
-int scr_StarVisualOption(const Game& g, int star, int channel);
 // The colour option 0 .. 7.
 int scr_StarVisualColorOption(const Game& g, int star);
-// Body radius in world units of a size level; 64 for any level outside 0 .. 3.
-double scr_StarVisualRadius(int level);
 // Base or highlight colour of a colour option; options above 6 give the last row.
 Rgb scr_StarVisualColor(int option, bool highlight = false);
 
@@ -31,30 +21,31 @@ void starVisualLoadArt(Game& g, Drawing& d);
 // Forgets the loaded star art.
 void scr_StarVisualFree(Game& g);
 
-// Whether glows, coronas and flares are drawn, switching StarEffectsEnabled with a dead band.
-bool scr_StarVisualEffectsAllowed(Game& g);
+// Whether glows, coronas and flares are drawn, switching `on` (the client's StarEffectsEnabled)
+// with a dead band.
+bool scr_StarVisualEffectsAllowed(const Game& g, bool& on);
 // Whether the square around a circle meets the exact map area (edges included).
 bool scr_StarVisualOnScreen(const Game& g, double x, double y, double radius);
 
-void scr_StarVisualDrawGlow(Game& g, Drawing& d, int star, double x, double y, double radius,
+void scr_StarVisualDrawGlow(const Game& g, Drawing& d, int star, double x, double y, double radius,
                             int colour, int glowLevel);
-void scr_StarVisualDrawCorona(Game& g, Drawing& d, int star, double x, double y, double radius,
-                              int colour, int style, int sizeLevel);
-void scr_StarVisualDrawFlares(Game& g, Drawing& d, int star, double x, double y, double radius,
-                              int colour, int activityLevel);
-void scr_StarVisualDrawBody(Game& g, Drawing& d, int star, double x, double y, double radius,
+void scr_StarVisualDrawCorona(const Game& g, Drawing& d, int star, double x, double y,
+                              double radius, int colour, int style, int sizeLevel);
+void scr_StarVisualDrawFlares(const Game& g, Drawing& d, int star, double x, double y,
+                              double radius, int colour, int activityLevel);
+void scr_StarVisualDrawBody(const Game& g, Drawing& d, int star, double x, double y, double radius,
                             int colour, int brightnessLevel);
 
 // One star layer (0 glows, 1 coronas and flares, 2 bodies) for the listed star indexes, in
-// world units; the overload without a list draws every star.
-void scr_DrawStarVisualLayer(Game& g, Drawing& d, int layer, const std::vector<int>& stars);
-void scr_DrawStarVisualLayer(Game& g, Drawing& d, int layer);
+// world units; the overload without a list draws every star. `effectsOn` is the effects'
+// switch that scr_StarVisualEffectsAllowed keeps.
+void scr_DrawStarVisualLayer(const Game& g, Drawing& d, bool& effectsOn, int layer,
+                             const std::vector<int>& stars);
+void scr_DrawStarVisualLayer(const Game& g, Drawing& d, bool& effectsOn, int layer);
 
 // True while the camera is within one zoom step of showing the whole galaxy: stars then
 // take their simplified look.
 bool starVisualSimplified(const Game& g);
-// A star's body radius in world units by its size level.
-double starVisualRadiusOf(const Game& g, int star);
 
 // The padded view rectangle the map's layers cull against (world units).
 struct StarLayerView {

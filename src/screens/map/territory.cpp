@@ -96,20 +96,20 @@ int territoryGeneration(const Game& g) {
     return cache ? cache->generation : -1;
 }
 
-TerritoryCacheRecord& scr_TerritorySync(Game& g, double width, double height) {
-    obj_ClientController& c = g.ClientController;
-    if (!c.TerritoryCache || c.TerritoryCache->high != c.CampaignIDHigh ||
-        c.TerritoryCache->low != c.CampaignIDLow || c.TerritoryCache->viewer != c.LocalPlayerID ||
-        c.TerritoryCache->width != width || c.TerritoryCache->height != height) {
-        scr_TerritoryFree(g);
-        TerritoryCacheRecord& fresh = c.TerritoryCache.emplace();
+TerritoryCacheRecord& scr_TerritorySync(const Game& g, std::optional<TerritoryCacheRecord>& slot,
+                                        double width, double height) {
+    const obj_ClientController& c = g.ClientController;
+    if (!slot || slot->high != c.CampaignIDHigh || slot->low != c.CampaignIDLow ||
+        slot->viewer != c.LocalPlayerID || slot->width != width || slot->height != height) {
+        slot.reset();
+        TerritoryCacheRecord& fresh = slot.emplace();
         fresh.high = c.CampaignIDHigh;
         fresh.low = c.CampaignIDLow;
         fresh.viewer = c.LocalPlayerID;
         fresh.width = width;
         fresh.height = height;
     }
-    TerritoryCacheRecord& cache = *c.TerritoryCache;
+    TerritoryCacheRecord& cache = *slot;
 
     // Styles alone may change while every site stays: that only recolours.
     const int n = starLimit(c);
@@ -345,13 +345,14 @@ void scr_TerritoryMesh(TerritoryCacheRecord& cache, const std::vector<int>& indi
     }
 }
 
-void scr_TerritoryDraw(Game& g, Drawing& d, double worldWidth, double worldHeight, double left,
-                       double top, double right, double bottom) {
+void scr_TerritoryDraw(const Game& g, Drawing& d, std::optional<TerritoryCacheRecord>& slot,
+                       double worldWidth, double worldHeight, double left, double top, double right,
+                       double bottom) {
     if (g.ClientController.SessionPhase != 1) return;
     if (!(worldWidth > 0 && worldHeight > 0) || !std::isfinite(worldWidth) ||
         !std::isfinite(worldHeight))
         return;
-    TerritoryCacheRecord& cache = scr_TerritorySync(g, worldWidth, worldHeight);
+    TerritoryCacheRecord& cache = scr_TerritorySync(g, slot, worldWidth, worldHeight);
     if (cache.sites.empty()) return;
     scr_TerritoryView(cache, worldWidth, worldHeight, {left, top, right, bottom});
 

@@ -1,6 +1,7 @@
 // The territory overlay: the map tinted by the Voronoi cells of the known stars, computed a
 // slice per frame and drawn as one triangle list.
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "client/territory_cache.h"
@@ -15,9 +16,11 @@ inline constexpr double kTerritoryAlpha = 0.22;
 
 // The overlay's frame: brings the cache up to date with the known stars and the view, spends
 // up to the budget on cells (at least one when any is due), rebuilds the triangle list when it
-// is due and draws it. World units throughout; the view is the map's padded view.
-void scr_TerritoryDraw(Game& g, Drawing& d, double worldWidth, double worldHeight, double left,
-                       double top, double right, double bottom);
+// is due and draws it. World units throughout; the view is the map's padded view. `slot` is
+// the cache (the client's TerritoryCache).
+void scr_TerritoryDraw(const Game& g, Drawing& d, std::optional<TerritoryCacheRecord>& slot,
+                       double worldWidth, double worldHeight, double left, double top, double right,
+                       double bottom);
 // Drops the cache with its triangle list.
 void scr_TerritoryFree(Game& g);
 // The cache's generation for the map's scene, -1 while there is no cache.
@@ -27,9 +30,10 @@ int territoryGeneration(const Game& g);
 int scr_TerritoryStyle(const Game& g, int star);
 Rgb scr_TerritoryColor(int style);
 
-// The cache brought up to date with the known stars, replaced first when the campaign, the
-// seat or the world size changed.
-TerritoryCacheRecord& scr_TerritorySync(Game& g, double width, double height);
+// The cache in `slot` brought up to date with the known stars, replaced first when the
+// campaign, the seat or the world size changed.
+TerritoryCacheRecord& scr_TerritorySync(const Game& g, std::optional<TerritoryCacheRecord>& slot,
+                                        double width, double height);
 // Chooses the sites that can own a point of the view, snapped out to whole sectors, and
 // queues those whose cells are missing.
 void scr_TerritoryView(TerritoryCacheRecord& cache, double width, double height,

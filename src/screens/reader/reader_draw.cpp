@@ -568,7 +568,9 @@ void drawPanel(const Pen& p) {
 
 }  // namespace
 
-void scr_ReaderDrawPrepare(Game& g) {
+void scr_ReaderLayout(Game& g) {
+    // A program that draws nothing has no panel to fit (a dedicated host keeps its flags).
+    if (g.platform.drawing() == nullptr) return;
     scr_ReaderQuickGeometry(g);
     if (g.ClientController.TextEntryOpen) return;
     (void)readerReconcile(g, false);

@@ -9,17 +9,17 @@
 struct Game;
 struct GuiFrame;
 
-// The part of the reader's frame that changes state, run by the draw event just before the
-// GUI layer: reconciliation, geometry and rows, and a scroll surface of the body's size
-// (made anew when the display system discarded it).
-void scr_ReaderDrawPrepare(Game& g);
+// The part of the reader's frame that changes state, run as the layout pass's last step so
+// that drawing only reads: reconciliation, geometry and rows, and a scroll surface of the
+// body's size (made anew when the display system discarded it). Nothing without a drawing.
+void scr_ReaderLayout(Game& g);
 // Its last part, after the geometry: what the drawing cannot ask itself, and the surface.
 void readerDrawExtras(Game& g);
 
-// The GUI frame's reader step: draws from what the preparation left. True when it drew.
+// The GUI frame's reader step: draws from what the layout left. True when it drew.
 bool scr_DrawReader(const GuiFrame& f);
 // Whether that step lays its opaque ground over the whole window (what lies under it is
-// unseen), once the preparation ran.
+// unseen), once the layout ran.
 bool readerCoversWindow(const Game& g);
 
 // The reader's own controls as drawn (they are not in the button list), in window pixels at

@@ -66,7 +66,7 @@ struct ReaderGeometry {
     std::vector<std::vector<double>> ReaderPurchaseControlXAR;
     std::vector<double> ReaderPurchaseControlYAR;
 
-    // What the draw preparation found for the drawing, which cannot ask it itself: the scroll
+    // What the reader's layout found for the drawing, which cannot ask it itself: the scroll
     // surface's size, whether the reviewed combat has a replay (-1: no combat row under
     // review) and whether device pairing can be issued.
     int ReaderSurfaceWidth = 0, ReaderSurfaceHeight = 0;

@@ -336,7 +336,7 @@ std::string captionLine(std::string_view caption, std::string_view sep) {
 
 }  // namespace
 
-void scr_TurnReplayMap(Game& g, Drawing& d) {
+void scr_TurnReplayMap(const Game& g, Drawing& d) {
     const obj_TurnReplay& r = g.TurnReplay;
     if (!r.Exists || !r.TurnLoaded) return;
     drawCopy(g, d, r);

@@ -9,4 +9,4 @@ class Drawing;
 // open.
 void scr_TurnReplayDraw(const Game& g, Drawing& d);
 // The viewer's map copy and the current event, in world units.
-void scr_TurnReplayMap(Game& g, Drawing& d);
+void scr_TurnReplayMap(const Game& g, Drawing& d);
