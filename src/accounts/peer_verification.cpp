@@ -10,9 +10,12 @@
 #include "accounts/shared_auth_slots.h"
 #include "core/seams.h"
 #include "game.h"
+#include "net/account_challenge_message.h"
+#include "net/field_message.h"
 #include "net/message_catalogue.h"
 #include "net/network_dispatcher.h"
 #include "net/network_transport.h"
+#include "net/packet_header.h"
 #include "text/text.h"
 
 namespace {
@@ -32,9 +35,7 @@ int peerIndex(const obj_ServerController& s, double slot) {
 }
 
 void sendVerified(Game& g, int socket, bool accepted) {
-    ByteBuffer b = scr_NetworkPacket(g, kMessageAccountVerified);
-    b.writeU32(accepted ? 1 : 0);
-    (void)scr_NetworkSend(g, socket, b);
+    (void)networkSendFields(g, socket, kMessageAccountVerified, {accepted ? 1u : 0u});
 }
 
 // A finished create: the challenge goes to the peer, or the peer fails.
@@ -199,21 +200,6 @@ bool scr_SharedAuthPendingPeerStep(Game& g) {
     return true;
 }
 
-std::optional<ByteBuffer> scr_SharedAuthChallengePacket(Game& g, uint32_t type,
-                                                        const std::string& challengeId) {
-    if ((type != kMessageAccountChallengeOffer && type != kMessageAccountChallengeApproved) ||
-        challengeId.empty() || challengeId.size() > 128)
-        return std::nullopt;
-    for (char ch : challengeId) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 33 || c > 126) return std::nullopt;
-    }
-    ByteBuffer b = scr_NetworkPacket(g, type);
-    b.writeU32(uint32_t(challengeId.size()));
-    b.writeBytes(challengeId.data(), challengeId.size());
-    return b;
-}
-
 bool sharedAuthChallengeRelayAllowed(Game& g) {
     const obj_ServerController& s = g.ServerController;
     if (scr_KeswynGameEndpoint(s.HostAddress, s.KeswynHostAddress)) return true;
@@ -248,8 +234,7 @@ void sharedAuthClientOnOffer(Game& g, const uint8_t* data, size_t size) {
 void sharedAuthClientOnVerified(Game& g, const uint8_t* data, size_t size) {
     obj_ServerController& s = g.ServerController;
     if (!s.ClientKeswynAuthentication || size != 16) return;
-    uint32_t accepted = 0;
-    (void)ByteReader(data, size).peekU32(12, accepted);
+    const uint32_t accepted = messageFieldU32(data, size, 12);
     if (accepted == 1 && s.ClientAuthState == 2) {
         s.ClientAuthState = 3;
         s.ClientAuthChallengeID.clear();

@@ -19,9 +19,6 @@ inline constexpr int64_t kPeerChallengeCreateMS = 60000;
 bool scr_SharedAuthPendingPeerBegin(Game& g, double slot);
 bool scr_SharedAuthPendingPeerClear(Game& g, double slot);
 bool scr_SharedAuthPendingPeerStep(Game& g);
-// Message 18 or 19 with the challenge id; empty when the type or the id cannot be written.
-std::optional<ByteBuffer> scr_SharedAuthChallengePacket(Game& g, uint32_t type,
-                                                        const std::string& challengeId);
 
 // The client's receiving rules (the dispatcher has checked the socket and the size).
 void sharedAuthClientOnOffer(Game& g, const uint8_t* data, size_t size);

@@ -10,6 +10,7 @@
 #include "client/snapshot_apply.h"
 #include "game.h"
 #include "net/packet_header.h"
+#include "net/snapshot_head.h"
 #include "net/snapshot_message.h"
 #include "platform/byte_buffer.h"
 #include "storage/campaign_chooser_state.h"
@@ -45,19 +46,10 @@ bool expect(std::string_view s, size_t& pos, std::string_view word) {
     return true;
 }
 
-// The header fields every reader of a cache checks.
-struct CacheHeader {
-    uint32_t magic = 0, build = 0, type = 0, viewer = 0, high = 0, low = 0, phase = 0;
-    uint32_t marker = 0, turn = 0, players = 0;
-};
+using CacheHeader = SnapshotHead;
 
 bool readHeader(const std::string& bytes, CacheHeader& h) {
-    const ByteReader r(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    return r.peekU32(0, h.magic) && r.peekU32(4, h.build) && r.peekU32(8, h.type) &&
-           r.peekU32(kSnapOffViewer, h.viewer) && r.peekU32(kSnapOffCampaignHigh, h.high) &&
-           r.peekU32(kSnapOffCampaignLow, h.low) && r.peekU32(kSnapOffPhase, h.phase) &&
-           r.peekU32(kSnapOffNameMarker, h.marker) && r.peekU32(kSnapOffTurn, h.turn) &&
-           r.peekU32(kSnapOffPlayerCount, h.players);
+    return snapshotHeadRead(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), h);
 }
 
 bool formatCompatible(Game& g, const CacheHeader& h) {
@@ -66,47 +58,13 @@ bool formatCompatible(Game& g, const CacheHeader& h) {
            h.type == kMessageSnapshot;
 }
 
-// The viewer's race id and submitted flag from its player record; 0 and false when the walk
-// cannot reach it.
 void viewerRecord(const std::string& bytes, const CacheHeader& h, uint32_t& race, bool& submitted) {
-    const ByteReader r(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    race = 0;
-    submitted = false;
-    size_t pos = kSnapshotFixedSize;
-    uint32_t nameLength = 0;
-    if (h.marker == kSnapshotNameTag && bytes.size() >= 76 && r.peekU32(72, nameLength) &&
-        nameLength <= 24)
-        pos = 76 + nameLength;
-    for (uint32_t p = 1; p <= h.viewer; ++p) {
-        if (pos > bytes.size() || bytes.size() - pos < 36) return;
-        uint32_t length = 0;
-        if (p == h.viewer) {
-            uint32_t flag = 0;
-            r.peekU32(pos + 8, race);
-            r.peekU32(pos + 20, flag);
-            submitted = flag != 0;
-            return;
-        }
-        r.peekU32(pos + 32, length);
-        if (length > 64) return;
-        pos += 36 + length;
-    }
+    snapshotViewerRecord(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), h, race,
+                         submitted);
 }
 
-// The home star id from the blocks at the end of the message; 0 without the block.
 uint32_t homeStar(const std::string& bytes) {
-    const ByteReader r(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    size_t end = bytes.size();
-    uint32_t tag = 0;
-    if (end >= kSnapDesignSize && r.peekU32(end - kSnapDesignSize, tag) &&
-        tag == kSnapshotDesignTag)
-        end -= kSnapDesignSize;
-    size_t home = end >= 8 ? end - 8 : 0;
-    if (end >= 28 && r.peekU32(end - 20, tag) && tag == kSnapshotOptionsTag) home = end - 28;
-    uint32_t id = 0;
-    if (end < 8 || !r.peekU32(home, tag) || tag != kSnapshotHomeTag || !r.peekU32(home + 4, id))
-        return 0;
-    return id;
+    return snapshotHomeStar(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 std::string firstLine(const std::string& text) {

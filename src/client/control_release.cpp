@@ -3,8 +3,7 @@
 #include "client/client_command.h"
 #include "game.h"
 #include "net/network_transport.h"
-#include "net/packet_header.h"
-#include "platform/byte_buffer.h"
+#include "net/release_control_message.h"
 #include "text/text.h"
 
 namespace {
@@ -16,19 +15,6 @@ void releaseStatus(Game& g, std::string_view key) {
 }
 
 }  // namespace
-
-std::vector<uint8_t> clientReleaseControlBytes(uint32_t buildId, uint32_t high, uint32_t low,
-                                               uint32_t round) {
-    std::vector<uint8_t> out;
-    out.reserve(kReleaseControlSize);
-    packetHeaderWrite(out, buildId, kMessageReleaseControl);
-    for (uint32_t v : {high, low, round}) {
-        uint8_t b[4];
-        writeU32LE(b, v);
-        out.insert(out.end(), b, b + 4);
-    }
-    return out;
-}
 
 void scr_ClientReleaseControl(Game& g, std::string_view action) {
     obj_ClientController& c = g.ClientController;
@@ -78,7 +64,7 @@ void scr_ClientReleaseControl(Game& g, std::string_view action) {
         return;
     }
     c.ControlReleaseUncertain = true;
-    const std::vector<uint8_t> message = clientReleaseControlBytes(
+    const std::vector<uint8_t> message = releaseControlBytes(
         s.BuildID, c.ControlReleaseHigh, c.ControlReleaseLow, uint32_t(c.ControlReleaseTurn));
     if (!scr_NetworkSend(g, s.ClientSocket, message)) scr_ClientReleaseControlFinish(g, false);
 }
@@ -113,15 +99,12 @@ void scr_ClientReleaseControlStep(Game& g) {
 void clientOnReleaseControlResult(Game& g, int socket, const uint8_t* data, size_t size) {
     obj_ClientController& c = g.ClientController;
     const obj_ServerController& s = g.ServerController;
-    if (data == nullptr || size != kReleaseControlResultSize || socket < 0 ||
-        socket != s.ClientSocket || !c.ControlReleasePending ||
-        !packetHeaderIs(data, size, kMessageReleaseControlResult))
+    ReleaseControlResult result;
+    if (socket < 0 || socket != s.ClientSocket || !c.ControlReleasePending ||
+        !releaseControlResultRead(data, size, result))
         return;
-    const ByteReader r(data, size);
-    uint32_t high = 0, low = 0, round = 0, accepted = 0;
-    if (!r.peekU32(12, high) || !r.peekU32(16, low) || !r.peekU32(20, round) ||
-        !r.peekU32(24, accepted))
-        return;
+    const uint32_t high = result.high, low = result.low, round = result.round,
+                   accepted = result.accepted;
     if (high != c.ControlReleaseHigh || low != c.ControlReleaseLow ||
         round != uint32_t(c.ControlReleaseTurn))
         return;

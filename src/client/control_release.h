@@ -10,8 +10,6 @@
 
 struct Game;
 
-inline constexpr size_t kReleaseControlSize = 24;
-inline constexpr size_t kReleaseControlResultSize = 28;
 // A remote request unanswered this long is given up as unconfirmed.
 inline constexpr int64_t kReleaseControlTimeoutMs = 30000;
 // The reader panel's in-game menu and the withdrawal confirmation.
@@ -23,8 +21,5 @@ void scr_ClientReleaseControl(Game& g, std::string_view action);
 void scr_ClientReleaseControlFinish(Game& g, bool released);
 // The per-frame time-out of a remote request.
 void scr_ClientReleaseControlStep(Game& g);
-// Message 40 for the given campaign and round.
-std::vector<uint8_t> clientReleaseControlBytes(uint32_t buildId, uint32_t high, uint32_t low,
-                                               uint32_t round);
 // Message 41 as the network dispatcher hands it over (consumed in any case).
 void clientOnReleaseControlResult(Game& g, int socket, const uint8_t* data, size_t size);

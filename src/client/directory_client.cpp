@@ -9,6 +9,8 @@
 #include "client/directory_memberships.h"
 #include "client/resume_polling.h"
 #include "game.h"
+#include "net/lobby_list_message.h"
+#include "net/lobby_requests.h"
 #include "net/message_catalogue.h"
 #include "net/network_transport.h"
 #include "net/seat_ids.h"
@@ -44,10 +46,6 @@ bool sendMessage(Game& g, ByteBuffer&& b) {
     return scr_NetworkSend(g, sv(g).ClientSocket, b);
 }
 
-void writeName(ByteBuffer& b, const std::string& name) {
-    b.writeBytes(name.data(), name.size());
-}
-
 // A text of 1 (or 0 when `allowEmpty`) to 24 printable characters at the reader.
 bool readName(ByteReader& in, std::string& out, bool allowEmpty) {
     uint32_t n = 0;
@@ -70,30 +68,10 @@ void clampPage(Game& g) {
     s.DirectoryClientPage = std::clamp(s.DirectoryClientPage, 0, last);
 }
 
-struct ListRow {
-    uint32_t high, low, members, capacity, size, days;
-    std::string name;
-};
-
 bool applyList(Game& g, const uint8_t* data, size_t size) {
-    if (size < 16 || size > 2192) return false;
-    ByteReader in(data, size);
-    uint32_t count = 0;
-    if (!in.seek(12) || !in.readU32(count) || count > kDirectoryClientListRows) return false;
-    std::vector<ListRow> rows;
-    for (uint32_t i = 0; i < count; ++i) {
-        ListRow r{};
-        if (!in.readU32(r.high) || !in.readU32(r.low) || !in.readU32(r.members) ||
-            !in.readU32(r.capacity) || !in.readU32(r.size) || !in.readU32(r.days) ||
-            !readName(in, r.name, false))
-            return false;
-        if (r.high == 0 || r.low == 0 || r.size < 3 || r.size > 15 ||
-            int(r.capacity) != capacityOf(r.size) || r.members > r.capacity || r.days < 1 ||
-            r.days > 7)
-            return false;
-        rows.push_back(std::move(r));
-    }
-    if (in.remaining() != 0) return false;
+    std::vector<LobbyListRow> rows;
+    if (!lobbyListRead(data, size, uint32_t(kDirectoryClientListRows), rows)) return false;
+    const size_t count = rows.size();
     obj_ServerController& s = sv(g);
     s.DirectoryClientListCount = int(count);
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -376,8 +354,8 @@ bool scr_ClientDirectorySend(Game& g, std::string_view action, int value,
             size_t(value) >= s.DirectoryResumeLowAR.size())
             return false;
         ByteBuffer b = scr_NetworkPacket(g, kResumeOpen);
-        b.writeU32(s.DirectoryResumeHighAR[size_t(value)]);
-        b.writeU32(s.DirectoryResumeLowAR[size_t(value)]);
+        resumeOpenWrite(
+            b, {s.DirectoryResumeHighAR[size_t(value)], s.DirectoryResumeLowAR[size_t(value)]});
         sent = sendMessage(g, std::move(b));
         if (sent) {
             s.DirectoryResumePending = true;
@@ -389,10 +367,7 @@ bool scr_ClientDirectorySend(Game& g, std::string_view action, int value,
         if (!scr_PlayerNameValid(s.GalaxyName) || !scr_PlayerNameValid(player, true) || inLobby(g))
             return false;
         ByteBuffer b = scr_NetworkPacket(g, kLobbyCreate);
-        b.writeU32(uint32_t(s.GalaxyName.size()));
-        b.writeU32(uint32_t(player.size()));
-        writeName(b, s.GalaxyName);
-        writeName(b, player);
+        lobbyCreateWrite(b, {s.GalaxyName, player});
         sent = sendMessage(g, std::move(b));
     } else if (action == "RejoinLobby" || action == "Join") {
         const bool rejoin = action == "RejoinLobby";
@@ -400,20 +375,17 @@ bool scr_ClientDirectorySend(Game& g, std::string_view action, int value,
         if (value < 0 || value >= rows || inLobby(g) || !scr_PlayerNameValid(player, true))
             return false;
         ByteBuffer b = scr_NetworkPacket(g, rejoin ? kLobbyRejoin : kLobbyJoin);
-        b.writeU32(rejoin ? s.DirectoryPendingRows[size_t(value)].high
-                          : s.DirectoryClientHighAR[size_t(value)]);
-        b.writeU32(rejoin ? s.DirectoryPendingRows[size_t(value)].low
-                          : s.DirectoryClientLowAR[size_t(value)]);
-        b.writeU32(uint32_t(player.size()));
-        writeName(b, player);
+        lobbyJoinWrite(b, {rejoin ? s.DirectoryPendingRows[size_t(value)].high
+                                  : s.DirectoryClientHighAR[size_t(value)],
+                           rejoin ? s.DirectoryPendingRows[size_t(value)].low
+                                  : s.DirectoryClientLowAR[size_t(value)],
+                           player});
         sent = sendMessage(g, std::move(b));
     } else if (action == "Control") {
         if (!inLobby(g) || !controlValue) return false;
         ByteBuffer b = scr_NetworkPacket(g, kMessageLobbyControl);
-        b.writeU32(s.DirectoryClientLobbyHigh);
-        b.writeU32(s.DirectoryClientLobbyLow);
-        b.writeU32(uint32_t(value));
-        b.writeU32(*controlValue);
+        lobbyControlWrite(b, {s.DirectoryClientLobbyHigh, s.DirectoryClientLobbyLow,
+                              uint32_t(value), *controlValue});
         sent = sendMessage(g, std::move(b));
     }
     return sent;

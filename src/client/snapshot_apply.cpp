@@ -82,46 +82,36 @@ struct ApplyFiles {
 
 enum class Applied { Refused, Kept, Done };
 
-// Everything of an apply up to the seat's files: the checks, the mirror and the status line.
-Applied applySnapshotMirror(Game& g, const uint8_t* data, size_t size, ApplyFiles& files) {
+// An upload after reconnect only goes on against the same campaign, not behind it; false
+// when this snapshot ends it (the client goes offline).
+bool reconnectUploadContinues(Game& g, const SnapshotData& d) {
     obj_ClientController& c = g.ClientController;
     obj_ServerController& s = g.ServerController;
-    SnapshotData d;
-    if (!snapshotDecode(data, size, c, d)) return Applied::Refused;
+    if (!s.UploadAfterReconnect) return true;
+    if (d.campaignHigh != s.ReconnectCampaignHigh || d.campaignLow != s.ReconnectCampaignLow ||
+        int64_t(d.turn) < s.ReconnectTurn) {
+        s.UploadAfterReconnect = false;
+        s.NetworkMode = 4;
+        s.ClientSocket = -1;
+        s.ClientConnectionReady = false;
+        c.SubmissionPending = false;
+        return false;
+    }
+    if (d.phase == 1 && int64_t(d.turn) > s.ReconnectTurn) {
+        if (!(s.ReconnectDispositionKnown && s.ReconnectPriorAccepted))
+            s.ReconnectMissedTurn = s.ReconnectTurn;
+        s.UploadAfterReconnect = false;
+    }
+    return true;
+}
+
+// The viewer's seat, the campaign, its outcome and the session options.
+void applySessionHeader(Game& g, const SnapshotData& d) {
+    obj_ClientController& c = g.ClientController;
+    obj_ServerController& s = g.ServerController;
     const bool seated = d.viewer > 0;
-
-    // An upload after reconnect only goes on against the same campaign, not behind it.
-    if (s.UploadAfterReconnect) {
-        if (d.campaignHigh != s.ReconnectCampaignHigh || d.campaignLow != s.ReconnectCampaignLow ||
-            int64_t(d.turn) < s.ReconnectTurn) {
-            s.UploadAfterReconnect = false;
-            s.NetworkMode = 4;
-            s.ClientSocket = -1;
-            s.ClientConnectionReady = false;
-            c.SubmissionPending = false;
-            return Applied::Refused;
-        }
-        if (d.phase == 1 && int64_t(d.turn) > s.ReconnectTurn) {
-            if (!(s.ReconnectDispositionKnown && s.ReconnectPriorAccepted))
-                s.ReconnectMissedTurn = s.ReconnectTurn;
-            s.UploadAfterReconnect = false;
-        }
-    }
-    // The report on screen stays; the newest snapshot waits until the player leaves it.
-    if (c.ViewingHistoricalLog && c.TurnLogOpen) {
-        c.KeptSnapshot.assign(data, data + size);
-        return Applied::Kept;
-    }
-
-    const int previousPhase = c.SessionPhase;
     const int turn = int(d.turn);
-    const bool turnChanged = turn != c.TurnNumber;
-    const bool carried = s.ReconnectMissedTurn > 0;
     const bool running = d.phase == 1;
-    const bool centre = running && seated &&
-                        (previousPhase != 1 || c.LocalPlayerID != int(d.viewer) ||
-                         c.CampaignIDHigh != d.campaignHigh || c.CampaignIDLow != d.campaignLow);
-
     c.LocalPlayerID = int(d.viewer);
     // A guest that joined from the title's menus has its seat now: its lobby and map are the
     // galaxy's own screens, no longer title panels over the title art.
@@ -149,29 +139,31 @@ Applied applySnapshotMirror(Game& g, const uint8_t* data, size_t size, ApplyFile
         s.GameSectorCount = side * side;
         s.NetworkSeatCapacity = (s.GameSectorCount + 1) / 2;
     }
+}
 
-    c.SessionPhase = int(d.phase);
-    if (running) c.ColorSelectOpen = false;
-    // A new turn drops the last one's planning state; a draft carried over a missed turn stays.
-    // Either way the queue is now the new turn's: an empty one is that turn's pass, and a
-    // reconnect uploads it for that turn, not as the orders of a turn the host has left.
-    if (turnChanged) {
-        if (!carried) c.PendingCount = 0;
-        c.PendingTurn = turn;
-        c.ChoosingTarget = false;
-        c.PlanningInspectStarID = 0;
-        c.PurchaseMenuOpen = c.MoveShipMenuOpen = c.TurnLogOpen = c.MoveKindDraft = false;
-        c.ReviewIndex = c.TurnLogCategory = c.PendingCategory = 0;
-        c.PendingSelectedAR.fill(-1);
-        c.TurnLogSelectedAR.fill(-1);
-        c.PendingScrollAR.fill(0);
-        c.TurnLogScrollAR.fill(0);
-        c.SubmissionPending = false;
-    }
-    c.ControlReleaseUncertain = false;
+// A new turn drops the last one's planning state; a draft carried over a missed turn stays.
+// Either way the queue is now the new turn's: an empty one is that turn's pass, and a
+// reconnect uploads it for that turn, not as the orders of a turn the host has left.
+void dropLastTurnPlanning(obj_ClientController& c, int turn, bool carried) {
+    if (!carried) c.PendingCount = 0;
+    c.PendingTurn = turn;
+    c.ChoosingTarget = false;
+    c.PlanningInspectStarID = 0;
+    c.PurchaseMenuOpen = c.MoveShipMenuOpen = c.TurnLogOpen = c.MoveKindDraft = false;
+    c.ReviewIndex = c.TurnLogCategory = c.PendingCategory = 0;
+    c.PendingSelectedAR.fill(-1);
+    c.TurnLogSelectedAR.fill(-1);
+    c.PendingScrollAR.fill(0);
+    c.TurnLogScrollAR.fill(0);
+    c.SubmissionPending = false;
+}
 
+// The galaxy's size, its turn, the ship designs and the turn order.
+void applyGalaxyAndTurn(Game& g, const SnapshotData& d) {
+    obj_ClientController& c = g.ClientController;
+    obj_ServerController& s = g.ServerController;
     c.StarCount = int(d.starCount);
-    c.TurnNumber = turn;
+    c.TurnNumber = int(d.turn);
     c.ScenarioSeed = d.seed;
     c.UnitMovementRange = int(d.movementRange);
     c.PlayerCount = int(d.players.size());
@@ -195,11 +187,15 @@ Applied applySnapshotMirror(Game& g, const uint8_t* data, size_t size, ApplyFile
     }
 
     // A seat that drops out of the turn order has been eliminated.
-    if (running && seated && c.CurrentTurnOrder > 0 && d.turnOrderPosition == 0)
+    if (d.phase == 1 && d.viewer > 0 && c.CurrentTurnOrder > 0 && d.turnOrderPosition == 0)
         c.EliminationReturnPending = true;
     c.CurrentTurnOrder = int(d.turnOrderPosition);
     c.CurrentTurnOrderCount = int(d.turnOrderCount);
+}
 
+// Every player's row, then the viewer's own submission state.
+void applyPlayers(Game& g, const SnapshotData& d) {
+    obj_ClientController& c = g.ClientController;
     for (size_t i = 0; i < d.players.size(); ++i) {
         const SnapshotPlayer& p = d.players[i];
         c.PlayerCreditsAR[i] = int(p.credits);
@@ -220,11 +216,11 @@ Applied applySnapshotMirror(Game& g, const uint8_t* data, size_t size, ApplyFile
         c.PlayerOpaqueLowAR[i] = p.opaqueLow;
         c.PlayerNameAR[i] = p.name.empty() ? std::string(scr_Text(g, "Joining...")) : p.name;
     }
-    if (seated) {
+    if (d.viewer > 0) {
         const size_t own = d.viewer - 1;
         c.SubmittedTurn = d.players[own].ready != 0;
         c.LocalPlayerName = c.PlayerNameAR[own];
-        if (!running) c.LobbyRaceID = int(d.players[own].race);
+        if (d.phase != 1) c.LobbyRaceID = int(d.players[own].race);
     } else {
         c.SubmittedTurn = false;
     }
@@ -233,25 +229,13 @@ Applied applySnapshotMirror(Game& g, const uint8_t* data, size_t size, ApplyFile
         c.SubmissionPending = c.UndoSubmissionPending = false;
         c.OrderStatus = scr_Text(g, "Submission withdrawn. Orders are editable again.");
     }
+}
 
-    applyStars(g, d);
-    (void)scr_RebuildConnectionCrossings(g);
-    if (centre) scr_ClientCenterOpeningStar(g);
-    c.ResultCount = int(d.rows.size());
-    c.ResultTurn = int(d.resultTurn);
-    for (size_t i = 0; i < d.rows.size(); ++i) clientResultRowSet(g, int(i), d.rows[i]);
-    clientFormatCombatOutcomes(g, false);
-    scr_RebuildResultLogGroups(g);
-
-    // A new turn with results opens the turn log on its first category.
-    if (turnChanged && !d.rows.empty()) {
-        c.TurnLogOpen = true;
-        c.TurnLogCategory = 0;
-    }
-
-    // The status line: each later rule replaces an earlier one. A resumed campaign leaves its
-    // lobby on the turn the lobby already showed: the lobby's hint must go then too.
-    const bool leftLobby = running && previousPhase == 0;
+// The status line: each later rule replaces an earlier one. A resumed campaign leaves its
+// lobby on the turn the lobby already showed: the lobby's hint must go then too.
+void applyStatusLine(Game& g, int turn, bool running, bool turnChanged, bool leftLobby) {
+    obj_ClientController& c = g.ClientController;
+    obj_ServerController& s = g.ServerController;
     if (turnChanged || leftLobby)
         c.OrderStatus = scr_Text(g, "Plan moves; Enter submits (empty queue = pass).");
     if (c.SubmittedTurn) c.OrderStatus = scr_Text(g, "Submitted. Waiting for the other players.");
@@ -270,6 +254,54 @@ Applied applySnapshotMirror(Game& g, const uint8_t* data, size_t size, ApplyFile
         c.OrderStatus = scr_TextFormat(g, "Turn {0} orders were processed. Updated to Turn {1}.",
                                        s.ReconnectTurn, turn);
     }
+}
+
+// Everything of an apply up to the seat's files: the checks, the mirror and the status line.
+Applied applySnapshotMirror(Game& g, const uint8_t* data, size_t size, ApplyFiles& files) {
+    obj_ClientController& c = g.ClientController;
+    obj_ServerController& s = g.ServerController;
+    SnapshotData d;
+    if (!snapshotDecode(data, size, c, d)) return Applied::Refused;
+    if (!reconnectUploadContinues(g, d)) return Applied::Refused;
+    // The report on screen stays; the newest snapshot waits until the player leaves it.
+    if (c.ViewingHistoricalLog && c.TurnLogOpen) {
+        c.KeptSnapshot.assign(data, data + size);
+        return Applied::Kept;
+    }
+
+    const bool seated = d.viewer > 0;
+    const int previousPhase = c.SessionPhase;
+    const int turn = int(d.turn);
+    const bool turnChanged = turn != c.TurnNumber;
+    const bool carried = s.ReconnectMissedTurn > 0;
+    const bool running = d.phase == 1;
+    const bool centre = running && seated &&
+                        (previousPhase != 1 || c.LocalPlayerID != int(d.viewer) ||
+                         c.CampaignIDHigh != d.campaignHigh || c.CampaignIDLow != d.campaignLow);
+
+    applySessionHeader(g, d);
+    c.SessionPhase = int(d.phase);
+    if (running) c.ColorSelectOpen = false;
+    if (turnChanged) dropLastTurnPlanning(c, turn, carried);
+    c.ControlReleaseUncertain = false;
+    applyGalaxyAndTurn(g, d);
+    applyPlayers(g, d);
+
+    applyStars(g, d);
+    (void)scr_RebuildConnectionCrossings(g);
+    if (centre) scr_ClientCenterOpeningStar(g);
+    c.ResultCount = int(d.rows.size());
+    c.ResultTurn = int(d.resultTurn);
+    for (size_t i = 0; i < d.rows.size(); ++i) clientResultRowSet(g, int(i), d.rows[i]);
+    clientFormatCombatOutcomes(g, false);
+    scr_RebuildResultLogGroups(g);
+
+    // A new turn with results opens the turn log on its first category.
+    if (turnChanged && !d.rows.empty()) {
+        c.TurnLogOpen = true;
+        c.TurnLogCategory = 0;
+    }
+    applyStatusLine(g, turn, running, turnChanged, running && previousPhase == 0);
 
     // The seat's files: the round's report and the cache for offline planning.
     files.turnLog = running && d.resultTurn > 0;

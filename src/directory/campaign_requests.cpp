@@ -12,6 +12,7 @@
 #include "host/order_acceptance.h"
 #include "host/seat_release.h"
 #include "host/server_work.h"
+#include "net/field_message.h"
 #include "net/message_catalogue.h"
 #include "net/network_transport.h"
 #include "storage/campaign_probe.h"
@@ -83,9 +84,7 @@ Resumable<bool> loadProbed(Game& g) {
 }
 
 void answer(Game& g, int socket, uint32_t type, std::initializer_list<uint32_t> fields) {
-    ByteBuffer b = scr_NetworkPacket(g, type);
-    for (uint32_t f : fields) b.writeU32(f);
-    (void)scr_NetworkSend(g, socket, b);
+    (void)networkSendFields(g, socket, type, fields);
 }
 
 void finishRequest(Game& g, ServerWorkJob& job, bool accepted) {

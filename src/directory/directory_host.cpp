@@ -16,8 +16,12 @@
 #include "host/network_lifecycle.h"
 #include "host/server_utilities.h"
 #include "host/server_work.h"
+#include "net/field_message.h"
+#include "net/lobby_requests.h"
 #include "net/message_catalogue.h"
 #include "net/network_transport.h"
+#include "net/profile_message.h"
+#include "net/resume_list_message.h"
 #include "net/seat_ids.h"
 #include "platform/byte_buffer.h"
 #include "storage/campaign_probe.h"
@@ -32,7 +36,6 @@ constexpr uint32_t kLobbyJoinResult = 26;
 constexpr uint32_t kLobbyStartFailed = 29;
 constexpr uint32_t kLobbyLeft = 31;
 constexpr uint32_t kResumeListRequest = 32;
-constexpr uint32_t kResumeList = 33;
 constexpr uint32_t kResumeOpen = 34;
 constexpr uint32_t kResumeUnavailable = 35;
 constexpr uint32_t kMembershipRequest = 42;
@@ -46,19 +49,7 @@ bool seated(Game& g, int peer) {
 }
 
 void answer(Game& g, int socket, uint32_t type, std::initializer_list<uint32_t> fields) {
-    ByteBuffer b = scr_NetworkPacket(g, type);
-    for (uint32_t f : fields) b.writeU32(f);
-    (void)scr_NetworkSend(g, socket, b);
-}
-
-// `n` bytes of printable text at the reader; false for any byte outside 32 to 126.
-bool readPrintable(ByteReader& in, uint32_t n, std::string& out) {
-    std::span<const uint8_t> bytes;
-    if (!in.readSpan(n, bytes)) return false;
-    for (uint8_t c : bytes)
-        if (c < 32 || c > 126) return false;
-    out.assign(bytes.begin(), bytes.end());
-    return true;
+    (void)networkSendFields(g, socket, type, fields);
 }
 
 void onListOrHeartbeat(Game& g, const NetworkMessage& m) {
@@ -73,13 +64,9 @@ void onListOrHeartbeat(Game& g, const NetworkMessage& m) {
 
 void onCreate(Game& g, const NetworkMessage& m) {
     if (seated(g, m.peer)) return;
-    ByteReader in(m.data, m.size);
-    uint32_t a = 0, b = 0;
-    if (!in.seek(kPacketHeaderSize) || !in.readU32(a) || !in.readU32(b)) return;
-    if (a < 1 || a > 24 || b < 3 || b > 24 || m.size != 20 + size_t(a) + b) return;
-    std::string galaxy, player;
-    if (!readPrintable(in, a, galaxy) || !readPrintable(in, b, player)) return;
-    const int slot = scr_ServerLobbyCreate(g, m.peer, galaxy, player);
+    LobbyCreateRequest r;
+    if (!lobbyCreateRead(m.data, m.size, r)) return;
+    const int slot = scr_ServerLobbyCreate(g, m.peer, r.galaxy, r.player);
     const obj_ServerController& s = g.ServerController;
     if (slot < 0) {
         answer(g, m.socket, kLobbyCreateResult, {0, 0, 0});
@@ -92,26 +79,18 @@ void onCreate(Game& g, const NetworkMessage& m) {
 
 void onJoin(Game& g, const NetworkMessage& m) {
     if (seated(g, m.peer)) return;
-    ByteReader in(m.data, m.size);
-    uint32_t high = 0, low = 0, n = 0;
-    if (!in.seek(kPacketHeaderSize) || !in.readU32(high) || !in.readU32(low) || !in.readU32(n))
-        return;
-    if (n < 3 || n > 24 || m.size != 24 + size_t(n)) return;
-    std::string name;
-    if (!readPrintable(in, n, name)) return;
-    const int slot = scr_ServerLobbyJoin(g, m.peer, high, low, name, m.type == kLobbyRejoin);
-    answer(g, m.socket, kLobbyJoinResult, {slot >= 0 ? 1u : 0u, high, low});
+    LobbyJoinRequest r;
+    if (!lobbyJoinRead(m.data, m.size, r)) return;
+    const int slot =
+        scr_ServerLobbyJoin(g, m.peer, r.high, r.low, r.player, m.type == kLobbyRejoin);
+    answer(g, m.socket, kLobbyJoinResult, {slot >= 0 ? 1u : 0u, r.high, r.low});
     if (slot >= 0) (void)scr_ServerLobbyBroadcast(g, slot);
 }
 
 void onControl(Game& g, const NetworkMessage& m) {
-    if (m.size != 28 || !seated(g, m.peer)) return;
-    ByteReader in(m.data, m.size);
-    uint32_t high = 0, low = 0, action = 0, value = 0;
-    (void)in.peekU32(12, high);
-    (void)in.peekU32(16, low);
-    (void)in.peekU32(20, action);
-    (void)in.peekU32(24, value);
+    LobbyControlRequest r;
+    if (!seated(g, m.peer) || !lobbyControlRead(m.data, m.size, r)) return;
+    const uint32_t high = r.high, low = r.low, action = r.action, value = r.value;
     const bool applied = scr_ServerLobbyCommand(g, m.peer, high, low, action, value);
     if (!applied && (action == 6 || action == 15)) answer(g, m.socket, kLobbyStartFailed, {0});
     if (action == 12 && !seated(g, m.peer)) answer(g, m.socket, kLobbyLeft, {});
@@ -144,17 +123,16 @@ bool writeResumeRow(Game& g, ByteBuffer& out, int peer, uint32_t high, uint32_t 
                                                    uint32_t(s.RoutedOpaqueLow));
     const bool submitted =
         s.RoutedSubmitted != 0 || (!inbox.empty() && g.platform.files().exists(inbox));
-    for (double v : {double(high), double(low), s.RoutedTurn, s.RoutedPlayerCount, s.RoutedRaceID,
-                     s.RoutedHomeID, submitted ? 1.0 : 0.0})
-        out.writeU32(uint32_t(v));
-    out.writeText(name);
+    resumeListRowWrite(
+        out, {high, low, uint32_t(s.RoutedTurn), uint32_t(s.RoutedPlayerCount),
+              uint32_t(s.RoutedRaceID), uint32_t(s.RoutedHomeID), submitted ? 1u : 0u, name});
     return true;
 }
 
 void onResumeList(Game& g, const NetworkMessage& m) {
     if (m.size != kPacketHeaderSize || seated(g, m.peer)) return;
     const obj_ServerController& s = g.ServerController;
-    ByteBuffer out = scr_NetworkPacket(g, kResumeList);
+    ByteBuffer out = scr_NetworkPacket(g, kMessageResumeList);
     out.writeU32(0);
     uint32_t rows = 0;
     for (int r = 0; r < s.DirectoryDeadlineCount; ++r) {
@@ -190,12 +168,10 @@ bool sendStoredSeat(Game& g, int socket, uint32_t high, uint32_t low) {
 }
 
 void onResumeOpen(Game& g, const NetworkMessage& m) {
-    if (m.size != 20 || seated(g, m.peer)) return;
+    ResumeOpenRequest r;
+    if (seated(g, m.peer) || !resumeOpenRead(m.data, m.size, r)) return;
     const obj_ServerController& s = g.ServerController;
-    uint32_t high = 0, low = 0;
-    ByteReader in(m.data, m.size);
-    (void)in.peekU32(12, high);
-    (void)in.peekU32(16, low);
+    const uint32_t high = r.high, low = r.low;
     if (bound(s, m.peer)) {
         // The bound campaign opened again is not answered; another is refused.
         if (s.PeerCampaignHighAR[size_t(m.peer)] != high ||
@@ -213,16 +189,11 @@ void onResumeOpen(Game& g, const NetworkMessage& m) {
 // A directory client resuming a stored campaign: only the campaign and the cached round
 // count, the seat is found by account.
 void onProfile(Game& g, const NetworkMessage& m) {
-    if (m.size < 48 || m.size > 72 || seated(g, m.peer)) return;
-    ByteReader in(m.data, m.size);
-    uint32_t join = 0, high = 0, low = 0, cached = 0, upload = 0, n = 0;
-    if (!in.peekU32(24, join) || !in.peekU32(28, high) || !in.peekU32(32, low) ||
-        !in.peekU32(36, cached) || !in.peekU32(40, upload) || !in.peekU32(44, n) || !in.seek(48))
-        return;
-    if (join != 2 || high == 0 || low == 0 || upload > 1 || n > 24 || m.size != 48 + size_t(n))
-        return;
-    std::string name;
-    if (!readPrintable(in, n, name)) return;
+    if (seated(g, m.peer)) return;
+    ProfileFields p;
+    if (!profileMessageRead(m.data, m.size, p)) return;
+    const uint32_t high = p.campaignHigh, low = p.campaignLow, cached = p.cachedTurn;
+    if (p.join != 2 || high == 0 || low == 0) return;
     if (!scr_ServerDirectoryBindCampaign(g, m.peer, high, low)) {
         scr_NetworkDisconnect(g, m.peer);
         return;

@@ -7,6 +7,7 @@
 #include "directory/private_directory_pairing.h"
 #include "game.h"
 #include "host/directory_deferred.h"
+#include "net/lobby_list_message.h"
 #include "net/message_catalogue.h"
 #include "net/network_transport.h"
 #include "platform/ini.h"
@@ -197,13 +198,11 @@ ByteBuffer scr_ServerLobbyDirectoryPacket(Game& g) {
         if (!lobbyOpen(g, l) || !s.ServerLobbyPublishedAR[k]) continue;
         const int roster = s.ServerLobbyRosterCountAR[k];
         const bool emptyFirst = roster > 0 && s.ServerLobbyAccountAR[k][0] == 0;
-        b.writeU32(s.ServerLobbyIDHighAR[k]);
-        b.writeU32(s.ServerLobbyIDLowAR[k]);
-        b.writeU32(uint32_t(roster - (emptyFirst ? 1 : 0)));
-        b.writeU32(uint32_t(lobbyCapacity(s.ServerLobbySizeAR[k])));
-        b.writeU32(uint32_t(s.ServerLobbySizeAR[k]));
-        b.writeU32(uint32_t(s.ServerLobbyTimeDaysAR[k]));
-        b.writeText(s.ServerLobbyNameAR[k]);
+        lobbyListRowWrite(
+            b, {s.ServerLobbyIDHighAR[k], s.ServerLobbyIDLowAR[k],
+                uint32_t(roster - (emptyFirst ? 1 : 0)),
+                uint32_t(lobbyCapacity(s.ServerLobbySizeAR[k])), uint32_t(s.ServerLobbySizeAR[k]),
+                uint32_t(s.ServerLobbyTimeDaysAR[k]), s.ServerLobbyNameAR[k]});
         ++count;
     }
     (void)b.patchU32(countAt, count);

@@ -6,6 +6,8 @@
 #include "game.h"
 #include "host/network_lifecycle.h"
 #include "net/orders_message.h"
+#include "net/packet_header.h"
+#include "net/snapshot_head.h"
 #include "net/snapshot_message.h"
 #include "platform/byte_buffer.h"
 #include "storage/campaign_probe.h"
@@ -99,16 +101,13 @@ std::vector<uint8_t> deliveryPacketFromStored(Game& g, const uint8_t* data, size
                                               uint32_t high, uint32_t low, int playerId,
                                               int expectedTurn) {
     if (!data || size < kStoredDeliveryMinSize || size > kStoredDeliveryMaxSize) return {};
-    const ByteReader r(data, size);
-    uint32_t magic = 0, build = 0, type = 0, viewer = 0, h = 0, l = 0, round = 0;
-    if (!r.peekU32(0, magic) || !r.peekU32(4, build) || !r.peekU32(8, type) ||
-        !r.peekU32(kSnapOffViewer, viewer) || !r.peekU32(kSnapOffCampaignHigh, h) ||
-        !r.peekU32(kSnapOffCampaignLow, l) || !r.peekU32(kSnapOffTurn, round))
-        return {};
+    SnapshotHead head;
+    if (!snapshotHeadRead(data, size, head)) return {};
     const obj_ServerController& s = g.ServerController;
-    if (magic != kPacketMagic || type != kMessageSnapshot || !buildServed(s, build) ||
-        playerId < 1 || viewer != uint32_t(playerId) || h != high || l != low ||
-        (expectedTurn > 0 && round != uint32_t(expectedTurn)))
+    if (head.magic != kPacketMagic || head.type != kMessageSnapshot ||
+        !buildServed(s, head.build) || playerId < 1 || head.viewer != uint32_t(playerId) ||
+        head.high != high || head.low != low ||
+        (expectedTurn > 0 && head.turn != uint32_t(expectedTurn)))
         return {};
     std::vector<uint8_t> out(data, data + size);
     writeU32LE(out.data() + 4, s.BuildID);
@@ -128,8 +127,8 @@ std::vector<uint8_t> submittedOrdersReviewFromStored(Game& g, const uint8_t* dat
     if (!data || size < kStoredSubmissionMinSize || size > kStoredSubmissionMaxSize || high == 0 ||
         low == 0 || turn < 1)
         return {};
-    uint32_t build = 0;
-    if (!ByteReader(data, size).peekU32(4, build) || !buildServed(g.ServerController, build))
+    PacketHeader header;
+    if (!packetHeaderRead(data, size, header) || !buildServed(g.ServerController, header.buildId))
         return {};
     return submittedOrdersReviewBytes(data, size, g.ServerController.BuildID,
                                       OrdersMessageScope{high, low, turn});

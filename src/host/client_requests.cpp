@@ -10,9 +10,11 @@
 #include "host/round_publication.h"
 #include "host/server_work.h"
 #include "host/submission_queue.h"
+#include "net/field_message.h"
 #include "net/message_catalogue.h"
 #include "net/network_transport.h"
 #include "net/orders_message.h"
+#include "net/profile_message.h"
 #include "net/seat_ids.h"
 #include "net/snapshot_message.h"
 #include "platform/byte_buffer.h"
@@ -47,9 +49,7 @@ bool hostSeatRegistered(const obj_ServerController& s) {
 }
 
 bool sendValues(Game& g, uint32_t type, std::initializer_list<uint32_t> values) {
-    ByteBuffer b = scr_NetworkPacket(g, type);
-    for (uint32_t v : values) b.writeU32(v);
-    return scr_NetworkSend(g, g.ServerController.ClientSocket, b);
+    return networkSendFields(g, g.ServerController.ClientSocket, type, values);
 }
 
 // A move row's route starts at its source, ends at its destination and names real stars.
@@ -65,20 +65,6 @@ bool routeComplete(const OrderRow& r) {
 }
 
 }  // namespace
-
-std::vector<uint8_t> profileMessageBytes(uint32_t buildId, const ProfileFields& p) {
-    std::vector<uint8_t> out;
-    packetHeaderWrite(out, buildId, kMessageProfile);
-    const std::string name = p.name.substr(0, 24);
-    for (uint32_t v : {p.kind, p.high, p.low, p.join, p.campaignHigh, p.campaignLow, p.cachedTurn,
-                       uint32_t(p.upload ? 1 : 0), uint32_t(name.size())}) {
-        uint8_t b[4];
-        writeU32LE(b, v);
-        out.insert(out.end(), b, b + 4);
-    }
-    out.insert(out.end(), name.begin(), name.end());
-    return out;
-}
 
 bool scr_NetworkSubmitProfile(Game& g, const std::string& name) {
     obj_ServerController& s = g.ServerController;

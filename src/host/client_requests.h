@@ -9,18 +9,6 @@
 
 struct Game;
 
-inline constexpr size_t kProfileFixedSize = 48;
-
-// The profile message (type 5) for an identity, join choice, campaign, cached turn, upload
-// flag and name (at most 24 characters).
-struct ProfileFields {
-    uint32_t kind = 0, high = 0, low = 0, join = 0, campaignHigh = 0, campaignLow = 0;
-    uint32_t cachedTurn = 0;
-    bool upload = false;
-    std::string name;
-};
-std::vector<uint8_t> profileMessageBytes(uint32_t buildId, const ProfileFields& p);
-
 // Sends the profile (or, while a pairing code waits, the pairing request); true when sent.
 bool scr_NetworkSubmitProfile(Game& g, const std::string& name);
 // The lobby race and ready mark; true when applied (host) or sent (client).

@@ -13,6 +13,7 @@
 #include "net/network_dispatcher.h"
 #include "net/network_transport.h"
 #include "net/private_seat_wire.h"
+#include "net/profile_message.h"
 #include "platform/byte_buffer.h"
 #include "storage/private_seat_keys.h"
 

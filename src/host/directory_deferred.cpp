@@ -8,9 +8,11 @@
 #include "game.h"
 #include "host/galaxy_startup.h"
 #include "host/server_work.h"
+#include "net/field_message.h"
 #include "net/message_catalogue.h"
 #include "net/network_dispatcher.h"
 #include "net/network_transport.h"
+#include "net/packet_header.h"
 #include "platform/byte_buffer.h"
 
 namespace {
@@ -76,9 +78,7 @@ DeferOutcome defer(Game& g, int peer, const uint8_t* message, size_t size, uint3
 }
 
 void sendAnswer(Game& g, int socket, uint32_t type, std::initializer_list<uint32_t> fields) {
-    ByteBuffer b = scr_NetworkPacket(g, type);
-    for (uint32_t f : fields) b.writeU32(f);
-    (void)scr_NetworkSend(g, socket, b);
+    (void)networkSendFields(g, socket, type, fields);
 }
 
 // The oldest filled slot, or -1.
@@ -121,12 +121,9 @@ bool directoryDeferOrRefuse(Game& g, int peer, const uint8_t* message, size_t si
     } else if (type == kMessageUndoSubmission && size == 24) {
         sendAnswer(g, socket, kMessageUndoResult, {0});
     } else if (type == kMessageReleaseControl && size == 24) {
-        ByteReader in(message, size);
-        uint32_t high = 0, low = 0, round = 0;
-        (void)in.peekU32(12, high);
-        (void)in.peekU32(16, low);
-        (void)in.peekU32(20, round);
-        sendAnswer(g, socket, kMessageReleaseControlResult, {high, low, round, 0});
+        sendAnswer(g, socket, kMessageReleaseControlResult,
+                   {messageFieldU32(message, size, 12), messageFieldU32(message, size, 16),
+                    messageFieldU32(message, size, 20), 0});
     }
     return false;
 }
@@ -187,12 +184,11 @@ bool scr_DirectoryDeferredStep(Game& g) {
         args = {double(r->peer), std::string(r->packet.begin(), r->packet.end()),
                 double(r->packet.size())};
     } else {
-        ByteReader in(r->packet.data(), r->packet.size());
-        uint32_t high = 0, low = 0, round = 0;
-        (void)in.peekU32(12, high);
-        (void)in.peekU32(16, low);
-        (void)in.peekU32(20, round);
-        args = {double(r->peer), double(high), double(low), double(round)};
+        // The withdrawal and the release both carry the campaign and the round first.
+        const uint8_t* at = r->packet.data();
+        const size_t size = r->packet.size();
+        args = {double(r->peer), double(messageFieldU32(at, size, 12)),
+                double(messageFieldU32(at, size, 16)), double(messageFieldU32(at, size, 20))};
     }
     job.message = std::make_shared<ByteBuffer>(std::move(r->packet));
     const char* kind = jobFor(r->type);

@@ -15,9 +15,12 @@
 #include "host/server_utilities.h"
 #include "host/server_work.h"
 #include "host/submission_queue.h"
+#include "net/field_message.h"
 #include "net/message_catalogue.h"
 #include "net/network_transport.h"
 #include "net/orders_message.h"
+#include "net/packet_header.h"
+#include "net/profile_message.h"
 #include "net/seat_ids.h"
 #include "net/snapshot_message.h"
 #include "platform/byte_buffer.h"
@@ -31,9 +34,7 @@
 namespace {
 
 void answer(Game& g, int socket, uint32_t type, std::initializer_list<uint32_t> values) {
-    ByteBuffer b = scr_NetworkPacket(g, type);
-    for (uint32_t v : values) b.writeU32(v);
-    (void)scr_NetworkSend(g, socket, b);
+    (void)networkSendFields(g, socket, type, values);
 }
 
 bool registered(const obj_ServerController& s, int peer) {
@@ -42,9 +43,7 @@ bool registered(const obj_ServerController& s, int peer) {
 
 // The message's u32 at `at`; the dispatcher has checked the size already.
 uint32_t field(const NetworkMessage& m, size_t at) {
-    uint32_t v = 0;
-    (void)ByteReader(m.data, m.size).peekU32(at, v);
-    return v;
+    return messageFieldU32(m.data, m.size, at);
 }
 
 bool boundElsewhere(const obj_ServerController& s, int peer) {
@@ -110,6 +109,8 @@ bool seatGate(Game& g, const NetworkMessage& m, uint32_t high, uint32_t low, uin
     return scr_PrivateSeatGate(g, m.peer, m.data, m.size, high, low, oh, ol, galaxy, label);
 }
 
+// The profile as the host takes it: an identity of kind 1 or 2, a join choice of 1 or 2; the
+// cached turn is capped where an int holds it.
 struct Profile {
     uint32_t kind = 0, high = 0, low = 0, join = 0, campaignHigh = 0, campaignLow = 0;
     int cachedTurn = 0;
@@ -117,24 +118,18 @@ struct Profile {
 };
 
 std::optional<Profile> readProfile(const NetworkMessage& m) {
-    if (m.size < 48 || m.size > 72) return std::nullopt;
-    ByteReader r(m.data, m.size);
-    uint32_t v[9] = {};
-    if (!r.seek(kPacketHeaderSize)) return std::nullopt;
-    for (uint32_t& x : v)
-        if (!r.readU32(x)) return std::nullopt;
-    Profile p{v[0], v[1], v[2], v[3], v[4], v[5], int(std::min<uint32_t>(v[6], 1u << 30)), {}};
-    const uint32_t upload = v[7], length = v[8];
-    if ((p.kind != 1 && p.kind != 2) || (p.high == 0 && p.low == 0) ||
-        (p.join != 1 && p.join != 2) || upload > 1 || length > 24 || m.size != 48 + size_t(length))
+    ProfileFields f;
+    if (!profileMessageRead(m.data, m.size, f)) return std::nullopt;
+    if ((f.kind != 1 && f.kind != 2) || (f.high == 0 && f.low == 0) || (f.join != 1 && f.join != 2))
         return std::nullopt;
-    std::span<const uint8_t> text;
-    if (!r.readSpan(length, text)) return std::nullopt;
-    for (uint8_t c : text) {
-        if (c < 32 || c > 126) return std::nullopt;
-    }
-    p.name.assign(text.begin(), text.end());
-    return p;
+    return Profile{f.kind,
+                   f.high,
+                   f.low,
+                   f.join,
+                   f.campaignHigh,
+                   f.campaignLow,
+                   int(std::min<uint32_t>(f.cachedTurn, 1u << 30)),
+                   std::move(f.name)};
 }
 
 void routedResume(Game& g, const NetworkMessage& m, const Profile& p) {

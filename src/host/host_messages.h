@@ -11,17 +11,6 @@
 struct Game;
 struct NetworkMessage;
 
-// Answer layouts (after the 12-byte header, all u32).
-inline constexpr uint32_t kMessageRegistrationRefused = 6;
-inline constexpr uint32_t kMessageNameRequired = 7;
-inline constexpr uint32_t kMessageRouteStatus = 8;
-inline constexpr uint32_t kMessageReconnectDisposition = 10;
-inline constexpr uint32_t kMessageCheatRequest = 11;
-inline constexpr uint32_t kMessageCheatResult = 12;
-inline constexpr uint32_t kMessageRegistered = 15;
-inline constexpr uint32_t kMessageLobbyRaceReady = 16;
-inline constexpr uint32_t kMessageLobbyColours = 17;
-
 // Credits a cheat gives, and the most any player may hold.
 inline constexpr int kCheatCredits = 5000;
 inline constexpr int kMaxPlayerCredits = 1000000;

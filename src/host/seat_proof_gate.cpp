@@ -8,9 +8,11 @@
 #include "game.h"
 #include "host/device_pairing.h"
 #include "host/network_lifecycle.h"
+#include "net/field_message.h"
 #include "net/network_dispatcher.h"
 #include "net/network_transport.h"
 #include "net/private_seat_wire.h"
+#include "net/profile_message.h"
 #include "platform/byte_buffer.h"
 #include "platform/files.h"
 #include "storage/data_root.h"
@@ -29,9 +31,7 @@ bool plainHost(const obj_ServerController& s) {
 
 // The campaign numbers a held profile names (what its device signed its proof with).
 void profileCampaign(const std::vector<uint8_t>& bytes, uint32_t& high, uint32_t& low) {
-    const ByteReader r(bytes.data(), bytes.size());
-    high = low = 0;
-    if (!r.peekU32(28, high) || !r.peekU32(32, low)) high = low = 0;
+    profileMessageCampaign(bytes.data(), bytes.size(), high, low);
 }
 
 bool sameSeat(const PrivateSeatChallenge& c, uint32_t high, uint32_t low, uint32_t seatHigh,
@@ -60,9 +60,7 @@ void privateSeatRefuse(Game& g, int socket) {
 }
 
 void scr_PrivateSeatStatus(Game& g, int socket, uint32_t status) {
-    ByteBuffer b = scr_NetworkPacket(g, kMessageSeatStatus);
-    b.writeU32(status);
-    (void)scr_NetworkSend(g, socket, b);
+    (void)networkSendFields(g, socket, kMessageSeatStatus, {status});
 }
 
 int scr_PrivateSeatFindRequest(Game& g, int socket) {

@@ -8,10 +8,10 @@
 #include "host/round_driver.h"
 #include "host/round_publication.h"
 #include "host/server_work.h"
+#include "net/field_message.h"
 #include "net/message_catalogue.h"
 #include "net/network_transport.h"
 #include "npc/npc_round_driver.h"
-#include "platform/byte_buffer.h"
 #include "sim/campaign_end.h"
 #include "storage/master_checkpoint_writer.h"
 #include "storage/seat_files.h"
@@ -109,12 +109,8 @@ void answerPeer(Game& g, ServerWorkJob& job, bool accepted) {
     if (s.PeerSocketAR[p] != r->socket || std::to_string(s.PeerAuthKeyAR[p]) != r->key ||
         s.PeerCampaignHighAR[p] != r->high || s.PeerCampaignLowAR[p] != r->low)
         return;
-    ByteBuffer b = scr_NetworkPacket(g, kMessageReleaseControlResult);
-    b.writeU32(r->high);
-    b.writeU32(r->low);
-    b.writeU32(r->turn);
-    b.writeU32(accepted ? 1 : 0);
-    (void)scr_NetworkSend(g, r->socket, b);
+    (void)networkSendFields(g, r->socket, kMessageReleaseControlResult,
+                            {r->high, r->low, r->turn, accepted ? 1u : 0u});
 }
 
 }  // namespace

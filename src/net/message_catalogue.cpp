@@ -209,21 +209,6 @@ bool messageSizeValid(uint32_t type, const uint8_t* data, size_t size, NetworkRo
     }
 }
 
-std::string scr_SharedAuthReadChallengePacket(const uint8_t* data, size_t size) {
-    if (size < 17 || size > 144) return {};
-    ByteReader in(data, size);
-    uint32_t length = 0;
-    std::span<const uint8_t> text;
-    if (!in.seek(kPacketHeaderSize) || !in.readU32(length) || length < 1 || length > 128 ||
-        size_t(length) != size - 16 || !in.readSpan(length, text)) {
-        return {};
-    }
-    for (uint8_t c : text) {
-        if (c < 33 || c > 126) return {};
-    }
-    return std::string(text.begin(), text.end());
-}
-
 bool networkHandlerRegister(Game& g, NetworkRole role, uint32_t type, NetworkHandler handler) {
     if (type < 1 || type > kMessageTypeCount) return false;
     g.ServerController.NetworkHandlers.handlers[size_t(role)][type] = std::move(handler);

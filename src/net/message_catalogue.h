@@ -15,6 +15,16 @@ inline constexpr uint32_t kMessageTypeCount = 54;
 
 // Message types the networking core names (the rest are in net/packet_header.h).
 inline constexpr uint32_t kMessageProfile = 5;
+// The plain host's answers and the lobby requests (after the header, all u32).
+inline constexpr uint32_t kMessageRegistrationRefused = 6;
+inline constexpr uint32_t kMessageNameRequired = 7;
+inline constexpr uint32_t kMessageRouteStatus = 8;
+inline constexpr uint32_t kMessageReconnectDisposition = 10;
+inline constexpr uint32_t kMessageCheatRequest = 11;
+inline constexpr uint32_t kMessageCheatResult = 12;
+inline constexpr uint32_t kMessageRegistered = 15;
+inline constexpr uint32_t kMessageLobbyRaceReady = 16;
+inline constexpr uint32_t kMessageLobbyColours = 17;
 inline constexpr uint32_t kMessageAccountChallengeOffer = 18;
 inline constexpr uint32_t kMessageAccountChallengeApproved = 19;
 inline constexpr uint32_t kMessageLobbyControl = 27;
@@ -61,11 +71,6 @@ bool networkRoleTakes(NetworkRole role, uint32_t type);
 // (a host refuses a bad one with an answer), a heartbeat outside a directory host, the account
 // challenge approval (its reader refuses it), and the transport's own messages.
 bool messageSizeValid(uint32_t type, const uint8_t* data, size_t size, NetworkRole role);
-
-// The one reader of the account challenge messages (18 and 19): the challenge id, or empty
-// unless the size is 17 to 144, the length 1 to 128 equals size - 16 and every character is
-// 33 to 126.
-std::string scr_SharedAuthReadChallengePacket(const uint8_t* data, size_t size);
 
 // What a handler receives: the connection, the peer slot on a host (-1 on a client), and the
 // whole message, which it reads but never keeps.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game.h"
+#include "net/account_challenge_message.h"
 #include "net/network_transport.h"
 #include "platform/byte_buffer.h"
 

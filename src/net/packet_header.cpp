@@ -28,3 +28,9 @@ bool packetHeaderIs(const uint8_t* data, size_t size, uint32_t type) {
     PacketHeader h;
     return packetHeaderRead(data, size, h) && h.magic == kPacketMagic && h.type == type;
 }
+
+uint32_t messageFieldU32(const uint8_t* data, size_t size, size_t at) {
+    uint32_t v = 0;
+    (void)ByteReader(data, size).peekU32(at, v);
+    return v;
+}

@@ -50,5 +50,8 @@ void packetHeaderWrite(std::vector<uint8_t>& out, uint32_t buildId, uint32_t typ
 // taken as they stand: whether magic, build and type are acceptable is the caller's question.
 bool packetHeaderRead(const uint8_t* data, size_t size, PacketHeader& out);
 
+// The u32 at a fixed offset of a message; 0 when it is not wholly inside.
+uint32_t messageFieldU32(const uint8_t* data, size_t size, size_t at);
+
 // True when the message opens with the magic and carries the given type.
 bool packetHeaderIs(const uint8_t* data, size_t size, uint32_t type);

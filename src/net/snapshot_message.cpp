@@ -214,77 +214,65 @@ uint32_t isqrt(uint32_t v) {
 
 }  // namespace
 
-bool snapshotDecode(const uint8_t* data, size_t size, const RuleTables& tables, SnapshotData& out) {
-    if (data == nullptr) return false;
-    const size_t S = size_t(std::max(0, tables.ShipTypeCount));
-    const size_t T = size_t(std::max(0, tables.StructureTypeCount));
+namespace {
 
-    // The design trailer is recognised by its tag at its fixed place from the end.
-    const ByteReader whole(data, size);
-    uint32_t trailerTag = 0;
-    const bool trailer = size >= kSnapDesignSize &&
-                         whole.peekU32(size - kSnapDesignSize, trailerTag) &&
-                         trailerTag == kSnapshotDesignTag;
-    const size_t bodyEnd = trailer ? size - kSnapDesignSize : size;
-    if (size < kSnapshotFixedSize || bodyEnd < kSnapshotFixedSize) return false;
-
-    SnapshotData d;
-    d.shipTypes = uint32_t(S);
-    d.structureTypes = uint32_t(T);
+// The fixed part's fields and the checks that need only them: the star count makes a square
+// galaxy of whole sectors, and the counts, phase and outcome agree. The galaxy name follows.
+struct SnapshotCounts {
     uint32_t marker = 0, players = 0, rows = 0;
-    ByteReader r(data, bodyEnd);
+};
+
+bool decodeFixedPart(ByteReader& r, SnapshotData& d, SnapshotCounts& k) {
     const std::pair<size_t, uint32_t*> fixedFields[] = {
         {kSnapOffViewer, &d.viewer},
         {kSnapOffCampaignHigh, &d.campaignHigh},
         {kSnapOffCampaignLow, &d.campaignLow},
         {kSnapOffPhase, &d.phase},
-        {kSnapOffNameMarker, &marker},
+        {kSnapOffNameMarker, &k.marker},
         {kSnapOffOutcome, &d.outcome},
         {kSnapOffTurn, &d.turn},
         {kSnapOffStarCount, &d.starCount},
         {kSnapOffMovementRange, &d.movementRange},
         {kSnapOffSeed, &d.seed},
-        {kSnapOffPlayerCount, &players},
+        {kSnapOffPlayerCount, &k.players},
         {kSnapOffResultTurn, &d.resultTurn},
-        {kSnapOffRowCount, &rows},
+        {kSnapOffRowCount, &k.rows},
         {kSnapOffTurnOrderPosition, &d.turnOrderPosition},
         {kSnapOffTurnOrderCount, &d.turnOrderCount},
     };
     for (const auto& [offset, field] : fixedFields)
         if (!r.peekU32(offset, *field)) return false;
     const uint32_t n = d.starCount;
-    const bool seated = d.viewer > 0;
-
-    // The star count must make a square galaxy of whole sectors.
     if (n > 0) {
         if (n > kSnapMaxStars || n % 8 != 0) return false;
         const uint32_t sectors = n / 8;
         d.side = isqrt(sectors);
         if (d.side < 1 || d.side > 15 || d.side * d.side != sectors) return false;
     }
-    const uint32_t worldSize = d.side * kSnapSectorUnits;
-
     // Without its marker the galaxy is named by its creation day.
     if (!r.seek(kSnapshotFixedSize)) return false;
-    if (marker == kSnapshotNameTag) {
+    if (k.marker == kSnapshotNameTag) {
         if (!r.readText(d.galaxyName, kSnapMaxGalaxyName) || d.galaxyName.empty()) return false;
     } else {
         d.galaxyName = snapshotCreationDayStamp(d.campaignHigh);
     }
-
+    const bool seated = d.viewer > 0;
     const uint32_t peak = d.outcome & kSnapOutcomePeakMask;
     if (peak > n) return false;
     if (!seated && (d.outcome & (kSnapOutcomePeakKnown | kSnapOutcomePeakMask)) != 0) return false;
     if (seated && (d.outcome & kSnapOutcomeWinner) != 0 && d.phase != 1) return false;
-    if (d.viewer > kSnapMaxViewer || d.phase > 1 || players > kSnapMaxPlayers) return false;
-    if (seated && d.viewer > players) return false;
-    if (rows > kSnapMaxRows || d.turnOrderCount > players) return false;
+    if (d.viewer > kSnapMaxViewer || d.phase > 1 || k.players > kSnapMaxPlayers) return false;
+    if (seated && d.viewer > k.players) return false;
+    if (k.rows > kSnapMaxRows || d.turnOrderCount > k.players) return false;
     if (d.turnOrderPosition > d.turnOrderCount) return false;
     if (d.movementRange != kSnapMovementRange) return false;
     if (d.phase == 1 && (n < 1 || d.turn < 1 || d.turnOrderCount < 1)) return false;
     if (d.phase == 0 && (d.turnOrderPosition != 0 || d.turnOrderCount != 0)) return false;
     if (!seated && d.turnOrderPosition != 0) return false;
+    return true;
+}
 
+bool decodePlayers(ByteReader& r, const RuleTables& tables, uint32_t players, SnapshotData& d) {
     d.players.resize(players);
     for (SnapshotPlayer& p : d.players) {
         if (!r.readU32(p.credits) || !r.readU32(p.scrap) || !r.readU32(p.race) ||
@@ -296,7 +284,13 @@ bool snapshotDecode(const uint8_t* data, size_t size, const RuleTables& tables, 
         if (!isRace(tables, p.race) && !(d.phase == 0 && p.race == 0)) return false;
         if (p.era < 1 || p.era > 5 || p.connected > 1 || p.ready > 1) return false;
     }
+    return true;
+}
 
+bool decodeStars(ByteReader& r, const RuleTables& tables, uint32_t players, SnapshotData& d) {
+    const size_t S = d.shipTypes, T = d.structureTypes;
+    const uint32_t n = d.starCount;
+    const uint32_t worldSize = d.side * kSnapSectorUnits;
     // Each star record takes at least 4 x (12 + S + T) bytes, so a count beyond what the body
     // can hold is refused before the arrays are sized.
     const size_t minStar = snapshotStarRecordSize(S, T, 0);
@@ -334,22 +328,32 @@ bool snapshotDecode(const uint8_t* data, size_t size, const RuleTables& tables, 
             l = int(v);
         }
     }
+    return true;
+}
 
-    // Result rows, sized only once the body can hold them.
+// Result rows, sized only once the body can hold them.
+bool decodeRows(ByteReader& r, const RuleTables& tables, uint32_t rows, SnapshotData& d) {
+    const size_t S = d.shipTypes;
     const size_t minRow = snapshotRowRecordSize(S, 0);
     if (size_t(rows) > r.remaining() / minRow) return false;
     d.rows.resize(rows);
     for (SnapshotRow& row : d.rows) {
         for (uint32_t& v : row.fields)
             if (!r.readU32(v)) return false;
-        if (!rowFieldsValid(row.fields, tables, n)) return false;
+        if (!rowFieldsValid(row.fields, tables, d.starCount)) return false;
         row.fleet.resize(4 * S);
         for (uint32_t& v : row.fleet)
             if (!r.readU32(v) || v > kSnapMaxShips) return false;
         if (!r.readText(row.text, kSnapMaxReplayText)) return false;
     }
+    return true;
+}
 
-    // The optional sections (colours, home star, options) are told apart by the bytes left.
+// The optional sections (colours, home star, options) are told apart by the bytes left, and
+// nothing may follow them.
+bool decodeOptionalSections(ByteReader& r, uint32_t players, SnapshotData& d) {
+    const uint32_t n = d.starCount;
+    const bool seated = d.viewer > 0;
     const size_t colourSize = snapshotColourSize(players);
     const size_t left = r.remaining();
     if (left == colourSize || left == colourSize + 8 || left == colourSize + 16 ||
@@ -381,43 +385,70 @@ bool snapshotDecode(const uint8_t* data, size_t size, const RuleTables& tables, 
             if (!r.readU32(d.galaxySize) || d.galaxySize < 3 || d.galaxySize > 15) return false;
         }
     }
-    if (r.remaining() != 0) return false;
+    return r.remaining() == 0;
+}
 
-    if (trailer) {
-        ByteReader tr(data + bodyEnd, kSnapDesignSize);
-        uint32_t enabled = 0;
-        if (!tr.skip(4) || !tr.readU32(enabled) || enabled > 1) return false;
-        d.designsEnabled = enabled == 1;
-        for (int era = 1; era <= 5; ++era) {
-            uint32_t v[kSnapDesignNumbers];
-            for (uint32_t& x : v)
-                if (!tr.readU32(x)) return false;
-            const uint32_t defined = v[0], locked = v[1], legacy = v[2];
-            if (defined > 1 || locked > defined || legacy > locked) return false;
-            if (v[3] > d.turn || v[4] > kSnapMaxCredits) return false;
-            SnapshotDesign& des = d.designs[size_t(era - 1)];
-            des.defined = defined == 1;
-            des.locked = locked == 1;
-            des.legacy = legacy == 1;
-            des.submittedTurn = v[3];
-            des.cost = v[4];
-            for (int k = 0; k < 5; ++k) des.values[size_t(k)] = v[5 + k];
-            if (!des.defined) {
-                if (v[3] != 0 || v[4] != 0 || v[5] || v[6] || v[7] || v[8] || v[9]) return false;
-                continue;
+// The ship design trailer: one record per era, each either empty or a design the rules allow.
+bool decodeDesignTrailer(const uint8_t* trailer, SnapshotData& d) {
+    ByteReader tr(trailer, kSnapDesignSize);
+    uint32_t enabled = 0;
+    if (!tr.skip(4) || !tr.readU32(enabled) || enabled > 1) return false;
+    d.designsEnabled = enabled == 1;
+    for (int era = 1; era <= 5; ++era) {
+        uint32_t v[kSnapDesignNumbers];
+        for (uint32_t& x : v)
+            if (!tr.readU32(x)) return false;
+        const uint32_t defined = v[0], locked = v[1], legacy = v[2];
+        if (defined > 1 || locked > defined || legacy > locked) return false;
+        if (v[3] > d.turn || v[4] > kSnapMaxCredits) return false;
+        SnapshotDesign& des = d.designs[size_t(era - 1)];
+        des.defined = defined == 1;
+        des.locked = locked == 1;
+        des.legacy = legacy == 1;
+        des.submittedTurn = v[3];
+        des.cost = v[4];
+        for (int k = 0; k < 5; ++k) des.values[size_t(k)] = v[5 + k];
+        if (!des.defined) {
+            if (v[3] != 0 || v[4] != 0 || v[5] || v[6] || v[7] || v[8] || v[9]) return false;
+            continue;
+        }
+        if (!des.legacy) {
+            ShipDesign values{};
+            for (int k = 0; k < 5; ++k) {
+                if (des.values[size_t(k)] > 1000) return false;
+                values[size_t(k)] = int(des.values[size_t(k)]);
             }
-            if (!des.legacy) {
-                ShipDesign values{};
-                for (int k = 0; k < 5; ++k) {
-                    if (des.values[size_t(k)] > 1000) return false;
-                    values[size_t(k)] = int(des.values[size_t(k)]);
-                }
-                if (!scr_HumanCustomDesignLegal(era, values)) return false;
-                // A price shows only once the round of submission has passed.
-                if (des.cost > 0 && d.turn <= des.submittedTurn) return false;
-            }
+            if (!scr_HumanCustomDesignLegal(era, values)) return false;
+            // A price shows only once the round of submission has passed.
+            if (des.cost > 0 && d.turn <= des.submittedTurn) return false;
         }
     }
+    return true;
+}
+
+}  // namespace
+
+bool snapshotDecode(const uint8_t* data, size_t size, const RuleTables& tables, SnapshotData& out) {
+    if (data == nullptr) return false;
+    // The design trailer is recognised by its tag at its fixed place from the end.
+    const ByteReader whole(data, size);
+    uint32_t trailerTag = 0;
+    const bool trailer = size >= kSnapDesignSize &&
+                         whole.peekU32(size - kSnapDesignSize, trailerTag) &&
+                         trailerTag == kSnapshotDesignTag;
+    const size_t bodyEnd = trailer ? size - kSnapDesignSize : size;
+    if (size < kSnapshotFixedSize || bodyEnd < kSnapshotFixedSize) return false;
+
+    SnapshotData d;
+    d.shipTypes = uint32_t(std::max(0, tables.ShipTypeCount));
+    d.structureTypes = uint32_t(std::max(0, tables.StructureTypeCount));
+    SnapshotCounts k;
+    ByteReader r(data, bodyEnd);
+    if (!decodeFixedPart(r, d, k) || !decodePlayers(r, tables, k.players, d) ||
+        !decodeStars(r, tables, k.players, d) || !decodeRows(r, tables, k.rows, d) ||
+        !decodeOptionalSections(r, k.players, d))
+        return false;
+    if (trailer && !decodeDesignTrailer(data + bodyEnd, d)) return false;
     out = std::move(d);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "accounts/shared_auth_answers.h"
 #include "accounts/shared_auth_slots.h"
 #include "accounts_fixture.h"
+#include "net/account_challenge_message.h"
 #include "net/network_dispatcher.h"
 #include "net/network_transport.h"
 

@@ -4,6 +4,7 @@
 #include "client_fixture.h"
 #include "host/network_step.h"
 #include "net/packet_header.h"
+#include "net/release_control_message.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ struct ReleaseTest : ClientTest {
     }
     std::vector<uint8_t> answer(uint32_t round, uint32_t accepted, size_t size = 28) {
         std::vector<uint8_t> b =
-            clientReleaseControlBytes(1, c.ControlReleaseHigh, c.ControlReleaseLow, round);
+            releaseControlBytes(1, c.ControlReleaseHigh, c.ControlReleaseLow, round);
         b.resize(size, 0);
         writeU32LE(b.data() + 8, kMessageReleaseControlResult);
         if (size >= 28) writeU32LE(b.data() + 24, accepted);
@@ -138,7 +139,7 @@ TEST_F(ReleaseTest, TheNetworkStepRunsTheTimeOut) {
 }
 
 TEST(ReleaseMessage, Layout) {
-    const std::vector<uint8_t> b = clientReleaseControlBytes(2000004, 20000, 7, 3);
+    const std::vector<uint8_t> b = releaseControlBytes(2000004, 20000, 7, 3);
     ASSERT_EQ(b.size(), kReleaseControlSize);
     EXPECT_TRUE(packetHeaderIs(b.data(), b.size(), kMessageReleaseControl));
     EXPECT_EQ(readU32LE(b.data() + 12), 20000u);

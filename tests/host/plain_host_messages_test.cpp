@@ -15,6 +15,7 @@
 #include "host/server_loop.h"
 #include "host/snapshot_cache.h"
 #include "net/orders_message.h"
+#include "net/profile_message.h"
 #include "storage/master_checkpoint_writer.h"
 #include "storage/seat_files.h"
 

@@ -12,6 +12,7 @@
 #include "host/host_messages.h"
 #include "host/seat_proof_gate.h"
 #include "net/private_seat_wire.h"
+#include "net/profile_message.h"
 #include "network_host.h"
 #include "plain_host_game.h"
 #include "platform/ini.h"

@@ -1,22 +1,19 @@
-#include "host/client_messages.h"
+#include "client/client_messages.h"
 
 #include <functional>
 #include <string>
 
-#include "accounts/text_entry_dialog.h"
 #include "client/combat_groups.h"
 #include "client/control_release.h"
 #include "client/directory_memberships.h"
 #include "client/resume_polling.h"
 #include "client/snapshot_apply.h"
 #include "game.h"
-#include "host/client_requests.h"
-#include "host/host_messages.h"
 #include "net/host_address.h"
 #include "net/message_catalogue.h"
 #include "net/network_transport.h"
 #include "net/packet_header.h"
-#include "platform/byte_buffer.h"
+#include "net/resume_list_message.h"
 #include "text/text.h"
 
 namespace {
@@ -26,9 +23,12 @@ void show(Game& g, std::string_view key) {
 }
 
 uint32_t field(const NetworkMessage& m, size_t at) {
-    uint32_t v = 0;
-    (void)ByteReader(m.data, m.size).peekU32(at, v);
-    return v;
+    return messageFieldU32(m.data, m.size, at);
+}
+
+// The submission is the host's acceptance path: reached through the client's seam.
+void submitToHost(Game& g) {
+    if (g.ClientController.Seams.NetworkSubmit) g.ClientController.Seams.NetworkSubmit(g);
 }
 
 void closeClientSocket(Game& g) {
@@ -79,7 +79,7 @@ void onSnapshot(Game& g, const NetworkMessage& m) {
         if (s.UploadAfterReconnect && c.SessionPhase == 1) {
             s.UploadAfterReconnect = false;
             c.SubmissionPending = false;
-            scr_NetworkSubmit(g);
+            submitToHost(g);
         }
         if (s.ReconnectCampaignHigh != 0 && !s.UploadAfterReconnect && !c.SubmissionPending &&
             !c.SubmittedTurn) {
@@ -153,7 +153,9 @@ void onNameRequired(Game& g, const NetworkMessage& m) {
     const std::string prompt = field(m, 12) == 1
                                    ? "That name is in use. Enter a unique player name:"
                                    : "Enter a distinct player name (3-24 characters; not NPC):";
-    textEntryOpen(g, "JoinName", prompt, g.ServerController.SavedPlayerName);
+    if (g.ClientController.Seams.OpenTextPrompt)
+        g.ClientController.Seams.OpenTextPrompt(g, "JoinName", prompt,
+                                                g.ServerController.SavedPlayerName);
     show(g, "This is a new campaign; a player name is required.");
 }
 
@@ -167,7 +169,7 @@ void onRouteStatus(Game& g, const NetworkMessage& m) {
     c.SubmissionPending = false;
     const bool clientTurn = c.TurnNumber >= 0 && turn == uint32_t(c.TurnNumber);
     if (status == 1 && clientTurn) {
-        scr_NetworkSubmit(g);
+        submitToHost(g);
     } else if (status == 2 && clientTurn) {
         c.SubmittedTurn = true;
         show(g, "Orders already received. Between turns.");
@@ -193,42 +195,14 @@ void onReconnectDisposition(Game& g, const NetworkMessage& m) {
     s.ReconnectPriorAccepted = field(m, 12) != 0;
 }
 
-struct ResumeRow {
-    uint32_t high = 0, low = 0, turn = 0, players = 0, race = 0, home = 0, submitted = 0;
-    std::string name;
-};
-
 void onResumeList(Game& g, const NetworkMessage& m) {
     obj_ServerController& s = g.ServerController;
     if (!s.DirectoryClientActive || s.DirectoryClientPurpose != 2 || s.DirectoryClientInLobby ||
-        s.DirectoryResumePending || m.size < 16)
+        s.DirectoryResumePending)
         return;
-    ByteReader r(m.data, m.size);
-    uint32_t count = 0;
-    if (!r.seek(kPacketHeaderSize) || !r.readU32(count) ||
-        count > uint32_t(std::max(0, s.DirectoryResumeCapacity)))
+    std::vector<ResumeListRow> rows;
+    if (!resumeListRead(m.data, m.size, uint32_t(std::max(0, s.DirectoryResumeCapacity)), rows))
         return;
-    std::vector<ResumeRow> rows;
-    rows.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        if (r.remaining() < 32) return;
-        ResumeRow row;
-        uint32_t length = 0;
-        for (uint32_t* v : {&row.high, &row.low, &row.turn, &row.players, &row.race, &row.home,
-                            &row.submitted, &length})
-            (void)r.readU32(*v);
-        std::span<const uint8_t> name;
-        if (row.high == 0 || row.low == 0 || row.turn < 1 || row.players < 1 || row.players > 225 ||
-            row.race > 255 || row.home > 10000 || row.submitted > 1 || length < 1 || length > 24 ||
-            !r.readSpan(length, name))
-            return;
-        for (uint8_t ch : name) {
-            if (ch < 32 || ch > 126) return;
-        }
-        row.name.assign(name.begin(), name.end());
-        rows.push_back(std::move(row));
-    }
-    if (r.remaining() != 0) return;
     s.DirectoryResumePollInFlight = false;
     s.DirectoryResumeNextPollMS = g.platform.clock().runMs() + 15000;
     s.DirectoryResumeCount = int(rows.size());
@@ -241,7 +215,7 @@ void onResumeList(Game& g, const NetworkMessage& m) {
     s.DirectoryResumeHomeIDAR.clear();
     s.DirectoryResumeSubmittedAR.clear();
     s.DirectoryResumeNameAR.clear();
-    for (const ResumeRow& row : rows) {
+    for (const ResumeListRow& row : rows) {
         s.DirectoryResumeHighAR.push_back(row.high);
         s.DirectoryResumeLowAR.push_back(row.low);
         s.DirectoryResumeTurnAR.push_back(int(row.turn));

@@ -1,11 +1,11 @@
-#include "host/client_messages.h"
-#include "client/directory_client_state.h"
+#include "client/client_messages.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "client/directory_client_state.h"
 #include "host/plain_host_game.h"
 
 namespace {
