@@ -5,6 +5,7 @@
 
 #include "client/camera_controller.h"
 #include "client/campaign_cache.h"
+#include "client/client_panels.h"
 #include "client/connection_crossings.h"
 #include "client/order_draft.h"
 #include "client/result_log_groups.h"
@@ -130,7 +131,7 @@ Applied applySnapshotMirror(Game& g, const uint8_t* data, size_t size, ApplyFile
         c.ScreenRevision.bump();
     }
     c.VictoryOpen = seated && (d.outcome & kSnapOutcomeWinner) != 0;
-    c.VictoryReportOpen = false;
+    clientPanelClose(c, ClientPanel::VictoryReport);
     c.VictoryRound = c.VictoryOpen ? std::max(1, turn - 1) : 0;
     c.VictoryPeakKnown = (d.outcome & kSnapOutcomePeakKnown) != 0;
     c.VictoryPeakStars = int(d.outcome & kSnapOutcomePeakMask);
@@ -151,7 +152,7 @@ Applied applySnapshotMirror(Game& g, const uint8_t* data, size_t size, ApplyFile
     }
 
     c.SessionPhase = int(d.phase);
-    if (running) c.ColorSelectOpen = false;
+    if (running) clientPanelClose(c, ClientPanel::ColorSelect);
     // A new turn drops the last one's planning state; a draft carried over a missed turn stays.
     // Either way the queue is now the new turn's: an empty one is that turn's pass, and a
     // reconnect uploads it for that turn, not as the orders of a turn the host has left.
@@ -160,7 +161,10 @@ Applied applySnapshotMirror(Game& g, const uint8_t* data, size_t size, ApplyFile
         c.PendingTurn = turn;
         c.ChoosingTarget = false;
         c.PlanningInspectStarID = 0;
-        c.PurchaseMenuOpen = c.MoveShipMenuOpen = c.TurnLogOpen = c.MoveKindDraft = false;
+        clientPanelClose(c, ClientPanel::PurchaseMenu);
+        clientPanelClose(c, ClientPanel::MoveShipMenu);
+        clientPanelClose(c, ClientPanel::TurnLog);
+        c.MoveKindDraft = false;
         c.ReviewIndex = c.TurnLogCategory = c.PendingCategory = 0;
         c.PendingSelectedAR.fill(-1);
         c.TurnLogSelectedAR.fill(-1);
@@ -245,7 +249,7 @@ Applied applySnapshotMirror(Game& g, const uint8_t* data, size_t size, ApplyFile
 
     // A new turn with results opens the turn log on its first category.
     if (turnChanged && !d.rows.empty()) {
-        c.TurnLogOpen = true;
+        clientPanelOpen(c, ClientPanel::TurnLog);
         c.TurnLogCategory = 0;
     }
 
