@@ -51,7 +51,7 @@ void accountMenu(Game& g) {
         c.AccountLoginUsername.clear();
         c.AccountLoginPassword.clear();
         c.AccountLoginShowPassword = false;
-        seamRun(a.AccountSeam.setTypedText, g, std::string());
+        g.platform.input().setTypedText({});
     } else {
         g.global.StartupTitleHierarchyActive = true;
         g.global.StartupPresentationPhase = 2;

@@ -19,7 +19,7 @@ constexpr const char* kOpeningStatus = "Enter your Keswyn username and password.
 constexpr const char* kPreviewStatus = "Preview only: nothing is sent to the account service.";
 
 void setTyped(Game& g, const std::string& text) {
-    seamRun(g.ServerController.AccountSeam.setTypedText, g, text);
+    g.platform.input().setTypedText(text);
 }
 
 std::string& focused(obj_ClientController& c) {
@@ -146,13 +146,13 @@ void cancel(Game& g) {
     close(g);
     if (purpose == "CompleteKeswynJoin") {
         if (a.KeswynJoinAsDirectory)
-            a.DirectoryDestinationOpen = true;
+            sessionMenuOpen(a, SessionMenu::DirectoryDestination);
         else
-            a.JoinModeSelectOpen = true;
+            sessionMenuOpen(a, SessionMenu::JoinMode);
     } else if (purpose == "NotificationSettings" || purpose == "AccountMenu") {
         titleOptions(g, 3);
     } else if (accountLoginPreviewing(purpose)) {
-        a.TestToolsOpen = true;
+        sessionMenuOpen(a, SessionMenu::TestTools);
     }
     sharedAuthUpdateLayout(g);
 }
@@ -255,11 +255,7 @@ bool scr_AccountLoginCommand(Game& g, std::string_view action, const std::string
     const size_t limit = c.AccountLoginField == 0 ? kUsernameLimit : kPasswordLimit;
     if (action == "PreviewPassword") {
         c.AccountLoginShowPassword = !c.AccountLoginShowPassword;
-    } else if (action == "Case") {
-        c.TouchKeyboardUppercase = !c.TouchKeyboardUppercase;
-        c.TouchKeyboardSymbols = false;
-    } else if (action == "Symbols") {
-        c.TouchKeyboardSymbols = !c.TouchKeyboardSymbols;
+    } else if (touchKeyboardPageKey(c, action)) {
     } else if (action == "Username" || action == "Password" || action == "ToggleField") {
         c.AccountLoginField = action == "Username"   ? 0
                               : action == "Password" ? 1

@@ -1,6 +1,6 @@
 // The accounts subsystem's state on obj_ServerController: the account service session, its
 // request slots, remembered and automatic sign-in, the push bridge, the seams it calls up
-// through, the local identity, and (until the client record takes it) the text prompt dialog.
+// through and the local identity.
 #pragma once
 #include <functional>
 #include <string>
@@ -23,8 +23,6 @@ struct AccountSeams {
     std::function<void(Game&, int peer)> scr_NetworkDisconnect;
     // The directory sends a newly verified peer the lobby notices stored for it.
     std::function<bool(Game&, int peer)> scr_ServerLobbyNoticeFlush;
-    // The platform's typed-text buffer follows the field being edited.
-    std::function<void(Game&, const std::string&)> setTypedText;
 };
 
 struct AccountState : SharedAuthState,
@@ -33,7 +31,6 @@ struct AccountState : SharedAuthState,
                       AutoSignInState,
                       PushBridgeState,
                       AccountLoginState,
-                      LocalIdentity,
-                      TextEntryState {
+                      LocalIdentity {
     AccountSeams AccountSeam;
 };

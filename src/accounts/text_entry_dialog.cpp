@@ -18,7 +18,7 @@ constexpr const char* kAddressRefusal = "Enter an IPv4 address or hostname with 
 constexpr const char* kDeviceCodePrompt = "Enter the 24-character device code:";
 
 void setTyped(Game& g, const std::string& text) {
-    seamRun(g.ServerController.AccountSeam.setTypedText, g, text);
+    g.platform.input().setTypedText(text);
 }
 void command(Game& g, const char* name) {
     seamRun(g.ClientController.Seams.NetworkCommand, g, std::string(name));
@@ -33,7 +33,7 @@ void rememberName(Game& g, const std::string& name) {
 // Closing empties the typed-text buffer and the text too, so a typed device code never
 // outlives its dialog.
 void closeDialog(Game& g) {
-    auto& d = g.ServerController;
+    auto& d = g.ClientController;
     d.TextEntryOpen = false;
     d.TextEntryPurpose.clear();
     d.TextEntryText.clear();
@@ -62,8 +62,8 @@ bool takeAddress(Game& g, const std::string& text, bool privateHost) {
 
 bool confirm(Game& g) {
     auto& s = g.ServerController;
-    const std::string purpose = s.TextEntryPurpose;
-    const std::string text = s.TextEntryText;
+    const std::string purpose = g.ClientController.TextEntryPurpose;
+    const std::string text = g.ClientController.TextEntryText;
     if (purpose == "HostName") {
         if (!scr_PlayerNameValid(text, true)) return refuse(g, kPlayerNameRefusal);
         rememberName(g, text);
@@ -121,7 +121,7 @@ bool confirm(Game& g) {
 
 void cancel(Game& g) {
     auto& s = g.ServerController;
-    const std::string purpose = s.TextEntryPurpose;
+    const std::string purpose = g.ClientController.TextEntryPurpose;
     if (purpose == "JoinName" && s.NetworkMode == 2) {
         if (s.ClientSocket >= 0) g.platform.sockets().close(s.ClientSocket);
         s.ClientSocket = -1;
@@ -132,13 +132,13 @@ void cancel(Game& g) {
     if (g.global.StartupTitleHierarchyActive) {
         if (purpose == "JoinNewAddress" || purpose == "JoinPreviousAddress" ||
             purpose == "JoinName")
-            s.JoinModeSelectOpen = true;
+            sessionMenuOpen(s, SessionMenu::JoinMode);
         else if (purpose == "DirectoryAddress" || purpose == "DirectoryPlayerName" ||
                  purpose == "PrivatePairAddress" || purpose == "PrivatePairCode")
-            s.DirectoryDestinationOpen = true;
+            sessionMenuOpen(s, SessionMenu::DirectoryDestination);
         else if (purpose == "HostName" || purpose == "HostLoadName" || purpose == "GalaxyName")
-            (g.global.StartupDirectCreate ? s.HostConnectionSetupOpen : s.HostActionSelectOpen) =
-                true;
+            sessionMenuOpen(s, g.global.StartupDirectCreate ? SessionMenu::HostConnectionSetup
+                                                            : SessionMenu::HostAction);
     }
     g.ClientController.OrderStatus = std::string(scr_Text(g, "Host/join cancelled."));
 }
@@ -161,7 +161,7 @@ int textEntryLimit(std::string_view purpose) {
 
 void textEntryOpen(Game& g, std::string_view purpose, std::string_view prompt,
                    const std::string& text) {
-    auto& d = g.ServerController;
+    auto& d = g.ClientController;
     d.TextEntryOpen = true;
     d.TextEntryPurpose = std::string(purpose);
     d.TextEntryPrompt = std::string(scr_Text(g, prompt));
@@ -170,16 +170,10 @@ void textEntryOpen(Game& g, std::string_view purpose, std::string_view prompt,
 }
 
 bool scr_TextEntryCommand(Game& g, std::string_view action, int value) {
-    auto& d = g.ServerController;
+    auto& d = g.ClientController;
     if (!d.TextEntryOpen) return false;
-    if (action == "Case" || action == "Symbols") {
-        if (action == "Case") {
-            d.TouchKeyboardUppercase = !d.TouchKeyboardUppercase;
-            d.TouchKeyboardSymbols = false;
-        } else {
-            d.TouchKeyboardSymbols = !d.TouchKeyboardSymbols;
-        }
-        d.AccountScreenRevision.bump();
+    if (touchKeyboardPageKey(d, action)) {
+        g.ServerController.AccountScreenRevision.bump();
         return true;
     }
     if (action == "Key") {

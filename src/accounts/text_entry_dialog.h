@@ -1,27 +1,11 @@
-// The text prompt dialog: its state, the purposes with their limits and checks, and
-// scr_TextEntryCommand (the drawing comes with the screens).
+// The text prompt dialog: the purposes with their limits and checks, and its commands (its
+// state is on obj_ClientController, the drawing comes with the screens).
 #pragma once
 #include <functional>
 #include <string>
 #include <string_view>
 
 struct Game;
-
-// The dialog's state. Its place is obj_ClientController; until the client record takes it, it
-// rides on the accounts record of obj_ServerController.
-struct TextEntryDialog {
-    bool TextEntryOpen = false;
-    std::string TextEntryPurpose;
-    std::string TextEntryPrompt;  // already looked up
-    std::string TextEntryText;
-    std::string TouchKeyboardLayout = "US_QWERTY";
-    bool TouchKeyboardUppercase = true;
-    bool TouchKeyboardSymbols = false;
-};
-
-// The join target the dialog fills (PendingJoinAddress, ParsedHostPort, ...) and the menu
-// flags it reopens are the network state's fields on the same controller.
-struct TextEntryState : TextEntryDialog {};
 
 // 259 for the four address purposes, 24 for every other.
 int textEntryLimit(std::string_view purpose);

@@ -122,16 +122,12 @@ void wireSession(Game& g) {
     };
 }
 
-// accounts/: peer verification reaches the host's disconnect and the directory's notices; the
-// dialogs set the platform's typed-text buffer.
+// accounts/: peer verification reaches the host's disconnect and the directory's notices.
 void wireAccounts(Game& g) {
     AccountSeams& a = g.ServerController.AccountSeam;
     a.scr_NetworkDisconnect = [](Game& gg, int peer) { scr_NetworkDisconnect(gg, peer); };
     a.scr_ServerLobbyNoticeFlush = [](Game& gg, int peer) {
         return scr_ServerLobbyNoticeFlush(gg, peer);
-    };
-    a.setTypedText = [](Game& gg, const std::string& text) {
-        gg.platform.input().setTypedText(text);
     };
 }
 
@@ -174,7 +170,6 @@ std::vector<SeamState> wiringSeamStates(const Game& g) {
     const AccountSeams& a = g.ServerController.AccountSeam;
     add("AccountSeams::scr_NetworkDisconnect", bool(a.scr_NetworkDisconnect));
     add("AccountSeams::scr_ServerLobbyNoticeFlush", bool(a.scr_ServerLobbyNoticeFlush));
-    add("AccountSeams::setTypedText", bool(a.setTypedText));
     const SessionSeams& s = g.ServerController.SessionSeamsSet;
     add("SessionSeams::scr_TitleHierarchyReturn", bool(s.scr_TitleHierarchyReturn));
     add("SessionSeams::scr_ServerCommand", bool(s.scr_ServerCommand));

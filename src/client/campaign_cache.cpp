@@ -269,7 +269,7 @@ int scr_ClientListCampaignCaches(Game& g) {
             }
         }
     }
-    s.CampaignSelectOpen = s.CampaignChoiceCount > 0;
+    sessionMenuSet(s, SessionMenu::CampaignChooser, s.CampaignChoiceCount > 0);
     if (s.CampaignChoiceCount == 0)
         g.ClientController.OrderStatus =
             scr_Text(g, "No compatible local campaign states were found.");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/camera_controller.h"
+#include "client/client_panels.h"
 #include "client/combat_groups.h"
 #include "client/control_release.h"
 #include "client/directory_client.h"
@@ -337,9 +338,10 @@ void scr_ClientCommand(Game& g, std::string_view command, double valueX, double 
 
     if (c.VictoryOpen) {
         if (verb == "VictoryFinalReport") {
-            c.VictoryReportOpen = c.TurnLogOpen = true;
-            c.LogDetailOpen = false;
-            ui.ReaderKind = 9;
+            clientPanelOpen(c, ClientPanel::VictoryReport);
+            clientPanelOpen(c, ClientPanel::TurnLog);
+            clientPanelClose(c, ClientPanel::LogDetail);
+            readerOpen(ui, 9);
             ui.ReaderScroll = 0;
             return;
         }
@@ -356,11 +358,11 @@ void scr_ClientCommand(Game& g, std::string_view command, double valueX, double 
     }
 
     if (verb == "GalaxyOptionsHelp") {
-        if (ui.GalaxyHelpAvailable) ui.GalaxyOptionsHelpOpen = true;
+        if (ui.GalaxyHelpAvailable) galaxyHelpSet(ui, true);
         return;
     }
     if (verb == "CloseGalaxyOptionsHelp") {
-        ui.GalaxyOptionsHelpOpen = false;
+        galaxyHelpSet(ui, false);
         return;
     }
     if (ui.GalaxyOptionsHelpOpen && verb != "CloseGame") return;

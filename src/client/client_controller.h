@@ -10,6 +10,7 @@
 #include "client/client_world_mirror.h"
 #include "client/map_draw_cache.h"
 #include "client/territory_cache.h"
+#include "client/text_entry_state.h"
 #include "core/state_version.h"
 #include "sim/client_seat.h"
 #include "sim/order_row.h"
@@ -57,7 +58,12 @@ struct ClientSeams {
 
 // Its own copy of the rule tables, built at its creation (scr_InitShipLibrary and
 // scr_InitStructureLibrary on itself), so holder operations run on it unchanged.
-struct obj_ClientController : RuleTables, ClientWorldMirror, ClientResultRows, ClientSeat {
+struct obj_ClientController : RuleTables,
+                              ClientWorldMirror,
+                              ClientResultRows,
+                              ClientSeat,
+                              TextEntryDialog,
+                              TouchKeyboardState {
     ClientSeams Seams;
     // Moves whenever the client changes what a screen shows; the layout pass runs again.
     StateVersion ScreenRevision;
@@ -140,15 +146,6 @@ struct obj_ClientController : RuleTables, ClientWorldMirror, ClientResultRows, C
     bool TestScenarioMenuOpen = false;
     bool CheatPathsVisible = false;
     int TestScenarioChoice = -1;  // -1 none
-
-    // Prompt dialog and on-screen keyboard.
-    bool TextEntryOpen = false;
-    std::string TextEntryPurpose;
-    std::string TextEntryPrompt;
-    std::string TextEntryText;
-    std::string TouchKeyboardLayout = "US_QWERTY";
-    bool TouchKeyboardUppercase = true;
-    bool TouchKeyboardSymbols = false;
 
     // Sign-in dialog (the password never leaves this object and is cleared on each request).
     bool AccountLoginOpen = false;

@@ -52,7 +52,7 @@ void fallBack(Game& g, bool retry) {
         s.NetworkMode = 0;
         c.SessionPhase = 0;
         s.ConnectionRetryAvailable = retry;
-        s.JoinModeSelectOpen = true;
+        sessionMenuOpen(s, SessionMenu::JoinMode);
     } else {
         s.NetworkMode = 4;
         c.SessionPhase = 1;
@@ -143,7 +143,7 @@ void onRegistrationRefused(Game& g, const NetworkMessage& m) {
     s.NetworkMode = 0;
     c.SessionPhase = 0;
     c.SubmissionPending = false;
-    s.JoinModeSelectOpen = true;
+    sessionMenuOpen(s, SessionMenu::JoinMode);
     const uint32_t reason = field(m, 12);
     if (reason == 2) show(g, "That host loaded a previous galaxy; choose Join previous galaxy.");
     if (reason == 3) show(g, "That host is starting a new galaxy; choose Join new galaxy.");
@@ -259,13 +259,13 @@ void onSeatStatus(Game& g, const NetworkMessage& m) {
     s.ClientConnectionReady = false;
     if (pairing) {
         s.NetworkMode = 0;
-        s.DirectoryDestinationOpen = true;
-        s.JoinModeSelectOpen = false;
+        sessionMenuOpen(s, SessionMenu::DirectoryDestination);
+        sessionMenuClose(s, SessionMenu::JoinMode);
     } else if (c.CampaignIDHigh != 0 && c.TurnNumber > 0) {
         s.NetworkMode = 4;
     } else {
         s.NetworkMode = 0;
-        s.JoinModeSelectOpen = true;
+        sessionMenuOpen(s, SessionMenu::JoinMode);
     }
     show(g, status == 2 ? "Disconnect the first device, then use the same code."
                         : "Private device verification failed or was declined.");
@@ -289,7 +289,7 @@ void clientOnBuildMismatch(Game& g, uint32_t build) {
         s.NetworkMode = 0;
         c.SessionPhase = 0;
         s.ConnectionRetryAvailable = false;
-        s.JoinModeSelectOpen = true;
+        sessionMenuOpen(s, SessionMenu::JoinMode);
     } else {
         s.NetworkMode = 4;
         c.SessionPhase = 1;

@@ -22,7 +22,7 @@ void scr_ClientReleaseControl(Game& g, std::string_view action) {
     obj_UIController& ui = g.UIController;
     if (action == "Cancel") {
         if (c.ControlReleasePending) return;
-        ui.ReaderKind = kReaderInGameMenu;
+        readerOpen(ui, kReaderInGameMenu);
         ui.ReaderBlockRelease = true;
         return;
     }
@@ -31,7 +31,7 @@ void scr_ClientReleaseControl(Game& g, std::string_view action) {
         return;
     if (action == "Open") {
         c.ControlReleaseStatus.clear();
-        ui.ReaderKind = kReaderReleaseConfirm;
+        readerOpen(ui, kReaderReleaseConfirm);
         ui.ReaderBlockRelease = true;
         return;
     }
@@ -82,7 +82,7 @@ void scr_ClientReleaseControlFinish(Game& g, bool released) {
     c.UndoSubmissionPending = c.EliminationReturnPending = false;
     c.PendingCount = 0;
     c.LocalPlayerID = 0;
-    g.UIController.ReaderKind = 0;
+    readerClose(g.UIController);
     c.OrderStatus = scr_Text(
         g, "Control transferred to an NPC. This computer must stay open to continue hosting.");
     if (g.ServerController.NetworkMode != 1) scr_ClientCommand(g, "RestartGame", 0, 0);

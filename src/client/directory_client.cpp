@@ -470,13 +470,13 @@ bool clientDirectoryVerb(Game& g, std::string_view verb, double value) {
             return true;
         s.PendingJoinAddress = s.RecentHostAddressAR[size_t(v)];
         s.PendingJoinPort = s.RecentHostPortAR[size_t(v)];
-        s.DirectoryDestinationOpen = false;
+        sessionMenuClose(s, SessionMenu::DirectoryDestination);
         s.JoinIntent = 1;
         openPrompt(g, "DirectoryPlayerName",
                    "Enter your player name (3-24 characters):", s.SavedPlayerName);
     } else if (verb == "PrivatePairJoin") {
         if (s.NetworkMode != 0 || !s.DirectoryDestinationOpen) return true;
-        s.DirectoryDestinationOpen = false;
+        sessionMenuClose(s, SessionMenu::DirectoryDestination);
         s.PrivatePairCode.clear();
         openPrompt(g, "PrivatePairAddress", "Private server address (optional :port):", "");
     } else if (verb == "DirectoryTime") {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/client_panels.h"
 #include "game.h"
 #include "text/text.h"
 
@@ -74,7 +75,7 @@ void clientBeginMove(Game& g, bool combat) {
     if (c.ChoosingTarget) {
         // Back to the fleet with its kind, source, counts and manual route kept.
         c.ChoosingTarget = false;
-        c.MoveShipMenuOpen = true;
+        clientPanelOpen(c, ClientPanel::MoveShipMenu);
         c.PlanningInspectStarID = c.MoveSourceID;
         c.OrderStatus = scr_Text(g, "Fleet editing reopened; selections kept");
         return;
@@ -89,10 +90,10 @@ void clientBeginMove(Game& g, bool combat) {
     std::fill(c.MoveQuantityDraftAR.begin(), c.MoveQuantityDraftAR.end(), 0);
     c.MoveShipTypeIDDraft = 0;
     c.MoveQuantityDraft = 0;
-    c.MoveShipMenuOpen = true;
+    clientPanelOpen(c, ClientPanel::MoveShipMenu);
     clientEndTargetChoice(c);
-    c.PurchaseMenuOpen = false;
-    c.TurnLogOpen = false;
+    clientPanelClose(c, ClientPanel::PurchaseMenu);
+    clientPanelClose(c, ClientPanel::TurnLog);
     c.OrderStatus = scr_Text(g, "Browse stars, then select a ship to lock the fleet origin.");
 }
 
@@ -150,7 +151,7 @@ void clientConfirmMoveFleet(Game& g) {
         c.OrderStatus = scr_Text(g, "Queue safety limit reached");
         return;
     }
-    c.MoveShipMenuOpen = false;
+    clientPanelClose(c, ClientPanel::MoveShipMenu);
     c.ChoosingTarget = true;
     c.PlanningInspectStarID = 0;
     c.OrderStatus = scr_TextFormat(
@@ -167,8 +168,8 @@ void clientCancelDraft(Game& g) {
     }
     clientEndTargetChoice(c);
     c.PlanningInspectStarID = 0;
-    c.PurchaseMenuOpen = false;
-    c.MoveShipMenuOpen = false;
+    clientPanelClose(c, ClientPanel::PurchaseMenu);
+    clientPanelClose(c, ClientPanel::MoveShipMenu);
     c.OrderStatus =
         drawer ? scr_Text(g, "Purchase closed; unadded quantities discarded. Queued orders kept.")
                : scr_Text(g, "Selection cancelled; queued orders kept");

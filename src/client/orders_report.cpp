@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/client_command.h"
+#include "client/client_panels.h"
 #include "client/order_queue.h"
 #include "client/route_planning.h"
 #include "client/turn_report.h"
@@ -41,8 +42,8 @@ std::vector<int> categoryList(const obj_ClientController& c, int mode, int categ
 }
 
 void closeDrafting(obj_ClientController& c) {
-    c.PurchaseMenuOpen = false;
-    c.MoveShipMenuOpen = false;
+    clientPanelClose(c, ClientPanel::PurchaseMenu);
+    clientPanelClose(c, ClientPanel::MoveShipMenu);
     clientEndTargetChoice(c);
     c.PlanningInspectStarID = 0;
 }
@@ -54,18 +55,18 @@ void clearMergeMarks(obj_ClientController& c) {
 void openOrdersReport(Game& g) {
     obj_ClientController& c = g.ClientController;
     clearMergeMarks(c);
-    g.UIController.ReaderKind = kReaderOrdersReport;
+    readerOpen(g.UIController, kReaderOrdersReport);
     g.UIController.ReaderScroll = 0;
     g.UIController.ReaderOrderSelection = -1;
-    c.TurnLogOpen = false;
-    c.LogDetailOpen = false;
+    clientPanelClose(c, ClientPanel::TurnLog);
+    clientPanelClose(c, ClientPanel::LogDetail);
     closeDrafting(c);
 }
 
 void toggleTurnLog(Game& g) {
     obj_ClientController& c = g.ClientController;
-    c.LogDetailOpen = false;
-    c.TurnLogOpen = !c.TurnLogOpen;
+    clientPanelClose(c, ClientPanel::LogDetail);
+    clientPanelSet(c, ClientPanel::TurnLog, !c.TurnLogOpen);
     c.ViewingHistoricalLog = false;
     closeDrafting(c);
     if (c.TurnLogOpen) scr_CategorizedOrderSelection(g, 1, 99);
@@ -93,7 +94,7 @@ void acknowledgeWelcome(Game& g) {
         ini.writeReal("GalaxyWelcome", ui.GalaxyWelcomeKey, 1);
         (void)ini.close(fs);
     }
-    ui.ReaderKind = 0;
+    readerClose(ui);
     ui.ReaderBlockRelease = true;
 }
 
@@ -174,7 +175,7 @@ bool clientOrdersReportVerb(Game& g, std::string_view verb, double value) {
     const int index = wholeValue && std::floor(value) == value ? int(value) : -1;
     if (verb == "ToggleOrders") {
         if (ui.ReaderKind == kReaderOrdersReport)
-            ui.ReaderKind = 0;
+            readerClose(ui);
         else
             scr_ClientCommand(g, "OpenOrdersReport");
     } else if (verb == "OpenOrdersReport") {
@@ -206,24 +207,25 @@ bool clientOrdersReportVerb(Game& g, std::string_view verb, double value) {
     } else if (verb == "ReviewOrder") {
         if (c.TurnLogOpen) scr_CategorizedOrderSelection(g, 1, 0);
     } else if (verb == "MoveListSelection") {
-        c.LogDetailOpen = false;
+        clientPanelClose(c, ClientPanel::LogDetail);
         if (c.TurnLogOpen && (value == -1 || value == 1))
             scr_CategorizedOrderSelection(g, 1, int(value));
     } else if (verb == "SelectListRow") {
         if (!c.TurnLogOpen || index < 0) return true;
         const int before = c.ReviewIndex;
         scr_CategorizedOrderSelection(g, 1, 100 + index);
-        c.LogDetailOpen = c.ReviewIndex == before && before != -1;
+        clientPanelSet(c, ClientPanel::LogDetail, c.ReviewIndex == before && before != -1);
     } else if (verb == "OpenLogDetail") {
-        if (c.TurnLogOpen && resultIsCombat(c, c.ReviewIndex)) c.LogDetailOpen = true;
+        if (c.TurnLogOpen && resultIsCombat(c, c.ReviewIndex))
+            clientPanelOpen(c, ClientPanel::LogDetail);
     } else if (verb == "OpenCombatLog") {
         if (c.TurnLogOpen && resultIsCombat(c, index)) {
             c.ReviewIndex = index;
             c.TurnLogSelectedAR[0] = index;
-            c.LogDetailOpen = true;
+            clientPanelOpen(c, ClientPanel::LogDetail);
         }
     } else if (verb == "CloseLogDetail") {
-        c.LogDetailOpen = false;
+        clientPanelClose(c, ClientPanel::LogDetail);
     } else if (verb == "AcknowledgeGalaxyWelcome") {
         acknowledgeWelcome(g);
     } else {

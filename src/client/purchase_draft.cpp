@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/client_panels.h"
 #include "client/order_queue.h"
 #include "client/orders_report.h"
 #include "game.h"
@@ -97,12 +98,12 @@ void clientPurchaseUnit(Game& g) {
     c.PurchaseShipTypeIDDraft = 0;
     c.PurchasePaymentMode = kPayCredits;
     c.PurchaseCategory = 0;
-    c.PurchaseMenuOpen = true;
-    c.MoveShipMenuOpen = false;
+    clientPanelOpen(c, ClientPanel::PurchaseMenu);
+    clientPanelClose(c, ClientPanel::MoveShipMenu);
     clientEndTargetChoice(c);
     c.PlanningInspectStarID = 0;
     // The report would hold the reader, so the drawer could not show until it closed.
-    if (g.UIController.ReaderKind == kReaderOrdersReport) g.UIController.ReaderKind = 0;
+    if (g.UIController.ReaderKind == kReaderOrdersReport) readerClose(g.UIController);
     c.OrderStatus.clear();
 }
 

@@ -43,3 +43,8 @@ struct ReaderPanelState {
     std::vector<double> ReaderRowTopAR;
     std::vector<double> ReaderRowHeightAR;
 };
+
+// The reader panel opens, switches kind and closes only through these, so one file writes its
+// kind.
+void readerOpen(ReaderPanelState& r, int kind);
+void readerClose(ReaderPanelState& r);

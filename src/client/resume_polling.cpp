@@ -241,7 +241,9 @@ bool scr_ClientResumeTryOffline(Game& g) {
     s.NetworkMode = 4;
     s.HostAddress = target.address;
     s.HostPort = target.port;
-    s.DirectoryDestinationOpen = s.JoinModeSelectOpen = s.ConnectionRetryAvailable = false;
+    sessionMenuClose(s, SessionMenu::DirectoryDestination);
+    sessionMenuClose(s, SessionMenu::JoinMode);
+    s.ConnectionRetryAvailable = false;
     g.global.StartupTitleHierarchyActive = false;
     updateLayout(g);
     g.ClientController.OrderStatus = scr_TextFormat(
@@ -256,8 +258,8 @@ bool scr_ClientResumeConnectionFailed(Game& g) {
     closeKeepingSignIn(g);
     s.NetworkMode = 0;
     s.DirectoryClientPurpose = 2;
-    s.DirectoryDestinationOpen = true;
-    s.JoinModeSelectOpen = false;
+    sessionMenuOpen(s, SessionMenu::DirectoryDestination);
+    sessionMenuClose(s, SessionMenu::JoinMode);
     updateLayout(g);
     status(g, "Could not open Galaxy. No usable offline turn is available.");
     return true;

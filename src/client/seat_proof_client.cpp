@@ -229,7 +229,7 @@ std::vector<NetworkHandlerRow> seatProofClientHandlers() {
              if (!exchangesOpen(sc) || scr_PrivatePairAcceptRoute(gg, m.data, m.size)) return;
              closeConnection(gg);
              sc.NetworkMode = 0;
-             sc.DirectoryDestinationOpen = true;
+             sessionMenuOpen(sc, SessionMenu::DirectoryDestination);
              gg.ClientController.OrderStatus =
                  scr_Text(gg, "The private pairing reply could not be verified.");
          }},

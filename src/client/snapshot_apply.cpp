@@ -5,6 +5,7 @@
 
 #include "client/camera_controller.h"
 #include "client/campaign_cache.h"
+#include "client/client_panels.h"
 #include "client/connection_crossings.h"
 #include "client/order_draft.h"
 #include "client/result_log_groups.h"
@@ -120,7 +121,7 @@ void applySessionHeader(Game& g, const SnapshotData& d) {
         c.ScreenRevision.bump();
     }
     c.VictoryOpen = seated && (d.outcome & kSnapOutcomeWinner) != 0;
-    c.VictoryReportOpen = false;
+    clientPanelClose(c, ClientPanel::VictoryReport);
     c.VictoryRound = c.VictoryOpen ? std::max(1, turn - 1) : 0;
     c.VictoryPeakKnown = (d.outcome & kSnapOutcomePeakKnown) != 0;
     c.VictoryPeakStars = int(d.outcome & kSnapOutcomePeakMask);
@@ -149,7 +150,10 @@ void dropLastTurnPlanning(obj_ClientController& c, int turn, bool carried) {
     c.PendingTurn = turn;
     c.ChoosingTarget = false;
     c.PlanningInspectStarID = 0;
-    c.PurchaseMenuOpen = c.MoveShipMenuOpen = c.TurnLogOpen = c.MoveKindDraft = false;
+    clientPanelClose(c, ClientPanel::PurchaseMenu);
+    clientPanelClose(c, ClientPanel::MoveShipMenu);
+    clientPanelClose(c, ClientPanel::TurnLog);
+    c.MoveKindDraft = false;
     c.ReviewIndex = c.TurnLogCategory = c.PendingCategory = 0;
     c.PendingSelectedAR.fill(-1);
     c.TurnLogSelectedAR.fill(-1);
@@ -281,7 +285,7 @@ Applied applySnapshotMirror(Game& g, const uint8_t* data, size_t size, ApplyFile
 
     applySessionHeader(g, d);
     c.SessionPhase = int(d.phase);
-    if (running) c.ColorSelectOpen = false;
+    if (running) clientPanelClose(c, ClientPanel::ColorSelect);
     if (turnChanged) dropLastTurnPlanning(c, turn, carried);
     c.ControlReleaseUncertain = false;
     applyGalaxyAndTurn(g, d);
@@ -298,7 +302,7 @@ Applied applySnapshotMirror(Game& g, const uint8_t* data, size_t size, ApplyFile
 
     // A new turn with results opens the turn log on its first category.
     if (turnChanged && !d.rows.empty()) {
-        c.TurnLogOpen = true;
+        clientPanelOpen(c, ClientPanel::TurnLog);
         c.TurnLogCategory = 0;
     }
     applyStatusLine(g, turn, running, turnChanged, running && previousPhase == 0);

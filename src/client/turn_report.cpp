@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/client_files.h"
+#include "client/client_panels.h"
 #include "client/result_log_groups.h"
 #include "client/result_rows.h"
 #include "client/turn_report_texts.h"
@@ -282,7 +283,7 @@ bool scr_ClientLoadTurnLog(Game& g, int direction) {
     scr_RebuildResultLogGroups(g);
     c.ResultTurn = best->round;
     c.TurnLogCategory = 0;
-    c.LogDetailOpen = false;
+    clientPanelClose(c, ClientPanel::LogDetail);
     c.OrderStatus = scr_TextFormat(g, "Reviewing saved Turn {0}", c.ResultTurn);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "devtools/cheat_command.h"
 
+#include "client/client_panels.h"
 #include "client/connection_crossings.h"
 #include "devtools/test_scenarios.h"
 #include "game.h"
@@ -15,7 +16,7 @@ void status(Game& g, std::string_view key) {
 }
 
 void closeSubmenu(obj_ClientController& c) {
-    c.TestScenarioMenuOpen = false;
+    clientPanelClose(c, ClientPanel::TestScenarioMenu);
     c.TestScenarioChoice = -1;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/client_controller.h"
+#include "client/client_panels.h"
 #include "client/order_draft.h"
 #include "devtools/territory_fixture.h"
 #include "game.h"
@@ -108,7 +109,7 @@ void resetClient(Game& g) {
     scr_ClientControllerCreate(g);
     g.ClientController.LocalPlayerID = 1;
     g.ClientController.LocalPlayerName = "Human test";
-    g.UIController.ReaderKind = 0;
+    readerClose(g.UIController);
     g.UIController.ReaderScroll = 0;
     g.SimulationController.RoundIntelTurn = 0;
     g.SimulationController.CombatDeckPosition = 52;
@@ -141,12 +142,12 @@ bool scr_TestScenarioCommand(Game& g, std::string_view action, int choice) {
         if (c.TestScenarioChoice >= 0)
             c.TestScenarioChoice = -1;
         else
-            c.TestScenarioMenuOpen = false;
+            clientPanelClose(c, ClientPanel::TestScenarioMenu);
         return true;
     }
     if (!c.CheatMenuOpen || !scr_TestScenarioAvailable(g)) return false;
     if (action == "Open") {
-        c.TestScenarioMenuOpen = true;
+        clientPanelOpen(c, ClientPanel::TestScenarioMenu);
         c.TestScenarioChoice = -1;
         return true;
     }

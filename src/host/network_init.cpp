@@ -93,6 +93,7 @@ void resetSessionAndTurnEngine(obj_ServerController& s) {
     s.NPCAuditLastError.clear();
     s.DevelopmentMode = false;
     static_cast<NetworkScreenState&>(s) = NetworkScreenState{};
+    sessionMenusReset(s);
 }
 
 void resetSlot(Game& g, size_t i, int64_t now) {
@@ -242,6 +243,7 @@ void scr_NetworkInit(Game& g) {
     s.DirectoryHostActive = false;
     s.OfficialNotificationsEnabled = env.get("QUORVANE_OFFICIAL_NOTIFICATIONS") == "1";
     static_cast<NetworkDirectoryClient&>(s) = NetworkDirectoryClient{};
+    sessionMenuClose(s, SessionMenu::DirectoryDestination);
     s.DirectoryResumePending = false;
     scr_ClientResumeReset(g);
 }

@@ -357,8 +357,8 @@ bool networkClientFailureTakenOver(Game& g) {
     if (!s.PrivatePairCode.empty()) {
         scr_NetworkClose(g, true);
         s.NetworkMode = 0;
-        s.DirectoryDestinationOpen = true;
-        s.JoinModeSelectOpen = false;
+        sessionMenuOpen(s, SessionMenu::DirectoryDestination);
+        sessionMenuClose(s, SessionMenu::JoinMode);
         g.ClientController.OrderStatus =
             scr_Text(g, "Private device verification failed or was declined.");
         return true;
@@ -399,13 +399,13 @@ void networkClientBackToMenus(Game& g, bool wasDirectoryClient) {
     g.ClientController.SessionPhase = 0;
     g.ClientController.SubmissionPending = false;
     s.ConnectionRetryAvailable = true;
-    s.JoinModeSelectOpen = true;
+    sessionMenuOpen(s, SessionMenu::JoinMode);
     if (!wasDirectoryClient) return;
-    s.JoinModeSelectOpen = false;
+    sessionMenuClose(s, SessionMenu::JoinMode);
     if (s.DirectoryClientPurpose == 3) {
         seamRun(s.NetworkSeamsSet.titleResumeReturn, g);
     } else {
-        s.DirectoryDestinationOpen = true;
+        sessionMenuOpen(s, SessionMenu::DirectoryDestination);
     }
 }
 

@@ -55,7 +55,7 @@ void unattendedStart(Game& g) {
         return;
     }
     s.HostModeChoice = 2;
-    s.HostActionSelectOpen = true;
+    sessionMenuOpen(s, SessionMenu::HostAction);
     s.HostUPnPEnabled = false;
     s.HostUPnPDevelopmentGate = false;
     s.GalaxyName = name;

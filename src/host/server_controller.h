@@ -4,6 +4,7 @@
 
 #include "accounts/account_state.h"
 #include "client/directory_client_state.h"
+#include "client/session_menus.h"
 #include "host/directory_lobbies.h"
 #include "host/round_publication.h"
 #include "host/session_command_state.h"
@@ -52,6 +53,7 @@ struct obj_ServerController : RoutedValues,
                               PrivateSeatState,
                               PrivateSeatClientState,
                               DirectoryLobbies,
-                              DirectoryClientState {
+                              DirectoryClientState,
+                              SessionMenus {
     ServerStepCounts StepCounts;
 };

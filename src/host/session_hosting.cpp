@@ -23,9 +23,9 @@
 void cmdHost(Game& g, Cmd) {
     obj_ServerController& s = sv(g);
     s.HostUPnPDevelopmentGate = false;
-    s.HostConnectionSetupOpen = true;
-    s.HostActionSelectOpen = false;
-    s.JoinModeSelectOpen = false;
+    sessionMenuOpen(s, SessionMenu::HostConnectionSetup);
+    sessionMenuClose(s, SessionMenu::HostAction);
+    sessionMenuClose(s, SessionMenu::JoinMode);
     s.HostModeChoice = g.global.StartupHostModeEnabled ? 2 : 1;
     s.HostUPnPEnabled = false;
     (void)detectHostAddress(g);
@@ -65,12 +65,12 @@ void cmdDiscoverHostUPnP(Game& g, Cmd) {
 
 void cmdHostConnectionContinue(Game& g, Cmd) {
     obj_ServerController& s = sv(g);
-    s.HostConnectionSetupOpen = false;
+    sessionMenuClose(s, SessionMenu::HostConnectionSetup);
     if (s.HostModeChoice == 2) {
         openPrompt(g, "GalaxyName", "Enter a galaxy name (1-24 characters):", "");
         return;
     }
-    s.HostActionSelectOpen = true;
+    sessionMenuOpen(s, SessionMenu::HostAction);
     if (g.global.StartupDirectCreate) {
         cmdHostNew(g, "HostNew");
     } else {
@@ -80,7 +80,7 @@ void cmdHostConnectionContinue(Game& g, Cmd) {
 
 void cmdHostConnectionCancel(Game& g, Cmd) {
     obj_ServerController& s = sv(g);
-    s.HostConnectionSetupOpen = false;
+    sessionMenuClose(s, SessionMenu::HostConnectionSetup);
     s.HostModeChoice = 0;
     g.global.StartupDirectCreate = false;
     status(g, "Hosting cancelled.");
@@ -89,9 +89,9 @@ void cmdHostConnectionCancel(Game& g, Cmd) {
 
 void cmdHostNew(Game& g, Cmd) {
     obj_ServerController& s = sv(g);
-    s.HostActionSelectOpen = false;
+    sessionMenuClose(s, SessionMenu::HostAction);
     if (s.HostModeChoice == 2) {
-        s.HostConnectionSetupOpen = true;
+        sessionMenuOpen(s, SessionMenu::HostConnectionSetup);
         cmdHostConnectionContinue(g, "HostConnectionContinue");
         return;
     }
@@ -106,19 +106,19 @@ void cmdHostLoad(Game& g, Cmd) {
                    g.ServerController.SavedPlayerName);
         return;
     }
-    s.HostActionSelectOpen = false;
-    if (scr_SaveListCampaigns(g) == 0) s.HostActionSelectOpen = true;
+    sessionMenuClose(s, SessionMenu::HostAction);
+    if (scr_SaveListCampaigns(g) == 0) sessionMenuOpen(s, SessionMenu::HostAction);
 }
 
 void cmdCompleteHostLoadName(Game& g, Cmd) {
     obj_ServerController& s = sv(g);
-    s.HostActionSelectOpen = false;
-    if (scr_SaveListCampaigns(g) == 0) s.HostActionSelectOpen = true;
+    sessionMenuClose(s, SessionMenu::HostAction);
+    if (scr_SaveListCampaigns(g) == 0) sessionMenuOpen(s, SessionMenu::HostAction);
 }
 
 void cmdHostActionCancel(Game& g, Cmd) {
-    sv(g).HostActionSelectOpen = false;
-    sv(g).HostConnectionSetupOpen = true;
+    sessionMenuClose(sv(g), SessionMenu::HostAction);
+    sessionMenuOpen(sv(g), SessionMenu::HostConnectionSetup);
     status(g, "Review the host connection settings.");
 }
 
@@ -194,9 +194,9 @@ void cmdCompleteGalaxyName(Game& g, Cmd) {
     (void)detectHostAddress(g);
     if (!networkHostListen(g, s.NetworkSeatCapacity)) {
         if (g.global.StartupDirectCreate) {
-            s.HostConnectionSetupOpen = true;
+            sessionMenuOpen(s, SessionMenu::HostConnectionSetup);
         } else {
-            s.HostActionSelectOpen = true;
+            sessionMenuOpen(s, SessionMenu::HostAction);
         }
         statusF(g,
                 "Could not open TCP port {0} on this PC. Close other Quorvane copies, then retry.",
@@ -443,7 +443,7 @@ void cmdStartDirectory(Game& g, Cmd command) {
             (void)scr_PrivateDirectoryArchiveWithCampaign(g, s.DirectoryDeadlineHighAR[size_t(i)],
                                                           s.DirectoryDeadlineLowAR[size_t(i)]);
         }
-        s.HostConnectionSetupOpen = false;
+        sessionMenuClose(s, SessionMenu::HostConnectionSetup);
         g.global.StartupDirectCreate = false;
         s.HostPort = s.GameListenPort;
         g.global.StartupPresentationPhase = 2;
@@ -457,10 +457,10 @@ bool scr_SaveCampaignSelection(Game& g, const std::string& action, int row) {
     obj_ServerController& s = sv(g);
     if (!s.CampaignSelectOpen) return false;
     if (action == "Cancel") {
-        s.CampaignSelectOpen = false;
+        sessionMenuClose(s, SessionMenu::CampaignChooser);
         campaignPreviewClear(g);
-        if (s.CampaignSelectPurpose == 0) s.HostActionSelectOpen = true;
-        if (s.CampaignSelectPurpose == 2) s.JoinModeSelectOpen = true;
+        if (s.CampaignSelectPurpose == 0) sessionMenuOpen(s, SessionMenu::HostAction);
+        if (s.CampaignSelectPurpose == 2) sessionMenuOpen(s, SessionMenu::JoinMode);
         // Caches opened offline come from the title's saved campaigns when from anywhere.
         if (s.CampaignSelectPurpose == 1 || s.CampaignSelectPurpose == 3)
             titleReturn(g, 3, true, false);
@@ -472,13 +472,13 @@ bool scr_SaveCampaignSelection(Game& g, const std::string& action, int row) {
     if (action == "Load") {
         if (s.CampaignChoiceIndex < 0 || s.CampaignChoiceIndex >= count) return false;
         const std::string path = s.CampaignChoicePathAR[size_t(s.CampaignChoiceIndex)];
-        s.CampaignSelectOpen = false;
+        sessionMenuClose(s, SessionMenu::CampaignChooser);
         campaignPreviewClear(g);
         if (s.CampaignSelectPurpose == 1 || s.CampaignSelectPurpose == 2) {
             // A client's cache opens offline; a refusal has said why on the status line.
             if (scr_ClientLoadLatestCampaignCache(g, path)) return true;
             if (s.CampaignSelectPurpose == 2) {
-                s.JoinModeSelectOpen = true;
+                sessionMenuOpen(s, SessionMenu::JoinMode);
             } else {
                 // The list again, with the refusal on the status line; with none left the
                 // player is back where the list was opened.
@@ -514,7 +514,7 @@ bool scr_SaveCampaignSelection(Game& g, const std::string& action, int row) {
         if (!seat && !listening) {
             s.LoadedCampaign = false;
             s.NetworkMode = 0;
-            s.HostActionSelectOpen = true;
+            sessionMenuOpen(s, SessionMenu::HostAction);
             statusF(g,
                     "Could not open TCP port {0} on this PC. Close other Quorvane copies, "
                     "then retry.",

@@ -79,9 +79,9 @@ void joinFailed(Game& g) {
     s.NetworkMode = 0;
     s.ConnectionRetryAvailable = true;
     if (s.DirectoryClientActive || pairing) {
-        s.DirectoryDestinationOpen = true;
+        sessionMenuOpen(s, SessionMenu::DirectoryDestination);
     } else {
-        s.JoinModeSelectOpen = true;
+        sessionMenuOpen(s, SessionMenu::JoinMode);
     }
     s.DirectoryClientActive = false;
     statusF(g,
@@ -161,8 +161,8 @@ void cmdCompleteDirectoryConnect(Game& g, Cmd) {
     s.DirectoryConnectPending = false;
     if (s.NetworkMode != 2 && !g.ClientController.AccountLoginOpen) {
         s.DirectoryClientActive = false;
-        s.JoinModeSelectOpen = false;
-        s.DirectoryDestinationOpen = true;
+        sessionMenuClose(s, SessionMenu::JoinMode);
+        sessionMenuOpen(s, SessionMenu::DirectoryDestination);
     }
 }
 
@@ -178,7 +178,7 @@ void cmdDirectoryBack(Game& g, Cmd) {
     obj_ServerController& s = sv(g);
     scr_NetworkClose(g, true);
     s.NetworkMode = 0;
-    s.DirectoryDestinationOpen = false;
+    sessionMenuClose(s, SessionMenu::DirectoryDestination);
     s.DirectoryClientPurpose = 0;
     status(g, "Directory connection closed.");
     titleReturn(g, 0, true, false);
@@ -216,15 +216,16 @@ void cmdReconnectSubmit(Game& g, Cmd) {
 void cmdJoin(Game& g, Cmd) {
     obj_ServerController& s = sv(g);
     s.HostUPnPDevelopmentGate = false;
-    s.JoinModeSelectOpen = true;
-    s.HostConnectionSetupOpen = s.HostActionSelectOpen = false;
+    sessionMenuOpen(s, SessionMenu::JoinMode);
+    sessionMenuClose(s, SessionMenu::HostConnectionSetup);
+    sessionMenuClose(s, SessionMenu::HostAction);
     s.HostAddress = s.LastJoinAddress;
     s.HostPort = s.LastJoinPort;
     status(g, "Choose how to join a galaxy.");
 }
 void cmdJoinKeswyn(Game& g, Cmd) {
     obj_ServerController& s = sv(g);
-    s.JoinModeSelectOpen = false;
+    sessionMenuClose(s, SessionMenu::JoinMode);
     s.JoinIntent = 1;
     s.PendingJoinAddress = s.KeswynHostAddress;
     s.PendingJoinPort = s.KeswynHostPort;
@@ -232,36 +233,36 @@ void cmdJoinKeswyn(Game& g, Cmd) {
                g.ServerController.SavedPlayerName);
 }
 void cmdJoinNew(Game& g, Cmd) {
-    sv(g).JoinModeSelectOpen = false;
+    sessionMenuClose(sv(g), SessionMenu::JoinMode);
     sv(g).JoinIntent = 1;
     openPrompt(g, "JoinNewAddress", "New galaxy host address (optional :port):", endpointText(g));
 }
 void cmdJoinPrevious(Game& g, Cmd) {
-    sv(g).JoinModeSelectOpen = false;
+    sessionMenuClose(sv(g), SessionMenu::JoinMode);
     sv(g).JoinIntent = 2;
     openPrompt(g, "JoinPreviousAddress",
                "Previous galaxy host address (optional :port):", endpointText(g));
 }
 void cmdJoinLoad(Game& g, Cmd) {
     obj_ServerController& s = sv(g);
-    s.JoinModeSelectOpen = false;
+    sessionMenuClose(s, SessionMenu::JoinMode);
     const int rows = scr_ClientListCampaignCaches(g);
     if (rows > 0) {
-        s.CampaignSelectOpen = true;
+        sessionMenuOpen(s, SessionMenu::CampaignChooser);
         s.CampaignSelectPurpose = 2;
     } else {
-        s.JoinModeSelectOpen = true;
+        sessionMenuOpen(s, SessionMenu::JoinMode);
     }
 }
 void cmdJoinModeCancel(Game& g, Cmd) {
-    sv(g).JoinModeSelectOpen = false;
+    sessionMenuClose(sv(g), SessionMenu::JoinMode);
     sv(g).JoinIntent = 0;
     status(g, "Joining cancelled.");
     titleReturn(g, 0, true, false);
 }
 void cmdRetryJoin(Game& g, Cmd) {
     obj_ServerController& s = sv(g);
-    s.JoinModeSelectOpen = false;
+    sessionMenuClose(s, SessionMenu::JoinMode);
     s.JoinIntent = s.ConnectionRetryIntent;
     s.PendingJoinAddress = s.HostAddress;
     s.PendingJoinPort = s.HostPort;
@@ -280,24 +281,26 @@ void cmdSelectRecentHost(Game& g, Cmd command) {
 void openDirectory(Game& g, int purpose) {
     obj_ServerController& s = sv(g);
     s.DirectoryClientPurpose = purpose;
-    s.DirectoryDestinationOpen = true;
-    s.JoinModeSelectOpen = s.HostConnectionSetupOpen = s.HostActionSelectOpen = false;
+    sessionMenuOpen(s, SessionMenu::DirectoryDestination);
+    sessionMenuClose(s, SessionMenu::JoinMode);
+    sessionMenuClose(s, SessionMenu::HostConnectionSetup);
+    sessionMenuClose(s, SessionMenu::HostAction);
     s.DirectoryClientPage = 0;
 }
 void cmdDirectoryDestinationCancel(Game& g, Cmd) {
-    sv(g).DirectoryDestinationOpen = false;
+    sessionMenuClose(sv(g), SessionMenu::DirectoryDestination);
     sv(g).DirectoryClientPurpose = 0;
     titleReturn(g, 0, true, false);
 }
 void cmdDirectoryThisPC(Game& g, Cmd) {
-    sv(g).DirectoryDestinationOpen = false;
+    sessionMenuClose(sv(g), SessionMenu::DirectoryDestination);
     sv(g).DirectoryClientPurpose = 0;
     g.global.StartupDirectCreate = true;
     cmdHost(g, "Host");
 }
 void cmdDirectoryKeswyn(Game& g, Cmd) {
     obj_ServerController& s = sv(g);
-    s.DirectoryDestinationOpen = false;
+    sessionMenuClose(s, SessionMenu::DirectoryDestination);
     s.JoinIntent = 1;
     s.PendingJoinAddress = s.KeswynHostAddress;
     s.PendingJoinPort = s.KeswynHostPort;
@@ -305,7 +308,7 @@ void cmdDirectoryKeswyn(Game& g, Cmd) {
                "Enter your player name (3-24 characters):", g.ServerController.SavedPlayerName);
 }
 void cmdDirectoryManual(Game& g, Cmd) {
-    sv(g).DirectoryDestinationOpen = false;
+    sessionMenuClose(sv(g), SessionMenu::DirectoryDestination);
     sv(g).JoinIntent = 1;
     openPrompt(g, "DirectoryAddress", "Server address (optional :port):", endpointText(g));
 }

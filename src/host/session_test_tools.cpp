@@ -8,24 +8,27 @@
 void cmdOpenTestTools(Game& g, Cmd) {
     obj_ServerController& s = sv(g);
     s.HostUPnPDevelopmentGate = false;
-    s.TestToolsOpen = true;
-    s.NetworkDiagnosticsOpen = s.HostConnectionSetupOpen = s.HostActionSelectOpen = false;
-    s.JoinModeSelectOpen = false;
+    sessionMenuOpen(s, SessionMenu::TestTools);
+    sessionMenuClose(s, SessionMenu::NetworkDiagnostics);
+    sessionMenuClose(s, SessionMenu::HostConnectionSetup);
+    sessionMenuClose(s, SessionMenu::HostAction);
+    sessionMenuClose(s, SessionMenu::JoinMode);
     status(g, "Choose a testing tool.");
 }
 void cmdTestToolsCancel(Game& g, Cmd) {
-    sv(g).TestToolsOpen = sv(g).NetworkDiagnosticsOpen = false;
+    sessionMenuClose(sv(g), SessionMenu::TestTools);
+    sessionMenuClose(sv(g), SessionMenu::NetworkDiagnostics);
     status(g, "Choose Host, Join, or Test.");
     titleReturn(g, 2, false, false);
 }
 void cmdTestOffline(Game& g, Cmd) {
-    sv(g).TestToolsOpen = false;
+    sessionMenuClose(sv(g), SessionMenu::TestTools);
     seamRun(seams(g).scr_ServerCommand, g, std::string("StartTestGalaxy"));
 }
 void cmdTestHostLAN(Game& g, Cmd) {
     obj_ServerController& s = sv(g);
     s.HostUPnPDevelopmentGate = false;
-    s.TestToolsOpen = false;
+    sessionMenuClose(s, SessionMenu::TestTools);
     s.HostModeChoice = 1;
     const std::string saved = g.ServerController.SavedPlayerName;
     g.ClientController.LocalPlayerName = scr_PlayerNameValid(saved, true) ? saved : "Host Tester";
@@ -34,10 +37,11 @@ void cmdTestHostLAN(Game& g, Cmd) {
 }
 void cmdTestHostInternet(Game& g, Cmd) {
     obj_ServerController& s = sv(g);
-    s.TestToolsOpen = false;
+    sessionMenuClose(s, SessionMenu::TestTools);
     s.HostUPnPDevelopmentGate = true;
-    s.HostConnectionSetupOpen = true;
-    s.HostActionSelectOpen = s.JoinModeSelectOpen = false;
+    sessionMenuOpen(s, SessionMenu::HostConnectionSetup);
+    sessionMenuClose(s, SessionMenu::HostAction);
+    sessionMenuClose(s, SessionMenu::JoinMode);
     s.HostModeChoice = 1;
     s.HostUPnPEnabled = true;
     (void)detectHostAddress(g);
@@ -47,7 +51,7 @@ void cmdTestHostInternet(Game& g, Cmd) {
 }
 void cmdTestJoinLocal(Game& g, Cmd) {
     obj_ServerController& s = sv(g);
-    s.TestToolsOpen = false;
+    sessionMenuClose(s, SessionMenu::TestTools);
     s.JoinIntent = 1;
     s.PendingJoinAddress = "127.0.0.1";
     s.PendingJoinPort = s.GameListenPort;
@@ -58,15 +62,15 @@ void cmdTestJoinLocal(Game& g, Cmd) {
 }
 void cmdTestJoinLAN(Game& g, Cmd) {
     obj_ServerController& s = sv(g);
-    s.TestToolsOpen = false;
+    sessionMenuClose(s, SessionMenu::TestTools);
     s.HostAddress = s.LastJoinAddress;
     s.HostPort = s.LastJoinPort;
     cmdJoinNew(g, "JoinNew");
 }
 void cmdOpenNetworkDiagnostics(Game& g, Cmd) {
     obj_ServerController& s = sv(g);
-    s.TestToolsOpen = false;
-    s.NetworkDiagnosticsOpen = true;
+    sessionMenuClose(s, SessionMenu::TestTools);
+    sessionMenuOpen(s, SessionMenu::NetworkDiagnostics);
     s.NetworkPortCheckState = 0;
     s.DetectedHostAddress = scr_DetectLocalIPv4(g);
     status(g, "LAN diagnostics open.");
@@ -89,11 +93,11 @@ void cmdCheckHostPort(Game& g, Cmd) {
     }
 }
 void cmdNetworkDiagnosticsBack(Game& g, Cmd) {
-    sv(g).NetworkDiagnosticsOpen = false;
-    sv(g).TestToolsOpen = true;
+    sessionMenuClose(sv(g), SessionMenu::NetworkDiagnostics);
+    sessionMenuOpen(sv(g), SessionMenu::TestTools);
     status(g, "Choose a local or LAN testing tool.");
 }
 void cmdOpenAccountLoginPreview(Game& g, Cmd) {
-    sv(g).TestToolsOpen = false;
+    sessionMenuClose(sv(g), SessionMenu::TestTools);
     (void)scr_AccountLoginOpen(g, kAccountLoginPreviewPurpose);
 }

@@ -115,7 +115,6 @@ struct NetworkHostingFlags {
 
 // Screen flags and stored-campaign chooser state that the start-up resets.
 struct NetworkScreenState {
-    bool CampaignSelectOpen = false;
     int CampaignSelectPurpose = 0;
     int CampaignChoiceCount = 0;
     int CampaignChoiceIndex = 0;
@@ -125,13 +124,8 @@ struct NetworkScreenState {
     bool CampaignPreviewReady = false;
     int CampaignPreviewStarCount = 0;
     int CampaignPreviewLinkCount = 0;
-    bool HostConnectionSetupOpen = false;
-    bool HostActionSelectOpen = false;
     int HostModeChoice = 0;
-    bool JoinModeSelectOpen = false;
-    bool NetworkDiagnosticsOpen = false;
     int NetworkPortCheckState = 0;
-    bool TestToolsOpen = false;
     bool TestScenarioStartup = false;
     int TestScenarioID = 0;
 };
@@ -139,7 +133,6 @@ struct NetworkScreenState {
 // The directory client of the join screens.
 struct NetworkDirectoryClient {
     bool DirectoryClientActive = false;
-    bool DirectoryDestinationOpen = false;
     int DirectoryClientPurpose = 0;
     int DirectoryClientPage = 0;
     int DirectoryClientRowsPerPage = 4;

@@ -30,9 +30,8 @@ const obj_ClientController& client(const Game& g) {
     return g.ClientController;
 }
 
-// The prompt's state rides on the accounts record for now; either copy open counts.
 bool textEntryShows(const Game& g) {
-    return server(g).TextEntryOpen || client(g).TextEntryOpen;
+    return client(g).TextEntryOpen;
 }
 
 // The development tools show only while their switch is on, whatever flag is left set.

@@ -28,9 +28,8 @@ const obj_ServerController& server(const GuiFrame& f) {
     return f.g.ServerController;
 }
 
-// The prompt's state rides on the accounts record for now; either copy open counts.
 bool textEntryShows(const GuiFrame& f) {
-    return server(f).TextEntryOpen || client(f).TextEntryOpen;
+    return client(f).TextEntryOpen;
 }
 
 bool noSeat(const GuiFrame& f) {

@@ -131,7 +131,7 @@ int scr_SaveListCampaigns(Game& g) {
         }
     }
     if (s.CampaignChoiceCount > 0) {
-        s.CampaignSelectOpen = true;
+        sessionMenuOpen(s, SessionMenu::CampaignChooser);
         (void)scr_LoadCampaignPreview(g, s.CampaignChoicePathAR[0]);
     } else {
         s.CampaignPreviewReady = false;

@@ -4,6 +4,7 @@
 
 #include "accounts/account_login_dialog.h"
 #include "accounts/text_entry_dialog.h"
+#include "client/client_panels.h"
 #include "game.h"
 #include "host/galaxy_startup.h"
 #include "host/seat_proof_gate.h"
@@ -195,7 +196,7 @@ void victoryInput(Game& g) {
     obj_ClientController& c = g.ClientController;
     if (c.VictoryReportOpen && c.TurnLogOpen) {
         (void)kInputUnbuilt.ReaderInput(g);
-        if (!c.TurnLogOpen) c.VictoryReportOpen = false;
+        if (!c.TurnLogOpen) clientPanelClose(c, ClientPanel::VictoryReport);
         return;
     }
     if (pressed(g, Key::Enter)) {
@@ -339,7 +340,7 @@ void signInInput(Game& g) {
 
 // 15. Shift+4 opens the cheat menu, except while a text is being typed.
 bool cheatToggle(Game& g) {
-    return !g.ServerController.TextEntryOpen && held(g, Key::Shift) && pressed(g, Key::Digit4);
+    return !g.ClientController.TextEntryOpen && held(g, Key::Shift) && pressed(g, Key::Digit4);
 }
 void toggleCheats(Game& g) {
     inputCommand(g, "ToggleCheats");
@@ -381,10 +382,10 @@ void textAction(Game& g, const char* action) {
     inputCalled(g, "text", action);
 }
 bool textEntryOpen(Game& g) {
-    return g.ServerController.TextEntryOpen;
+    return g.ClientController.TextEntryOpen;
 }
 void textEntryInput(Game& g) {
-    auto& d = g.ServerController;
+    auto& d = g.ClientController;
     // Cut every frame, so the on-screen keys cannot pass the limit either.
     d.TextEntryText = cutTypedText(g, size_t(textEntryLimit(d.TextEntryPurpose)));
     (void)inputTapButton(g);

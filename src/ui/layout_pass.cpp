@@ -14,6 +14,7 @@
 #include "screens/ingame/plan_your_turn.h"
 #include "screens/ingame/turn_log.h"
 #include "screens/layout_chain.h"
+#include "screens/lobby/colour_menu.h"
 #include "screens/lobby/lobby_layout.h"
 #include "screens/reader/reader_draw.h"
 #include "screens/session/campaign_chooser.h"
@@ -61,7 +62,7 @@ void runSteps(Game& g, LayoutPhase phase) {
 }
 
 bool textEntryOpen(const Game& g) {
-    return g.ServerController.TextEntryOpen || g.ClientController.TextEntryOpen;
+    return g.ClientController.TextEntryOpen;
 }
 
 // The slide moves by the time the frame start handed over; later passes of the same frame
@@ -74,7 +75,7 @@ void drawerSlide(Game& g) {
     ui.PurchaseDrawerProgress = open ? std::min(1.0, ui.PurchaseDrawerProgress + step)
                                      : std::max(0.0, ui.PurchaseDrawerProgress - step);
     if (!open && ui.PurchaseDrawerProgress <= 0 && ui.ReaderKind == 5) {
-        ui.ReaderKind = 0;
+        readerClose(ui);
         if (Drawing* d = g.platform.drawing(); d != nullptr && ui.ReaderSurface >= 0)
             d->freeSurface(ui.ReaderSurface);
         ui.ReaderSurface = -1;
@@ -330,6 +331,7 @@ std::span<const LayoutStep> layoutSteps() {
 void scr_UpdateLayout(Game& g) {
     obj_UIController& ui = g.UIController;
     ui.LayoutRevisionSeen = uiScreenRevision(g);
+    ui.SelectedRaceEmblemFrame = scr_SelectedRaceEmblemFrame(g);
     uiButtonClear(ui);
     ui.LayoutScreen = {};
     drawerSlide(g);

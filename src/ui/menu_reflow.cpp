@@ -47,8 +47,7 @@ bool titlePhase(const Game& g) {
 }
 
 bool textDialogOpen(const Game& g) {
-    return g.ClientController.AccountLoginOpen || g.ClientController.TextEntryOpen ||
-           g.ServerController.TextEntryOpen;
+    return g.ClientController.AccountLoginOpen || g.ClientController.TextEntryOpen;
 }
 
 bool titlePlayMenuShowing(const Game& g) {

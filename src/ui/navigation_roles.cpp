@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "client/client_panels.h"
 #include "game.h"
 #include "screens/reader/reader_geometry.h"
 #include "text/text.h"
@@ -102,7 +103,7 @@ void uiGalaxyOptionsHelpStep(Game& g, bool inlineLobby) {
     obj_UIController& ui = g.UIController;
     ui.GalaxyHelpAvailable = uiGalaxyHelpAvailable(g, inlineLobby);
     if (!ui.GalaxyHelpAvailable) {
-        ui.GalaxyOptionsHelpOpen = false;
+        galaxyHelpSet(ui, false);
         return;
     }
     // A directory lobby explains more options, so its panel is taller.

@@ -165,7 +165,8 @@ struct obj_UIController : UiArtState,
                           GalaxyWelcomeState,
                           ShipyardState,
                           CombatReplayStill {
-    // The race emblem frame the button ends show, or -1 for none (the lobby screen sets it).
+    // The local race's emblem frame the button ends and the victory overlay show, or -1 for
+    // none; every layout pass takes it from the race the seat, the lobby or the directory names.
     int SelectedRaceEmblemFrame = -1;
     // The sum of the lower layers' screen revisions the last layout pass ran for.
     uint64_t LayoutRevisionSeen = 0;

@@ -228,17 +228,16 @@ TEST(SignInDialog, TheTypedBufferNeverKeepsAClearedPassword) {
     };
     for (const Row& r : rows) {
         Device d;
-        std::string typed = "<unset>";
-        d.a.AccountSeam.setTypedText = [&typed](Game&, const std::string& t) { typed = t; };
+        d.g.platform.input().setTypedText("<unset>");
         d.a.SharedAuthAutoAllowed = false;
         scr_AccountLoginOpen(d.g, "AccountMenu");
         scr_AccountLoginCommand(d.g, "Text", std::string("pilot"));
         scr_AccountLoginCommand(d.g, "Password", 0);
         scr_AccountLoginCommand(d.g, "Text", std::string("twelve chars!"));
-        ASSERT_EQ(typed, "twelve chars!") << r.what;
+        ASSERT_EQ(d.g.platform.input().typedText(), "twelve chars!") << r.what;
         r.act(d);
         EXPECT_TRUE(d.g.ClientController.AccountLoginPassword.empty()) << r.what;
-        EXPECT_EQ(typed, r.typed) << r.what;
+        EXPECT_EQ(d.g.platform.input().typedText(), r.typed) << r.what;
     }
 }
 

@@ -15,17 +15,19 @@ struct DialogGame : AccountsGame {
         scr_LanguageInit(g);
         scr_LocalIdentityInit(g);
         a.KeswynHostAddress = "game.example.org";
-        a.AccountSeam.setTypedText = [this](Game&, const std::string& s) { typed = s; };
+        g.platform.input().setTypedText("<unset>");
         g.ClientController.Seams.NetworkCommand = [this](Game&, const std::string& c) {
             commands.push_back(c);
         };
     }
+    // Typing replaces the text the way reopening with it does.
     bool typeAndConfirm(const std::string& text) {
-        a.TextEntryText = text;
+        textEntryOpen(g, d.TextEntryPurpose, d.TextEntryPrompt, text);
         return scr_TextEntryCommand(g, "Confirm", 0);
     }
     std::string status() const { return g.ClientController.OrderStatus; }
-    std::string typed = "<unset>";
+    std::string typed() { return g.platform.input().typedText(); }
+    obj_ClientController& d = g.ClientController;
     std::vector<std::string> commands;
 };
 
@@ -85,14 +87,14 @@ TEST(TextEntry, DeviceCodeTable) {
             for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
             EXPECT_EQ(t.a.PrivatePairCode, lower);
             EXPECT_EQ(t.a.JoinIntent, 2);
-            EXPECT_FALSE(t.a.TextEntryOpen);
-            EXPECT_EQ(t.a.TextEntryText, "") << "the code leaves the dialog";
-            EXPECT_EQ(t.typed, "");
+            EXPECT_FALSE(t.d.TextEntryOpen);
+            EXPECT_EQ(t.d.TextEntryText, "") << "the code leaves the dialog";
+            EXPECT_EQ(t.typed(), "");
             EXPECT_EQ(t.commands, std::vector<std::string>{"CompleteJoin"});
         } else {
             EXPECT_EQ(t.status(), "Enter the 24-character device code:");
-            EXPECT_TRUE(t.a.TextEntryOpen);
-            EXPECT_EQ(t.a.TextEntryText, c.typed) << "the text stays to be corrected";
+            EXPECT_TRUE(t.d.TextEntryOpen);
+            EXPECT_EQ(t.d.TextEntryText, c.typed) << "the text stays to be corrected";
             EXPECT_TRUE(t.a.PrivatePairCode.empty());
         }
     }
@@ -112,8 +114,8 @@ TEST(TextEntry, PrivateAddressRefusesTheOfficialServer) {
         textEntryOpen(t.g, "PrivatePairAddress", "Private server address (optional :port):", "");
         EXPECT_EQ(t.typeAndConfirm(c.text), c.ok) << c.text;
         if (c.ok) {
-            EXPECT_EQ(t.a.TextEntryPurpose, "PrivatePairCode");
-            EXPECT_EQ(t.a.TextEntryText, "");
+            EXPECT_EQ(t.d.TextEntryPurpose, "PrivatePairCode");
+            EXPECT_EQ(t.d.TextEntryText, "");
         } else {
             EXPECT_EQ(t.status(), "Enter the address of the private host.") << c.text;
         }
@@ -128,36 +130,36 @@ TEST(TextEntry, PrivateAddressRefusesTheOfficialServer) {
 TEST(TextEntry, KeysBackCaseAndSymbols) {
     DialogGame t;
     EXPECT_FALSE(scr_TextEntryCommand(t.g, "Case", 0)) << "closed: nothing runs";
-    EXPECT_TRUE(t.a.TouchKeyboardUppercase);
+    EXPECT_TRUE(t.d.TouchKeyboardUppercase);
     textEntryOpen(t.g, "HostName",
                   "Enter your player name (3-24 characters):", std::string(23, 'a'));
     EXPECT_TRUE(scr_TextEntryCommand(t.g, "Key", 'b'));
     EXPECT_TRUE(scr_TextEntryCommand(t.g, "Key", 'c'));
-    EXPECT_EQ(t.a.TextEntryText, std::string(23, 'a') + "b");
-    EXPECT_EQ(t.typed, t.a.TextEntryText);
+    EXPECT_EQ(t.d.TextEntryText, std::string(23, 'a') + "b");
+    EXPECT_EQ(t.typed(), t.d.TextEntryText);
     EXPECT_TRUE(scr_TextEntryCommand(t.g, "Key", 0x7f)) << "not printable: nothing appended";
-    EXPECT_EQ(t.a.TextEntryText.size(), 24u);
-    t.a.TextEntryText = "";
+    EXPECT_EQ(t.d.TextEntryText.size(), 24u);
+    textEntryOpen(t.g, "HostName", "Enter your player name (3-24 characters):", "");
     EXPECT_TRUE(scr_TextEntryCommand(t.g, "Back", 0));
-    EXPECT_EQ(t.a.TextEntryText, "");
-    t.a.TextEntryText = "Z\xC3\xA9";
+    EXPECT_EQ(t.d.TextEntryText, "");
+    textEntryOpen(t.g, "HostName", "Enter your player name (3-24 characters):", "Z\xC3\xA9");
     scr_TextEntryCommand(t.g, "Back", 0);
-    EXPECT_EQ(t.a.TextEntryText, "Z") << "a whole character goes";
+    EXPECT_EQ(t.d.TextEntryText, "Z") << "a whole character goes";
 
     EXPECT_TRUE(scr_TextEntryCommand(t.g, "Symbols", 0));
     EXPECT_TRUE(scr_TextEntryCommand(t.g, "Case", 0));
-    EXPECT_FALSE(t.a.TouchKeyboardSymbols);
-    EXPECT_FALSE(t.a.TouchKeyboardUppercase);
+    EXPECT_FALSE(t.d.TouchKeyboardSymbols);
+    EXPECT_FALSE(t.d.TouchKeyboardUppercase);
     scr_TextEntryCommand(t.g, "Symbols", 0);
     scr_TextEntryCommand(t.g, "Symbols", 0);
-    EXPECT_FALSE(t.a.TouchKeyboardSymbols);
-    EXPECT_FALSE(t.a.TouchKeyboardUppercase) << "the case stays";
+    EXPECT_FALSE(t.d.TouchKeyboardSymbols);
+    EXPECT_FALSE(t.d.TouchKeyboardUppercase) << "the case stays";
     EXPECT_FALSE(scr_TextEntryCommand(t.g, "Bogus", 0));
 
     textEntryOpen(t.g, "JoinNewAddress",
                   "New galaxy host address (optional :port):", std::string(259, 'h'));
     scr_TextEntryCommand(t.g, "Key", 'x');
-    EXPECT_EQ(t.a.TextEntryText.size(), 259u);
+    EXPECT_EQ(t.d.TextEntryText.size(), 259u);
 }
 
 TEST(TextEntry, WizardsAndRememberedNames) {
@@ -169,8 +171,8 @@ TEST(TextEntry, WizardsAndRememberedNames) {
               "Player name needs 3 letters or digits, cannot be NPC, and cannot start or end with "
               "a space.");
     ASSERT_TRUE(t.typeAndConfirm("Zed 42"));
-    EXPECT_EQ(t.a.TextEntryPurpose, "GalaxyName");
-    EXPECT_EQ(t.a.TextEntryPrompt, "Enter a galaxy name (1-24 characters):");
+    EXPECT_EQ(t.d.TextEntryPurpose, "GalaxyName");
+    EXPECT_EQ(t.d.TextEntryPrompt, "Enter a galaxy name (1-24 characters):");
     EXPECT_EQ(t.g.ClientController.LocalPlayerName, "Zed 42");
     IniFile ini;
     ini.open(t.p.files_, t.p.settingsPath(kIdentityIniName));
@@ -179,16 +181,16 @@ TEST(TextEntry, WizardsAndRememberedNames) {
     EXPECT_EQ(t.status(), "Galaxy name must be 1-24 printable characters.");
     ASSERT_TRUE(t.typeAndConfirm("x"));
     EXPECT_EQ(t.a.GalaxyName, "x");
-    EXPECT_FALSE(t.a.TextEntryOpen);
+    EXPECT_FALSE(t.d.TextEntryOpen);
     EXPECT_EQ(t.commands, std::vector<std::string>{"CompleteGalaxyName"});
 
     // Joining by address, then the name; connected to a host the name goes to it.
     t.commands.clear();
     textEntryOpen(t.g, "JoinNewAddress", "New galaxy host address (optional :port):", "");
     ASSERT_TRUE(t.typeAndConfirm("host.example:7001"));
-    EXPECT_EQ(t.a.TextEntryPurpose, "JoinName");
-    EXPECT_EQ(t.a.TextEntryText, "Zed 42");
-    EXPECT_EQ(t.typed, "Zed 42");
+    EXPECT_EQ(t.d.TextEntryPurpose, "JoinName");
+    EXPECT_EQ(t.d.TextEntryText, "Zed 42");
+    EXPECT_EQ(t.typed(), "Zed 42");
     t.a.NetworkMode = 2;
     ASSERT_TRUE(t.typeAndConfirm("Zed 42"));
     EXPECT_EQ(t.commands, std::vector<std::string>{"CompleteJoinName"});
@@ -205,7 +207,7 @@ TEST(TextEntry, WizardsAndRememberedNames) {
     ASSERT_TRUE(t.typeAndConfirm("G"));
     // The directory's Create goes to the directory client, not to a session command.
     EXPECT_EQ(t.a.GalaxyName, "G");
-    EXPECT_FALSE(t.a.TextEntryOpen);
+    EXPECT_FALSE(t.d.TextEntryOpen);
     EXPECT_EQ(t.commands, before);
 }
 
@@ -228,9 +230,9 @@ TEST(TextEntry, CancelPaths) {
         t.g.global.StartupDirectCreate = c.directCreate;
         textEntryOpen(t.g, c.purpose, "Enter your player name (3-24 characters):", "abc");
         EXPECT_TRUE(scr_TextEntryCommand(t.g, "Cancel", 0));
-        EXPECT_FALSE(t.a.TextEntryOpen);
-        EXPECT_EQ(t.a.TextEntryPurpose, "");
-        EXPECT_EQ(t.typed, "");
+        EXPECT_FALSE(t.d.TextEntryOpen);
+        EXPECT_EQ(t.d.TextEntryPurpose, "");
+        EXPECT_EQ(t.typed(), "");
         EXPECT_EQ(t.status(), "Host/join cancelled.");
         for (bool* f : {&t.a.JoinModeSelectOpen, &t.a.DirectoryDestinationOpen,
                         &t.a.HostConnectionSetupOpen, &t.a.HostActionSelectOpen})

@@ -90,8 +90,7 @@ TEST(Application, TheTextPromptsOkRunsItsSessionCommand) {
     Game& g = t->game;
     scr_ApplicationCreate(g);
     g.ServerController.HostModeChoice = 2;
-    textEntryOpen(g, "GalaxyName", "Enter a galaxy name (1-24 characters):", "");
-    g.ServerController.TextEntryText = "Andromeda";
+    textEntryOpen(g, "GalaxyName", "Enter a galaxy name (1-24 characters):", "Andromeda");
     ASSERT_TRUE(scr_TextEntryCommand(g, "Confirm", 0));
     EXPECT_EQ(g.ServerController.GalaxyName, "Andromeda");
     EXPECT_EQ(g.ServerController.NetworkMode, 1);

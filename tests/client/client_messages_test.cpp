@@ -143,10 +143,10 @@ TEST(ClientMessages, NameRequiredReopensThePromptAndKeepsTheConnection) {
     h.s.SavedPlayerName = "Bob";
     h.fromHost(message(7, {1}));
     EXPECT_EQ(h.s.ClientSocket, kHost);
-    EXPECT_TRUE(h.s.TextEntryOpen);
-    EXPECT_EQ(h.s.TextEntryPurpose, "JoinName");
-    EXPECT_EQ(h.s.TextEntryText, "Bob");
-    EXPECT_EQ(h.s.TextEntryPrompt, "That name is in use. Enter a unique player name:");
+    EXPECT_TRUE(h.c.TextEntryOpen);
+    EXPECT_EQ(h.c.TextEntryPurpose, "JoinName");
+    EXPECT_EQ(h.c.TextEntryText, "Bob");
+    EXPECT_EQ(h.c.TextEntryPrompt, "That name is in use. Enter a unique player name:");
 }
 
 TEST(ClientMessages, SeatStatusAndThePairingGate) {

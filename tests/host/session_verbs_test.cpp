@@ -165,8 +165,7 @@ TEST_F(SessionVerbTest, ARestartShowsTheTitleAgainWithNothingLeftButSettings) {
     g.global.StartupPresentationPhase = 2;
 
     g.ServerController.HostModeChoice = 2;
-    textEntryOpen(g, "GalaxyName", "Enter a galaxy name (1-24 characters):", "");
-    g.ServerController.TextEntryText = "Andromeda";
+    textEntryOpen(g, "GalaxyName", "Enter a galaxy name (1-24 characters):", "Andromeda");
     ASSERT_TRUE(scr_TextEntryCommand(g, "Confirm", 0));
     ASSERT_EQ(g.ServerController.NetworkMode, 1);
     ASSERT_GE(LoopbackSockets::remappedPort(g.ServerController.GameListenPort), 0);

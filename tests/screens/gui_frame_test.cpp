@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "accounts/text_entry_dialog.h"
 #include "app/application.h"
 #include "host/galaxy_startup_state.h"
 #include "screens/panel_chain.h"
@@ -32,12 +33,12 @@ const std::vector<ChainCase>& chainCases() {
          [](ScreensGame& t) {
              t.ui().MenuSize = 1;
              t.c().AccountLoginOpen = true;
-             t.c().TextEntryOpen = true;
+             textEntryOpen(t.g, "HostName", "Enter your player name (3-24 characters):", "");
          }},
         {"TextEntry",
          [](ScreensGame& t) {
              t.ui().MenuSize = 1;
-             t.c().TextEntryOpen = true;
+             textEntryOpen(t.g, "HostName", "Enter your player name (3-24 characters):", "");
          }},
         // The development screens need their switch as well as their flag.
         {"ConnectionDiagnostics",

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -335,6 +337,50 @@ TEST(ColourMenu, TheEmblemFrameFollowsTheSeatsSelectableRace) {
     EXPECT_EQ(scr_SelectedRaceEmblemFrame(t.g), 40);
     t.c().PlayerRaceIDAR[0] = t.c().RaceIDAR[21];  // the test race is not selectable
     EXPECT_EQ(scr_SelectedRaceEmblemFrame(t.g), -1);
+}
+
+// The race picked in the lobby is the emblem pair on the wide command buttons once the round
+// runs ("Submit Orders [Enter]" among them) and on the victory overlay.
+TEST(ColourMenu, TheChosenRacesEmblemsShowOnTheCommandButtonsAndTheVictoryOverlay) {
+    LobbyGame t;
+    // A face as narrow as the program's own: "Submit Orders [Enter]" leaves its 240-unit button
+    // room for an emblem at each end.
+    t.d.charWidth = 0.3;
+    t.hostSeat();
+    scr_ClientCommand(t.g, "LobbyChooseRace", 3);
+    t.layout();
+    EXPECT_EQ(t.ui().SelectedRaceEmblemFrame, 6);
+
+    // The round begins; the seat's mirror row names no race yet, so the lobby choice holds.
+    t.s().SessionPhase = 1;
+    t.c().SessionPhase = 1;
+    t.layout();
+    t.frame();
+    ASSERT_TRUE(t.drew("Submit Orders [Enter]"));
+    std::vector<std::string> got;
+    const auto emblems = [&] {
+        for (const std::string& l : t.d.log)
+            if (l.rfind("sprite spr_RaceMenuEmblems", 0) == 0) got.push_back(l);
+    };
+    emblems();
+    // The submit button (1024,678, 240 by 30) carries the pair at its two ends.
+    EXPECT_TRUE(t.drew("Submit Orders [Enter]"));
+    EXPECT_NE(std::find(got.begin(), got.end(),
+                        "sprite spr_RaceMenuEmblems f6 at 1055,693 s0.086,0.086 r0 #FFFFFF a1"),
+              got.end());
+    got.push_back("-- victory");
+    t.c().VictoryOpen = true;
+    t.c().VictoryRound = 12;
+    t.layout();
+    t.frame();
+    emblems();
+
+    std::ifstream in(std::string(QV_FIXTURES_DIR) + "/race_emblems_frame.txt");
+    std::vector<std::string> expected;
+    for (std::string line; std::getline(in, line);) expected.push_back(line);
+    std::ostringstream shown;
+    for (const std::string& l : got) shown << l << "\n";
+    EXPECT_EQ(got, expected) << shown.str();
 }
 
 TEST(ColourMenu, ArrowsStepTheChoiceAndAGeneratedMainColourStaysUntilASwatch) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/text_entry_dialog.h"
 #include "dialogs_fixture.h"
 
 namespace {
@@ -52,8 +53,7 @@ TEST(PanelText, HeadingAndParagraphLinesStandAlikeOnEveryPreGamePanel) {
          "HOST CONNECTION SETUP", "UPnP requests TCP 6510", 144, 3},
         {"TextEntry",
          [](DialogGame& t) {
-             t.s().TextEntryOpen = true;
-             t.s().TextEntryPrompt = "Enter your player name (3-24 characters):";
+             textEntryOpen(t.g, "HostName", "Enter your player name (3-24 characters):", "");
          },
          "PLAYER SETUP", "Enter your player name", 44, 2},
         {"AccountSignIn",

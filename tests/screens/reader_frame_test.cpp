@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "accounts/text_entry_dialog.h"
 #include "client/client_command.h"
 #include "screens/reader/reader_content.h"
 #include "screens/reader/reader_draw.h"
@@ -312,6 +313,31 @@ TEST(ReaderInputStep, InventoryNeedsAStarAndAStarInTheMirror) {
     EXPECT_EQ(t.ui().ReaderKind, 1);
     EXPECT_EQ(t.ui().ReaderStar, 4);
     EXPECT_TRUE(t.consumed());
+}
+
+// An open prompt holds the frame: F1, I and the quick Menu's corner open nothing, and the
+// typed text and Enter reach the prompt.
+TEST(ReaderInputStep, AnOpenPromptKeepsTheReaderShutAndTakesTypingAndEnter) {
+    ReaderInput t;
+    t.c().StarCount = 10;
+    t.c().SelectedStarID = 4;
+    scr_ReaderQuickGeometry(t.g);
+    textEntryOpen(t.g, "JoinName", "Enter a distinct player name (3-24 characters; not NPC):", "");
+    t.in.press(Key::F1);
+    t.frame();
+    t.in.press(Key::I);
+    t.frame();
+    t.tap(t.ui().QuickMenuX + 5, t.ui().QuickMenuY + 5);
+    EXPECT_EQ(t.ui().ReaderKind, 0);
+    EXPECT_TRUE(t.c().TextEntryOpen);
+    t.in.type("Bob");
+    t.frame();
+    EXPECT_EQ(t.c().TextEntryText, "Bob");
+    t.in.press(Key::Enter);
+    t.frame();
+    EXPECT_FALSE(t.c().TextEntryOpen);
+    EXPECT_EQ(t.c().LocalPlayerName, "Bob");
+    EXPECT_EQ(t.ui().ReaderKind, 0);
 }
 
 TEST(ReaderInputStep, MenuRowsWithdrawConfirmAndTheWelcome) {
@@ -794,13 +820,13 @@ TEST(ReaderDrawing, ALongTitleLosesCharactersUntilItFits) {
 
 TEST(ReaderDrawing, TextEntryHidesEverythingAndTheMenuShowsItsRowsByState) {
     ReaderDraw t;
-    t.c().TextEntryOpen = true;
+    textEntryOpen(t.g, "HostName", "Enter your player name (3-24 characters):", "");
     t.ui().ReaderKind = 8;
     t.frame();
     EXPECT_FALSE(t.drew("Resume Game [Esc]"));
     EXPECT_FALSE(t.drew("Menu"));
 
-    t.c().TextEntryOpen = false;
+    scr_TextEntryCommand(t.g, "Cancel", 0);
     t.drawWith(8, 0);
     EXPECT_TRUE(t.drew("Resume Game [Esc]"));
     EXPECT_TRUE(t.drew("Not connected"));

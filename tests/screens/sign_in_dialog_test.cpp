@@ -1,5 +1,6 @@
 #include "screens/dialogs/sign_in_dialog.h"
 
+#include "accounts/text_entry_dialog.h"
 #include "dialogs_fixture.h"
 
 namespace {
@@ -53,7 +54,7 @@ TEST(SignInLayout, PlacesFieldsKeysAndActionsWithOrWithoutTheRememberPair) {
         DialogGame t;
         t.c().AccountLoginOpen = true;
         // The sign-in dialog wins over an open prompt.
-        t.s().TextEntryOpen = true;
+        textEntryOpen(t.g, "HostName", "Enter your player name (3-24 characters):", "");
         t.s().SharedAuthRememberAvailable = remember;
         t.s().SharedAuthRememberOptIn = true;
         t.layout();

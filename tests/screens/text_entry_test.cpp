@@ -93,7 +93,7 @@ TEST(TextEntryLayout, KeysAndTheActionRowStandInThePanelAndTheRolesTakeTheCorner
         SCOPED_TRACE(symbols);
         DialogGame t;
         prompt(t, "");
-        t.s().TouchKeyboardSymbols = symbols;
+        if (symbols) scr_ClientCommand(t.g, "TextSymbols", 0);
         t.layout();
         const size_t end = symbols ? 35 : 43;
         ASSERT_EQ(size_t(t.ui().KeyboardEndIndex), end);
@@ -129,7 +129,7 @@ TEST(TextEntryLayout, KeysAndTheActionRowStandInThePanelAndTheRolesTakeTheCorner
 TEST(TextEntryLayout, TheCaseKeyOfTheSymbolLayoutReturnsToLettersWithTheCaseFlipped) {
     DialogGame t;
     prompt(t, "");
-    t.s().TouchKeyboardSymbols = true;
+    scr_ClientCommand(t.g, "TextSymbols", 0);
     t.layout();
     const int caseKey = t.find("TextCase");
     ASSERT_GE(caseKey, 0);
@@ -140,7 +140,7 @@ TEST(TextEntryLayout, TheCaseKeyOfTheSymbolLayoutReturnsToLettersWithTheCaseFlip
     EXPECT_EQ(q.value, 113);
     // The key types what it shows.
     scr_ClientCommand(t.g, "TextKey", q.value);
-    EXPECT_EQ(t.s().TextEntryText, "q");
+    EXPECT_EQ(t.c().TextEntryText, "q");
 }
 
 TEST(TextEntryPanel, DrawsHeadingPromptTypedTextWithCursorAndHint) {
@@ -164,8 +164,8 @@ TEST(TextEntryPanel, TheLargeMenuSizeDrawsTheLargeEntryPanelInstead) {
     DialogGame t;
     t.ui().MenuSize = 2;
     // Longer than the box: the front is cut so the cursor stays in view.
-    prompt(t, std::string(200, 'w'));
-    t.s().TextEntryPurpose = "JoinNewAddress";
+    textEntryOpen(t.g, "JoinNewAddress",
+                  "New galaxy host address (optional :port):", std::string(200, 'w'));
     scr_UpdateLayout(t.g);
     const GuiFrameReport r = t.frame();
     EXPECT_EQ(r.panel, "LargeEntryPanel");
@@ -181,7 +181,7 @@ TEST(TextEntryPanel, TheLargeMenuSizeDrawsTheLargeEntryPanelInstead) {
     EXPECT_EQ(t.lines("fill 20,144 1260,200 #000000").size(), 1u);
     bool promptOnStatusRow = false;
     for (const std::string& l : t.d.log)
-        if (l.rfind("text \"Enter your player name (3-24 characters):\" at 20,584 ", 0) == 0)
+        if (l.rfind("text \"New galaxy host address (optional :port):\" at 20,584 ", 0) == 0)
             promptOnStatusRow = true;
     EXPECT_TRUE(promptOnStatusRow);
 }

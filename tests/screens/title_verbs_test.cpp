@@ -223,7 +223,7 @@ TEST(TitleVerbs, NotificationSettingsWithoutASignInGoThroughTheDialogAndBack) {
 TEST(TitleVerbs, TextPromptButtonsReachTheDialog) {
     TitleGame t;
     textEntryOpen(t.g, "HostName", "Enter your player name (3-24 characters):", "Ab");
-    const TextEntryDialog& d = t.g.ServerController;
+    const obj_ClientController& d = t.g.ClientController;
     scr_ClientCommand(t.g, "TextKey", 'c');
     scr_ClientCommand(t.g, "TextKey", 1e300);  // not a character: nothing
     EXPECT_EQ(d.TextEntryText, "Abc");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/text_entry_dialog.h"
 #include "client/client_command.h"
 #include "platform/ini.h"
 #include "screens/gui_frame.h"
@@ -179,7 +180,10 @@ TEST(TutorialPopup, OpeningIsRefusedWithNothingChanged) {
         {"galaxy help", 3, [](Game& g) { g.UIController.GalaxyOptionsHelpOpen = true; }},
         {"reader", 3, [](Game& g) { g.UIController.ReaderKind = 8; }},
         {"sign-in", 3, [](Game& g) { g.ClientController.AccountLoginOpen = true; }},
-        {"text entry", 3, [](Game& g) { g.ServerController.TextEntryOpen = true; }},
+        {"text entry", 3,
+         [](Game& g) {
+             textEntryOpen(g, "HostName", "Enter your player name (3-24 characters):", "");
+         }},
         {"cheat menu", 3, [](Game& g) { g.ClientController.CheatMenuOpen = true; }},
         {"turn replay", 3, [](Game& g) { g.TurnReplay.Exists = true; }},
         {"combat replay", 3, [](Game& g) { g.CombatReplay.Exists = true; }},

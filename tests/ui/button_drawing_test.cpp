@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "client/client_command.h"
+#include "ui/layout_pass.h"
 #include "ui/ui_fonts.h"
 #include "ui_fixture.h"
 
@@ -87,8 +89,13 @@ TEST_F(Buttons, FlatLookForAnEmptyRectangleAndEmblemRules) {
     EXPECT_EQ(u.lines("fill").size(), 1u);
     EXPECT_EQ(u.lines("line").size(), 1u);
     u.d.log.clear();
-    // With an emblem frame, a wide button shows both emblems; a narrow one none.
-    u.g.UIController.SelectedRaceEmblemFrame = 4;
+    // With an emblem frame (the seat picked race row 2 in the lobby; the layout pass takes its
+    // frame), a wide button shows both emblems; a narrow one none.
+    u.g.ClientController.LocalPlayerID = 1;
+    u.g.ClientController.PlayerCount = 1;
+    scr_ClientCommand(u.g, "LobbyChooseRace", 2);
+    scr_UpdateLayout(u.g);
+    u.d.log.clear();
     scr_DrawButton(u.g, u.d, 0, 0, 400, 30, "Go", "Anything", 0);
     auto emblems = u.lines("sprite spr_RaceMenuEmblems");
     ASSERT_EQ(emblems.size(), 2u);

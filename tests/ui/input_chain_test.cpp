@@ -200,7 +200,7 @@ TEST(InputLayers, ShiftFourTogglesCheatsExceptWhileTextIsTyped) {
     t.in.press(Key::Digit4);
     t.in.type("$");
     t.frame();
-    EXPECT_EQ(t.g.ServerController.TextEntryText, "Al$");
+    EXPECT_EQ(t.g.ClientController.TextEntryText, "Al$");
 }
 
 // The address limit is the dialog's own: a 253-character host with a colon and a port.
@@ -222,7 +222,7 @@ TEST(InputLayers, TypedTextIsCutToThePromptsLimitEveryFrame) {
         t.in.type("zzz");
         t.frame();
         const std::string want = std::string(k.limit - 2, 'a') + "\xC3\xA9\xC3\xA9";
-        EXPECT_EQ(t.g.ServerController.TextEntryText, want);
+        EXPECT_EQ(t.g.ClientController.TextEntryText, want);
         EXPECT_EQ(t.g.platform.input().typedText(), want);
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/text_entry_dialog.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -295,10 +296,10 @@ TEST(MenuReflow, BottomAlignMovesOnlyTitleMenusAndNeverUp) {
     EXPECT_EQ(r.ui().ButtonYAR[2], 400);  // not the title phase
 
     r.g.global.StartupPresentationPhase = 1;
-    r.g.ClientController.TextEntryOpen = true;
+    textEntryOpen(r.g, "HostName", "Enter your player name (3-24 characters):", "");
     scr_MenuBottomAlign(r.g);
     EXPECT_EQ(r.ui().ButtonYAR[2], 400);
-    r.g.ClientController.TextEntryOpen = false;
+    scr_TextEntryCommand(r.g, "Cancel", 0);
 
     scr_MenuBottomAlign(r.g);
     EXPECT_EQ(r.ui().ButtonYAR[0], 582);

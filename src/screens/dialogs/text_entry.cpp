@@ -19,15 +19,11 @@ namespace {
 constexpr Rgb kWhite{255, 255, 255}, kBlack{0, 0, 0}, kBoxOutline{0x91, 0x99, 0x9D};
 constexpr double kKeyRowStep = 32;
 
-// The prompt's state rides on the accounts record; the client's copy counts when only it is
-// open.
 struct ShownEntry {
     const std::string& prompt;
     const std::string& text;
 };
 ShownEntry shownEntry(const Game& g) {
-    if (g.ServerController.TextEntryOpen)
-        return {g.ServerController.TextEntryPrompt, g.ServerController.TextEntryText};
     return {g.ClientController.TextEntryPrompt, g.ClientController.TextEntryText};
 }
 

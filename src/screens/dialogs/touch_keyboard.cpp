@@ -66,13 +66,7 @@ void touchKeyboardBuild(Game& g, std::string_view prefix, TouchKeyboardCase keys
 }
 
 void scr_TouchKeyboardBuild(Game& g, std::string_view prefix) {
-    // The text prompt's switches ride on the accounts record, where its commands flip them.
-    if (prefix == "Text")
-        touchKeyboardBuild(
-            g, prefix,
-            {g.ServerController.TouchKeyboardUppercase, g.ServerController.TouchKeyboardSymbols});
-    else
-        touchKeyboardBuild(
-            g, prefix,
-            {g.ClientController.TouchKeyboardUppercase, g.ClientController.TouchKeyboardSymbols});
+    touchKeyboardBuild(
+        g, prefix,
+        {g.ClientController.TouchKeyboardUppercase, g.ClientController.TouchKeyboardSymbols});
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "client/client_command.h"
+#include "client/client_panels.h"
 #include "game.h"
 #include "host/client_requests.h"
 #include "sim/player_colours.h"
@@ -102,7 +103,7 @@ void openColours(Game& g, double value) {
     if (!ownSeatInNewLobby(g) || !std::isfinite(value) || value < 0 || value > 2) return;
     c.ColorChoiceRole = int(std::floor(value));
     if (c.ColorSelectOpen) return;
-    c.ColorSelectOpen = true;
+    clientPanelOpen(c, ClientPanel::ColorSelect);
     c.ColorChoiceAR = {scr_PlayerPaletteIndex(&c, c.LocalPlayerID),
                        scr_PlayerAccentIndex(&c, c.LocalPlayerID, 1),
                        scr_PlayerAccentIndex(&c, c.LocalPlayerID, 2)};
@@ -120,7 +121,7 @@ void applyColours(Game& g) {
     if (!c.ColorSelectOpen) return;
     const auto& a = c.ColorChoiceAR;
     // A commit that cannot be made keeps the menu open with its choices.
-    if (scr_NetworkColorUpdate(g, a[0], a[1], a[2])) c.ColorSelectOpen = false;
+    if (scr_NetworkColorUpdate(g, a[0], a[1], a[2])) clientPanelClose(c, ClientPanel::ColorSelect);
 }
 
 }  // namespace
@@ -143,7 +144,7 @@ bool lobbyVerbCommand(Game& g, const std::string& verb, double value) {
     } else if (verb == "ColorApply") {
         applyColours(g);
     } else if (verb == "ColorCancel") {
-        g.ClientController.ColorSelectOpen = false;
+        clientPanelClose(g.ClientController, ClientPanel::ColorSelect);
     } else {
         return false;
     }

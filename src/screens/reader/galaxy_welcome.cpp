@@ -48,7 +48,7 @@ bool scr_GalaxyWelcomeCheck(Game& g) {
     ini.close(fs);
     if (seen != 0) return false;
     ui.GalaxyWelcomeKey = key;
-    ui.ReaderKind = kReaderGalaxyWelcome;
+    readerOpen(ui, kReaderGalaxyWelcome);
     ui.ReaderScroll = 0;
     ui.ReaderBlockRelease = true;
     return true;

@@ -359,26 +359,26 @@ void scr_ReaderGeometry(Game& g) {
 bool readerReconcile(Game& g, bool forInput) {
     obj_UIController& ui = g.UIController;
     obj_ClientController& c = g.ClientController;
-    int& kind = ui.ReaderKind;
+    const int& kind = ui.ReaderKind;
     if (kind == 5 && !c.PurchaseMenuOpen && ui.PurchaseDrawerProgress <= 0) {
-        kind = 0;
+        readerClose(ui);
         if (!forInput) readerFreeSurface(g);
     }
     if (forInput && kind == 5 && !c.PurchaseMenuOpen) return true;
     if (kind == 11 && !c.PurchaseMenuOpen) {
         if (const auto release = readerKindSlots().shipyardRelease; release != nullptr) release(g);
-        kind = 0;
+        readerClose(ui);
         if (forInput) return true;
     }
-    if (kind == 6 && (!c.TurnLogOpen || !c.LogDetailOpen)) kind = 0;
-    if (kind == 9 && !c.TurnLogOpen) kind = 0;
+    if (kind == 6 && (!c.TurnLogOpen || !c.LogDetailOpen)) readerClose(ui);
+    if (kind == 9 && !c.TurnLogOpen) readerClose(ui);
     if (kind == 0) {
         if (c.PurchaseMenuOpen)
-            kind = 5;
+            readerOpen(ui, 5);
         else if (c.TurnLogOpen && c.LogDetailOpen)
-            kind = 6;
+            readerOpen(ui, 6);
         else if (c.TurnLogOpen)
-            kind = 9;
+            readerOpen(ui, 9);
         if (kind != 0) ui.ReaderScroll = 0;
     }
     return false;

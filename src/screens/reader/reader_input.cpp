@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "client/client_panels.h"
 #include "game.h"
 #include "screens/reader/reader_geometry.h"
 #include "screens/reader/reader_slots.h"
@@ -35,7 +36,7 @@ struct Ctx {
     }
     bool leftHalf() const { return x < ui.ReaderBodyX + ui.ReaderBodyWidth / 2; }
     void open(int kind) const {
-        ui.ReaderKind = kind;
+        readerOpen(ui, kind);
         ui.ReaderScroll = 0;
     }
     void command(std::string_view verb, double value = 0, double extra = 0) const {
@@ -139,13 +140,13 @@ void commonClose(Ctx& k) {
         return;
     }
     if (ui.ReaderKind == 6) {
-        k.c.LogDetailOpen = false;
-        ui.ReaderKind = 9;
+        clientPanelClose(k.c, ClientPanel::LogDetail);
+        readerOpen(ui, 9);
     } else if (ui.ReaderKind == 9) {
-        k.c.TurnLogOpen = false;
-        ui.ReaderKind = 0;
+        clientPanelClose(k.c, ClientPanel::TurnLog);
+        readerClose(ui);
     } else {
-        ui.ReaderKind = 0;
+        readerClose(ui);
     }
     ui.ReaderScroll = 0;
     ui.ReaderBlockRelease = true;
@@ -253,10 +254,10 @@ bool scr_ReaderInput(Game& g) {
         int star = c.SelectedStarID;
         if (c.PlanningInspectStarID > 0 && (inspectFirst || c.SelectedStarID <= 0))
             star = c.PlanningInspectStarID;
-        ui.ReaderKind = 1;
+        readerOpen(ui, 1);
         ui.ReaderStar = star;
         if (star < 1 || star > c.StarCount) {
-            ui.ReaderKind = 0;
+            readerClose(ui);
             return false;
         }
         ui.ReaderScroll = 0;
@@ -329,7 +330,7 @@ bool scr_ReaderInput(Game& g) {
     }
     if (kind == 7) {
         if (k.key(Key::O)) {
-            ui.ReaderKind = 0;
+            readerClose(ui);
             ui.ReaderBlockRelease = true;
             return true;
         }
@@ -386,14 +387,14 @@ bool scr_ReaderInput(Game& g) {
             static_cast<int>(std::floor((k.x - ui.ReaderBodyX) / (ui.ReaderBodyWidth / 4))), 0, 3);
         if (kind == 5) {
             if (q <= 1) k.c.PurchaseCategory = q;
-            if (q == 2) ui.ReaderKind = 2;
+            if (q == 2) readerOpen(ui, 2);
             if (q == 3) {
-                ui.ReaderKind = 11;
+                readerOpen(ui, 11);
                 ui.ReaderBlockRelease = true;
             }
         } else {
             static constexpr int kTabKinds[] = {2, 3, 4, 10};
-            ui.ReaderKind = kTabKinds[q];
+            readerOpen(ui, kTabKinds[q]);
         }
         ui.ReaderScroll = 0;
         return true;

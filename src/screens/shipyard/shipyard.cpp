@@ -312,7 +312,7 @@ bool scr_ShipyardInput(Game& g) {
     if (inputPressed(g, Key::Esc) || (tap && inside(x, y, ui.ShipyardBackX, ui.ShipyardBackY,
                                                     ui.ShipyardBackWidth, ui.ShipyardBackHeight))) {
         scr_ShipyardReleaseScene(g);
-        ui.ReaderKind = kReaderPurchaseDrawer;
+        readerOpen(ui, kReaderPurchaseDrawer);
         ui.ReaderScroll = 0;
         ui.ReaderBlockRelease = true;
         return true;

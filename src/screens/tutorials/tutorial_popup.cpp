@@ -121,8 +121,8 @@ bool otherOverlayOpen(const Game& g) {
     const obj_UIController& ui = g.UIController;
     const obj_ClientController& c = g.ClientController;
     return ui.GalaxyOptionsHelpOpen || ui.ReaderKind != 0 || c.AccountLoginOpen ||
-           c.TextEntryOpen || g.ServerController.TextEntryOpen || c.ColorSelectOpen ||
-           c.CheatMenuOpen || g.TurnReplay.Exists || g.CombatReplay.Exists;
+           c.TextEntryOpen || c.ColorSelectOpen || c.CheatMenuOpen || g.TurnReplay.Exists ||
+           g.CombatReplay.Exists;
 }
 
 struct Rect {
