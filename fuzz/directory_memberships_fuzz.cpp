@@ -28,9 +28,6 @@ struct Client {
         s.SharedAuthUsername = "bob";
         s.HostAddress = "dir.example";
         s.HostPort = 6510;
-        game.ClientController.Seams.SharedAuthUsernameValid = [](Game&, const std::string&) {
-            return true;
-        };
         platform.files().makeDirs(clientJoinedGamesRoot(game));
     }
 };

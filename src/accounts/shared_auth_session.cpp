@@ -104,16 +104,6 @@ bool scr_SharedAuthClearSession(Game& g) {
     return true;
 }
 
-bool scr_SharedAuthUsernameValid(std::string_view username) {
-    if (username.size() < 3 || username.size() > 32) return false;
-    for (char c : username) {
-        bool ok =
-            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-        if (!ok) return false;
-    }
-    return true;
-}
-
 bool scr_SharedAuthPasswordValid(std::string_view password) {
     size_t n = utf8Length(password);
     return n >= 12 && n <= 128;

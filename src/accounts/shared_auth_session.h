@@ -96,7 +96,6 @@ struct SharedAuthRestartCarry {
 
 bool scr_SharedAuthInit(Game& g);
 bool scr_SharedAuthClearSession(Game& g);
-bool scr_SharedAuthUsernameValid(std::string_view username);
 // 12 to 128 characters (UTF-8 characters, not bytes), any characters.
 bool scr_SharedAuthPasswordValid(std::string_view password);
 std::string scr_SharedAuthJSONEscape(std::string_view text);

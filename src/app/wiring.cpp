@@ -83,7 +83,6 @@ void wireRulesAndStorage(Game& g) {
 void wireClient(Game& g) {
     ClientSeams& c = g.ClientController.Seams;
     c.GalaxyStartupActive = [](Game& gg) { return scr_GalaxyStartupActive(gg); };
-    c.ServerWorldBusy = [](Game& gg) { return scr_ServerWorldBusy(gg); };
     c.BeginLocalRelease = seatReleaseBeginLocal;
     c.NetworkSubmit = scr_NetworkSubmit;
     c.NetworkUndoSubmission = scr_NetworkUndoSubmission;
@@ -91,9 +90,6 @@ void wireClient(Game& g) {
         scr_NetworkCommand(gg, command);
     };
     c.NetworkClose = [](Game& gg, bool keep) { scr_NetworkClose(gg, keep); };
-    c.SharedAuthUsernameValid = [](Game&, const std::string& username) {
-        return scr_SharedAuthUsernameValid(username);
-    };
     c.SharedAuthRequireLogin = [](Game& gg, const std::string& purpose) {
         return scr_SharedAuthRequireLogin(gg, purpose);
     };
@@ -155,13 +151,11 @@ std::vector<SeamState> wiringSeamStates(const Game& g) {
     add("NetworkSeams::titleResumeReturn", bool(n.titleResumeReturn));
     const ClientSeams& c = g.ClientController.Seams;
     add("ClientSeams::GalaxyStartupActive", bool(c.GalaxyStartupActive));
-    add("ClientSeams::ServerWorldBusy", bool(c.ServerWorldBusy));
     add("ClientSeams::BeginLocalRelease", bool(c.BeginLocalRelease));
     add("ClientSeams::NetworkSubmit", bool(c.NetworkSubmit));
     add("ClientSeams::NetworkUndoSubmission", bool(c.NetworkUndoSubmission));
     add("ClientSeams::NetworkCommand", bool(c.NetworkCommand));
     add("ClientSeams::NetworkClose", bool(c.NetworkClose));
-    add("ClientSeams::SharedAuthUsernameValid", bool(c.SharedAuthUsernameValid));
     add("ClientSeams::SharedAuthRequireLogin", bool(c.SharedAuthRequireLogin));
     add("ClientSeams::OpenTextPrompt", bool(c.OpenTextPrompt));
     add("ClientSeams::VerbOwners", c.VerbOwners.size() == 8);

@@ -23,12 +23,10 @@ struct Game;
 using ClientVerbOwner = std::function<bool(Game&, const std::string& verb, double value)>;
 
 // Work the client asks of higher layers (accounts, the host and the screens), set by the
-// application's wiring; an empty seam means the work is not in this program and is skipped.
+// application's wiring; an empty seam (a test's Game wires only what it needs) is skipped.
 struct ClientSeams {
     // True while the galaxy start-up job runs.
     std::function<bool(Game&)> GalaxyStartupActive;
-    // True while host work is running or queued, so no other host job may start.
-    std::function<bool(Game&)> ServerWorldBusy;
     // Starts the host job that hands the host's own seat to its NPC (player id, campaign high,
     // low, round, identity kind, high, low); its finish calls scr_ClientReleaseControlFinish.
     std::function<bool(Game&, int, uint32_t, uint32_t, int, int, uint32_t, uint32_t)>
@@ -41,9 +39,8 @@ struct ClientSeams {
     std::function<void(Game&, const std::string&)> NetworkCommand;
     // Closes the network, keeping the account session when asked.
     std::function<void(Game&, bool keepAccountSession)> NetworkClose;
-    // The account rules for a username, and the sign-in a purpose needs (true when it opened
-    // the sign-in dialog because the player is not signed in).
-    std::function<bool(Game&, const std::string& username)> SharedAuthUsernameValid;
+    // The sign-in a purpose needs (true when it opened the sign-in dialog because the player
+    // is not signed in).
     std::function<bool(Game&, const std::string& purpose)> SharedAuthRequireLogin;
     // The owners of the verbs whose cases live in higher layers, asked in this order.
     std::vector<ClientVerbOwner> VerbOwners;

@@ -53,7 +53,8 @@ void scr_ClientReleaseControl(Game& g, std::string_view action) {
 
     if (hosting) {
         const int slot = s.HostPlayerSlot;
-        const bool busy = !c.Seams.ServerWorldBusy || c.Seams.ServerWorldBusy(g);
+        const auto& worldBusy = s.NetworkSeamsSet.scr_ServerWorldBusy;
+        const bool busy = !worldBusy || worldBusy(g);
         bool started = false;
         if (!busy && slot >= 0 && slot < kMaxHumanPlayers && c.Seams.BeginLocalRelease)
             started = c.Seams.BeginLocalRelease(g, slot + 1, s.CampaignIDHigh, s.CampaignIDLow,

@@ -7,6 +7,7 @@
 #include "client/client_files.h"
 #include "client/directory_client.h"
 #include "client/directory_memberships.h"
+#include "client/shared_auth_identity.h"
 #include "game.h"
 #include "net/network_transport.h"
 #include "net/private_seat_wire.h"
@@ -131,9 +132,8 @@ std::string scr_ClientResumeScope(Game& g, const std::string& address, int port)
     if (s.PrivateDirectoryClient && scr_PrivateSeatHex(s.PrivateDirectoryClientKey, 128))
         return clientIniSectionText("private-device|" + endpoint + "|" +
                                     s.PrivateDirectoryClientKey);
-    const auto& usernameValid = g.ClientController.Seams.SharedAuthUsernameValid;
-    if (!s.ClientKeswynAuthentication || !s.SharedAuthIntegrationEnabled || !usernameValid ||
-        !usernameValid(g, s.SharedAuthUsername))
+    if (!s.ClientKeswynAuthentication || !s.SharedAuthIntegrationEnabled ||
+        !scr_SharedAuthUsernameValid(s.SharedAuthUsername))
         return {};
     return clientIniSectionText(lowerAscii(s.SharedAuthBaseURL) + "|" + endpoint + "|" +
                                 lowerAscii(s.SharedAuthUsername));

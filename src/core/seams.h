@@ -7,7 +7,7 @@ template <class F, class... A>
 void seamRun(const F& f, A&&... a) {
     if (f) f(std::forward<A>(a)...);
 }
-// A seam's answer, or `absent` when the operation is not in this build.
+// A seam's answer, or `absent` when it is unset (a test's Game wires only what it needs).
 template <class R, class F, class... A>
 R seamAsk(const F& f, R absent, A&&... a) {
     return f ? R(f(std::forward<A>(a)...)) : absent;

@@ -156,6 +156,138 @@ void scr_ResetTestScenario(Game& g) {
     sim.ArrivalShipCountAR.resize(w.StarCount, kShipTypeCount, 0);
 }
 
+namespace {
+
+// The topology's star positions and routes onto the world.
+Resumable<void> layOutTopology(Game& g, std::shared_ptr<GalaxyAttempt> topology) {
+    obj_WorldState& w = g.WorldState;
+    w.GalaxyGenerationInfo = topology->metadata;
+    for (int star = 0; star < w.StarCount; ++star) {
+        co_await scr_ServerWorkBudget(g);
+        w.StarXAR[at(star)] = topology->post[at(star)].x;
+        w.StarYAR[at(star)] = topology->post[at(star)].y;
+    }
+    worldClearConnections(w);
+    for (const GalaxyEdge& edge : topology->edges) {
+        co_await scr_ServerWorkBudget(g);
+        scr_AddStarConnection(g, edge.a, edge.b);
+    }
+}
+
+// Each seat's home star id (0 for none), drawn from the runtime generator: the humans' homes
+// on sectors of one parity, no home beside another. An NPC without room ends the seats there.
+Resumable<std::vector<int>> chooseHomes(Game& g, int n, int humans) {
+    obj_ServerController& server = g.ServerController;
+    obj_WorldState& w = g.WorldState;
+    const int sectorCount = n * n;
+    int parity = static_cast<int>(g.platform.random.irandom(1));
+    if (humans >= server.NetworkSeatCapacity) parity = 0;  // an all-human galaxy
+
+    std::vector<bool> taken(at(sectorCount), false);
+    std::vector<int> homeSectors;
+    std::vector<int> homeStarId(kMaxHumanPlayers, 0);
+    for (int p = 0; p < w.PlayerCount; ++p) {
+        co_await scr_ServerWorkBudget(g);
+        const bool human = p < humans;
+        int chosen = -1;
+        for (int sector : server.StartingSectorAR) {
+            if (taken[at(sector)] || neighboursAHome(sector, n, homeSectors)) continue;
+            if (human && (sector % n + sector / n) % 2 != parity) continue;
+            chosen = sector;
+            break;
+        }
+        if (chosen < 0 && !human) {
+            w.PlayerCount = p;
+            break;
+        }
+        if (chosen < 0) {
+            for (int sector = 0; sector < sectorCount && chosen < 0; ++sector) {
+                if (!taken[at(sector)]) chosen = sector;
+            }
+        }
+        // More humans than sectors: this one has no home at all.
+        if (chosen < 0) continue;
+        taken[at(chosen)] = true;
+        homeSectors.push_back(chosen);
+        homeStarId[at(p)] =
+            kStarsPerSector * chosen + static_cast<int>(g.platform.random.irandom(7)) + 1;
+    }
+    co_return homeStarId;
+}
+
+// Seat `p` as the campaign begins: its name, race, colours, purse and home star.
+void seatPlayer(Game& g, int p, int homeStarId) {
+    obj_ServerController& server = g.ServerController;
+    obj_WorldState& w = g.WorldState;
+    const std::vector<int>& pool = server.StartingRaceAR;
+    const int playerId = p + 1;
+    const bool connected = server.ConnectedAR[at(p)];
+    w.PlayerNameAR[at(p)] = server.PlayerNameAR[at(p)];
+    w.PlayerRaceIDAR[at(p)] = pool.empty() ? 0 : pool[at(p) % pool.size()];
+    w.PlayerPaletteAR[at(p)] = scr_PlayerPaletteIndex(&server, playerId);
+    w.PlayerTrimAR[at(p)] = scr_PlayerAccentIndex(&server, playerId, 1);
+    w.PlayerHighlightAR[at(p)] = scr_PlayerAccentIndex(&server, playerId, 2);
+    if (connected && selectableRace(w, server.LobbyRaceIDAR[at(p)])) {
+        w.PlayerRaceIDAR[at(p)] = server.LobbyRaceIDAR[at(p)];
+    }
+    if (!connected) {
+        if (!selectableRace(w, w.PlayerRaceIDAR[at(p)])) {
+            w.PlayerRaceIDAR[at(p)] = scr_RandomSelectableRaceID(g);
+        }
+        const int row = scr_RaceIndexFromLibrary(w, w.PlayerRaceIDAR[at(p)]);
+        w.PlayerNameAR[at(p)] =
+            row >= 0 && at(row) < w.RaceCodeAR.size() ? w.RaceCodeAR[at(row)] : std::string();
+    }
+    w.PlayerCreditsAR[at(p)] = kStartingCredits;
+    w.PlayerScrapAR[at(p)] = 0;
+    w.PendingScrapOwedAR[at(p)] = 0;
+    w.PlayerEraAR[at(p)] = 1;
+    const int home = homeStarId - 1;
+    if ((connected || server.NPCsEnabled) && home >= 0 && home < w.StarCount) {
+        server.NPCOriginalHomeStarAR[at(p)] = home;
+        garrison(g, home, playerId, 2);
+        w.StarStructureAR(home, kShipyardRow) = true;
+        w.StarStructureAR(home, kBaseStationRow) = true;
+    }
+}
+
+// Every seat's peak starts at the stars it holds in round 1.
+Resumable<void> recordStartingPeaks(Game& g) {
+    obj_WorldState& w = g.WorldState;
+    std::vector<int> owned(kMaxHumanPlayers + 1, 0);
+    for (int star = 0; star < w.StarCount; ++star) {
+        co_await scr_ServerWorkBudget(g);
+        const int owner = w.StarOwnerAR[at(star)];
+        if (owner >= 1 && owner <= kMaxHumanPlayers) ++owned[at(owner)];
+    }
+    for (int p = 0; p < w.PlayerCount; ++p) {
+        co_await scr_ServerWorkBudget(g);
+        w.PlayerPeakStarsAR[at(p)] = owned[at(p + 1)];
+        w.PlayerPeakRoundAR[at(p)] = 1;
+        w.PlayerPeakKnownAR[at(p)] = true;
+    }
+}
+
+// The turn order among the connected seats, and no NPC plan or audit from before.
+Resumable<void> beginTurns(Game& g) {
+    obj_ServerController& server = g.ServerController;
+    const obj_WorldState& w = g.WorldState;
+    for (int seat = 0; seat < kMaxHumanPlayers; ++seat) {
+        co_await scr_ServerWorkBudget(g);
+        server.TurnPlayerAR[at(seat)] = server.ConnectedAR[at(seat)];
+    }
+    co_await scr_ShuffleTurnOrder(g);
+    for (int p = 0; p < w.PlayerCount; ++p) {
+        co_await scr_ServerWorkBudget(g);
+        server.NPCEvaluationTurnAR[at(p)] = 0;
+        server.NPCPlanTurnAR[at(p)] = 0;
+        server.NPCPlanAuditNameAR[at(p)].clear();
+        server.NPCAuditPendingTextAR[at(p)].clear();
+    }
+}
+
+}  // namespace
+
 Resumable<bool> scr_NetworkGenerate(Game& g) {
     obj_ServerController& server = g.ServerController;
     obj_WorldState& w = g.WorldState;
@@ -212,17 +344,7 @@ Resumable<bool> scr_NetworkGenerate(Game& g) {
     w.PlayerCount = std::clamp(playerCount, 0, kMaxHumanPlayers);
 
     w.ScenarioSeed = galaxySeed;
-    w.GalaxyGenerationInfo = topology->metadata;
-    for (int star = 0; star < w.StarCount; ++star) {
-        co_await scr_ServerWorkBudget(g);
-        w.StarXAR[at(star)] = topology->post[at(star)].x;
-        w.StarYAR[at(star)] = topology->post[at(star)].y;
-    }
-    worldClearConnections(w);
-    for (const GalaxyEdge& edge : topology->edges) {
-        co_await scr_ServerWorkBudget(g);
-        scr_AddStarConnection(g, edge.a, edge.b);
-    }
+    co_await layOutTopology(g, topology);
 
     // Every draw from here on comes from the runtime generator seeded with the galaxy seed,
     // in a fixed order, so the same seed and lobby give the same homes, races and turn order.
@@ -238,38 +360,7 @@ Resumable<bool> scr_NetworkGenerate(Game& g) {
     }
     shuffleRuntime(g, server.StartingRaceAR);
 
-    int parity = static_cast<int>(g.platform.random.irandom(1));
-    if (humans >= server.NetworkSeatCapacity) parity = 0;  // an all-human galaxy
-
-    std::vector<bool> taken(at(sectorCount), false);
-    std::vector<int> homeSectors;
-    std::vector<int> homeStarId(kMaxHumanPlayers, 0);
-    for (int p = 0; p < w.PlayerCount; ++p) {
-        co_await scr_ServerWorkBudget(g);
-        const bool human = p < humans;
-        int chosen = -1;
-        for (int sector : server.StartingSectorAR) {
-            if (taken[at(sector)] || neighboursAHome(sector, n, homeSectors)) continue;
-            if (human && (sector % n + sector / n) % 2 != parity) continue;
-            chosen = sector;
-            break;
-        }
-        if (chosen < 0 && !human) {
-            w.PlayerCount = p;
-            break;
-        }
-        if (chosen < 0) {
-            for (int sector = 0; sector < sectorCount && chosen < 0; ++sector) {
-                if (!taken[at(sector)]) chosen = sector;
-            }
-        }
-        // More humans than sectors: this one has no home at all.
-        if (chosen < 0) continue;
-        taken[at(chosen)] = true;
-        homeSectors.push_back(chosen);
-        homeStarId[at(p)] =
-            kStarsPerSector * chosen + static_cast<int>(g.platform.random.irandom(7)) + 1;
-    }
+    const std::vector<int> homeStarId = co_await chooseHomes(g, n, humans);
     // The per-seat stores hold this campaign's seats, now that their count is final: a store
     // at a time, since all of them at 50 seats outlast a frame's budget.
     for (int piece = 0; piece < kRoundStorePieces; ++piece) {
@@ -283,70 +374,15 @@ Resumable<bool> scr_NetworkGenerate(Game& g) {
     }
     // Nobody has a home until the players below are given theirs.
     std::fill(server.NPCOriginalHomeStarAR.begin(), server.NPCOriginalHomeStarAR.end(), -1);
-
-    const std::vector<int>& pool = server.StartingRaceAR;
     for (int p = 0; p < w.PlayerCount; ++p) {
         co_await scr_ServerWorkBudget(g);
-        const int playerId = p + 1;
-        const bool connected = server.ConnectedAR[at(p)];
-        w.PlayerNameAR[at(p)] = server.PlayerNameAR[at(p)];
-        w.PlayerRaceIDAR[at(p)] = pool.empty() ? 0 : pool[at(p) % pool.size()];
-        w.PlayerPaletteAR[at(p)] = scr_PlayerPaletteIndex(&server, playerId);
-        w.PlayerTrimAR[at(p)] = scr_PlayerAccentIndex(&server, playerId, 1);
-        w.PlayerHighlightAR[at(p)] = scr_PlayerAccentIndex(&server, playerId, 2);
-        if (connected && selectableRace(w, server.LobbyRaceIDAR[at(p)])) {
-            w.PlayerRaceIDAR[at(p)] = server.LobbyRaceIDAR[at(p)];
-        }
-        if (!connected) {
-            if (!selectableRace(w, w.PlayerRaceIDAR[at(p)])) {
-                w.PlayerRaceIDAR[at(p)] = scr_RandomSelectableRaceID(g);
-            }
-            const int row = scr_RaceIndexFromLibrary(w, w.PlayerRaceIDAR[at(p)]);
-            w.PlayerNameAR[at(p)] =
-                row >= 0 && at(row) < w.RaceCodeAR.size() ? w.RaceCodeAR[at(row)] : std::string();
-        }
-        w.PlayerCreditsAR[at(p)] = kStartingCredits;
-        w.PlayerScrapAR[at(p)] = 0;
-        w.PendingScrapOwedAR[at(p)] = 0;
-        w.PlayerEraAR[at(p)] = 1;
-        const int home = homeStarId[at(p)] - 1;
-        if ((connected || server.NPCsEnabled) && home >= 0 && home < w.StarCount) {
-            server.NPCOriginalHomeStarAR[at(p)] = home;
-            garrison(g, home, playerId, 2);
-            w.StarStructureAR(home, kShipyardRow) = true;
-            w.StarStructureAR(home, kBaseStationRow) = true;
-        }
+        seatPlayer(g, p, homeStarId[at(p)]);
     }
 
     co_await scr_NPCCombatIntelInit(g);
     (void)scr_ApplyTestStartupModifiers(g);
-
-    std::vector<int> owned(kMaxHumanPlayers + 1, 0);
-    for (int star = 0; star < w.StarCount; ++star) {
-        co_await scr_ServerWorkBudget(g);
-        const int owner = w.StarOwnerAR[at(star)];
-        if (owner >= 1 && owner <= kMaxHumanPlayers) ++owned[at(owner)];
-    }
-    for (int p = 0; p < w.PlayerCount; ++p) {
-        co_await scr_ServerWorkBudget(g);
-        w.PlayerPeakStarsAR[at(p)] = owned[at(p + 1)];
-        w.PlayerPeakRoundAR[at(p)] = 1;
-        w.PlayerPeakKnownAR[at(p)] = true;
-    }
-
-    for (int seat = 0; seat < kMaxHumanPlayers; ++seat) {
-        co_await scr_ServerWorkBudget(g);
-        server.TurnPlayerAR[at(seat)] = server.ConnectedAR[at(seat)];
-    }
-    co_await scr_ShuffleTurnOrder(g);
-
-    for (int p = 0; p < w.PlayerCount; ++p) {
-        co_await scr_ServerWorkBudget(g);
-        server.NPCEvaluationTurnAR[at(p)] = 0;
-        server.NPCPlanTurnAR[at(p)] = 0;
-        server.NPCPlanAuditNameAR[at(p)].clear();
-        server.NPCAuditPendingTextAR[at(p)].clear();
-    }
+    co_await recordStartingPeaks(g);
+    co_await beginTurns(g);
     playerIntelClear(g);  // GM intel and every knowledge flag off
 
     co_await scr_UpdatePlayerIntel(g);

@@ -11,7 +11,8 @@
 struct Game;
 
 // Operations above the host that session commands call (the screens, the developer tools),
-// set by the application's wiring; an unset one is not in this build and is skipped.
+// set by the application's wiring; an unset one (a test's Game wires only what it needs) is
+// skipped.
 struct SessionSeams {
     // The title screens: the row to select, whether the play and new-game menus open.
     std::function<void(Game&, int row, bool play, bool newGame)> scr_TitleHierarchyReturn;

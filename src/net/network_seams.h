@@ -13,7 +13,8 @@ struct Game;
 // An unset member means that operation is not in this build: a caller skips it and never acts
 // as if it had run (a question it would answer is answered "no").
 struct NetworkSeams {
-    // The dispatcher (net/) asks the host whether host work runs or waits.
+    // The dispatcher (net/) and the client's release of its seat ask the host whether host
+    // work runs or waits.
     std::function<bool(Game&)> scr_ServerWorldBusy;
     // The dispatcher hands a verified directory peer's request to the host's deferral queue.
     std::function<bool(Game&, int peer, const uint8_t* data, size_t size, uint32_t type)>

@@ -110,19 +110,17 @@ Resumable<bool> scr_NPCRecoveryBundle(Game& g, int target, double need, int free
     co_return reached;
 }
 
-Resumable<bool> scr_NPCRecoveryPlan(Game& g, int playerId, int credits, int era) {
-    obj_SimulationController& c = g.SimulationController;
-    const obj_WorldState& w = g.WorldState;
-    if (!npcPlanStateReady(c) || playerId != c.NPCPlayerID) co_return false;
+namespace {
+
+// Stages: each group of linked own stars gathers at its member nearest the home star (-1 for
+// stars not the NPC's). `stage` is the caller's, alive while this runs.
+Resumable<void> findStages(Game& g, std::vector<int>& stage) {
+    const obj_SimulationController& c = g.SimulationController;
     const int stars = c.NPCStarCount, types = c.NPCShipTypeCount;
-    const int home = c.NPCHomeStar;
-    c.NPCOffenseSearchComplete = true;
-    hopsFrom(c, home, c.NPCRecoveryDistanceAR, [&](int o) { return c.NPCKnownAR[o]; });
     const std::vector<int>& dist = c.NPCRecoveryDistanceAR;
     const auto own = [&](int o) { return ownStar(c, o); };
-
-    // Stages: each group of linked own stars gathers at its member nearest the home star.
-    std::vector<int> stage(static_cast<size_t>(stars), -1), group;
+    stage.assign(static_cast<size_t>(stars), -1);
+    std::vector<int> group;
     for (int s = 0; s < stars; ++s) {
         co_await scr_ServerWorkBudget(g);
         if (!own(s) || stage[s] >= 0) continue;
@@ -151,20 +149,22 @@ Resumable<bool> scr_NPCRecoveryPlan(Game& g, int playerId, int credits, int era)
         }
         for (int m : group) stage[m] = best;
     }
+}
 
-    bool yard = false;
-    for (int s = 0; s < stars; ++s)
-        yard = yard || (own(s) && c.NPCStructureAR(s, kStructureShipyard));
-    const int orderLimit = kMaxOrderRows - reserveRows(g, credits, era, yard);
-    NPCPlanRows rows;
-
-    // Recapture attacks, nearest the home star first, until the home star itself is attacked.
+// Recapture attacks, nearest the home star first, until the home star itself is attacked.
+// `rows` is the caller's, alive while this runs.
+Resumable<void> planRecaptures(Game& g, NPCPlanRows& rows, int orderLimit) {
+    obj_SimulationController& c = g.SimulationController;
+    const obj_WorldState& w = g.WorldState;
+    const int stars = c.NPCStarCount;
+    const std::vector<int>& dist = c.NPCRecoveryDistanceAR;
     while (rows.size() < orderLimit) {
         int best = -1, bestDist = 0;
         double bestNeed = 0;
         for (int s = 0; s < stars; ++s) {
             co_await scr_ServerWorkBudget(g);
-            if (!c.NPCIntelAR[s] || own(s) || c.NPCProjectedCapturedAR[s] || dist[s] < 0) continue;
+            if (!c.NPCIntelAR[s] || ownStar(c, s) || c.NPCProjectedCapturedAR[s] || dist[s] < 0)
+                continue;
             const double need = std::max(1.0, c.NPCDefensePowerAR[s]);
             if (best >= 0 && !(dist[s] < bestDist || (dist[s] == bestDist && need < bestNeed)))
                 continue;
@@ -189,10 +189,18 @@ Resumable<bool> scr_NPCRecoveryPlan(Game& g, int playerId, int credits, int era)
         }
         c.NPCProjectedCapturedAR[best] = true;
         (void)co_await scr_NPCCrawlReachability(g);
-        if (best == home) break;
+        if (best == c.NPCHomeStar) break;
     }
+}
 
-    // Gathering: free ships step toward their group's stage star.
+// Gathering: free ships step toward their group's stage star. `rows` and `stage` are the
+// caller's, alive while this runs.
+Resumable<void> planGathering(Game& g, NPCPlanRows& rows, const std::vector<int>& stage,
+                              int orderLimit) {
+    obj_SimulationController& c = g.SimulationController;
+    const obj_WorldState& w = g.WorldState;
+    const int stars = c.NPCStarCount, types = c.NPCShipTypeCount;
+    const auto own = [&](int o) { return ownStar(c, o); };
     std::vector<int> toStage;
     for (int s = 0; s < stars && rows.size() < orderLimit; ++s) {
         co_await scr_ServerWorkBudget(g);
@@ -219,11 +227,16 @@ Resumable<bool> scr_NPCRecoveryPlan(Game& g, int playerId, int credits, int era)
             }
         }
     }
+}
 
-    // The yard star: a standing yard, or where a new one may stand, nearest the home star.
+// The yard star: a standing yard, or where a new one may stand, nearest the home star; -1
+// for none.
+int findYardStar(Game& g, bool yard, int credits) {
+    const obj_SimulationController& c = g.SimulationController;
+    const std::vector<int>& dist = c.NPCRecoveryDistanceAR;
     int yardStar = -1, yardDist = 0;
-    for (int s = 0; s < stars; ++s) {
-        if (!own(s)) continue;
+    for (int s = 0; s < c.NPCStarCount; ++s) {
+        if (!ownStar(c, s)) continue;
         const bool fits = yard ? c.NPCStructureAR(s, kStructureShipyard)
                                : scr_NPCCanPlanStructure(g, s, kStructureShipyard, credits);
         const int d = dist[s] < 0 ? kUnreached : dist[s];
@@ -231,25 +244,31 @@ Resumable<bool> scr_NPCRecoveryPlan(Game& g, int playerId, int credits, int era)
         yardStar = s;
         yardDist = d;
     }
-    if (!yard && yardStar >= 0 && rows.size() < kMaxOrderRows) {
-        credits =
-            scr_NPCPayPurchase(g, npcStructurePurchasePrice(g, kStructureShipyard), 1, credits);
-        if (c.NPCPurchaseQuantity > 0) {
-            rows.add(npcPurchaseRow(yardStar + 1, 1, 2001 + kStructureShipyard,
-                                    c.NPCPurchasePaymentMode));
-            scr_NPCProjectStructure(g, yardStar, kStructureShipyard);
-        }
-    }
+    return yardStar;
+}
 
+// A scout is wanted while the home star is out of sight, unless the yard's group has one.
+bool scoutWanted(Game& g, const std::vector<int>& stage, bool yard, int yardStar) {
+    const obj_SimulationController& c = g.SimulationController;
+    const int stars = c.NPCStarCount, home = c.NPCHomeStar;
     bool scoutNeeded = home < 0 || home >= stars || !c.NPCIntelAR[home];
     if (scoutNeeded && yard && yardStar >= 0) {
         std::vector<bool> inGroup(static_cast<size_t>(stars), false);
-        for (int s = 0; s < stars; ++s) inGroup[s] = own(s) && stage[s] == stage[yardStar];
+        for (int s = 0; s < stars; ++s) inGroup[s] = ownStar(c, s) && stage[s] == stage[yardStar];
         for (int s = 0; s < stars && scoutNeeded; ++s)
-            for (int t = 0; t < types && inGroup[s] && scoutNeeded; ++t)
+            for (int t = 0; t < c.NPCShipTypeCount && inGroup[s] && scoutNeeded; ++t)
                 if (npcShipScouts(g, t) && c.NPCPlanShipCountAR(s, t) > 0) scoutNeeded = false;
     }
-    while (yard && yardStar >= 0 && rows.size() < kMaxOrderRows) {
+    return scoutNeeded;
+}
+
+// Ships bought at the yard, the best attack for the credits (a scout first when one is
+// wanted); the credits left. `rows` is the caller's, alive while this runs.
+Resumable<int> buyAtYard(Game& g, NPCPlanRows& rows, int yardStar, int era, int credits,
+                         bool scoutNeeded) {
+    obj_SimulationController& c = g.SimulationController;
+    const obj_WorldState& w = g.WorldState;
+    while (rows.size() < kMaxOrderRows) {
         co_await scr_ServerWorkBudget(g);
         int ship = -1;
         double bestValue = 0;
@@ -277,6 +296,41 @@ Resumable<bool> scr_NPCRecoveryPlan(Game& g, int playerId, int credits, int era)
         npcAddBoughtShips(g, yardStar, ship, q);
         scoutNeeded = false;
     }
+    co_return credits;
+}
+
+}  // namespace
+
+Resumable<bool> scr_NPCRecoveryPlan(Game& g, int playerId, int credits, int era) {
+    obj_SimulationController& c = g.SimulationController;
+    if (!npcPlanStateReady(c) || playerId != c.NPCPlayerID) co_return false;
+    const int stars = c.NPCStarCount;
+    c.NPCOffenseSearchComplete = true;
+    hopsFrom(c, c.NPCHomeStar, c.NPCRecoveryDistanceAR, [&](int o) { return c.NPCKnownAR[o]; });
+
+    std::vector<int> stage;
+    co_await findStages(g, stage);
+    bool yard = false;
+    for (int s = 0; s < stars; ++s)
+        yard = yard || (ownStar(c, s) && c.NPCStructureAR(s, kStructureShipyard));
+    const int orderLimit = kMaxOrderRows - reserveRows(g, credits, era, yard);
+    NPCPlanRows rows;
+    co_await planRecaptures(g, rows, orderLimit);
+    co_await planGathering(g, rows, stage, orderLimit);
+
+    const int yardStar = findYardStar(g, yard, credits);
+    if (!yard && yardStar >= 0 && rows.size() < kMaxOrderRows) {
+        credits =
+            scr_NPCPayPurchase(g, npcStructurePurchasePrice(g, kStructureShipyard), 1, credits);
+        if (c.NPCPurchaseQuantity > 0) {
+            rows.add(npcPurchaseRow(yardStar + 1, 1, 2001 + kStructureShipyard,
+                                    c.NPCPurchasePaymentMode));
+            scr_NPCProjectStructure(g, yardStar, kStructureShipyard);
+        }
+    }
+    if (yard && yardStar >= 0)
+        credits = co_await buyAtYard(g, rows, yardStar, era, credits,
+                                     scoutWanted(g, stage, yard, yardStar));
 
     npcWritePlan(g, rows, NPCPlanRows{}, credits, false);
     c.NPCPlannedSecurityComplete = false;

@@ -89,21 +89,14 @@ Resumable<std::vector<int>> scr_CombatGroupPlan(Game& g, int rowCount, std::vect
     co_return group;
 }
 
-Resumable<bool> scr_ResolveCombatOrders(Game& g, int playerId, int rowCount,
-                                        std::vector<OrderRow> rows, int round) {
-    obj_SimulationController& sim = g.SimulationController;
-    obj_WorldState& w = g.WorldState;
-    obj_ServerController& sc = g.ServerController;
-    const FleetGrids resultFleets = sim.resultFleets();
-    const FleetGrids defenseFleets = sim.defenseFleets();
-    sim.BatchDefenseCount = 0;
-    const int n = std::clamp(rowCount, 0, std::min(int(rows.size()), kMaxOrderRows));
-    if (n == 0) co_return true;
-    const int race =
-        playerId >= 1 && playerId <= kMaxHumanPlayers ? w.PlayerRaceIDAR[size_t(playerId - 1)] : 0;
-    ensureIncomingSize(g);
+namespace {
 
-    // Departure: every attack leaves its star before the first battle is fought.
+// Departure: every attack leaves its star before the first battle is fought. `rows` is the
+// caller's, alive while this runs.
+Resumable<void> departCombatMoves(Game& g, int playerId, int n, const std::vector<OrderRow>& rows,
+                                  int round) {
+    obj_SimulationController& sim = g.SimulationController;
+    const FleetGrids resultFleets = sim.resultFleets();
     sim.CombatCollectOrders = true;
     for (int r = 0; r < n; ++r) {
         co_await scr_ServerWorkBudget(g);
@@ -141,12 +134,12 @@ Resumable<bool> scr_ResolveCombatOrders(Game& g, int playerId, int rowCount,
         }
     }
     sim.CombatCollectOrders = false;
+}
 
-    std::vector<int> group = co_await scr_CombatGroupPlan(
-        g, n, rows, std::vector<int>(sim.ResultArrivalAR.begin(), sim.ResultArrivalAR.begin() + n),
-        std::vector<bool>(sim.BatchMovedAR.begin(), sim.BatchMovedAR.begin() + n),
-        std::vector<bool>(sim.BatchEarlyAR.begin(), sim.BatchEarlyAR.begin() + n));
-    // Leaders in the order their groups fight: early stops first, then the planned targets.
+// Leaders in the order their groups fight: early stops first, then the planned targets.
+// `group` is the caller's, alive while this runs.
+Resumable<std::vector<int>> groupLeaders(Game& g, int n, const std::vector<int>& group) {
+    obj_SimulationController& sim = g.SimulationController;
     std::vector<int> leaders;
     std::vector<bool> hasEarly(size_t(n), false);
     for (int r = 0; r < n; ++r) {
@@ -163,154 +156,228 @@ Resumable<bool> scr_ResolveCombatOrders(Game& g, int playerId, int rowCount,
                 leaders.push_back(r);
         }
     }
+    co_return leaders;
+}
 
+// One group's arrival at its star: who arrives, and what the defender is shown of it.
+struct GroupArrival {
+    int playerId = 0;
+    int leader = 0;
+    int starId = 0, star = -1;
+    int defender = 0;
+    int sequence = 0;
+    int arriving = 0;
+    int entryStar = 0;
+    bool defendedByPlayer = false;
+    std::vector<int> members;
+    std::string defenderView;
+};
+
+// The members' routes as `viewer` sees them.
+std::string routesSeenBy(Game& g, const GroupArrival& a, const std::vector<OrderRow>& rows,
+                         int viewer) {
+    const obj_SimulationController& sim = g.SimulationController;
+    std::string records;
+    for (const int m : a.members)
+        records += scr_TurnReplayRoute(g, a.playerId, int(rows[size_t(m)][kOrderShipType]),
+                                       sim.BatchMovedQuantityAR[size_t(m)],
+                                       sim.BatchTravelAR[size_t(m)], viewer);
+    return records;
+}
+
+// The next defence report of the batch, for the star's defender, cleared.
+int beginDefenseReport(Game& g, int defender) {
+    obj_SimulationController& sim = g.SimulationController;
+    const int i = sim.BatchDefenseCount++;
+    sim.BatchDefenseOwnerAR[size_t(i)] = defender;
+    sim.BatchDefenseAR[size_t(i)].fill(0);
+    sim.defenseFleets().clearRow(i);
+    return i;
+}
+
+// The battle's outcome on the star's ships and in the leader's result row and fleets.
+void recordBattle(Game& g, const GroupArrival& a, int survivors) {
+    obj_SimulationController& sim = g.SimulationController;
+    obj_WorldState& w = g.WorldState;
+    const FleetGrids resultFleets = sim.resultFleets();
+    const int defenderEra = a.defender > 0 ? w.PlayerEraAR[size_t(a.defender - 1)] : 1;
+    int attackTypes = 0, attackType = 0, attackUnits = 0;
+    int defendTypes = 0, defendType = 0, defendUnits = 0;
+    bool liveStructure = false;
+    for (int s = 0; s < w.ShipTypeCount; ++s) {
+        const int as = sim.CombatAttackerFleetStartAR[size_t(s)];
+        const int ds = sim.CombatDefenderFleetStartAR[size_t(s)];
+        if (as > 0) ++attackTypes, attackType = w.ShipTypeIDAR[size_t(s)], attackUnits += as;
+        if (ds > 0) ++defendTypes, defendType = w.ShipTypeIDAR[size_t(s)], defendUnits += ds;
+        w.StarShipCountAR(a.star, s) = survivors > 0 ? sim.CombatAttackerFleetLeftAR[size_t(s)]
+                                                     : sim.CombatDefenderFleetLeftAR[size_t(s)];
+        resultFleets.set(a.leader, s,
+                         {as, sim.CombatAttackerFleetLeftAR[size_t(s)], ds,
+                          sim.CombatDefenderFleetLeftAR[size_t(s)]});
+    }
+    for (int t = 0; t < w.StructureTypeCount; ++t)
+        if (sim.CombatDefenderStructureStartAR[size_t(t)] &&
+            scr_StructureHP(g, t, defenderEra) > 0) {
+            liveStructure = true;
+            ++defendUnits;
+        }
+
+    ResultRow& lead = sim.BatchResultAR[size_t(a.leader)];
+    lead[kResultQuantity] = uint32_t(std::max(0, survivors));
+    lead[kResultAttackerType] = attackTypes == 1 ? uint32_t(attackType) : 0;
+    lead[kResultAttackerUnits] = uint32_t(attackUnits);
+    lead[kResultDefenderType] = defendTypes == 1 && !liveStructure ? uint32_t(defendType) : 0;
+    lead[kResultDefenderUnits] = uint32_t(defendUnits);
+    lead[kResultDefenderLeft] = uint32_t(std::max(0, sim.CombatDefenderSurvivors));
+    lead[kResultStructuresStart] = structureMask(
+        g, [&](int t) { return bool(sim.CombatDefenderStructureStartAR[size_t(t)]); });
+    lead[kResultStructuresLeft] =
+        structureMask(g, [&](int t) { return bool(sim.CombatDefenderStructureLeftAR[size_t(t)]); });
+    sim.BatchReplayTextAR[size_t(a.leader)] = sim.CombatReplayText;
+}
+
+// The defender's report of a battle it fought: the leader's row seen from its side.
+void reportBattleToDefender(Game& g, const GroupArrival& a) {
+    obj_SimulationController& sim = g.SimulationController;
+    const obj_ServerController& sc = g.ServerController;
+    const int i = beginDefenseReport(g, a.defender);
+    const ResultRow& lead = sim.BatchResultAR[size_t(a.leader)];
+    ResultRow& rep = sim.BatchDefenseAR[size_t(i)];
+    rep = lead;
+    for (int f = kResultGroupLeader; f <= kResultEntryStar; ++f) rep[size_t(f)] = 0;
+    rep[kResultCode] = kCodeDefenseReport;
+    rep[kResultStructuresStart] = lead[kResultStructuresStart];
+    rep[kResultStructuresLeft] = lead[kResultStructuresLeft];
+    rep[kResultDefenderResolved] = sc.PlayerTurnResolvedAR[size_t(a.defender - 1)] ? 1 : 0;
+    rep[kResultAttacker] = uint32_t(a.playerId);
+    rep[kResultEntryStar] = uint32_t(a.entryStar);
+    sim.resultFleets().copyRow(a.leader, sim.defenseFleets(), i, g.WorldState.ShipTypeCount);
+    sim.BatchDefenseReplayTextAR[size_t(i)] =
+        replayTextCap(sim.CombatReplayText + turnReplaySection(a.defenderView));
+}
+
+// The battle at a defended star, its reports, and the star claimed when the attack survives.
+// `a` is the caller's, alive while this runs.
+Resumable<void> fightAtStar(Game& g, const GroupArrival& a, int race, int round) {
+    obj_SimulationController& sim = g.SimulationController;
+    obj_WorldState& w = g.WorldState;
+    sim.CombatInterdimensionalAttack = race == 13;
+    sim.CombatInterdimensionalOwner = a.playerId;
+    const int survivors = co_await scr_ResolveFleetCombat(g, a.star, a.playerId);
+    if (w.NPCCombatIntelVersion != 0)
+        scr_NPCCombatIntelRecord(g, a.star, a.playerId, a.defender, round, a.sequence);
+    sim.CombatInterdimensionalAttack = false;
+    sim.CombatInterdimensionalOwner = 0;
+    recordBattle(g, a, survivors);
+    if (a.defender > 0) reportBattleToDefender(g, a);
+    if (survivors > 0) {
+        scr_ClaimStar(g, a.star, a.playerId);
+        co_await scr_DiscoverStar(g, a.playerId, a.star);
+    }
+}
+
+// An arrival no defence meets: the defender told, the ships join the star, the star claimed.
+// `a` is the caller's, alive while this runs.
+Resumable<void> arriveUnopposed(Game& g, const GroupArrival& a) {
+    obj_SimulationController& sim = g.SimulationController;
+    obj_WorldState& w = g.WorldState;
+    const obj_ServerController& sc = g.ServerController;
+    const int star = a.star;
+    if (a.defendedByPlayer) {
+        const int i = beginDefenseReport(g, a.defender);
+        ResultRow& rep = sim.BatchDefenseAR[size_t(i)];
+        rep[kResultSource] = uint32_t(a.starId);
+        rep[kResultDestination] = uint32_t(a.starId);
+        rep[kResultArrival] = uint32_t(a.starId);
+        rep[kResultQuantity] = uint32_t(a.arriving);
+        rep[kResultAttackerUnits] = uint32_t(a.arriving);
+        rep[kResultCode] = kCodeDefenseReport;
+        rep[kResultStructuresStart] =
+            structureMask(g, [&](int t) { return bool(w.StarStructureAR(star, t)); });
+        rep[kResultDefenderResolved] = sc.PlayerTurnResolvedAR[size_t(a.defender - 1)] ? 1 : 0;
+        rep[kResultAttacker] = uint32_t(a.playerId);
+        rep[kResultEntryStar] = uint32_t(a.entryStar);
+        rep[kResultSequence] = uint32_t(a.sequence);
+        const FleetGrids defenseFleets = sim.defenseFleets();
+        for (int s = 0; s < w.ShipTypeCount; ++s) {
+            const int incoming = sim.CombatIncomingAR(star, s);
+            defenseFleets.set(i, s, {incoming, incoming, 0, 0});
+        }
+        sim.BatchDefenseReplayTextAR[size_t(i)] = replayTextCap(turnReplaySection(a.defenderView));
+    }
+    for (int s = 0; s < w.ShipTypeCount; ++s)
+        w.StarShipCountAR(star, s) += sim.CombatIncomingAR(star, s);
+    if (a.defender != a.playerId) {
+        scr_ClaimStar(g, star, a.playerId);
+        co_await scr_DiscoverStar(g, a.playerId, star);
+    }
+}
+
+// The group `leader` leads arrives at its star: its members' ships gather there, it fights or
+// arrives unopposed, and the leader's replay gains the routes. `rows` and `group` are the
+// caller's, alive while this runs.
+Resumable<void> resolveGroup(Game& g, int playerId, int race, const std::vector<OrderRow>& rows,
+                             int n, const std::vector<int>& group, int leader, int round) {
+    obj_SimulationController& sim = g.SimulationController;
+    obj_WorldState& w = g.WorldState;
+    GroupArrival a;
+    a.playerId = playerId;
+    a.leader = leader;
+    a.starId = sim.ResultArrivalAR[size_t(leader)];
+    a.star = a.starId - 1;
+    if (a.star < 0 || a.star >= w.StarCount) co_return;
+    a.defender = w.StarOwnerAR[size_t(a.star)];
+    for (int r = leader; r < n; ++r)
+        if (sim.BatchMovedAR[size_t(r)] && group[size_t(r)] == leader + 1) a.members.push_back(r);
+
+    a.sequence = ++g.ServerController.CombatEventSequence;
+    for (const int m : a.members) {
+        const int qty = sim.BatchMovedQuantityAR[size_t(m)];
+        const int shipRow = scr_ShipIndexFromID(g, int(rows[size_t(m)][kOrderShipType]));
+        if (shipRow >= 0) sim.CombatIncomingAR(a.star, shipRow) += qty;
+        a.arriving += qty;
+        sim.BatchResultAR[size_t(m)][kResultGroupLeader] = uint32_t(leader + 1);
+        sim.BatchResultAR[size_t(m)][kResultSequence] = uint32_t(a.sequence);
+    }
+    // The defender's view is taken before the star can change hands.
+    a.defendedByPlayer = a.defender > 0 && a.defender != playerId;
+    if (a.defendedByPlayer) a.defenderView = routesSeenBy(g, a, rows, a.defender);
+    const std::vector<int>& leaderTravel = sim.BatchTravelAR[size_t(leader)];
+    a.entryStar = leaderTravel[0] > 1 ? leaderTravel[size_t(leaderTravel[0] - 1)] : 0;
+
+    if (a.defender != playerId && scr_StarHasCombatDefense(g, a.star))
+        co_await fightAtStar(g, a, race, round);
+    else
+        co_await arriveUnopposed(g, a);
+
+    refreshStarSummary(w, a.star);
+    sim.CombatIncomingAR.fillRow(a.star, 0);
+    std::string& text = sim.BatchReplayTextAR[size_t(leader)];
+    text = replayTextCap(text + turnReplaySection(routesSeenBy(g, a, rows, playerId)));
+}
+
+}  // namespace
+
+Resumable<bool> scr_ResolveCombatOrders(Game& g, int playerId, int rowCount,
+                                        std::vector<OrderRow> rows, int round) {
+    obj_SimulationController& sim = g.SimulationController;
+    obj_WorldState& w = g.WorldState;
+    sim.BatchDefenseCount = 0;
+    const int n = std::clamp(rowCount, 0, std::min(int(rows.size()), kMaxOrderRows));
+    if (n == 0) co_return true;
+    const int race =
+        playerId >= 1 && playerId <= kMaxHumanPlayers ? w.PlayerRaceIDAR[size_t(playerId - 1)] : 0;
+    ensureIncomingSize(g);
+
+    co_await departCombatMoves(g, playerId, n, rows, round);
+    const std::vector<int> group = co_await scr_CombatGroupPlan(
+        g, n, rows, std::vector<int>(sim.ResultArrivalAR.begin(), sim.ResultArrivalAR.begin() + n),
+        std::vector<bool>(sim.BatchMovedAR.begin(), sim.BatchMovedAR.begin() + n),
+        std::vector<bool>(sim.BatchEarlyAR.begin(), sim.BatchEarlyAR.begin() + n));
+    const std::vector<int> leaders = co_await groupLeaders(g, n, group);
     for (const int leader : leaders) {
         co_await scr_ServerWorkBudget(g);
-        const int starId = sim.ResultArrivalAR[size_t(leader)];
-        const int star = starId - 1;
-        if (star < 0 || star >= w.StarCount) continue;
-        const int defender = w.StarOwnerAR[size_t(star)];
-        std::vector<int> members;
-        for (int r = leader; r < n; ++r)
-            if (sim.BatchMovedAR[size_t(r)] && group[size_t(r)] == leader + 1) members.push_back(r);
-
-        const int sequence = ++sc.CombatEventSequence;
-        int arriving = 0;
-        for (const int m : members) {
-            const int qty = sim.BatchMovedQuantityAR[size_t(m)];
-            const int shipRow = scr_ShipIndexFromID(g, int(rows[size_t(m)][kOrderShipType]));
-            if (shipRow >= 0) sim.CombatIncomingAR(star, shipRow) += qty;
-            arriving += qty;
-            sim.BatchResultAR[size_t(m)][kResultGroupLeader] = uint32_t(leader + 1);
-            sim.BatchResultAR[size_t(m)][kResultSequence] = uint32_t(sequence);
-        }
-
-        auto routesSeenBy = [&](int viewer) {
-            std::string records;
-            for (const int m : members)
-                records += scr_TurnReplayRoute(g, playerId, int(rows[size_t(m)][kOrderShipType]),
-                                               sim.BatchMovedQuantityAR[size_t(m)],
-                                               sim.BatchTravelAR[size_t(m)], viewer);
-            return records;
-        };
-        // The defender's view is taken before the star can change hands.
-        const bool defendedByPlayer = defender > 0 && defender != playerId;
-        const std::string defenderView = defendedByPlayer ? routesSeenBy(defender) : std::string();
-        const std::vector<int>& leaderTravel = sim.BatchTravelAR[size_t(leader)];
-        const int entryStar = leaderTravel[0] > 1 ? leaderTravel[size_t(leaderTravel[0] - 1)] : 0;
-
-        auto beginDefenseReport = [&]() -> int {
-            const int i = sim.BatchDefenseCount++;
-            sim.BatchDefenseOwnerAR[size_t(i)] = defender;
-            sim.BatchDefenseAR[size_t(i)].fill(0);
-            defenseFleets.clearRow(i);
-            return i;
-        };
-
-        if (defender != playerId && scr_StarHasCombatDefense(g, star)) {
-            sim.CombatInterdimensionalAttack = race == 13;
-            sim.CombatInterdimensionalOwner = playerId;
-            const int survivors = co_await scr_ResolveFleetCombat(g, star, playerId);
-            if (w.NPCCombatIntelVersion != 0)
-                scr_NPCCombatIntelRecord(g, star, playerId, defender, round, sequence);
-            sim.CombatInterdimensionalAttack = false;
-            sim.CombatInterdimensionalOwner = 0;
-
-            const int defenderEra = defender > 0 ? w.PlayerEraAR[size_t(defender - 1)] : 1;
-            int attackTypes = 0, attackType = 0, attackUnits = 0;
-            int defendTypes = 0, defendType = 0, defendUnits = 0;
-            bool liveStructure = false;
-            for (int s = 0; s < w.ShipTypeCount; ++s) {
-                const int as = sim.CombatAttackerFleetStartAR[size_t(s)];
-                const int ds = sim.CombatDefenderFleetStartAR[size_t(s)];
-                if (as > 0)
-                    ++attackTypes, attackType = w.ShipTypeIDAR[size_t(s)], attackUnits += as;
-                if (ds > 0)
-                    ++defendTypes, defendType = w.ShipTypeIDAR[size_t(s)], defendUnits += ds;
-                w.StarShipCountAR(star, s) = survivors > 0
-                                                 ? sim.CombatAttackerFleetLeftAR[size_t(s)]
-                                                 : sim.CombatDefenderFleetLeftAR[size_t(s)];
-                resultFleets.set(leader, s,
-                                 {as, sim.CombatAttackerFleetLeftAR[size_t(s)], ds,
-                                  sim.CombatDefenderFleetLeftAR[size_t(s)]});
-            }
-            for (int t = 0; t < w.StructureTypeCount; ++t)
-                if (sim.CombatDefenderStructureStartAR[size_t(t)] &&
-                    scr_StructureHP(g, t, defenderEra) > 0) {
-                    liveStructure = true;
-                    ++defendUnits;
-                }
-
-            ResultRow& lead = sim.BatchResultAR[size_t(leader)];
-            lead[kResultQuantity] = uint32_t(std::max(0, survivors));
-            lead[kResultAttackerType] = attackTypes == 1 ? uint32_t(attackType) : 0;
-            lead[kResultAttackerUnits] = uint32_t(attackUnits);
-            lead[kResultDefenderType] =
-                defendTypes == 1 && !liveStructure ? uint32_t(defendType) : 0;
-            lead[kResultDefenderUnits] = uint32_t(defendUnits);
-            lead[kResultDefenderLeft] = uint32_t(std::max(0, sim.CombatDefenderSurvivors));
-            lead[kResultStructuresStart] = structureMask(
-                g, [&](int t) { return bool(sim.CombatDefenderStructureStartAR[size_t(t)]); });
-            lead[kResultStructuresLeft] = structureMask(
-                g, [&](int t) { return bool(sim.CombatDefenderStructureLeftAR[size_t(t)]); });
-            sim.BatchReplayTextAR[size_t(leader)] = sim.CombatReplayText;
-
-            if (defender > 0) {
-                const int i = beginDefenseReport();
-                ResultRow& rep = sim.BatchDefenseAR[size_t(i)];
-                rep = lead;
-                for (int f = kResultGroupLeader; f <= kResultEntryStar; ++f) rep[size_t(f)] = 0;
-                rep[kResultCode] = kCodeDefenseReport;
-                rep[kResultStructuresStart] = lead[kResultStructuresStart];
-                rep[kResultStructuresLeft] = lead[kResultStructuresLeft];
-                rep[kResultDefenderResolved] =
-                    sc.PlayerTurnResolvedAR[size_t(defender - 1)] ? 1 : 0;
-                rep[kResultAttacker] = uint32_t(playerId);
-                rep[kResultEntryStar] = uint32_t(entryStar);
-                resultFleets.copyRow(leader, defenseFleets, i, w.ShipTypeCount);
-                sim.BatchDefenseReplayTextAR[size_t(i)] =
-                    replayTextCap(sim.CombatReplayText + turnReplaySection(defenderView));
-            }
-            if (survivors > 0) {
-                scr_ClaimStar(g, star, playerId);
-                co_await scr_DiscoverStar(g, playerId, star);
-            }
-        } else {
-            if (defendedByPlayer) {
-                const int i = beginDefenseReport();
-                ResultRow& rep = sim.BatchDefenseAR[size_t(i)];
-                rep[kResultSource] = uint32_t(starId);
-                rep[kResultDestination] = uint32_t(starId);
-                rep[kResultArrival] = uint32_t(starId);
-                rep[kResultQuantity] = uint32_t(arriving);
-                rep[kResultAttackerUnits] = uint32_t(arriving);
-                rep[kResultCode] = kCodeDefenseReport;
-                rep[kResultStructuresStart] =
-                    structureMask(g, [&](int t) { return bool(w.StarStructureAR(star, t)); });
-                rep[kResultDefenderResolved] =
-                    sc.PlayerTurnResolvedAR[size_t(defender - 1)] ? 1 : 0;
-                rep[kResultAttacker] = uint32_t(playerId);
-                rep[kResultEntryStar] = uint32_t(entryStar);
-                rep[kResultSequence] = uint32_t(sequence);
-                for (int s = 0; s < w.ShipTypeCount; ++s) {
-                    const int incoming = sim.CombatIncomingAR(star, s);
-                    defenseFleets.set(i, s, {incoming, incoming, 0, 0});
-                }
-                sim.BatchDefenseReplayTextAR[size_t(i)] =
-                    replayTextCap(turnReplaySection(defenderView));
-            }
-            for (int s = 0; s < w.ShipTypeCount; ++s)
-                w.StarShipCountAR(star, s) += sim.CombatIncomingAR(star, s);
-            if (defender != playerId) {
-                scr_ClaimStar(g, star, playerId);
-                co_await scr_DiscoverStar(g, playerId, star);
-            }
-        }
-
-        refreshStarSummary(w, star);
-        sim.CombatIncomingAR.fillRow(star, 0);
-        std::string& text = sim.BatchReplayTextAR[size_t(leader)];
-        text = replayTextCap(text + turnReplaySection(routesSeenBy(playerId)));
+        co_await resolveGroup(g, playerId, race, rows, n, group, leader, round);
     }
     co_return true;
 }

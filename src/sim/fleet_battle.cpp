@@ -208,25 +208,16 @@ Resumable<int> shipVolleys(Game& g, int side, bool firstStrikeRound, int owner, 
     co_return hits;
 }
 
-}  // namespace
-
-Resumable<int> scr_ResolveFleetCombat(Game& g, int star, int attackerId) {
+// Both sides' fleets and the defender's structures at the battle's start: every per-type
+// array sized and filled, with the cost of damage to each side. The structures' full hit
+// points go to `structureHP`.
+void setUpBattle(Game& g, BattleSides& sides, std::vector<int>& structureHP) {
     obj_WorldState& w = g.WorldState;
     obj_SimulationController& sc = g.SimulationController;
     BattleState& b = sc;
-    if (star < 0 || star >= w.StarCount) {
-        b.CombatAttackerSurvivors = 0;
-        b.CombatDefenderSurvivors = 0;
-        sc.CombatReplayText.clear();
-        co_return 0;
-    }
+    const int star = sides.star, attackerId = sides.attacker;
     const size_t S = static_cast<size_t>(std::max(0, w.ShipTypeCount));
     const size_t T = static_cast<size_t>(std::max(0, w.StructureTypeCount));
-
-    // Set-up.
-    BattleSides sides;
-    sides.star = star;
-    sides.attacker = attackerId;
     const int owner = w.StarOwnerAR[static_cast<size_t>(star)];
     sides.defender = isPlayer(w, owner) ? owner : 0;
     const int defender = sides.defender;
@@ -281,7 +272,7 @@ Resumable<int> scr_ResolveFleetCombat(Game& g, int star, int attackerId) {
         sides.attackerCost[s] = scr_WorldShipDamageCost(g, attackerId, row);
         sides.defenderCost[s] = scr_WorldShipDamageCost(g, defender, row);
     }
-    std::vector<int> structureHP(T, 0);
+    structureHP.assign(T, 0);
     for (size_t t = 0; t < T; ++t) {
         const int row = static_cast<int>(t);
         structureHP[t] = std::max(0, scr_StructureHP(g, row, defenderEra));
@@ -290,10 +281,18 @@ Resumable<int> scr_ResolveFleetCombat(Game& g, int star, int attackerId) {
         b.CombatDefenderStructureRevealedAR[t] =
             scr_CombatStructureStartsRevealed(g, row, defender, attackerId, star) ? 1 : 0;
     }
+}
 
+// The replay's opening: its metadata and every unit present at the start.
+void beginBattleReplay(Game& g, const BattleSides& sides) {
+    const obj_WorldState& w = g.WorldState;
+    obj_SimulationController& sc = g.SimulationController;
+    BattleState& b = sc;
+    const size_t S = static_cast<size_t>(std::max(0, w.ShipTypeCount));
+    const size_t T = static_cast<size_t>(std::max(0, w.StructureTypeCount));
     b.CombatRoundCount = 0;
     combatReplayBegin(sc);
-    scr_CombatReplayMetadata(g, attackerId, defender);
+    scr_CombatReplayMetadata(g, sides.attacker, sides.defender);
     for (size_t s = 0; s < S; ++s) {
         const long long era = w.ShipEraAR[s];
         const long long type = static_cast<long long>(s);
@@ -317,120 +316,130 @@ Resumable<int> scr_ResolveFleetCombat(Game& g, int star, int attackerId) {
             combatReplayAppendUnitRecord(
                 sc, joinRecord('I', {type, b.CombatDefenderStructureRevealedAR[t]}), 1);
     }
-    b.CombatFirstStrikeOccurred = false;
-    b.CombatFirstStrikeDamageToDefender = 0;
-    b.CombatFirstStrikeDamageToAttacker = 0;
+}
+
+// The first-strike round: only what strikes first fires; a round only when anything did.
+// `sides` is the caller's, alive while this runs.
+Resumable<void> firstStrikeRound(Game& g, const BattleSides& sides) {
+    const obj_WorldState& w = g.WorldState;
+    obj_SimulationController& sc = g.SimulationController;
+    BattleState& b = sc;
+    const int star = sides.star, attackerId = sides.attacker, defender = sides.defender;
+    const size_t T = static_cast<size_t>(std::max(0, w.StructureTypeCount));
+    combatClearRoundShots(g);
+    combatReplayBeginRound(sc);
+    const int startA = attackerUnits(b);
+    const int startD = defenderUnits(b);
+    bool fired = false;
+    bool attackerFresh = true;
+    bool defenderFresh = true;
+    int aHits = 0, dHits = 0, aShots = 0, dShots = 0;
+    aHits += co_await shipVolleys(g, 0, true, attackerId, defender, star, &attackerFresh, &aShots,
+                                  &fired);
+    dHits += co_await shipVolleys(g, 1, true, defender, attackerId, star, &defenderFresh, &dShots,
+                                  &fired);
+    for (size_t t = 0; t < T; ++t) {
+        co_await scr_ServerWorkBudget(g);
+        const int row = static_cast<int>(t);
+        if (b.CombatDefenderStructureHPAR[t] <= 0 ||
+            !scr_CombatStructureHasFirstStrike(g, row, defender, attackerId, star))
+            continue;
+        setShooter(sc, 1, 1, row);
+        sc.CombatTraceSide = "First strike defender";
+        sc.CombatTraceShipCode = w.StructureCodeAR[t];
+        const VolleyResult volley = co_await scr_CombatVolley(g, 1, w.StructureDefenseAR[t],
+                                                              w.StructureCARDAR[t], defenderFresh);
+        dHits += volley.hits;
+        defenderFresh = false;
+        dShots += volley.shots;
+        fired = true;
+    }
+    if (!fired) co_return;
+    b.CombatRoundCount = 1;
+    b.CombatFirstStrikeOccurred = true;
+    b.CombatFirstStrikeDamageToDefender = aHits;
+    b.CombatFirstStrikeDamageToAttacker = dHits;
+    co_await damageStep(g, sides, 1, aHits, true);
+    co_await damageStep(g, sides, 0, dHits, true);
+    co_await scr_CombatReplayFlushRound(g, 1, 1);
+    sc.CombatReplayText +=
+        summaryRecord({1, aShots, aHits, dShots, dHits, std::max(0, startA - attackerUnits(b)),
+                       std::max(0, startD - defenderUnits(b)), 1});
+}
+
+// An ordinary round: every volley fires from the units present at the round's start, and both
+// damage steps follow all volleys. `sides` is the caller's, alive while this runs.
+Resumable<void> ordinaryRound(Game& g, const BattleSides& sides, int round) {
+    const obj_WorldState& w = g.WorldState;
+    obj_SimulationController& sc = g.SimulationController;
+    BattleState& b = sc;
+    const int star = sides.star, attackerId = sides.attacker, defender = sides.defender;
+    const size_t S = static_cast<size_t>(std::max(0, w.ShipTypeCount));
+    const size_t T = static_cast<size_t>(std::max(0, w.StructureTypeCount));
     b.CombatDefenderDamage = 0;
     b.CombatAttackerDamage = 0;
-    // The A records above keep the flags from before an interdimensional reveal.
-    if (sc.CombatInterdimensionalAttack) combatDecideInterdimensionalTarget(g);
-
-    // First-strike round.
-    {
-        combatClearRoundShots(g);
-        combatReplayBeginRound(sc);
-        const int startA = attackerUnits(b);
-        const int startD = defenderUnits(b);
-        bool fired = false;
-        bool attackerFresh = true;
-        bool defenderFresh = true;
-        int aHits = 0, dHits = 0, aShots = 0, dShots = 0;
-        aHits += co_await shipVolleys(g, 0, true, attackerId, defender, star, &attackerFresh,
-                                      &aShots, &fired);
-        dHits += co_await shipVolleys(g, 1, true, defender, attackerId, star, &defenderFresh,
-                                      &dShots, &fired);
-        for (size_t t = 0; t < T; ++t) {
-            co_await scr_ServerWorkBudget(g);
-            const int row = static_cast<int>(t);
-            if (b.CombatDefenderStructureHPAR[t] <= 0 ||
-                !scr_CombatStructureHasFirstStrike(g, row, defender, attackerId, star))
-                continue;
-            setShooter(sc, 1, 1, row);
-            sc.CombatTraceSide = "First strike defender";
-            sc.CombatTraceShipCode = w.StructureCodeAR[t];
-            const VolleyResult volley = co_await scr_CombatVolley(
-                g, 1, w.StructureDefenseAR[t], w.StructureCARDAR[t], defenderFresh);
-            dHits += volley.hits;
-            defenderFresh = false;
-            dShots += volley.shots;
-            fired = true;
-        }
-        if (fired) {
-            b.CombatRoundCount = 1;
-            b.CombatFirstStrikeOccurred = true;
-            b.CombatFirstStrikeDamageToDefender = aHits;
-            b.CombatFirstStrikeDamageToAttacker = dHits;
-            co_await damageStep(g, sides, 1, aHits, true);
-            co_await damageStep(g, sides, 0, dHits, true);
-            co_await scr_CombatReplayFlushRound(g, 1, 1);
-            sc.CombatReplayText += summaryRecord({1, aShots, aHits, dShots, dHits,
-                                                  std::max(0, startA - attackerUnits(b)),
-                                                  std::max(0, startD - defenderUnits(b)), 1});
-        }
+    for (size_t s = 0; s < S; ++s) {
+        b.CombatAttackerSkipThisRoundAR[s] = b.CombatAttackerSkipVolleyAR[s] > 0 ? 1 : 0;
+        b.CombatDefenderSkipThisRoundAR[s] = b.CombatDefenderSkipVolleyAR[s] > 0 ? 1 : 0;
+        b.CombatRoundAttackerStartAR[s] =
+            unitsOf(b.CombatAttackerFleetHPAR[s], b.CombatAttackerUnitHPAR[s]);
+        b.CombatRoundDefenderStartAR[s] =
+            unitsOf(b.CombatDefenderFleetHPAR[s], b.CombatDefenderUnitHPAR[s]);
+    }
+    for (size_t t = 0; t < T; ++t)
+        b.CombatDefenderStructureSkipThisRoundAR[t] =
+            b.CombatDefenderStructureSkipVolleyAR[t] > 0 ? 1 : 0;
+    combatClearRoundShots(g);
+    combatReplayBeginRound(sc);
+    const int startA = attackerUnits(b);
+    const int startD = defenderUnits(b);
+    if (sc.CombatTraceEnabled) {
+        combatTraceLine(g, "");
+        combatTraceLine(g, "ROUND " + std::to_string(round));
     }
 
-    // Ordinary rounds: every volley fires from the units present at the round's start, and
-    // both damage steps follow all volleys.
-    while (attackerAlive(b) && defenderAlive(b) && b.CombatRoundCount < kCombatRoundCap) {
+    bool attackerFresh = true;
+    bool defenderFresh = true;
+    int aShots = 0, dShots = 0;
+    b.CombatDefenderDamage += co_await shipVolleys(g, 0, false, attackerId, defender, star,
+                                                   &attackerFresh, &aShots, nullptr);
+    b.CombatAttackerDamage += co_await shipVolleys(g, 1, false, defender, attackerId, star,
+                                                   &defenderFresh, &dShots, nullptr);
+    for (size_t t = 0; t < T; ++t) {
         co_await scr_ServerWorkBudget(g);
-        const int round = ++b.CombatRoundCount;
-        b.CombatDefenderDamage = 0;
-        b.CombatAttackerDamage = 0;
-        for (size_t s = 0; s < S; ++s) {
-            b.CombatAttackerSkipThisRoundAR[s] = b.CombatAttackerSkipVolleyAR[s] > 0 ? 1 : 0;
-            b.CombatDefenderSkipThisRoundAR[s] = b.CombatDefenderSkipVolleyAR[s] > 0 ? 1 : 0;
-            b.CombatRoundAttackerStartAR[s] =
-                unitsOf(b.CombatAttackerFleetHPAR[s], b.CombatAttackerUnitHPAR[s]);
-            b.CombatRoundDefenderStartAR[s] =
-                unitsOf(b.CombatDefenderFleetHPAR[s], b.CombatDefenderUnitHPAR[s]);
-        }
-        for (size_t t = 0; t < T; ++t)
-            b.CombatDefenderStructureSkipThisRoundAR[t] =
-                b.CombatDefenderStructureSkipVolleyAR[t] > 0 ? 1 : 0;
-        combatClearRoundShots(g);
-        combatReplayBeginRound(sc);
-        const int startA = attackerUnits(b);
-        const int startD = defenderUnits(b);
-        if (sc.CombatTraceEnabled) {
-            combatTraceLine(g, "");
-            combatTraceLine(g, "ROUND " + std::to_string(round));
-        }
-
-        bool attackerFresh = true;
-        bool defenderFresh = true;
-        int aShots = 0, dShots = 0;
-        b.CombatDefenderDamage += co_await shipVolleys(g, 0, false, attackerId, defender, star,
-                                                       &attackerFresh, &aShots, nullptr);
-        b.CombatAttackerDamage += co_await shipVolleys(g, 1, false, defender, attackerId, star,
-                                                       &defenderFresh, &dShots, nullptr);
-        for (size_t t = 0; t < T; ++t) {
-            co_await scr_ServerWorkBudget(g);
-            if (b.CombatDefenderStructureHPAR[t] <= 0 || w.StructureDefenseAR[t] <= 0 ||
-                w.StructureCARDAR[t] <= 0 || b.CombatDefenderStructureSkipThisRoundAR[t])
-                continue;
-            setShooter(sc, 1, 1, static_cast<int>(t));
-            sc.CombatTraceSide = "Defender";
-            sc.CombatTraceShipCode = w.StructureCodeAR[t];
-            const VolleyResult volley = co_await scr_CombatVolley(
-                g, 1, w.StructureDefenseAR[t], w.StructureCARDAR[t], defenderFresh);
-            b.CombatAttackerDamage += volley.hits;
-            defenderFresh = false;
-            dShots += volley.shots;
-        }
-
-        co_await damageStep(g, sides, 1, b.CombatDefenderDamage, false);
-        co_await damageStep(g, sides, 0, b.CombatAttackerDamage, false);
-        co_await scr_CombatReplayFlushRound(g, round, 0);
-        countDown(b.CombatAttackerSkipVolleyAR, b.CombatAttackerDisabledAR);
-        countDown(b.CombatDefenderSkipVolleyAR, b.CombatDefenderDisabledAR);
-        countDown(b.CombatDefenderStructureSkipVolleyAR, b.CombatDefenderStructureDisabledAR);
-        sc.CombatReplayText += summaryRecord(
-            {round, aShots, b.CombatDefenderDamage, dShots, b.CombatAttackerDamage,
-             std::max(0, startA - attackerUnits(b)), std::max(0, startD - defenderUnits(b)), 0});
-        traceRoundEnd(g);
+        if (b.CombatDefenderStructureHPAR[t] <= 0 || w.StructureDefenseAR[t] <= 0 ||
+            w.StructureCARDAR[t] <= 0 || b.CombatDefenderStructureSkipThisRoundAR[t])
+            continue;
+        setShooter(sc, 1, 1, static_cast<int>(t));
+        sc.CombatTraceSide = "Defender";
+        sc.CombatTraceShipCode = w.StructureCodeAR[t];
+        const VolleyResult volley = co_await scr_CombatVolley(g, 1, w.StructureDefenseAR[t],
+                                                              w.StructureCARDAR[t], defenderFresh);
+        b.CombatAttackerDamage += volley.hits;
+        defenderFresh = false;
+        dShots += volley.shots;
     }
 
-    // End of battle.
+    co_await damageStep(g, sides, 1, b.CombatDefenderDamage, false);
+    co_await damageStep(g, sides, 0, b.CombatAttackerDamage, false);
+    co_await scr_CombatReplayFlushRound(g, round, 0);
+    countDown(b.CombatAttackerSkipVolleyAR, b.CombatAttackerDisabledAR);
+    countDown(b.CombatDefenderSkipVolleyAR, b.CombatDefenderDisabledAR);
+    countDown(b.CombatDefenderStructureSkipVolleyAR, b.CombatDefenderStructureDisabledAR);
+    sc.CombatReplayText += summaryRecord(
+        {round, aShots, b.CombatDefenderDamage, dShots, b.CombatAttackerDamage,
+         std::max(0, startA - attackerUnits(b)), std::max(0, startD - defenderUnits(b)), 0});
+    traceRoundEnd(g);
+}
+
+// What is left of both sides, the structures standing afterwards on the star, and a lost
+// shipyard's event record.
+void endBattle(Game& g, const BattleSides& sides, const std::vector<int>& structureHP) {
+    obj_WorldState& w = g.WorldState;
+    obj_SimulationController& sc = g.SimulationController;
+    BattleState& b = sc;
+    const size_t S = static_cast<size_t>(std::max(0, w.ShipTypeCount));
+    const size_t T = static_cast<size_t>(std::max(0, w.StructureTypeCount));
     b.CombatAttackerSurvivors = 0;
     b.CombatDefenderSurvivors = 0;
     for (size_t s = 0; s < S; ++s) {
@@ -445,7 +454,7 @@ Resumable<int> scr_ResolveFleetCombat(Game& g, int star, int attackerId) {
         if (structureHP[t] > 0) {
             const bool left = b.CombatDefenderStructureHPAR[t] > 0;
             b.CombatDefenderStructureLeftAR[t] = left ? 1 : 0;
-            w.StarStructureAR(star, static_cast<int>(t)) = left;
+            w.StarStructureAR(sides.star, static_cast<int>(t)) = left;
             if (left) ++b.CombatDefenderSurvivors;
         } else {
             b.CombatDefenderStructureLeftAR[t] = b.CombatDefenderStructureStartAR[t];
@@ -458,8 +467,15 @@ Resumable<int> scr_ResolveFleetCombat(Game& g, int star, int attackerId) {
             combatReplayAppendEventRecord(sc, joinRecord('X', {static_cast<long long>(t)}));
         }
     }
+}
 
-    // Salvage: every hit point destroyed on either side, the winner's own included.
+// Salvage: every hit point destroyed on either side, the winner's own included, half of it
+// owed to a salvaging winner.
+void oweSalvage(Game& g, const BattleSides& sides, const std::vector<int>& structureHP) {
+    obj_WorldState& w = g.WorldState;
+    const BattleState& b = g.SimulationController;
+    const size_t S = static_cast<size_t>(std::max(0, w.ShipTypeCount));
+    const size_t T = static_cast<size_t>(std::max(0, w.StructureTypeCount));
     long long destroyedHP = 0;
     for (size_t s = 0; s < S; ++s) {
         destroyedHP += static_cast<long long>(std::max(
@@ -473,13 +489,47 @@ Resumable<int> scr_ResolveFleetCombat(Game& g, int star, int attackerId) {
         if (b.CombatDefenderStructureStartAR[t] > 0 && !b.CombatDefenderStructureLeftAR[t])
             destroyedHP += structureHP[t];
     int winner = 0;
-    if (b.CombatAttackerSurvivors > 0 && b.CombatDefenderSurvivors == 0) winner = attackerId;
-    if (b.CombatDefenderSurvivors > 0 && b.CombatAttackerSurvivors == 0) winner = defender;
+    if (b.CombatAttackerSurvivors > 0 && b.CombatDefenderSurvivors == 0) winner = sides.attacker;
+    if (b.CombatDefenderSurvivors > 0 && b.CombatAttackerSurvivors == 0) winner = sides.defender;
     if (isPlayer(w, winner) && raceOf(w, winner) == kSalvageRaceID && destroyedHP > 0) {
         int& owed = w.PendingScrapOwedAR[static_cast<size_t>(winner - 1)];
         owed += priceCeilInt(static_cast<double>(destroyedHP) / 2.0);
     }
+}
 
+}  // namespace
+
+Resumable<int> scr_ResolveFleetCombat(Game& g, int star, int attackerId) {
+    obj_WorldState& w = g.WorldState;
+    obj_SimulationController& sc = g.SimulationController;
+    BattleState& b = sc;
+    if (star < 0 || star >= w.StarCount) {
+        b.CombatAttackerSurvivors = 0;
+        b.CombatDefenderSurvivors = 0;
+        sc.CombatReplayText.clear();
+        co_return 0;
+    }
+    BattleSides sides;
+    sides.star = star;
+    sides.attacker = attackerId;
+    std::vector<int> structureHP;
+    setUpBattle(g, sides, structureHP);
+    beginBattleReplay(g, sides);
+    b.CombatFirstStrikeOccurred = false;
+    b.CombatFirstStrikeDamageToDefender = 0;
+    b.CombatFirstStrikeDamageToAttacker = 0;
+    b.CombatDefenderDamage = 0;
+    b.CombatAttackerDamage = 0;
+    // The A records above keep the flags from before an interdimensional reveal.
+    if (sc.CombatInterdimensionalAttack) combatDecideInterdimensionalTarget(g);
+
+    co_await firstStrikeRound(g, sides);
+    while (attackerAlive(b) && defenderAlive(b) && b.CombatRoundCount < kCombatRoundCap) {
+        co_await scr_ServerWorkBudget(g);
+        co_await ordinaryRound(g, sides, ++b.CombatRoundCount);
+    }
+    endBattle(g, sides, structureHP);
+    oweSalvage(g, sides, structureHP);
     combatReplayFinish(sc);
     co_return b.CombatAttackerSurvivors;
 }

@@ -62,59 +62,42 @@ bool namesEqualIgnoringCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-}  // namespace
-
-Resumable<bool> checkStagedCampaign(Game& g, CheckpointStage& st, std::string path) {
-    obj_ServerController& s = g.ServerController;
-    const int PC = st.players, SC = st.stars, RN = st.round;
-    auto refuse = [&](std::string why) {
-        s.SaveLastError = std::move(why);
-        return false;
-    };
-    // The checks after the parse are stretches of their own over the whole campaign.
-    co_await serverWorkBudgetEach(g);
-    if (st.intel && !st.intel->finish())
-        co_return refuse(std::string(scr_Text(g, st.intel->error())));
-    co_await serverWorkBudgetEach(g);
-    if (st.stateSeen) {
-        for (int i = 0; i < PC; ++i) {
-            if (!st.seats[size_t(i)].seen)
-                co_return refuse(std::string(scr_Text(g, "Incomplete checkpoint records.")));
-        }
-        for (const StagedStar& star : st.starRows) {
-            if (!star.seen)
-                co_return refuse(std::string(scr_Text(g, "Incomplete checkpoint records.")));
-        }
-        for (int i = 0; i < PC; ++i) {
-            const StagedSeat& seat = st.seats[size_t(i)];
-            if (!seat.homeWhole || seat.home >= SC)
-                co_return refuse(std::string(scr_Text(g, "Invalid home star.")));
-        }
-        co_await serverWorkBudgetEach(g);
-        if (!stagedRoutesBothWays(st.starRows))
-            co_return refuse(std::string(scr_Text(g, "Invalid star routes.")));
-        co_await serverWorkBudgetEach(g);
+// Every seat and star the dimensions name present, each home star whole and in the galaxy.
+std::string recordsMissing(Game& g, const CheckpointStage& st) {
+    for (int i = 0; i < st.players; ++i) {
+        if (!st.seats[size_t(i)].seen)
+            return std::string(scr_Text(g, "Incomplete checkpoint records."));
     }
+    for (const StagedStar& star : st.starRows) {
+        if (!star.seen) return std::string(scr_Text(g, "Incomplete checkpoint records."));
+    }
+    for (int i = 0; i < st.players; ++i) {
+        const StagedSeat& seat = st.seats[size_t(i)];
+        if (!seat.homeWhole || seat.home >= st.stars)
+            return std::string(scr_Text(g, "Invalid home star."));
+    }
+    return "";
+}
+
+// A deck in play has every card; the combat intelligence observes only NPC seats.
+std::string deckOrIntelRefusal(Game& g, const CheckpointStage& st) {
     if (st.deckPosition < kCombatDeckSize &&
         std::find(st.cardSeen.begin(), st.cardSeen.end(), false) != st.cardSeen.end()) {
-        co_return refuse(std::string(scr_Text(g, "Incomplete checkpoint records.")));
+        return std::string(scr_Text(g, "Incomplete checkpoint records."));
     }
     if (st.intel) {
         for (const auto& r : st.intel->records()) {
-            if (st.seats[size_t(r.playerIndex)].kind > 0) {
-                co_return refuse(
-                    std::string(scr_Text(g, "Combat intelligence observer is not an NPC.")));
-            }
+            if (st.seats[size_t(r.playerIndex)].kind > 0)
+                return std::string(scr_Text(g, "Combat intelligence observer is not an NPC."));
         }
     }
-    if (st.orderValid) {
-        for (int seat : st.order) {
-            if (seat >= PC) st.orderValid = false;
-        }
-    }
-    co_await serverWorkBudgetEach(g);
+    return "";
+}
+
+// The post-human state against who still holds stars: marks it invalid when they disagree.
+void checkPostHuman(CheckpointStage& st) {
     int humans = 0, npcs = 0, lastHuman = 0, lastNpc = 0;
-    for (int i = 0; i < PC; ++i) {
+    for (int i = 0; i < st.players; ++i) {
         const bool active =
             std::any_of(st.starRows.begin(), st.starRows.end(),
                         [&](const StagedStar& star) { return star.owner == i + 1; });
@@ -127,40 +110,41 @@ Resumable<bool> checkStagedCampaign(Game& g, CheckpointStage& st, std::string pa
             lastNpc = i + 1;
         }
     }
-    if (st.postSeen && st.postValid) {
-        bool ok = true;
-        if (st.postActive && st.postStart < 1) ok = false;
-        if (st.terminal ? st.reason < 1 : st.reason != 0) ok = false;
-        if ((st.postActive || (st.terminal && st.reason != 4)) && humans > 0) ok = false;
-        if (st.postActive && npcs <= 1) ok = false;
-        if (st.reason == 1 && (npcs != 1 || st.winner != lastNpc)) ok = false;
-        if (st.reason == 2 && npcs != 0) ok = false;
-        if (st.reason == 3 && (st.postResolved != 200 || npcs <= 1)) ok = false;
-        if (st.reason == 4 && (humans != 1 || npcs != 0 || st.winner != lastHuman)) ok = false;
-        if (st.reason != 1 && st.reason != 4 && st.winner != 0) ok = false;
-        st.postValid = ok;
-    }
-    const bool orderOk = st.orderValid && (!st.order.empty() || (st.postSeen && st.terminal));
-    if (!st.headerOk || !st.stateSeen || !st.endSeen || !st.campaignValid || !st.postValid ||
-        !st.peaksValid || (st.timerKnown && st.deadlineRound != RN) || !orderOk) {
-        co_return refuse(scr_TextFormat(g, "Checkpoint is incomplete or incompatible: {0}", path));
-    }
-    for (int i = 0; i < PC; ++i) {
+    if (!st.postSeen || !st.postValid) return;
+    bool ok = true;
+    if (st.postActive && st.postStart < 1) ok = false;
+    if (st.terminal ? st.reason < 1 : st.reason != 0) ok = false;
+    if ((st.postActive || (st.terminal && st.reason != 4)) && humans > 0) ok = false;
+    if (st.postActive && npcs <= 1) ok = false;
+    if (st.reason == 1 && (npcs != 1 || st.winner != lastNpc)) ok = false;
+    if (st.reason == 2 && npcs != 0) ok = false;
+    if (st.reason == 3 && (st.postResolved != 200 || npcs <= 1)) ok = false;
+    if (st.reason == 4 && (humans != 1 || npcs != 0 || st.winner != lastHuman)) ok = false;
+    if (st.reason != 1 && st.reason != 4 && st.winner != 0) ok = false;
+    st.postValid = ok;
+}
+
+// Each NPC plan belongs to this round, and holds every one of its seat's order rows.
+std::string npcPlanRefusal(Game& g, const CheckpointStage& st) {
+    for (int i = 0; i < st.players; ++i) {
         const StagedSeat& seat = st.seats[size_t(i)];
         if (seat.planRound <= 0) continue;
-        if (seat.kind > 0 || seat.planRound != RN || seat.planCount != seat.orderCount ||
+        if (seat.kind > 0 || seat.planRound != st.round || seat.planCount != seat.orderCount ||
             seat.duplicateRow) {
-            co_return refuse(
-                std::string(scr_Text(g, "NPC plan does not match its saved round/orders.")));
+            return std::string(scr_Text(g, "NPC plan does not match its saved round/orders."));
         }
         for (int r = 0; r < seat.planCount; ++r) {
             if (!seat.orders.count(r))
-                co_return refuse(
-                    std::string(scr_Text(g, "NPC plan contains a missing order row.")));
+                return std::string(scr_Text(g, "NPC plan contains a missing order row."));
         }
     }
+    return "";
+}
 
-    // The host's own seat: by the local name when the host plays, else by device identity.
+// The host's own seat: by the local name when the host plays, else by device identity; -1
+// when none is found.
+int findHostSeat(Game& g, const CheckpointStage& st) {
+    const obj_ServerController& s = g.ServerController;
     int hostSeat = -1;
     if (st.hostParticipates) {
         std::string name = g.ClientController.LocalPlayerName;
@@ -168,7 +152,7 @@ Resumable<bool> checkStagedCampaign(Game& g, CheckpointStage& st, std::string pa
         if (!saveDisplayNameValid(name)) name.clear();
         if (!name.empty()) {
             int matches = 0;
-            for (int i = 0; i < PC; ++i) {
+            for (int i = 0; i < st.players; ++i) {
                 const StagedSeat& seat = st.seats[size_t(i)];
                 if (seat.kind > 0 && namesEqualIgnoringCase(seat.name, name)) {
                     ++matches;
@@ -179,7 +163,7 @@ Resumable<bool> checkStagedCampaign(Game& g, CheckpointStage& st, std::string pa
         }
     }
     if (!st.hostSeen && hostSeat < 0) {
-        for (int i = 0; i < PC; ++i) {
+        for (int i = 0; i < st.players; ++i) {
             const StagedSeat& seat = st.seats[size_t(i)];
             if (seat.kind == s.LocalIdentityKind && seat.idHigh == s.LocalIdentityHigh &&
                 seat.idLow == s.LocalIdentityLow) {
@@ -187,37 +171,82 @@ Resumable<bool> checkStagedCampaign(Game& g, CheckpointStage& st, std::string pa
             }
         }
     }
+    return hostSeat;
+}
 
-    for (int i = 0; i < PC; ++i) {
-        StagedSeat& seat = st.seats[size_t(i)];
-        const auto countOk = [](double c) {
-            return std::isfinite(c) && c == std::floor(c) && c >= 0 && c <= kMaxOrderRows;
-        };
-        if (!countOk(seat.resultCount) || !countOk(seat.defenceCount)) {
-            co_return refuse(std::string(scr_Text(g, "Invalid report count.")));
-        }
+bool reportCountsValid(const CheckpointStage& st) {
+    const auto countOk = [](double c) {
+        return std::isfinite(c) && c == std::floor(c) && c >= 0 && c <= kMaxOrderRows;
+    };
+    for (int i = 0; i < st.players; ++i) {
+        const StagedSeat& seat = st.seats[size_t(i)];
+        if (!countOk(seat.resultCount) || !countOk(seat.defenceCount)) return false;
     }
+    return true;
+}
 
-    if (!st.customSeen) st.customEnabled = co_await customDesignsEligible(g, st);
+// Each defined Custom design allowed in this campaign, owned, and legal for its era.
+std::string customDesignRefusal(Game& g, const CheckpointStage& st) {
     for (int slot = 0; slot < kHumanCustomDesignSlots; ++slot) {
         const StagedDesign& d = st.designs[size_t(slot)];
         if (!d.defined) continue;
         const StagedSeat& seat = st.seats[size_t(slot / kEraCount)];
         const int era = slot % kEraCount + 1;
-        if (!st.customEnabled || slot / kEraCount >= PC ||
-            (seat.kind <= 0 && seat.release.empty()) || d.submitted < 0 || d.submitted > RN) {
-            co_return refuse(std::string(scr_Text(g, "Invalid Custom design checkpoint.")));
+        if (!st.customEnabled || slot / kEraCount >= st.players ||
+            (seat.kind <= 0 && seat.release.empty()) || d.submitted < 0 || d.submitted > st.round) {
+            return std::string(scr_Text(g, "Invalid Custom design checkpoint."));
         }
         if (d.legacy && !d.locked)
-            co_return refuse(std::string(scr_Text(g, "Invalid legacy Custom design lock.")));
+            return std::string(scr_Text(g, "Invalid legacy Custom design lock."));
         if (!d.legacy) {
             const std::array<double, 5> v = {double(d.stats[0]), double(d.stats[1]),
                                              double(d.stats[2]), double(d.stats[3]),
                                              double(d.stats[4])};
             if (!scr_HumanCustomDesignLegal(double(era), v))
-                co_return refuse(std::string(scr_Text(g, "Invalid Custom design values.")));
+                return std::string(scr_Text(g, "Invalid Custom design values."));
         }
     }
+    return "";
+}
+
+}  // namespace
+
+Resumable<bool> checkStagedCampaign(Game& g, CheckpointStage& st, std::string path) {
+    obj_ServerController& s = g.ServerController;
+    auto refuse = [&](std::string why) {
+        s.SaveLastError = std::move(why);
+        return false;
+    };
+    // The checks after the parse are stretches of their own over the whole campaign.
+    co_await serverWorkBudgetEach(g);
+    if (st.intel && !st.intel->finish())
+        co_return refuse(std::string(scr_Text(g, st.intel->error())));
+    co_await serverWorkBudgetEach(g);
+    if (st.stateSeen) {
+        if (std::string why = recordsMissing(g, st); !why.empty()) co_return refuse(why);
+        co_await serverWorkBudgetEach(g);
+        if (!stagedRoutesBothWays(st.starRows))
+            co_return refuse(std::string(scr_Text(g, "Invalid star routes.")));
+        co_await serverWorkBudgetEach(g);
+    }
+    if (std::string why = deckOrIntelRefusal(g, st); !why.empty()) co_return refuse(why);
+    if (st.orderValid) {
+        for (int seat : st.order) {
+            if (seat >= st.players) st.orderValid = false;
+        }
+    }
+    co_await serverWorkBudgetEach(g);
+    checkPostHuman(st);
+    const bool orderOk = st.orderValid && (!st.order.empty() || (st.postSeen && st.terminal));
+    if (!st.headerOk || !st.stateSeen || !st.endSeen || !st.campaignValid || !st.postValid ||
+        !st.peaksValid || (st.timerKnown && st.deadlineRound != st.round) || !orderOk) {
+        co_return refuse(scr_TextFormat(g, "Checkpoint is incomplete or incompatible: {0}", path));
+    }
+    if (std::string why = npcPlanRefusal(g, st); !why.empty()) co_return refuse(why);
+    const int hostSeat = findHostSeat(g, st);
+    if (!reportCountsValid(st)) co_return refuse(std::string(scr_Text(g, "Invalid report count.")));
+    if (!st.customSeen) st.customEnabled = co_await customDesignsEligible(g, st);
+    if (std::string why = customDesignRefusal(g, st); !why.empty()) co_return refuse(why);
     st.hostSeat = hostSeat;
     co_return true;
 }

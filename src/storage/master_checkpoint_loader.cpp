@@ -170,22 +170,18 @@ size_t masterCheckpointSizeCap(const RuleTables& t) {
 
 namespace {
 
-// The load into `text` and `st`, both the caller's to let go of.
-Resumable<bool> loadMasterFrom(Game& g, const std::string& path, std::string& text,
-                               CheckpointStage& st) {
+// The file read whole into `text` in pieces (the whole file at once is one stretch of many
+// milliseconds); false with SaveLastError set when it is missing or too large.
+Resumable<bool> readCheckpointText(Game& g, const std::string& path, std::string& text) {
     obj_ServerController& s = g.ServerController;
-    obj_WorldState& w = g.WorldState;
     FileSystem& fs = g.platform.files();
     if (!fs.exists(path)) {
         s.SaveLastError = std::string(scr_Text(g, "No saved checkpoint found."));
         co_return false;
     }
-    for (StagedSeat& seat : st.seats) seat.palette = int(&seat - st.seats.data()) + 1;
-
-    // A file that exists but cannot be read counts as empty: the checks below refuse it.
+    // A file that exists but cannot be read counts as empty: the checks refuse it.
     // Larger than the largest campaign can write: refused before a byte of it is read.
-    // Read in pieces: the whole file at once is one stretch of many milliseconds.
-    const size_t cap = masterCheckpointSizeCap(w);
+    const size_t cap = masterCheckpointSizeCap(g.WorldState);
     bool tooLarge = false;
     size_t size = 0;
     {
@@ -210,6 +206,11 @@ Resumable<bool> loadMasterFrom(Game& g, const std::string& path, std::string& te
         s.SaveLastError = std::string(scr_Text(g, "Checkpoint file is too large."));
         co_return false;
     }
+    co_return true;
+}
+
+// Every line of `text` staged as a record; false with SaveLastError set at the first refusal.
+Resumable<bool> stageCheckpointText(Game& g, const std::string& text, CheckpointStage& st) {
     CheckpointFields fields;
     size_t pos = 0, readAt = 0;
     while (pos < text.size()) {
@@ -228,19 +229,18 @@ Resumable<bool> loadMasterFrom(Game& g, const std::string& path, std::string& te
         fields.split(line);
         std::string refusal = stageCheckpointRecord(g, st, fields);
         if (!refusal.empty()) {
-            s.SaveLastError = std::move(refusal);
+            g.ServerController.SaveLastError = std::move(refusal);
             co_return false;
         }
     }
+    co_return true;
+}
 
-    if (!(co_await checkStagedCampaign(g, st, path))) co_return false;
-    const int PC = st.players, SC = st.stars, RN = st.round;
-    const int hostSeat = st.hostSeat;
-
-    // The per-seat rows and the seats' knowledge, laid out as the stores hold them: the
-    // longest part of the apply, done here where a pause or a cancelled job changes nothing.
-    // The staged texts move, never copy.
-    RoundStores rows;
+// The per-seat rows laid out as the stores hold them, each staged record let go once laid
+// out, so that freeing them all is no stretch of its own at the end. The staged texts move,
+// never copy.
+Resumable<void> layOutRoundRows(Game& g, CheckpointStage& st, RoundStores& rows) {
+    const int PC = st.players;
     co_await serverWorkBudgetEach(g);
     roundStoresReserve(rows, PC);
     // A seat's stores are first touched here: a page fault per page, a millisecond a seat.
@@ -259,8 +259,6 @@ Resumable<bool> loadMasterFrom(Game& g, const std::string& path, std::string& te
             co_await scr_ServerWorkBudget(g);
             const int slot = roundStoreSlot(rows, i, r);
             if (slot < 0) break;
-            // Each staged record is let go once laid out, so that freeing them all is no
-            // stretch of its own at the end.
             if (auto order = seat.orders.find(r); order != seat.orders.end()) {
                 if (r < seat.orderCount) rows.NetworkOrderAR[size_t(slot)] = order->second;
                 seat.orders.erase(order);
@@ -282,12 +280,18 @@ Resumable<bool> loadMasterFrom(Game& g, const std::string& path, std::string& te
             }
         }
     }
-    PlayerIntelTable intel;
+}
+
+// The seats' knowledge laid out, and the round's intel recounted over the staged galaxy,
+// rather than over the world once it is applied.
+Resumable<void> layOutIntel(Game& g, const CheckpointStage& st, PlayerIntelTable& intel) {
+    const obj_WorldState& w = g.WorldState;
+    const int PC = st.players, SC = st.stars;
     intel.PlayerKnownStarAR.resize(PC, SC, false);
     intel.PlayerKnownConnectionsAR.resize(PC, SC, false);
     intel.PlayerCurrentIntelAR.resize(PC, SC, false);
     for (int i = 0; i < PC; ++i) {
-        // A whole seat's row of stars after the cheap iterations above.
+        // A whole seat's row of stars after the cheap iterations before.
         co_await serverWorkBudgetEach(g);
         for (int k = 0; k < SC; ++k) {
             const auto& f = st.knowledge[size_t(i) * size_t(SC) + size_t(k)];
@@ -296,44 +300,40 @@ Resumable<bool> loadMasterFrom(Game& g, const std::string& path, std::string& te
             intel.PlayerCurrentIntelAR(i, k) = f[2];
         }
     }
-    // The round's intel recount over the staged galaxy, here where a pause or a cancelled job
-    // changes nothing, rather than over the world once it is applied.
     IntelScoutingView view;
     view.resize(std::min(PC, kMaxHumanPlayers), SC);
-    {
-        // The widths the star grids take once applied, never those of whatever campaign was
-        // in memory before: a fresh world's grids have none, and no ship or structure there
-        // would scout.
-        const int types = std::min(w.ShipTypeCount, kShipTypeCount);
-        const int kinds = std::min(w.StructureTypeCount, kStructureTypeCount);
-        for (int i = 0; i < SC; ++i) {
-            co_await scr_ServerWorkBudget(g);
-            const StagedStar& star = st.starRows[size_t(i)];
-            view.owner[size_t(i)] = star.owner;
-            view.unitOwner[size_t(i)] = star.unitOwner;
-            view.routes[size_t(i)] = star.links;
-            if (star.unitOwner >= 1 && star.unitOwner <= view.players) {
-                view.shipRange[size_t(i)] = intelShipScoutingRange(
-                    w, st.seats[size_t(star.unitOwner - 1)].race, types, [&](int t) {
-                        return size_t(t) < star.ships.size() ? star.ships[size_t(t)] : 0;
-                    });
-            }
-            if (star.owner >= 1 && star.owner <= view.players) {
-                view.structureRange[size_t(i)] = intelStructureScoutingRange(
-                    w, st.seats[size_t(star.owner - 1)].race, kinds, [&](int k) {
-                        return size_t(k) < star.structures.size() && star.structures[size_t(k)];
-                    });
-            }
+    // The widths the star grids take once applied, never those of whatever campaign was in
+    // memory before: a fresh world's grids have none, and no ship or structure there would
+    // scout.
+    const int types = std::min(w.ShipTypeCount, kShipTypeCount);
+    const int kinds = std::min(w.StructureTypeCount, kStructureTypeCount);
+    for (int i = 0; i < SC; ++i) {
+        co_await scr_ServerWorkBudget(g);
+        const StagedStar& star = st.starRows[size_t(i)];
+        view.owner[size_t(i)] = star.owner;
+        view.unitOwner[size_t(i)] = star.unitOwner;
+        view.routes[size_t(i)] = star.links;
+        if (star.unitOwner >= 1 && star.unitOwner <= view.players) {
+            view.shipRange[size_t(i)] = intelShipScoutingRange(
+                w, st.seats[size_t(star.unitOwner - 1)].race, types,
+                [&](int t) { return size_t(t) < star.ships.size() ? star.ships[size_t(t)] : 0; });
+        }
+        if (star.owner >= 1 && star.owner <= view.players) {
+            view.structureRange[size_t(i)] = intelStructureScoutingRange(
+                w, st.seats[size_t(star.owner - 1)].race, kinds, [&](int k) {
+                    return size_t(k) < star.structures.size() && star.structures[size_t(k)];
+                });
         }
     }
     co_await intelRecount(g, view, intel);
+}
 
-    // Everything checked and laid out: apply, within one slice, so that a cancelled job never
-    // leaves a campaign half applied. Nothing after it changes the campaign. The apply
-    // is the longest stretch of the load (a few milliseconds at the largest size), so it
-    // begins a slice of its own unless half of the current one is left.
-    const int64_t left = co_await serverWorkTimeLeft(g);
-    if (left >= 0 && left < kApplySliceUs) co_await serverWorkYield(g);
+// The campaign's identity, settings and session records onto the host and world.
+void applyCampaignRecords(Game& g, const CheckpointStage& st) {
+    obj_ServerController& s = g.ServerController;
+    obj_WorldState& w = g.WorldState;
+    FileSystem& fs = g.platform.files();
+    const int PC = st.players, SC = st.stars, RN = st.round;
     s.CampaignIDHigh = st.high;
     s.CampaignIDLow = st.low;
     s.CampaignFolderName = saveCampaignFolderName(st.high, st.low);
@@ -393,9 +393,14 @@ Resumable<bool> loadMasterFrom(Game& g, const std::string& path, std::string& te
         s.TurnDeadlineTurn = RN;
         s.TurnDeadlineDateTime = g.platform.clock().dateTimeNow() + 1;
     }
+}
 
-    // The per-seat stores hold the loaded campaign's seats, their rows as laid out above.
-    swapRoundRows(s, rows);
+// Every seat's records onto the host and world: the campaign's seats take theirs, the rest
+// are cleared.
+void applySeatRecords(Game& g, const CheckpointStage& st) {
+    obj_ServerController& s = g.ServerController;
+    obj_WorldState& w = g.WorldState;
+    const int PC = st.players, RN = st.round;
     for (int i = 0; i < kSeats; ++i) {
         const StagedSeat& seat = st.seats[size_t(i)];
         const size_t u = size_t(i);
@@ -450,7 +455,14 @@ Resumable<bool> loadMasterFrom(Game& g, const std::string& path, std::string& te
         s.PlayerHighlightAR[u] = w.PlayerHighlightAR[u] = seat.highlight;
         if (seat.kind > 0) ++s.HumanPlayerCount;
     }
+}
 
+// The galaxy's stars onto the world, and each seat without a recorded home given the first
+// star it owns.
+void applyGalaxyRecords(Game& g, const CheckpointStage& st) {
+    obj_ServerController& s = g.ServerController;
+    obj_WorldState& w = g.WorldState;
+    const int PC = st.players, SC = st.stars;
     for (int i = 0; i < SC; ++i) {
         const StagedStar& star = st.starRows[size_t(i)];
         w.StarIDAR[size_t(i)] = i + 1;
@@ -483,6 +495,15 @@ Resumable<bool> loadMasterFrom(Game& g, const std::string& path, std::string& te
             }
         }
     }
+}
+
+// The round's stores, the knowledge, the deck, the seed, the turn order and the host's seat.
+void applyRoundRecords(Game& g, const CheckpointStage& st, const std::string& path,
+                       RoundStores& rows, PlayerIntelTable& intel) {
+    obj_ServerController& s = g.ServerController;
+    // The per-seat stores hold the loaded campaign's seats, their rows as laid out; the old
+    // ones go to `rows`, let go afterwards.
+    swapRoundRows(s, rows);
     s.PlayerKnownStarAR = std::move(intel.PlayerKnownStarAR);
     s.PlayerKnownConnectionsAR = std::move(intel.PlayerKnownConnectionsAR);
     s.PlayerCurrentIntelAR = std::move(intel.PlayerCurrentIntelAR);
@@ -503,6 +524,7 @@ Resumable<bool> loadMasterFrom(Game& g, const std::string& path, std::string& te
         s.PlayerTurnOrderAR[size_t(st.order[k])] = int(k) + 1;
     }
 
+    const int hostSeat = st.hostSeat;
     s.HostParticipates = hostSeat >= 0;
     s.HostPlayerSlot = hostSeat;
     if (hostSeat >= 0) s.ConnectedAR[size_t(hostSeat)] = true;
@@ -512,16 +534,19 @@ Resumable<bool> loadMasterFrom(Game& g, const std::string& path, std::string& te
     s.NextPlayerID = s.RosterPlayerCount + 1;
     s.SaveLastMasterPath = path;
     g.global.SnapshotInputsVersion.bump();
-    // The rows the stores held before, a text per slot: let go a quarter of a seat's at a
-    // time (a whole seat's replays take about a millisecond).
+}
+
+// What the load leaves behind (the old stores, the staging, the file's text), let go a piece
+// at a time: all of it let go as the frame ends would be one stretch of milliseconds.
+Resumable<void> releaseLoad(Game& g, RoundStores& rows, CheckpointStage& st, std::string& text) {
+    // The rows the stores held before, a text per slot: a quarter of a seat's at a time (a
+    // whole seat's replays take about a millisecond).
     for (int slot = 0; slot < int(rows.NetworkCombatReplayTextAR.size()); ++slot) {
         if (slot % (kMaxOrderRows / 4) == 0) co_await scr_ServerWorkBudget(g);
         std::string().swap(rows.NetworkCombatReplayTextAR[size_t(slot)]);
         if (size_t(slot) < rows.NetworkDefenseReplayTextAR.size())
             std::string().swap(rows.NetworkDefenseReplayTextAR[size_t(slot)]);
     }
-    // Then the rest of the old stores, the staging and the file's text, a piece at a time:
-    // all of it let go as the frame ends would be one stretch of milliseconds.
     // Some pieces (the file's text, the staged knowledge) take milliseconds to give back: each
     // piece's last cost decides whether it still fits in the slice.
     static StepCost releaseCost[kReleasePieces];
@@ -530,6 +555,35 @@ Resumable<bool> loadMasterFrom(Game& g, const std::string& path, std::string& te
         if (!releasePiece(piece, rows, st, text)) break;
     }
     co_await serverWorkBudgetEach(g);
+}
+
+// The load into `text` and `st`, both the caller's to let go of.
+Resumable<bool> loadMasterFrom(Game& g, const std::string& path, std::string& text,
+                               CheckpointStage& st) {
+    for (StagedSeat& seat : st.seats) seat.palette = int(&seat - st.seats.data()) + 1;
+    if (!(co_await readCheckpointText(g, path, text))) co_return false;
+    if (!(co_await stageCheckpointText(g, text, st))) co_return false;
+    if (!(co_await checkStagedCampaign(g, st, path))) co_return false;
+
+    // The longest part of the apply, done here where a pause or a cancelled job changes
+    // nothing.
+    RoundStores rows;
+    co_await layOutRoundRows(g, st, rows);
+    PlayerIntelTable intel;
+    co_await layOutIntel(g, st, intel);
+
+    // Everything checked and laid out: apply, within one slice, so that a cancelled job never
+    // leaves a campaign half applied. Nothing after it changes the campaign. The apply
+    // is the longest stretch of the load (a few milliseconds at the largest size), so it
+    // begins a slice of its own unless half of the current one is left.
+    const int64_t left = co_await serverWorkTimeLeft(g);
+    if (left >= 0 && left < kApplySliceUs) co_await serverWorkYield(g);
+    applyCampaignRecords(g, st);
+    applySeatRecords(g, st);
+    applyGalaxyRecords(g, st);
+    applyRoundRecords(g, st, path, rows, intel);
+
+    co_await releaseLoad(g, rows, st, text);
     co_return true;
 }
 

@@ -100,12 +100,308 @@ void writeReportFleet(Out& o, MasterRecord tag, int p, int r, int slot,
     }
 }
 
+// The campaign's own records: the header, its identity and settings, the session.
+void writeCampaignRecords(Out& o, std::string_view kind, double stamp) {
+    const obj_ServerController& s = o.g.ServerController;
+    const obj_WorldState& w = o.g.WorldState;
+    put(o, Line(o, MasterRecord::Header).n(s.SaveFormatVersion).raw(kind));
+    put(o, Line(o, MasterRecord::SaveDateTime).n(stamp));
+    put(o, Line(o, MasterRecord::Campaign).n(s.CampaignIDHigh).n(s.CampaignIDLow));
+    put(o, Line(o, MasterRecord::GalaxyName).text(s.GalaxyName));
+    put(o, Line(o, MasterRecord::State)
+               .n(w.TurnNumber)
+               .n(double(w.ScenarioSeed))
+               .n(w.UnitMovementRange)
+               .n(w.PlayerCount)
+               .n(w.StarCount)
+               .b(w.BlockadeActive));
+    put(o, Line(o, MasterRecord::NPCCustomCatalog).n(w.NPCCustomShipCatalogVersion));
+    put(o, Line(o, MasterRecord::HumanCustomEnabled).b(w.HumanCustomEnabled));
+    if (!w.GalaxyGenerationInfo.empty())
+        put(o, Line(o, MasterRecord::MapGen).text(w.GalaxyGenerationInfo));
+    put(o, Line(o, MasterRecord::RandomSeed).n(double(o.g.platform.random.seed())));
+    put(o, Line(o, MasterRecord::Server)
+               .n(s.SessionPhase)
+               .n(s.BuildID)
+               .n(s.HumanPlayerCount)
+               .n(s.RosterPlayerCount)
+               .b(s.SoloNPCMode)
+               .b(s.NPCsEnabled));
+    put(o, Line(o, MasterRecord::TurnTimer)
+               .n(s.TurnTimeLimitDays)
+               .n(s.TurnDeadlineTurn)
+               .n(s.TurnDeadlineDateTime));
+    put(o, Line(o, MasterRecord::OpponentVisibility).n(s.OpponentVisibilityMode));
+    const int count = std::clamp(s.TurnOrderCount, 0, kMaxHumanPlayers);
+    Line order(o, MasterRecord::TurnOrder);
+    order.n(count);
+    for (int k = 0; k < count; ++k) order.n(at(s.TurnOrderPlayerAR, k, -1) + 1);
+    put(o, order);
+    put(o, Line(o, MasterRecord::Host)
+               .b(s.HostParticipates)
+               .n(s.LocalIdentityKind)
+               .n(s.LocalIdentityHigh)
+               .n(s.LocalIdentityLow));
+    put(o, Line(o, MasterRecord::PostHuman)
+               .b(s.PostHumanContinuationActive)
+               .n(s.PostHumanStartTurn)
+               .n(s.PostHumanRoundsResolved)
+               .b(s.CampaignTerminal)
+               .n(s.CampaignTerminalReason)
+               .n(s.CampaignWinnerPlayerID));
+}
+
+// Seat `i`'s own records, before its knowledge of the stars.
+void writeSeatRecords(Out& o, int i) {
+    const obj_ServerController& s = o.g.ServerController;
+    const obj_WorldState& w = o.g.WorldState;
+    const int p = i + 1;
+    if (at(s.PlayerGMIntelAR, i, false)) put(o, Line(o, MasterRecord::GMIntel).n(p));
+    put(o, Line(o, MasterRecord::PeakStars)
+               .n(p)
+               .b(at(w.PlayerPeakKnownAR, i, false))
+               .n(at(w.PlayerPeakStarsAR, i, 0))
+               .n(at(w.PlayerPeakRoundAR, i, 0)));
+    put(o, Line(o, MasterRecord::PlayerColor)
+               .n(p)
+               .n(at(w.PlayerPaletteAR, i, p))
+               .n(at(w.PlayerTrimAR, i, 0))
+               .n(at(w.PlayerHighlightAR, i, 0)));
+    put(o, Line(o, MasterRecord::Player)
+               .n(p)
+               .text(at(w.PlayerNameAR, i, std::string()))
+               .n(at(w.PlayerRaceIDAR, i, 0))
+               .n(at(w.PlayerCreditsAR, i, 0))
+               .b(at(s.ConnectedAR, i, false))
+               .b(at(s.TurnPlayerAR, i, false))
+               .b(at(s.SubmittedAR, i, false))
+               .n(at(s.PlayerOpaqueHighAR, i, 0u))
+               .n(at(s.PlayerOpaqueLowAR, i, 0u))
+               .n(at(s.PlayerIdentityKindAR, i, 0))
+               .n(at(s.PlayerIdentityHighAR, i, 0u))
+               .n(at(s.PlayerIdentityLowAR, i, 0u))
+               .n(at(w.PlayerEraAR, i, 1))
+               .n(at(w.PlayerScrapAR, i, 0))
+               .n(at(w.PendingScrapOwedAR, i, 0)));
+    for (int era = 1; era <= kEraCount; ++era) {
+        const int slot = humanCustomDesignSlot(p, era);
+        if (slot < 0 || !at(w.HumanCustomDefinedAR, slot, false)) continue;
+        Line design(o, MasterRecord::HumanCustom);
+        design.n(p)
+            .n(era)
+            .b(at(w.HumanCustomLockedAR, slot, false))
+            .b(at(w.HumanCustomLegacyAR, slot, false))
+            .n(at(w.HumanCustomSubmittedTurnAR, slot, 0));
+        for (int k = 0; k < 5; ++k) design.n(w.HumanCustomStatAR.get(slot, k));
+        put(o, design);
+    }
+    const std::string release = at(s.PlayerControlReleaseAR, i, std::string());
+    // The record is four numbers joined by "|"; a free-text break would split the file.
+    if (!release.empty() && release.find_first_of("\r\n") == std::string::npos) {
+        put(o, Line(o, MasterRecord::ControlRelease).n(p).raw(release));
+    }
+    put(o, Line(o, MasterRecord::NPCHome).n(p).n(at(s.NPCOriginalHomeStarAR, i, -1) + 1));
+    if (at(s.PlayerIdentityKindAR, i, 0) <= 0 && at(s.NPCPlanTurnAR, i, 0) == w.TurnNumber) {
+        put(o, Line(o, MasterRecord::NPCPlan)
+                   .n(p)
+                   .n(at(s.NPCPlanTurnAR, i, 0))
+                   .n(at(s.NPCPlanCreditsAR, i, 0))
+                   .n(at(s.NPCPlanEraAR, i, 0))
+                   .n(at(s.OrderCountAR, i, 0))
+                   .text(at(s.NPCPlanAuditNameAR, i, std::string())));
+    }
+}
+
+// What seat `i` knows of star `st`.
+void writeKnowledgeRecords(Out& o, int i, int st) {
+    const obj_ServerController& s = o.g.ServerController;
+    const int p = i + 1;
+    if (s.PlayerKnownStarAR.get(i, st, false))
+        put(o, Line(o, MasterRecord::KnownStar).n(p).n(st + 1));
+    if (s.PlayerKnownConnectionsAR.get(i, st, false))
+        put(o, Line(o, MasterRecord::KnownConnections).n(p).n(st + 1));
+    if (s.PlayerCurrentIntelAR.get(i, st, false))
+        put(o, Line(o, MasterRecord::CurrentIntel).n(p).n(st + 1));
+}
+
+Resumable<void> writeSeats(Game& g, Out& o, int players, int stars) {
+    for (int i = 0; i < players; ++i) {
+        co_await scr_ServerWorkBudget(g);
+        writeSeatRecords(o, i);
+        for (int st = 0; st < stars; ++st) {
+            co_await scr_ServerWorkBudget(g);
+            writeKnowledgeRecords(o, i, st);
+        }
+    }
+}
+
+void writeShipRecord(Out& o, int t) {
+    const obj_WorldState& w = o.g.WorldState;
+    put(o, Line(o, MasterRecord::Ship)
+               .n(at(w.ShipTypeIDAR, t, t + 1))
+               .text(at(w.ShipCodeAR, t, std::string()))
+               .text(at(w.ShipNameAR, t, std::string()))
+               .n(at(w.ShipRaceIDAR, t, 0))
+               .n(at(w.ShipEraAR, t, 0))
+               .text(at(w.ShipModelAR, t, std::string()))
+               .n(at(w.ShipMovementAR, t, 0))
+               .n(at(w.ShipHPAR, t, 0))
+               .n(at(w.ShipDefenseAR, t, 0))
+               .n(at(w.ShipAttackAR, t, 0))
+               .n(at(w.ShipCARDAR, t, 0))
+               .n(at(w.ShipCostAR, t, 0))
+               .n(at(w.ShipTrueCostAR, t, 0.0)));
+}
+
+void writeRaceRecord(Out& o, int r) {
+    const obj_WorldState& w = o.g.WorldState;
+    put(o, Line(o, MasterRecord::Race)
+               .n(at(w.RaceIDAR, r, r + 1))
+               .text(at(w.RaceCodeAR, r, std::string()))
+               .text(at(w.RaceNameAR, r, std::string()))
+               .b(at(w.RaceSelectableAR, r, false))
+               .n(at(w.RaceMovementBonusAR, r, 0))
+               .n(at(w.RaceHPBonusAR, r, 0))
+               .n(at(w.RaceDefenseBonusAR, r, 0))
+               .n(at(w.RaceAttackBonusAR, r, 0))
+               .n(at(w.RaceCARDBonusAR, r, 0))
+               .n(at(w.RaceScoutingRangeBonusAR, r, 0))
+               .b(at(w.RaceAllShipsScoutAR, r, false)));
+}
+
+// Star `st` with its ships, structures and routes.
+void writeStarRecords(Out& o, int st) {
+    const obj_WorldState& w = o.g.WorldState;
+    const int id = st + 1;
+    put(o, Line(o, MasterRecord::Star)
+               .n(at(w.StarIDAR, st, id))
+               .text(at(w.StarNameAR, st, std::string()))
+               .n(at(w.StarXAR, st, 0.0))
+               .n(at(w.StarYAR, st, 0.0))
+               .n(at(w.StarOwnerAR, st, 0))
+               .n(at(w.StarIncomeAR, st, 0))
+               .n(at(w.StarUnitsAR, st, 0))
+               .n(at(w.StarUnitOwnerAR, st, 0))
+               .n(at(w.StarShipTypeIDAR, st, 0)));
+    for (int t = 0; t < w.ShipTypeCount; ++t) {
+        const int count = w.StarShipCountAR.get(st, t);
+        if (count != 0)
+            put(o, Line(o, MasterRecord::StarShip).n(id).n(at(w.ShipTypeIDAR, t, t + 1)).n(count));
+    }
+    for (int k = 0; k < w.StructureTypeCount; ++k) {
+        if (w.StarStructureAR.get(st, k, false))
+            put(o, Line(o, MasterRecord::StarStructure).n(id).n(k + 1));
+    }
+    if (size_t(st) < w.ConnectionAR.size()) {
+        const std::vector<int>& links = w.ConnectionAR[size_t(st)];
+        const size_t n =
+            std::min(links.size(), size_t(std::max(0, at(w.ConnectionCountAR, st, 0))));
+        for (size_t k = 0; k < n; ++k) put(o, Line(o, MasterRecord::Link).n(id).n(links[k] + 1));
+    }
+}
+
+// The rule tables' ships and races, then the stars.
+Resumable<void> writeGalaxy(Game& g, Out& o, int stars) {
+    const obj_WorldState& w = g.WorldState;
+    for (int t = 0; t < w.ShipTypeCount; ++t) {
+        co_await scr_ServerWorkBudget(g);
+        writeShipRecord(o, t);
+    }
+    for (int r = 0; r < w.RaceCount; ++r) {
+        co_await scr_ServerWorkBudget(g);
+        writeRaceRecord(o, r);
+    }
+    for (int st = 0; st < stars; ++st) {
+        co_await scr_ServerWorkBudget(g);
+        writeStarRecords(o, st);
+    }
+}
+
+// Row `r` of seat `i`'s own results (`own`) or defence results, with its fleets and replay.
+void writeReportRow(Out& o, int i, int r, bool own) {
+    const obj_ServerController& s = o.g.ServerController;
+    const int p = i + 1;
+    const int slot = roundStoreSlot(s, i, r);
+    const auto& rows = own ? s.NetworkResultAR : s.NetworkDefenseResultAR;
+    const auto& texts = own ? s.NetworkCombatReplayTextAR : s.NetworkDefenseReplayTextAR;
+    Line row(o, own ? MasterRecord::Result : MasterRecord::DefenseResult);
+    row.n(p).n(r);
+    row.fields(rows[size_t(slot)]);
+    put(o, row);
+    writeReportFleet(o, own ? MasterRecord::ResultFleet : MasterRecord::DefenseFleet, p, r, slot,
+                     own ? s.resultFleets() : s.defenseFleets());
+    const std::string& replay = texts[size_t(slot)];
+    if (!replay.empty()) {
+        put(o, Line(o, own ? MasterRecord::ResultReplay : MasterRecord::DefenseReplay)
+                   .n(p)
+                   .n(r)
+                   .text(replay));
+    }
+}
+
+// Each seat's round: its orders, results and defence results.
+Resumable<void> writeReports(Game& g, Out& o, int players) {
+    const obj_ServerController& s = g.ServerController;
+    for (int i = 0; i < players; ++i) {
+        co_await scr_ServerWorkBudget(g);
+        const int p = i + 1;
+        const int results = roundStoreRows(s, i, at(s.ResultCountAR, i, 0));
+        const int defences = roundStoreRows(s, i, at(s.DefenseResultCountAR, i, 0));
+        put(o, Line(o, MasterRecord::PlayerLogMeta)
+                   .n(p)
+                   .n(at(s.ResultTurnAR, i, 0))
+                   .n(results)
+                   .n(defences));
+        const int orders = roundStoreRows(s, i, at(s.OrderCountAR, i, 0));
+        for (int r = 0; r < orders; ++r) {
+            co_await scr_ServerWorkBudget(g);
+            const int slot = roundStoreSlot(s, i, r);
+            Line row(o, MasterRecord::Order);
+            row.n(p).n(r);
+            row.fields(s.NetworkOrderAR[size_t(slot)]);
+            put(o, row);
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool own = pass == 0;
+            for (int r = 0; r < (own ? results : defences); ++r) {
+                co_await scr_ServerWorkBudget(g);
+                writeReportRow(o, i, r, own);
+            }
+        }
+    }
+}
+
+void writeCombatDeck(Out& o) {
+    const obj_SimulationController& sim = o.g.SimulationController;
+    const int position = std::clamp(sim.CombatDeckPosition, 0, kCombatDeckSize);
+    put(o, Line(o, MasterRecord::CombatState).n(position));
+    if (position < kCombatDeckSize) {
+        for (int k = 0; k < kCombatDeckSize; ++k) {
+            put(o, Line(o, MasterRecord::CombatCard).n(k).n(sim.CombatDeckAR[size_t(k)]));
+        }
+    }
+}
+
+// The reason a replace failed, naming the step: on a full disk it is the write, not the rename.
+std::string replaceFailureText(Game& g, FileStep step, const std::string& tempPath,
+                               const std::string& finalPath) {
+    switch (step) {
+        case FileStep::OpenTemp:
+            return std::string(scr_Text(g, "Could not open ")) + tempPath;
+        case FileStep::WriteTemp:
+        case FileStep::FlushTemp:
+        case FileStep::CloseTemp:
+            return std::string(scr_Text(g, "Could not write ")) + tempPath;
+        default:
+            return std::string(scr_Text(g, "Could not finalize ")) + finalPath;
+    }
+}
+
 }  // namespace
 
 Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
     obj_ServerController& s = g.ServerController;
     const obj_WorldState& w = g.WorldState;
-    const obj_SimulationController& sim = g.SimulationController;
     FileSystem& fs = g.platform.files();
     if (s.NetworkMode != 1 || !s.SaveReady || s.CampaignIDHigh == 0) co_return false;
     // The kind becomes part of a file name: only the two known ones are written.
@@ -118,11 +414,7 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
     const std::string tempPath = finalPath + ".tmp";
     // The lines gather in one host buffer: a second writer started while a paused one collects
     // would clear the other's lines and mix its own into them. It is refused; the first goes on.
-    if (s.SaveFile != -1) {
-        s.SaveLastError = std::string(scr_Text(g, "Could not open ")) + tempPath;
-        co_return false;
-    }
-    if (!fs.makeDirs(folder)) {
+    if (s.SaveFile != -1 || !fs.makeDirs(folder)) {
         s.SaveLastError = std::string(scr_Text(g, "Could not open ")) + tempPath;
         co_return false;
     }
@@ -140,246 +432,11 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
         file.open();
         SaveFileCollect collect(s);
         Out o{g, file};
-
-        put(o, Line(o, MasterRecord::Header).n(s.SaveFormatVersion).raw(kind));
-        put(o, Line(o, MasterRecord::SaveDateTime).n(stamp));
-        put(o, Line(o, MasterRecord::Campaign).n(s.CampaignIDHigh).n(s.CampaignIDLow));
-        put(o, Line(o, MasterRecord::GalaxyName).text(s.GalaxyName));
-        put(o, Line(o, MasterRecord::State)
-                   .n(round)
-                   .n(double(w.ScenarioSeed))
-                   .n(w.UnitMovementRange)
-                   .n(w.PlayerCount)
-                   .n(w.StarCount)
-                   .b(w.BlockadeActive));
-        put(o, Line(o, MasterRecord::NPCCustomCatalog).n(w.NPCCustomShipCatalogVersion));
-        put(o, Line(o, MasterRecord::HumanCustomEnabled).b(w.HumanCustomEnabled));
-        if (!w.GalaxyGenerationInfo.empty())
-            put(o, Line(o, MasterRecord::MapGen).text(w.GalaxyGenerationInfo));
-        put(o, Line(o, MasterRecord::RandomSeed).n(double(g.platform.random.seed())));
-        put(o, Line(o, MasterRecord::Server)
-                   .n(s.SessionPhase)
-                   .n(s.BuildID)
-                   .n(s.HumanPlayerCount)
-                   .n(s.RosterPlayerCount)
-                   .b(s.SoloNPCMode)
-                   .b(s.NPCsEnabled));
-        put(o, Line(o, MasterRecord::TurnTimer)
-                   .n(s.TurnTimeLimitDays)
-                   .n(s.TurnDeadlineTurn)
-                   .n(s.TurnDeadlineDateTime));
-        put(o, Line(o, MasterRecord::OpponentVisibility).n(s.OpponentVisibilityMode));
-        {
-            const int count = std::clamp(s.TurnOrderCount, 0, kMaxHumanPlayers);
-            Line order(o, MasterRecord::TurnOrder);
-            order.n(count);
-            for (int k = 0; k < count; ++k) order.n(at(s.TurnOrderPlayerAR, k, -1) + 1);
-            put(o, order);
-        }
-        put(o, Line(o, MasterRecord::Host)
-                   .b(s.HostParticipates)
-                   .n(s.LocalIdentityKind)
-                   .n(s.LocalIdentityHigh)
-                   .n(s.LocalIdentityLow));
-        put(o, Line(o, MasterRecord::PostHuman)
-                   .b(s.PostHumanContinuationActive)
-                   .n(s.PostHumanStartTurn)
-                   .n(s.PostHumanRoundsResolved)
-                   .b(s.CampaignTerminal)
-                   .n(s.CampaignTerminalReason)
-                   .n(s.CampaignWinnerPlayerID));
-
-        for (int i = 0; i < players; ++i) {
-            co_await scr_ServerWorkBudget(g);
-            const int p = i + 1;
-            if (at(s.PlayerGMIntelAR, i, false)) put(o, Line(o, MasterRecord::GMIntel).n(p));
-            put(o, Line(o, MasterRecord::PeakStars)
-                       .n(p)
-                       .b(at(w.PlayerPeakKnownAR, i, false))
-                       .n(at(w.PlayerPeakStarsAR, i, 0))
-                       .n(at(w.PlayerPeakRoundAR, i, 0)));
-            put(o, Line(o, MasterRecord::PlayerColor)
-                       .n(p)
-                       .n(at(w.PlayerPaletteAR, i, p))
-                       .n(at(w.PlayerTrimAR, i, 0))
-                       .n(at(w.PlayerHighlightAR, i, 0)));
-            put(o, Line(o, MasterRecord::Player)
-                       .n(p)
-                       .text(at(w.PlayerNameAR, i, std::string()))
-                       .n(at(w.PlayerRaceIDAR, i, 0))
-                       .n(at(w.PlayerCreditsAR, i, 0))
-                       .b(at(s.ConnectedAR, i, false))
-                       .b(at(s.TurnPlayerAR, i, false))
-                       .b(at(s.SubmittedAR, i, false))
-                       .n(at(s.PlayerOpaqueHighAR, i, 0u))
-                       .n(at(s.PlayerOpaqueLowAR, i, 0u))
-                       .n(at(s.PlayerIdentityKindAR, i, 0))
-                       .n(at(s.PlayerIdentityHighAR, i, 0u))
-                       .n(at(s.PlayerIdentityLowAR, i, 0u))
-                       .n(at(w.PlayerEraAR, i, 1))
-                       .n(at(w.PlayerScrapAR, i, 0))
-                       .n(at(w.PendingScrapOwedAR, i, 0)));
-            for (int era = 1; era <= kEraCount; ++era) {
-                const int slot = humanCustomDesignSlot(p, era);
-                if (slot < 0 || !at(w.HumanCustomDefinedAR, slot, false)) continue;
-                Line design(o, MasterRecord::HumanCustom);
-                design.n(p)
-                    .n(era)
-                    .b(at(w.HumanCustomLockedAR, slot, false))
-                    .b(at(w.HumanCustomLegacyAR, slot, false))
-                    .n(at(w.HumanCustomSubmittedTurnAR, slot, 0));
-                for (int k = 0; k < 5; ++k) design.n(w.HumanCustomStatAR.get(slot, k));
-                put(o, design);
-            }
-            const std::string release = at(s.PlayerControlReleaseAR, i, std::string());
-            // The record is four numbers joined by "|"; a free-text break would split the file.
-            if (!release.empty() && release.find_first_of("\r\n") == std::string::npos) {
-                put(o, Line(o, MasterRecord::ControlRelease).n(p).raw(release));
-            }
-            put(o, Line(o, MasterRecord::NPCHome).n(p).n(at(s.NPCOriginalHomeStarAR, i, -1) + 1));
-            if (at(s.PlayerIdentityKindAR, i, 0) <= 0 && at(s.NPCPlanTurnAR, i, 0) == round) {
-                put(o, Line(o, MasterRecord::NPCPlan)
-                           .n(p)
-                           .n(at(s.NPCPlanTurnAR, i, 0))
-                           .n(at(s.NPCPlanCreditsAR, i, 0))
-                           .n(at(s.NPCPlanEraAR, i, 0))
-                           .n(at(s.OrderCountAR, i, 0))
-                           .text(at(s.NPCPlanAuditNameAR, i, std::string())));
-            }
-            for (int st = 0; st < stars; ++st) {
-                co_await scr_ServerWorkBudget(g);
-                if (s.PlayerKnownStarAR.get(i, st, false))
-                    put(o, Line(o, MasterRecord::KnownStar).n(p).n(st + 1));
-                if (s.PlayerKnownConnectionsAR.get(i, st, false)) {
-                    put(o, Line(o, MasterRecord::KnownConnections).n(p).n(st + 1));
-                }
-                if (s.PlayerCurrentIntelAR.get(i, st, false)) {
-                    put(o, Line(o, MasterRecord::CurrentIntel).n(p).n(st + 1));
-                }
-            }
-        }
-
-        for (int t = 0; t < w.ShipTypeCount; ++t) {
-            co_await scr_ServerWorkBudget(g);
-            put(o, Line(o, MasterRecord::Ship)
-                       .n(at(w.ShipTypeIDAR, t, t + 1))
-                       .text(at(w.ShipCodeAR, t, std::string()))
-                       .text(at(w.ShipNameAR, t, std::string()))
-                       .n(at(w.ShipRaceIDAR, t, 0))
-                       .n(at(w.ShipEraAR, t, 0))
-                       .text(at(w.ShipModelAR, t, std::string()))
-                       .n(at(w.ShipMovementAR, t, 0))
-                       .n(at(w.ShipHPAR, t, 0))
-                       .n(at(w.ShipDefenseAR, t, 0))
-                       .n(at(w.ShipAttackAR, t, 0))
-                       .n(at(w.ShipCARDAR, t, 0))
-                       .n(at(w.ShipCostAR, t, 0))
-                       .n(at(w.ShipTrueCostAR, t, 0.0)));
-        }
-        for (int r = 0; r < w.RaceCount; ++r) {
-            co_await scr_ServerWorkBudget(g);
-            put(o, Line(o, MasterRecord::Race)
-                       .n(at(w.RaceIDAR, r, r + 1))
-                       .text(at(w.RaceCodeAR, r, std::string()))
-                       .text(at(w.RaceNameAR, r, std::string()))
-                       .b(at(w.RaceSelectableAR, r, false))
-                       .n(at(w.RaceMovementBonusAR, r, 0))
-                       .n(at(w.RaceHPBonusAR, r, 0))
-                       .n(at(w.RaceDefenseBonusAR, r, 0))
-                       .n(at(w.RaceAttackBonusAR, r, 0))
-                       .n(at(w.RaceCARDBonusAR, r, 0))
-                       .n(at(w.RaceScoutingRangeBonusAR, r, 0))
-                       .b(at(w.RaceAllShipsScoutAR, r, false)));
-        }
-
-        for (int st = 0; st < stars; ++st) {
-            co_await scr_ServerWorkBudget(g);
-            const int id = st + 1;
-            put(o, Line(o, MasterRecord::Star)
-                       .n(at(w.StarIDAR, st, id))
-                       .text(at(w.StarNameAR, st, std::string()))
-                       .n(at(w.StarXAR, st, 0.0))
-                       .n(at(w.StarYAR, st, 0.0))
-                       .n(at(w.StarOwnerAR, st, 0))
-                       .n(at(w.StarIncomeAR, st, 0))
-                       .n(at(w.StarUnitsAR, st, 0))
-                       .n(at(w.StarUnitOwnerAR, st, 0))
-                       .n(at(w.StarShipTypeIDAR, st, 0)));
-            for (int t = 0; t < w.ShipTypeCount; ++t) {
-                const int count = w.StarShipCountAR.get(st, t);
-                if (count != 0)
-                    put(o, Line(o, MasterRecord::StarShip)
-                               .n(id)
-                               .n(at(w.ShipTypeIDAR, t, t + 1))
-                               .n(count));
-            }
-            for (int k = 0; k < w.StructureTypeCount; ++k) {
-                if (w.StarStructureAR.get(st, k, false))
-                    put(o, Line(o, MasterRecord::StarStructure).n(id).n(k + 1));
-            }
-            if (size_t(st) < w.ConnectionAR.size()) {
-                const std::vector<int>& links = w.ConnectionAR[size_t(st)];
-                const size_t n =
-                    std::min(links.size(), size_t(std::max(0, at(w.ConnectionCountAR, st, 0))));
-                for (size_t k = 0; k < n; ++k)
-                    put(o, Line(o, MasterRecord::Link).n(id).n(links[k] + 1));
-            }
-        }
-
-        for (int i = 0; i < players; ++i) {
-            co_await scr_ServerWorkBudget(g);
-            const int p = i + 1;
-            const int results = roundStoreRows(s, i, at(s.ResultCountAR, i, 0));
-            const int defences = roundStoreRows(s, i, at(s.DefenseResultCountAR, i, 0));
-            put(o, Line(o, MasterRecord::PlayerLogMeta)
-                       .n(p)
-                       .n(at(s.ResultTurnAR, i, 0))
-                       .n(results)
-                       .n(defences));
-            const int orders = roundStoreRows(s, i, at(s.OrderCountAR, i, 0));
-            for (int r = 0; r < orders; ++r) {
-                co_await scr_ServerWorkBudget(g);
-                const int slot = roundStoreSlot(s, i, r);
-                Line row(o, MasterRecord::Order);
-                row.n(p).n(r);
-                row.fields(s.NetworkOrderAR[size_t(slot)]);
-                put(o, row);
-            }
-            for (int pass = 0; pass < 2; ++pass) {
-                const bool own = pass == 0;
-                const auto& rows = own ? s.NetworkResultAR : s.NetworkDefenseResultAR;
-                const auto& texts =
-                    own ? s.NetworkCombatReplayTextAR : s.NetworkDefenseReplayTextAR;
-                for (int r = 0; r < (own ? results : defences); ++r) {
-                    co_await scr_ServerWorkBudget(g);
-                    const int slot = roundStoreSlot(s, i, r);
-                    Line row(o, own ? MasterRecord::Result : MasterRecord::DefenseResult);
-                    row.n(p).n(r);
-                    row.fields(rows[size_t(slot)]);
-                    put(o, row);
-                    writeReportFleet(o,
-                                     own ? MasterRecord::ResultFleet : MasterRecord::DefenseFleet,
-                                     p, r, slot, own ? s.resultFleets() : s.defenseFleets());
-                    const std::string& replay = texts[size_t(slot)];
-                    if (!replay.empty()) {
-                        put(o,
-                            Line(o, own ? MasterRecord::ResultReplay : MasterRecord::DefenseReplay)
-                                .n(p)
-                                .n(r)
-                                .text(replay));
-                    }
-                }
-            }
-        }
-
-        const int position = std::clamp(sim.CombatDeckPosition, 0, kCombatDeckSize);
-        put(o, Line(o, MasterRecord::CombatState).n(position));
-        if (position < kCombatDeckSize) {
-            for (int k = 0; k < kCombatDeckSize; ++k) {
-                put(o, Line(o, MasterRecord::CombatCard).n(k).n(sim.CombatDeckAR[size_t(k)]));
-            }
-        }
-
+        writeCampaignRecords(o, kind, stamp);
+        co_await writeSeats(g, o, players, stars);
+        co_await writeGalaxy(g, o, stars);
+        co_await writeReports(g, o, players);
+        writeCombatDeck(o);
         intelOk = co_await scr_NPCCombatIntelSave(g);
         if (intelOk) {
             put(o, Line(o, MasterRecord::End));
@@ -393,20 +450,7 @@ Resumable<bool> scr_SaveMaster(Game& g, std::string kind) {
     if (!intelOk) co_return false;
     if (replaceFailed != FileStep::None || !fs.exists(finalPath)) {
         g.platform.log().debug("Checkpoint write failed: " + replaceError);
-        // Name the step that failed: on a full disk it is the write, not the rename.
-        switch (replaceFailed) {
-            case FileStep::OpenTemp:
-                s.SaveLastError = std::string(scr_Text(g, "Could not open ")) + tempPath;
-                break;
-            case FileStep::WriteTemp:
-            case FileStep::FlushTemp:
-            case FileStep::CloseTemp:
-                s.SaveLastError = std::string(scr_Text(g, "Could not write ")) + tempPath;
-                break;
-            default:
-                s.SaveLastError = std::string(scr_Text(g, "Could not finalize ")) + finalPath;
-                break;
-        }
+        s.SaveLastError = replaceFailureText(g, replaceFailed, tempPath, finalPath);
         co_return false;
     }
 

@@ -13,33 +13,12 @@
 # an error. Waits on conditions with deadlines, never on fixed sleeps.
 # Usage: directory_game_window.sh PROGRAM ACCOUNT_SERVICE SAVES_CHECK [SHOT_FOLDER]; the shots
 # are copied to the folder when one is given. Skipped (77) where Xvfb is not installed.
-set -u
-bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+. "$(dirname "$0")/window_run.sh" "$1"
 service=$2
 check=$3
-shots=${4:-}
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-command -v Xvfb >/dev/null || { echo "Xvfb missing: skipped"; exit 77; }
-work=$(mktemp -d)
-xpid= spid= dpid= apid= bpid=
-stop() {
-  [ -n "$1" ] && kill -TERM "$1" 2>/dev/null && wait "$1" 2>/dev/null
-}
-keep_shots() {
-  if [ -n "$shots" ]; then mkdir -p "$shots" && cp "$work"/ann/*.png "$work"/bo/*.png "$shots"/ 2>/dev/null; fi
-}
-cleanup() {
-  stop "$apid"; stop "$bpid"; stop "$dpid"; stop "$spid"; stop "$xpid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {  # fail WHY [FILE...]: names the reason and shows the programs' own lines
-  echo "$1"
-  keep_shots
-  for f in "${@:2}"; do echo "--- $f"; grep -av '^QVNet' "$f" 2>/dev/null | tail -n 40; done
-  exit 1
-}
+shot_dir=${4:-}
+spid= dpid= apid= bpid=
+stop_programs() { stop "$apid"; stop "$bpid"; stop "$dpid"; stop "$spid"; }
 logs=("$work/ann.log" "$work/bo.log" "$work/directory.log")
 # until_file PATTERN SECONDS PID: waits for a file matching the glob while PID runs.
 until_file() {
@@ -80,7 +59,6 @@ finished() {
 }
 
 source "$here/directory_services.sh"
-display_start
 # The account service with one account per player, and the directory, each on a loopback port
 # of its own; the directory is started again on the same port.
 account_service Ann_Pilot Bo_Pilot
@@ -130,14 +108,9 @@ desktop() {
     ${again:+-e "/^# The account's name:/,/^# The end of the account's name./d"} \
     "$here/directory_game_signin.txt" > "$work/$name-run.txt"
   cat "$script" >> "$work/$name-run.txt"
-  cd "$work/$name" && exec env DISPLAY="$display" HOME="$work/$name/home" \
-    XDG_DATA_HOME="$work/$name/home" QUORVANE_DATA_ROOT="$work/$name" \
-    QUORVANE_FONT_DIR="$root/assets" QUORVANE_WINDOW_SIZE=1280x720 \
-    QUORVANE_INPUT_SCRIPT="$work/$name-run.txt" \
-    QUORVANE_GAME_HOST="127.0.0.1:$port" QUORVANE_LOCAL_ACCOUNT_SERVICE="$url" \
-    SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
-    LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$root/tools/lsan_system.supp" \
-    timeout 1500 "$bin" >>"$work/$name.log" 2>&1
+  program "$name" "$work/$name-run.txt" 1500 HOME="$work/$name/home" \
+    XDG_DATA_HOME="$work/$name/home" QUORVANE_GAME_HOST="127.0.0.1:$port" \
+    QUORVANE_LOCAL_ACCOUNT_SERVICE="$url" SDL_AUDIODRIVER=dummy >>"$work/$name.log" 2>&1
 }
 
 # The creator publishes first, so the second player finds the galaxy in the list.

@@ -20,62 +20,11 @@
 # conditions with deadlines, never on fixed sleeps. Skipped (77) where Xvfb is not installed.
 # Screenshots are kept when QV_SHOT_DIR names a folder.
 #   game_window.sh QUORVANE SAVES_CHECK
-set -u
-bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+. "$(dirname "$0")/window_run.sh" "$1"
 check=${2:-}
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-command -v Xvfb >/dev/null || { echo "Xvfb missing: skipped"; exit 77; }
-work=$(mktemp -d)
 who_all="host guest1 guest2"
 runs="host guest1 guest1-again guest2 host-again"  # each program run's log, as it is named
-declare -A pid=()
-xpid=
-cleanup() {
-  for who in "${!pid[@]}"; do
-    p=${pid[$who]:-}
-    [ -n "$p" ] && kill -TERM "$p" 2>/dev/null && wait "$p" 2>/dev/null
-  done
-  [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-keep_shots() {
-  if [ -n "${QV_SHOT_DIR:-}" ]; then
-    for who in $who_all; do cp "$work/$who"/*.png "$QV_SHOT_DIR"/ 2>/dev/null; done
-  fi
-}
-fail() {  # fail WHY: names the reason and shows every run's own lines
-  echo "$1"
-  keep_shots
-  for log in "$work"/*.log; do
-    echo "--- $(basename "$log"):"
-    grep -av '^QVNet' "$log" 2>/dev/null | tail -n 40
-  done
-  exit 1
-}
-alive() { kill -0 "${pid[$1]}" 2>/dev/null; }
-# wait_for WHY SECONDS CONDITION...: polls CONDITION until it holds; every program must live.
-wait_for() {
-  local why=$1 limit=$2
-  shift 2
-  local deadline=$((SECONDS + limit))
-  until "$@"; do
-    for who in "${!pid[@]}"; do
-      [ -n "${pid[$who]}" ] && ! alive "$who" && fail "the $who ended before $why"
-    done
-    [ $SECONDS -ge $deadline ] && fail "not within $limit s: $why"
-    sleep 0.2
-  done
-}
 shot_exists() { [ -s "$work/$1/$2" ]; }
-
-# A display of its own.
-. "$here/window_display.sh"
-window_display
-
-# A listening port of its own, so parallel runs and a real host on 6510 never meet.
-port=$((20000 + RANDOM % 20000))
 
 # script WHO NAME FILE... [-- SED...]: the program's whole script, FILEs in turn, filled in
 # for the program; written as WHO.txt, or as $out.txt when out is set (a second run's).
@@ -110,25 +59,16 @@ script guest2 Cid game_guest.txt game_rounds.txt game_reconnect.txt -- \
   -e "s/^@COLOUR@\$/$(keys Right 3)/" -e "/^@APPROVE@\$/d" -e "/^@AFTER@\$/d"
 out=host-again script host Ann game_host_restart.txt
 
-for who in $who_all; do
-  mkdir -p "$work/$who"
-  # The lobby's and the map's tips are their own tests; here they would hold the controls.
-  printf '[Tutorials]\nEnabled=0\n' >"$work/$who/HalvexSettings.ini"
-done
+# The lobby's and the map's tips are their own tests; here they would hold the controls.
+tips_off $who_all
 # run WHO [ENV...]: the program with its own data root and script ($out.txt when out is
-# set, logging to $out.log), in the background. The job execs into the time limit, which
-# passes a SIGTERM on to the program; with limit set empty it execs into the program itself,
-# for a SIGKILL that must reach it.
-limit=(timeout 2700)
+# set, logging to $out.log), in the background, within limit ("-": none, for a SIGKILL that
+# must reach the program itself).
+limit=2700
 run() {
   local who=$1 as=${out:-$1}
   shift
-  (cd "$work/$who" && exec env DISPLAY="$display" HOME="$work/$who" XDG_DATA_HOME="$work/$who" \
-    QUORVANE_DATA_ROOT="$work/$who" QUORVANE_FONT_DIR="$root/assets" \
-    QUORVANE_WINDOW_SIZE=1280x720 QUORVANE_INPUT_SCRIPT="$work/$as.txt" \
-    SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software "$@" \
-    LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$root/tools/lsan_system.supp" \
-    "${limit[@]}" "$bin") >"$work/$as.log" 2>&1 &
+  (program "$who" "$work/$as.txt" "$limit" "$@") >"$work/$as.log" 2>&1 &
   pid[$who]=$!
 }
 # stop WHO SIGNAL: ends the program and waits for it.
@@ -138,7 +78,6 @@ stop() {
   pid[$1]=
 }
 stored() { [ -n "$(find "$work/host" -path "*/Host/Turn$1/Master_BeginningState.hxl")" ]; }
-listening() { grep -q ":$(printf '%04X' "$port") 00000000:0000 0A" /proc/net/tcp /proc/net/tcp6 2>/dev/null; }
 host_ready() { listening && shot_exists host game-host-ready.png; }
 
 run host QUORVANE_LISTEN_PORT="$port"
@@ -146,9 +85,9 @@ run host QUORVANE_LISTEN_PORT="$port"
 # every seat arrive unready and then turn ready, in turn.
 wait_for "the host was listening and ready in its lobby" 300 host_ready
 # The first guest is killed, so its pid must be the program's own; the deadlines bound it.
-limit=()
+limit=-
 run guest1
-limit=(timeout 2700)
+limit=2700
 wait_for "the host saw the first guest ready" 600 shot_exists host game-host-guest1.png
 run guest2
 wait_for "the host saw both guests ready" 600 shot_exists host game-host-guests.png

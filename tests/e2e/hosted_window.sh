@@ -9,74 +9,25 @@
 # script expects and does not find fails the run, named in the log. Waits on conditions with
 # deadlines, never on fixed sleeps. Skipped (77) where Xvfb is not installed. Screenshots are
 # kept when QV_SHOT_DIR names a folder.
-set -u
-bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-command -v Xvfb >/dev/null || { echo "Xvfb missing: skipped"; exit 77; }
-work=$(mktemp -d)
-xpid=
-hpid=
-gpid=
-cleanup() {
-  [ -n "$gpid" ] && kill -TERM "$gpid" 2>/dev/null && wait "$gpid" 2>/dev/null
-  [ -n "$hpid" ] && kill -TERM "$hpid" 2>/dev/null && wait "$hpid" 2>/dev/null
-  [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-keep_shots() {
-  if [ -n "${QV_SHOT_DIR:-}" ]; then
-    cp "$work"/host/*.png "$work"/guest/*.png "$QV_SHOT_DIR"/ 2>/dev/null
-  fi
-}
-fail() {  # fail WHY: names the reason and shows both programs' own lines
-  echo "$1"
-  keep_shots
-  for who in host guest; do
-    echo "--- $who:"
-    grep -av '^QVNet' "$work/$who.log" 2>/dev/null | tail -n 40
-  done
-  exit 1
-}
+. "$(dirname "$0")/window_run.sh" "$1"
+hpid= gpid=
+stop_programs() { stop "$gpid"; stop "$hpid"; }
 
-# A display of its own.
-. "$here/window_display.sh"
-window_display
-
-# A listening port of its own, so parallel runs and a real host on 6510 never meet.
-port=$((20000 + RANDOM % 20000))
-
-mkdir -p "$work/host" "$work/guest"
-for d in host guest; do
-  # The lobby's and the map's tips are their own tests; here they would hold the controls.
-  printf '[Tutorials]\nEnabled=0\n' > "$work/$d/HalvexSettings.ini"
-done
+# The lobby's and the map's tips are their own tests; here they would hold the controls.
+tips_off host guest
 sed "s/@PORT@/$port/g" "$here/hosted_guest.txt" > "$work/guest.txt"
-run() {  # run NAME SCRIPT [ENV...], in a shell of its own: it becomes the program
-  local name=$1 script=$2
-  shift 2
-  cd "$work/$name" && exec env DISPLAY="$display" HOME="$work/$name" XDG_DATA_HOME="$work/$name" \
-    QUORVANE_DATA_ROOT="$work/$name" QUORVANE_FONT_DIR="$root/assets" \
-    QUORVANE_WINDOW_SIZE=1280x720 QUORVANE_INPUT_SCRIPT="$script" \
-    SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software "$@" \
-    LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$root/tools/lsan_system.supp" \
-    timeout 900 "$bin"
-}
-run host "$here/hosted_host.txt" QUORVANE_LISTEN_PORT="$port" >"$work/host.log" 2>&1 &
+(program host "$here/hosted_host.txt" 900 QUORVANE_LISTEN_PORT="$port") >"$work/host.log" 2>&1 &
 hpid=$!
 
 # The guest starts once the host listens and is ready in its lobby (it writes this shot then),
 # so the host's lobby sees the guest's seat arrive unready and then turn ready.
-hexport=$(printf '%04X' "$port")
 deadline=$((SECONDS + 300))
-until grep -q ":$hexport 00000000:0000 0A" /proc/net/tcp /proc/net/tcp6 2>/dev/null &&
-  [ -s "$work/host/hosted-host-ready.png" ]; do
+until listening && [ -s "$work/host/hosted-host-ready.png" ]; do
   kill -0 "$hpid" 2>/dev/null || fail "the host ended before it was ready in its lobby"
   [ $SECONDS -ge $deadline ] && fail "the host was not listening and ready within 300 s"
   sleep 0.2
 done
-run guest "$work/guest.txt" >"$work/guest.log" 2>&1 &
+(program guest "$work/guest.txt" 900) >"$work/guest.log" 2>&1 &
 gpid=$!
 
 # Both play round 1; each writes its round-2 shot once it sees round 2 with its report.

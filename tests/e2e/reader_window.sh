@@ -5,40 +5,12 @@
 # run, named in the log. Waits on conditions with deadlines, never on fixed sleeps.
 # Skipped (77) where Xvfb is not installed. Screenshots are kept when QV_SHOT_DIR names a
 # folder.
-set -u
-bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-command -v Xvfb >/dev/null || { echo "Xvfb missing: skipped"; exit 77; }
-work=$(mktemp -d)
-xpid=
-cleanup() {
-  [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A display of its own.
-. "$here/window_display.sh"
-window_display
-
-# A listening port of its own, so parallel runs and a real host on 6510 never meet.
-port=$((20000 + RANDOM % 20000))
-
-mkdir -p "$work/data" "$work/home"
+. "$(dirname "$0")/window_run.sh" "$1"
 # Tips are their own test; here they would cover the screens the script walks through.
-printf '[Tutorials]\nEnabled=0\n' > "$work/data/HalvexSettings.ini"
-(cd "$work" && env DISPLAY="$display" HOME="$work/home" XDG_DATA_HOME="$work/home" \
-  QUORVANE_DATA_ROOT="$work/data" QUORVANE_FONT_DIR="$root/assets" \
-  QUORVANE_WINDOW_SIZE=1280x720 QUORVANE_INPUT_SCRIPT="$here/reader_window.txt" \
-  QUORVANE_LISTEN_PORT="$port" SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
-  LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$root/tools/lsan_system.supp" \
-  timeout 300 "$bin") >"$work/reader.log" 2>&1
+tips_off reader
+(program reader "$here/reader_window.txt" 300 QUORVANE_LISTEN_PORT="$port") >"$work/reader.log" 2>&1
 rc=$?
-if [ -n "${QV_SHOT_DIR:-}" ]; then cp "$work"/*.png "$QV_SHOT_DIR"/ 2>/dev/null; fi
-if [ "$rc" -ne 0 ]; then
-  echo "the reader run ended with $rc:"; cat "$work/reader.log"; exit 1
-fi
-grep -qF "Input script: played to its end" "$work/reader.log" ||
-  { echo "the script did not play to its end:"; cat "$work/reader.log"; exit 1; }
+keep_shots
+[ "$rc" -eq 0 ] || fail "the reader run ended with $rc:" "$work/reader.log"
+played "$work/reader.log" || fail "the script did not play to its end:" "$work/reader.log"
 echo "reader window: the quick Menu button opened the menu, F1 the help, Esc closed them"

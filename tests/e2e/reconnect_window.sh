@@ -11,37 +11,16 @@
 # checkpoint and the guest's newest cache must open again, and no log may hold an error. Waits on conditions with deadlines, never on
 # fixed sleeps. Skipped (77) where Xvfb is not installed. Screenshots are kept when
 # QV_SHOT_DIR names a folder.
-set -u
-bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-command -v Xvfb >/dev/null || { echo "Xvfb missing: skipped"; exit 77; }
-work=$(mktemp -d)
-xpid=
-hpid=
-gpid=
-cleanup() {
-  [ -n "$gpid" ] && kill -TERM "$gpid" 2>/dev/null && wait "$gpid" 2>/dev/null
-  [ -n "$hpid" ] && kill -TERM "$hpid" 2>/dev/null && wait "$hpid" 2>/dev/null
-  [ -n "$xpid" ] && kill -TERM "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/window_run.sh" "$1"
+hpid= gpid=
+stop_programs() { stop "$gpid"; stop "$hpid"; }
+# The shots, and the logs and the list of every file the programs left.
 keep_shots() {
   if [ -n "${QV_SHOT_DIR:-}" ]; then
     cp "$work"/host/*.png "$work"/guest/*.png "$QV_SHOT_DIR"/ 2>/dev/null
     cp "$work"/*.log "$QV_SHOT_DIR"/ 2>/dev/null
     (cd "$work" && find host guest -type f | sort) > "$QV_SHOT_DIR/files.txt"
   fi
-}
-fail() {  # fail WHY: names the reason and shows the programs' own lines
-  echo "$1"
-  keep_shots
-  for log in "$work"/*.log; do
-    echo "--- $(basename "$log"):"
-    grep -av '^QVNet' "$log" 2>/dev/null | tail -n 40
-  done
-  exit 1
 }
 # await PID SECONDS WHAT CHECK...: until CHECK holds, while PID runs, within SECONDS.
 await() {
@@ -56,21 +35,10 @@ await() {
 shown() { [ -s "$1" ]; }  # a shot the program wrote
 stored() { [ -n "$(find "$work/host" -path "*/Host/Turn$1/Master_BeginningState.hxl")" ]; }
 
-# A display of its own.
-. "$here/window_display.sh"
-window_display
-
-# A listening port of its own, so parallel runs and a real host on 6510 never meet.
-port=$((20000 + RANDOM % 20000))
-hexport=$(printf '%04X' "$port")
-listening() { grep -q ":$hexport 00000000:0000 0A" /proc/net/tcp /proc/net/tcp6 2>/dev/null; }
 back() { listening && shown "$1"; }  # the host listens and has written the shot
 
-mkdir -p "$work/host" "$work/guest"
-for d in host guest; do
-  # The lobby's and the map's tips are their own tests; here they would hold the controls.
-  printf '[Tutorials]\nEnabled=0\n' > "$work/$d/HalvexSettings.ini"
-done
+# The lobby's and the map's tips are their own tests; here they would hold the controls.
+tips_off host guest
 # Round 1 is hosted_window.sh's, without the host's final hold and the guest's quit.
 without_last() {  # without_last SCRIPT LINE: the script less its last line, which must be LINE
   [ "$(tail -n 1 "$1")" = "$2" ] || { echo "$1 no longer ends with \"$2\""; exit 1; }
@@ -80,31 +48,21 @@ without_last() {  # without_last SCRIPT LINE: the script less its last line, whi
   > "$work/host.txt" || exit 1
 { without_last "$here/hosted_guest.txt" "quit" | sed "s/@PORT@/$port/g"
   cat "$here/reconnect_guest.txt"; } > "$work/guest.txt" || exit 1
-# run NAME SCRIPT [ENV...] &: the program on NAME's data root playing SCRIPT. The background
-# job execs each step into the next, so its pid is the time limit's, which passes a SIGTERM on
-# to the program; with limit set empty it is the program's own, for a SIGKILL that must reach
-# it. (Always run in the background: it execs away the shell it runs in.)
-limit=(timeout 900)
-run() {
-  local name=$1 script=$2
-  shift 2
-  cd "$work/$name" && exec env DISPLAY="$display" HOME="$work/$name" \
-    XDG_DATA_HOME="$work/$name" QUORVANE_DATA_ROOT="$work/$name" \
-    QUORVANE_FONT_DIR="$root/assets" QUORVANE_WINDOW_SIZE=1280x720 \
-    QUORVANE_INPUT_SCRIPT="$script" SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software "$@" \
-    LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$root/tools/lsan_system.supp" \
-    "${limit[@]}" "$bin"
-}
+# run NAME SCRIPT [ENV...] &: the program on NAME's data root playing SCRIPT, within limit
+# ("-": none, for a SIGKILL that must reach the program itself). Always run in the background:
+# it execs away the shell it runs in.
+limit=900
+run() { program "$1" "$2" "$limit" "${@:3}"; }
 run host "$work/host.txt" QUORVANE_LISTEN_PORT="$port" >"$work/host.log" 2>&1 &
 hpid=$!
 
 # The guest starts once the host listens and is ready in its lobby.
 await "$hpid" 300 "the host listened, ready in its lobby" back "$work/host/hosted-host-ready.png"
 # This guest is killed, so its pid must be the program's own; the test's deadlines bound it.
-limit=()
+limit=-
 run guest "$work/guest.txt" >"$work/guest.log" 2>&1 &
 gpid=$!
-limit=(timeout 900)
+limit=900
 
 # (a) The guest drafts round 2 and is killed before it submits; its draft is on disk.
 await "$gpid" 900 "the guest drafted round 2" shown "$work/guest/reconnect-guest-drafted.png"

@@ -203,19 +203,178 @@ void SdlPlatform::pushKey(const InputScriptStep& s) {
     }
 }
 
-bool SdlPlatform::scriptFrame(FrameCallbacks& cb) {
-    using K = InputScriptStep::Kind;
-    auto pushButton = [this](bool down, int x, int y) {
+void SdlPlatform::pushButton(bool down, int x, int y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(window_);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+void SdlPlatform::pushText(std::string_view all) {
+    // An event holds a few bytes of text: longer text goes as several events, cut between
+    // characters, as a keyboard would type it.
+    for (size_t at = 0; at < all.size();) {
         SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = SDL_GetWindowID(window_);
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
+        size_t n = std::min(all.size() - at, sizeof e.text.text - 1);
+        while (n > 1 && at + n < all.size() &&
+               (static_cast<unsigned char>(all[at + n]) & 0xC0) == 0x80)
+            --n;
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = SDL_GetWindowID(window_);
+        std::memcpy(e.text.text, all.data() + at, n);
+        e.text.text[n] = '\0';
         SDL_PushEvent(&e);
-    };
+        at += n;
+    }
+}
+
+SdlPlatform::StepEnd SdlPlatform::holdUntil(const InputScriptStep& s, bool met,
+                                            const std::string& missing) {
+    if (met) {
+        expectWaited_ = 0;
+        return StepEnd::Next;
+    }
+    if (expectWaited_ >= s.frames) {
+        failScript(s, missing + " within " + std::to_string(s.frames) + " frames");
+        return StepEnd::Stop;
+    }
+    ++expectWaited_;
+    --scriptAt_;
+    return StepEnd::Frame;
+}
+
+SdlPlatform::StepEnd SdlPlatform::dragStep(const InputScriptStep& s) {
+    // One pointer event a frame, so the game sees the press, each move with the button held,
+    // and the release in turn.
+    double fx = 0, fy = 0, tx = 0, ty = 0;
+    const double w = drawing_->windowWidth(), h = drawing_->windowHeight();
+    scriptPlacePoint(s.from, w, h, fx, fy);
+    scriptPlacePoint(s.to, w, h, tx, ty);
+    toPoints(fx, fy);
+    toPoints(tx, ty);
+    const int at = dragFrame_;
+    if (at <= kDragFrames) {
+        const double k = double(at) / kDragFrames;
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(window_);
+        e.motion.state = at > 0 ? SDL_BUTTON_LMASK : 0;
+        e.motion.x = static_cast<int>(std::lround(fx + (tx - fx) * k));
+        e.motion.y = static_cast<int>(std::lround(fy + (ty - fy) * k));
+        SDL_PushEvent(&e);
+        if (at == 0) pushButton(true, e.motion.x, e.motion.y);
+        ++dragFrame_;
+        --scriptAt_;
+    } else {
+        pushButton(false, static_cast<int>(std::lround(tx)), static_cast<int>(std::lround(ty)));
+        dragFrame_ = 0;
+    }
+    return StepEnd::Frame;
+}
+
+SdlPlatform::StepEnd SdlPlatform::clickStep(const InputScriptStep& s, FrameCallbacks& cb) {
+    double x = 0, y = 0;
+    if (s.kind == InputScriptStep::Kind::Click) {
+        buttons_.clear();
+        if (cb.visibleButtons) cb.visibleButtons(buttons_);
+        int found = 0;
+        const int at = scriptButton(buttons_, s.text, drawing_->windowWidth(),
+                                    drawing_->windowHeight(), found);
+        if (found != 1) {
+            failScript(s, (found == 0 ? std::string("no visible button")
+                                      : std::to_string(found) + " visible buttons") +
+                              " labelled \"" + s.text + "\"");
+            return StepEnd::Stop;
+        }
+        const VisibleButton& hit = buttons_[static_cast<size_t>(at)];
+        x = hit.x + hit.width / 2;
+        y = hit.y + hit.height / 2;
+    } else if (!cb.starPoint || !cb.starPoint(s.text, x, y) || !(x >= 0) || !(y >= 0) ||
+               !(x < drawing_->windowWidth()) || !(y < drawing_->windowHeight())) {
+        failScript(s, "no map star \"" + s.text + "\" in the window");
+        return StepEnd::Stop;
+    }
+    toPoints(x, y);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(window_);
+    e.motion.x = static_cast<int>(x);
+    e.motion.y = static_cast<int>(y);
+    SDL_PushEvent(&e);
+    pushButton(true, e.motion.x, e.motion.y);
+    releasePending_ = true;
+    releaseX_ = e.motion.x;
+    releaseY_ = e.motion.y;
+    return StepEnd::Frame;
+}
+
+SdlPlatform::StepEnd SdlPlatform::playStep(const InputScriptStep& s, FrameCallbacks& cb) {
+    using K = InputScriptStep::Kind;
+    SDL_Event e{};
+    switch (s.kind) {
+        case K::Wait:
+            if (s.frames <= 0) return StepEnd::Next;
+            scriptWait_ = s.frames - 1;
+            return StepEnd::Frame;
+        case K::Move:
+            e.type = SDL_MOUSEMOTION;
+            e.motion.windowID = SDL_GetWindowID(window_);
+            e.motion.x = s.x;
+            e.motion.y = s.y;
+            SDL_PushEvent(&e);
+            return StepEnd::Next;
+        case K::Press:
+        case K::Release:
+            pushButton(s.kind == K::Press, s.x, s.y);
+            return StepEnd::Next;
+        case K::Key:
+            pushKey(s);
+            return StepEnd::Next;
+        case K::Text:
+            pushText(s.text);
+            return StepEnd::Next;
+        case K::Shot:
+            drawing_->requestScreenshot(s.text);
+            return StepEnd::Next;
+        case K::Expect:
+            // What the last frame drew; the step holds the script until it is seen.
+            return holdUntil(s, drawing_->drewText(s.text),
+                             "no drawn text contains \"" + s.text + "\"");
+        case K::Await: {
+            std::error_code ec;
+            return holdUntil(s, std::filesystem::exists(s.text, ec), "no file \"" + s.text + "\"");
+        }
+        case K::Wheel:
+            // One notch a frame: the game reads the wheel once per frame.
+            e.type = SDL_MOUSEWHEEL;
+            e.wheel.windowID = SDL_GetWindowID(window_);
+            e.wheel.y = s.y;
+            e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+            SDL_PushEvent(&e);
+            if (++wheelTurned_ < s.frames) {
+                --scriptAt_;
+            } else {
+                wheelTurned_ = 0;
+            }
+            return StepEnd::Frame;
+        case K::Drag:
+            return dragStep(s);
+        case K::Click:
+        case K::ClickStar:
+            return clickStep(s, cb);
+        case K::Quit:
+            scriptAt_ = script_.size();
+            return StepEnd::Stop;
+    }
+    return StepEnd::Next;
+}
+
+bool SdlPlatform::scriptFrame(FrameCallbacks& cb) {
     if (scriptWait_ > 0) {
         --scriptWait_;
         return true;
@@ -229,152 +388,12 @@ bool SdlPlatform::scriptFrame(FrameCallbacks& cb) {
         return true;
     }
     while (scriptAt_ < script_.size()) {
-        const InputScriptStep& s = script_[scriptAt_++];
-        SDL_Event e{};
-        switch (s.kind) {
-            case K::Wait:
-                if (s.frames > 0) {
-                    scriptWait_ = s.frames - 1;
-                    return true;
-                }
+        switch (playStep(script_[scriptAt_++], cb)) {
+            case StepEnd::Next:
                 break;
-            case K::Move:
-                e.type = SDL_MOUSEMOTION;
-                e.motion.windowID = SDL_GetWindowID(window_);
-                e.motion.x = s.x;
-                e.motion.y = s.y;
-                SDL_PushEvent(&e);
-                break;
-            case K::Press:
-            case K::Release:
-                pushButton(s.kind == K::Press, s.x, s.y);
-                break;
-            case K::Key:
-                pushKey(s);
-                break;
-            case K::Text: {
-                // An event holds a few bytes of text: longer text goes as several events,
-                // cut between characters, as a keyboard would type it.
-                const std::string_view all = s.text;
-                for (size_t at = 0; at < all.size();) {
-                    size_t n = std::min(all.size() - at, sizeof e.text.text - 1);
-                    while (n > 1 && at + n < all.size() &&
-                           (static_cast<unsigned char>(all[at + n]) & 0xC0) == 0x80)
-                        --n;
-                    e = SDL_Event{};
-                    e.type = SDL_TEXTINPUT;
-                    e.text.windowID = SDL_GetWindowID(window_);
-                    std::memcpy(e.text.text, all.data() + at, n);
-                    e.text.text[n] = '\0';
-                    SDL_PushEvent(&e);
-                    at += n;
-                }
-                break;
-            }
-            case K::Shot:
-                drawing_->requestScreenshot(s.text);
-                break;
-            case K::Expect:
-                // What the last frame drew; the step holds the script until it is seen.
-                if (drawing_->drewText(s.text)) {
-                    expectWaited_ = 0;
-                    break;
-                }
-                if (expectWaited_ >= s.frames)
-                    return failScript(s, "no drawn text contains \"" + s.text + "\" within " +
-                                             std::to_string(s.frames) + " frames");
-                ++expectWaited_;
-                --scriptAt_;
+            case StepEnd::Frame:
                 return true;
-            case K::Await: {
-                std::error_code ec;
-                if (std::filesystem::exists(s.text, ec)) {
-                    expectWaited_ = 0;
-                    break;
-                }
-                if (expectWaited_ >= s.frames)
-                    return failScript(s, "no file \"" + s.text + "\" within " +
-                                             std::to_string(s.frames) + " frames");
-                ++expectWaited_;
-                --scriptAt_;
-                return true;
-            }
-            case K::Wheel:
-                // One notch a frame: the game reads the wheel once per frame.
-                e.type = SDL_MOUSEWHEEL;
-                e.wheel.windowID = SDL_GetWindowID(window_);
-                e.wheel.y = s.y;
-                e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-                SDL_PushEvent(&e);
-                if (++wheelTurned_ < s.frames) {
-                    --scriptAt_;
-                } else {
-                    wheelTurned_ = 0;
-                }
-                return true;
-            case K::Drag: {
-                // One pointer event a frame, so the game sees the press, each move with the
-                // button held, and the release in turn.
-                double fx = 0, fy = 0, tx = 0, ty = 0;
-                const double w = drawing_->windowWidth(), h = drawing_->windowHeight();
-                scriptPlacePoint(s.from, w, h, fx, fy);
-                scriptPlacePoint(s.to, w, h, tx, ty);
-                toPoints(fx, fy);
-                toPoints(tx, ty);
-                const int at = dragFrame_;
-                if (at <= kDragFrames) {
-                    const double k = double(at) / kDragFrames;
-                    e.type = SDL_MOUSEMOTION;
-                    e.motion.windowID = SDL_GetWindowID(window_);
-                    e.motion.state = at > 0 ? SDL_BUTTON_LMASK : 0;
-                    e.motion.x = static_cast<int>(std::lround(fx + (tx - fx) * k));
-                    e.motion.y = static_cast<int>(std::lround(fy + (ty - fy) * k));
-                    SDL_PushEvent(&e);
-                    if (at == 0) pushButton(true, e.motion.x, e.motion.y);
-                    ++dragFrame_;
-                    --scriptAt_;
-                } else {
-                    pushButton(false, static_cast<int>(std::lround(tx)),
-                               static_cast<int>(std::lround(ty)));
-                    dragFrame_ = 0;
-                }
-                return true;
-            }
-            case K::Click:
-            case K::ClickStar: {
-                double x = 0, y = 0;
-                if (s.kind == K::Click) {
-                    buttons_.clear();
-                    if (cb.visibleButtons) cb.visibleButtons(buttons_);
-                    int found = 0;
-                    const int at = scriptButton(buttons_, s.text, drawing_->windowWidth(),
-                                                drawing_->windowHeight(), found);
-                    if (found != 1)
-                        return failScript(
-                            s, (found == 0 ? std::string("no visible button")
-                                           : std::to_string(found) + " visible buttons") +
-                                   " labelled \"" + s.text + "\"");
-                    const VisibleButton& hit = buttons_[static_cast<size_t>(at)];
-                    x = hit.x + hit.width / 2;
-                    y = hit.y + hit.height / 2;
-                } else if (!cb.starPoint || !cb.starPoint(s.text, x, y) || !(x >= 0) || !(y >= 0) ||
-                           !(x < drawing_->windowWidth()) || !(y < drawing_->windowHeight())) {
-                    return failScript(s, "no map star \"" + s.text + "\" in the window");
-                }
-                toPoints(x, y);
-                e.type = SDL_MOUSEMOTION;
-                e.motion.windowID = SDL_GetWindowID(window_);
-                e.motion.x = static_cast<int>(x);
-                e.motion.y = static_cast<int>(y);
-                SDL_PushEvent(&e);
-                pushButton(true, e.motion.x, e.motion.y);
-                releasePending_ = true;
-                releaseX_ = e.motion.x;
-                releaseY_ = e.motion.y;
-                return true;
-            }
-            case K::Quit:
-                scriptAt_ = script_.size();
+            case StepEnd::Stop:
                 return false;
         }
     }

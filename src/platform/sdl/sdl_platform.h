@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/frame_loop.h"
@@ -52,6 +53,17 @@ class SdlPlatform : public HeadlessPlatform {
     bool failScript(const InputScriptStep& s, const std::string& why);
     // Pushes a key's press and release with its modifiers held around it.
     void pushKey(const InputScriptStep& s);
+    // What a step leaves the script to do: go on to the next step, end this frame (the step
+    // is played, or holds the script until a later frame), or end the script.
+    enum class StepEnd { Next, Frame, Stop };
+    StepEnd playStep(const InputScriptStep& s, FrameCallbacks& callbacks);
+    // A step that holds the script until `met`, for at most its frames.
+    StepEnd holdUntil(const InputScriptStep& s, bool met, const std::string& missing);
+    StepEnd dragStep(const InputScriptStep& s);
+    StepEnd clickStep(const InputScriptStep& s, FrameCallbacks& callbacks);
+    void pushButton(bool down, int x, int y);
+    // Typed text as text events, cut between characters where it is longer than one holds.
+    void pushText(std::string_view text);
     // Window points for a position in window pixels.
     void toPoints(double& x, double& y) const;
 
