@@ -139,9 +139,7 @@ void wireGame(Game& g) {
 
 std::vector<SeamState> wiringSeamStates(const Game& g) {
     std::vector<SeamState> out;
-    auto add = [&out](const char* name, bool set, bool unbuilt = false) {
-        out.push_back({name, set, unbuilt});
-    };
+    auto add = [&out](const char* name, bool set) { out.push_back({name, set}); };
     const NetworkSeams& n = g.ServerController.NetworkSeamsSet;
     add("NetworkSeams::scr_ServerWorldBusy", bool(n.scr_ServerWorldBusy));
     add("NetworkSeams::scr_DirectoryDefer", bool(n.scr_DirectoryDefer));

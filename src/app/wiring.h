@@ -8,12 +8,10 @@ struct Game;
 // Sets every seam and message handler of a new Game; before its controllers are created.
 void wireGame(Game& g);
 
-// One seam member by name and whether it is set; `unbuilt` marks a member whose operation
-// belongs to a part of the program not built yet (it stays empty).
+// One seam member by name and whether it is set.
 struct SeamState {
     std::string name;
     bool set = false;
-    bool unbuilt = false;
 };
 // Every seam member of the Game, for the test that each role's application sets them all.
 std::vector<SeamState> wiringSeamStates(const Game& g);

@@ -241,7 +241,7 @@ std::string stageLabel(GalaxyStage stage) {
 
 }  // namespace
 
-bool scr_GalaxyStartupActive(Game& g) {
+bool scr_GalaxyStartupActive(const Game& g) {
     return g.global.GalaxyStartup.active;
 }
 

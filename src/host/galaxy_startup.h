@@ -11,7 +11,7 @@ inline constexpr int64_t kGalaxyStartupSliceUs = 8000;
 inline constexpr int kGalaxyStartupAttempts = 3;
 inline constexpr int kGalaxyStartupWaitFrames = 2;
 
-bool scr_GalaxyStartupActive(Game& g);
+bool scr_GalaxyStartupActive(const Game& g);
 // True when a start-up was begun or one already runs; false when refused (the reason, if
 // any, on the status line).
 bool scr_GalaxyStartupBegin(Game& g, const std::string& command, int lobby = -1);

@@ -11,9 +11,9 @@
 #include "screens/ingame/hud.h"
 #include "screens/ingame/overlays.h"
 #include "screens/ingame/plan_your_turn.h"
-#include "screens/panel_chain.h"
 #include "screens/reader/reader_draw.h"
 #include "screens/replay/turn_replay_draw.h"
+#include "screens/screen_table.h"
 #include "screens/title/startup_presentation.h"
 #include "screens/tutorials/tutorial_popup.h"
 #include "ui/button_drawing.h"
@@ -162,8 +162,7 @@ const std::array<GuiFrameStepRow, static_cast<size_t>(GuiFrameStep::Count)>& gui
 }
 
 bool guiFrameRun(const GuiFrame& f, GuiFrameStep step) {
-    const GuiFrameStepFn fn = kSteps[static_cast<size_t>(step)].run;
-    return fn != nullptr && fn(f);
+    return kSteps[static_cast<size_t>(step)].run(f);
 }
 
 GuiFrameValues guiFrameValues(const Game& g, bool combatReplayOpen) {
@@ -275,7 +274,7 @@ GuiFrameReport scr_UIGuiDraw(const Game& g, Drawing& d, PlateSlots& plates) {
 
     drawBackdrops(f);
     frameHeaderDraw(f);
-    report.panel = panelChainDraw(f);
+    report.panel = screenDraw(f);
     // A full-window page takes every tap, so the buttons it hides are not drawn beneath it.
     const bool page = guiFrameCoversWorld(g);
     const bool covered = planPanelUnderOrdersReport(g);

@@ -47,8 +47,8 @@ struct GuiFrame {
     std::array<int, kUIPlateSlotCount> variant{};
 };
 
-// A step of the frame that a later screen fills: true when it drew (or, for the two replay
-// rows, when that viewer exists). A row without a function counts as false.
+// A step of the frame that its own screen draws: true when it drew (or, for the two replay
+// rows, when that viewer exists).
 using GuiFrameStepFn = bool (*)(const GuiFrame&);
 struct GuiFrameStepRow {
     std::string_view name;
@@ -68,7 +68,7 @@ enum class GuiFrameStep {
     Count
 };
 const std::array<GuiFrameStepRow, static_cast<size_t>(GuiFrameStep::Count)>& guiFrameSteps();
-// Runs the step's row; false for an empty row.
+// Runs the step's row.
 bool guiFrameRun(const GuiFrame& f, GuiFrameStep step);
 
 // What the frame drew, for its caller and for tests.
@@ -76,7 +76,7 @@ struct GuiFrameReport {
     // The early exit that ended the frame ("GalaxyStartup", "StartupPresentation",
     // "TurnReplay", "SeatApproval", "PairingPanel"), or "" when the frame ran whole.
     std::string_view exit;
-    // The main-panel chain's row that was chosen ("" after an early exit).
+    // The screen whose main panel was drawn ("" after an early exit).
     std::string_view panel;
     // The frame came as far as the seat approval step, so a waiting claim is shown.
     bool approvalStepReached = false;

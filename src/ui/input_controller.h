@@ -3,6 +3,7 @@
 // the colour menu read the per-frame tap fields.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One thing the input step sent: a client command, a session command, a dialog's action or a
@@ -45,6 +46,8 @@ struct obj_InputController {
     // This frame's wheel, read once between the tutorial and sign-in layers.
     bool WheelUp = false;
     bool WheelDown = false;
+    // The modal layer that took this frame's input ("" when none did and the map and keys had it).
+    std::string_view InputLayerTaken;
     // What this frame's step sent, in order; emptied at the start of every step.
     std::vector<InputSent> SentThisStep;
 };

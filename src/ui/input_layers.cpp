@@ -8,7 +8,12 @@
 #include "game.h"
 #include "host/galaxy_startup.h"
 #include "host/seat_proof_gate.h"
+#include "screens/lobby/colour_menu.h"
+#include "screens/reader/galaxy_welcome.h"
+#include "screens/reader/reader_input.h"
 #include "screens/replay/combat_replay.h"
+#include "screens/replay/turn_replay.h"
+#include "screens/screen_table.h"
 #include "screens/tutorials/tutorial_popup.h"
 #include "text/utf8.h"
 #include "ui/input_step.h"
@@ -17,31 +22,35 @@
 namespace {
 
 struct InputLayer {
-    const char* name;
+    std::string_view name;
     // Runs before the condition is tested, whenever the chain reaches this row.
     void (*before)(Game&);
-    bool (*active)(Game&);
-    // Null: the screen that answers this input is not built yet; the layer still takes it.
+    // Only asks: whether the layer is offered this frame's input.
+    bool (*active)(const Game&);
+    // Acts on the input; null for a layer that only swallows it.
     void (*handle)(Game&);
     // Whether the layer lets go of a map press before it handles the input.
     bool releasesMap;
     bool endsStep;
+    // For a layer that may decline what it is offered: acts, and true when it took the frame
+    // (the step then ends); false lets the chain go on.
+    bool (*take)(Game&) = nullptr;
 };
 
-bool pressed(Game& g, Key k) {
+bool pressed(const Game& g, Key k) {
     return inputPressed(g, k);
 }
-bool held(Game& g, Key k) {
+bool held(const Game& g, Key k) {
     return inputHeld(g, k);
 }
-bool tapped(Game& g) {
+bool tapped(const Game& g) {
     return g.InputController.UITapActivated;
 }
-bool enterWithoutAlt(Game& g) {
+bool enterWithoutAlt(const Game& g) {
     return pressed(g, Key::Enter) && !held(g, Key::Alt);
 }
 
-bool padPressed(Game& g, PadButton b) {
+bool padPressed(const Game& g, PadButton b) {
     for (const GamepadInput& pad : inputFrame(g).gamepads)
         if (pad.pressedNow(b)) return true;
     return false;
@@ -76,7 +85,7 @@ void tapOneOf(Game& g, const std::array<const char*, N>& commands, bool buttonVa
 }
 
 // 1. The local seat dropped out of the running game.
-bool eliminationPending(Game& g) {
+bool eliminationPending(const Game& g) {
     return g.ClientController.EliminationReturnPending;
 }
 void eliminationReturn(Game& g) {
@@ -85,7 +94,7 @@ void eliminationReturn(Game& g) {
 }
 
 // 2. Alt+Enter: the window may have changed; lay out at once.
-bool altEnter(Game& g) {
+bool altEnter(const Game& g) {
     return held(g, Key::Alt) && pressed(g, Key::Enter);
 }
 void relayoutNow(Game& g) {
@@ -93,7 +102,7 @@ void relayoutNow(Game& g) {
 }
 
 // 3. Ctrl+Q closes from every screen.
-bool ctrlQ(Game& g) {
+bool ctrlQ(const Game& g) {
     return held(g, Key::Ctrl) && pressed(g, Key::Q);
 }
 void closeGame(Game& g) {
@@ -101,16 +110,16 @@ void closeGame(Game& g) {
 }
 
 // 4. The galaxy start-up swallows everything else.
-bool galaxyStartup(Game& g) {
+bool galaxyStartup(const Game& g) {
     return scr_GalaxyStartupActive(g);
 }
 
 // 5. The intro and the title screens.
-bool presentation(Game& g) {
+bool presentation(const Game& g) {
     return g.global.StartupPresentationPhase < 2;
 }
 
-bool titlePressSignal(Game& g) {
+bool titlePressSignal(const Game& g) {
     const InputFrame& f = inputFrame(g);
     if (f.anyKeyPressed || f.anyMouseButtonPressed || f.pointer[0].pressed) return true;
     for (const GamepadInput& pad : f.gamepads)
@@ -118,7 +127,7 @@ bool titlePressSignal(Game& g) {
     return false;
 }
 
-int titleStepSignal(Game& g) {
+int titleStepSignal(const Game& g) {
     const bool back = pressed(g, Key::Left) || pressed(g, Key::Up) ||
                       padPressed(g, PadButton::DpadLeft) || padPressed(g, PadButton::DpadUp);
     const bool on = pressed(g, Key::Right) || pressed(g, Key::Down) ||
@@ -181,21 +190,21 @@ void titleInput(Game& g) {
 }
 
 // 6 and 7. The replay viewers.
-bool combatReplayOpen(Game& g) {
+bool combatReplayOpen(const Game& g) {
     return g.CombatReplay.Exists;
 }
-bool turnReplayOpen(Game& g) {
+bool turnReplayOpen(const Game& g) {
     return g.TurnReplay.Exists;
 }
 
 // 8. The victory panel and its final report.
-bool victoryOpen(Game& g) {
+bool victoryOpen(const Game& g) {
     return g.ClientController.VictoryOpen;
 }
 void victoryInput(Game& g) {
     obj_ClientController& c = g.ClientController;
     if (c.VictoryReportOpen && c.TurnLogOpen) {
-        (void)kInputUnbuilt.ReaderInput(g);
+        (void)scr_ReaderInput(g);
         if (!c.TurnLogOpen) clientPanelClose(c, ClientPanel::VictoryReport);
         return;
     }
@@ -204,7 +213,7 @@ void victoryInput(Game& g) {
     } else if (pressed(g, Key::Esc)) {
         inputCommand(g, "VictoryMainMenu");
     } else if (tapped(g)) {
-        const VictoryButtons b = kInputUnbuilt.VictoryGeometry(g);
+        const VictoryButtons b = scr_VictoryGeometry(g);
         const double x = g.InputController.PointerX, y = g.InputController.PointerY;
         if (x < b.x || x >= b.x + b.width) return;
         if (y >= b.reportY && y < b.reportY + b.height)
@@ -216,17 +225,17 @@ void victoryInput(Game& g) {
 
 // 9. The galaxy welcome: its check runs on every frame that gets this far.
 void galaxyWelcomeCheck(Game& g) {
-    (void)kInputUnbuilt.GalaxyWelcomeCheck(g);
+    (void)scr_GalaxyWelcomeCheck(g);
 }
-bool galaxyWelcomeOpen(Game& g) {
+bool galaxyWelcomeOpen(const Game& g) {
     return g.UIController.ReaderKind == 13;
 }
 void galaxyWelcomeInput(Game& g) {
-    (void)kInputUnbuilt.ReaderInput(g);
+    (void)scr_ReaderInput(g);
 }
 
 // 10. The lobby's first tutorial; it never ends the step, so the tutorial layer takes over.
-bool lobbyTutorialEligible(Game& g) {
+bool lobbyTutorialEligible(const Game& g) {
     return scr_LobbyTutorialEligible(g);
 }
 void lobbyTutorial(Game& g) {
@@ -235,7 +244,7 @@ void lobbyTutorial(Game& g) {
 }
 
 // 11. The host's approval of a seat's first device.
-bool seatApproval(Game& g) {
+bool seatApproval(const Game& g) {
     return scr_PrivateSeatApprovalRequest(g) != nullptr;
 }
 void seatApprovalInput(Game& g) {
@@ -256,7 +265,7 @@ void seatApprovalInput(Game& g) {
 }
 
 // 12. The host's device pairing panel.
-bool pairingPanel(Game& g) {
+bool pairingPanel(const Game& g) {
     return g.ServerController.PrivatePairPanel;
 }
 void pairingInput(Game& g) {
@@ -275,7 +284,7 @@ void pairingInput(Game& g) {
 }
 
 // 13. The tutorial pop-up.
-bool tutorialOpen(Game& g) {
+bool tutorialOpen(const Game& g) {
     return g.UIController.TutorialOpen;
 }
 void tutorialInput(Game& g) {
@@ -318,8 +327,8 @@ void loginAction(Game& g, const char* action) {
     (void)scr_AccountLoginCommand(g, action, 0);
     inputCalled(g, "login", action);
 }
-bool signInOpen(Game& g) {
-    return g.ClientController.AccountLoginOpen;
+bool signInOpen(const Game& g) {
+    return screenShows(g, "SignInDialog");
 }
 void signInInput(Game& g) {
     const obj_ClientController& c = g.ClientController;
@@ -339,16 +348,16 @@ void signInInput(Game& g) {
 }
 
 // 15. Shift+4 opens the cheat menu, except while a text is being typed.
-bool cheatToggle(Game& g) {
-    return !g.ClientController.TextEntryOpen && held(g, Key::Shift) && pressed(g, Key::Digit4);
+bool cheatToggle(const Game& g) {
+    return !textPromptShows(g) && held(g, Key::Shift) && pressed(g, Key::Digit4);
 }
 void toggleCheats(Game& g) {
     inputCommand(g, "ToggleCheats");
 }
 
 // 16. The cheat menu.
-bool cheatMenuOpen(Game& g) {
-    return g.ClientController.CheatMenuOpen;
+bool cheatMenuOpen(const Game& g) {
+    return screenShows(g, "CheatMenu");
 }
 void cheatMenuInput(Game& g) {
     const obj_ClientController& c = g.ClientController;
@@ -369,9 +378,13 @@ void cheatMenuInput(Game& g) {
     (void)inputTapButton(g);
 }
 
-// 17. The reader panel takes the frame when its own input says so.
+// 17. The reader panel is offered every frame that gets this far and takes it when its own
+// input says so.
+bool always(const Game&) {
+    return true;
+}
 bool readerTakes(Game& g) {
-    const bool took = kInputUnbuilt.ReaderInput(g);
+    const bool took = scr_ReaderInput(g);
     g.InputController.ReaderConsumed = took;
     return took;
 }
@@ -381,8 +394,8 @@ void textAction(Game& g, const char* action) {
     (void)scr_TextEntryCommand(g, action, 0);
     inputCalled(g, "text", action);
 }
-bool textEntryOpen(Game& g) {
-    return g.ClientController.TextEntryOpen;
+bool textEntryOpen(const Game& g) {
+    return screenShows(g, "TextEntry");
 }
 void textEntryInput(Game& g) {
     auto& d = g.ClientController;
@@ -396,12 +409,12 @@ void textEntryInput(Game& g) {
 }
 
 // 19. The lobby's colour menu.
-bool colourMenuOpen(Game& g) {
+bool colourMenuOpen(const Game& g) {
     return g.ClientController.ColorSelectOpen;
 }
 
 // 20. The galaxy options help.
-bool galaxyHelpOpen(Game& g) {
+bool galaxyHelpOpen(const Game& g) {
     return g.UIController.GalaxyOptionsHelpOpen;
 }
 void galaxyHelpInput(Game& g) {
@@ -416,7 +429,7 @@ constexpr InputLayer kLayers[] = {
     {"galaxy start-up", nullptr, galaxyStartup, nullptr, true, true},
     {"intro and title", nullptr, presentation, titleInput, true, true},
     {"combat replay", nullptr, combatReplayOpen, scr_CombatReplayInput, true, true},
-    {"turn replay", nullptr, turnReplayOpen, kInputUnbuilt.TurnReplayInput, true, true},
+    {"turn replay", nullptr, turnReplayOpen, scr_TurnReplayInput, true, true},
     {"victory", nullptr, victoryOpen, victoryInput, true, true},
     {"galaxy welcome", galaxyWelcomeCheck, galaxyWelcomeOpen, galaxyWelcomeInput, true, true},
     {"lobby tutorial", nullptr, lobbyTutorialEligible, lobbyTutorial, false, false},
@@ -426,9 +439,9 @@ constexpr InputLayer kLayers[] = {
     {"sign-in dialog", readWheel, signInOpen, signInInput, false, true},
     {"cheat menu toggle", nullptr, cheatToggle, toggleCheats, true, true},
     {"cheat menu", nullptr, cheatMenuOpen, cheatMenuInput, true, true},
-    {"reader panel", nullptr, readerTakes, nullptr, false, true},
+    {"reader panel", nullptr, always, nullptr, false, true, readerTakes},
     {"text entry", nullptr, textEntryOpen, textEntryInput, false, true},
-    {"colour menu", nullptr, colourMenuOpen, kInputUnbuilt.ColorMenuInput, true, true},
+    {"colour menu", nullptr, colourMenuOpen, scr_ColorMenuInput, true, true},
     {"galaxy options help", nullptr, galaxyHelpOpen, galaxyHelpInput, true, true},
 };
 static_assert(std::size(kLayers) == 20);
@@ -436,12 +449,17 @@ static_assert(std::size(kLayers) == 20);
 }  // namespace
 
 bool inputModalLayers(Game& g) {
+    g.InputController.InputLayerTaken = {};
     for (const InputLayer& layer : kLayers) {
         if (layer.before) layer.before(g);
         if (!layer.active(g)) continue;
         if (layer.releasesMap) g.InputController.MapCaptured = false;
         if (layer.handle) layer.handle(g);
-        if (layer.endsStep) return true;
+        if (layer.take && !layer.take(g)) continue;
+        if (layer.endsStep) {
+            g.InputController.InputLayerTaken = layer.name;
+            return true;
+        }
     }
     return false;
 }

@@ -13,7 +13,7 @@ namespace {
 // A press that strays farther than this from where it began is no tap.
 constexpr double kTapTolerance = 14;
 
-double guiScale(Game& g) {
+double guiScale(const Game& g) {
     const Drawing* d = g.platform.drawing();
     return d != nullptr ? d->guiScale() : 1;
 }
@@ -56,19 +56,19 @@ void scr_InputControllerCreate(Game& g) {
     g.InputController = obj_InputController{};
 }
 
-const InputFrame& inputFrame(Game& g) {
+const InputFrame& inputFrame(const Game& g) {
     return g.platform.input().frame();
 }
-bool inputPressed(Game& g, Key k) {
+bool inputPressed(const Game& g, Key k) {
     return inputFrame(g).keyPressed(k);
 }
-bool inputHeld(Game& g, Key k) {
+bool inputHeld(const Game& g, Key k) {
     return inputFrame(g).keyHeld(k);
 }
-double inputPointerX(Game& g, int i) {
+double inputPointerX(const Game& g, int i) {
     return inputFrame(g).pointer[size_t(i)].x / guiScale(g);
 }
-double inputPointerY(Game& g, int i) {
+double inputPointerY(const Game& g, int i) {
     return inputFrame(g).pointer[size_t(i)].y / guiScale(g);
 }
 

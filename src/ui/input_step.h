@@ -4,12 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "devtools/developer_commands.h"
 #include "platform/input.h"
-#include "screens/lobby/colour_menu.h"
-#include "screens/reader/galaxy_welcome.h"
-#include "screens/reader/reader_input.h"
-#include "screens/replay/turn_replay.h"
 
 struct Game;
 
@@ -27,33 +22,13 @@ struct VictoryButtons {
 // buttons; the victory overlay draws from the same rectangles.
 VictoryButtons scr_VictoryGeometry(Game& g);
 
-// Operations of screens and tools not built yet. Each stays null until its owner exists; the
-// layer or key that needs one then still takes its frame and does nothing more.
-struct InputUnbuiltOps {
-    void (*TurnReplayInput)(Game&) = scr_TurnReplayInput;
-    // True when it opened the welcome.
-    bool (*GalaxyWelcomeCheck)(Game&) = nullptr;
-    // The reader panel's input; true when it took the frame.
-    bool (*ReaderInput)(Game&) = scr_ReaderInput;
-    VictoryButtons (*VictoryGeometry)(Game&) = nullptr;
-    void (*ColorMenuInput)(Game&) = scr_ColorMenuInput;
-    // A host in development mode: F8 checks first strikes and crippling shots, F5 times a
-    // large galaxy, F12 logs a mixed-fleet combat.
-    void (*TestAsteroidBaseFirstStrike)(Game&) = devKeyFirstStrikeCheck;
-    void (*TestCripplingShots)(Game&) = devKeyCripplingCheck;
-    void (*ScalabilityTests)(Game&) = devKeyScaleCheck;
-    void (*TestMixedFleetCombatLog)(Game&) = devKeyMixedCombatTrace;
-};
-inline constexpr InputUnbuiltOps kInputUnbuilt{.GalaxyWelcomeCheck = scr_GalaxyWelcomeCheck,
-                                               .VictoryGeometry = scr_VictoryGeometry};
-
 // What the two halves of the step share.
-const InputFrame& inputFrame(Game& g);
-bool inputPressed(Game& g, Key k);
-bool inputHeld(Game& g, Key k);
+const InputFrame& inputFrame(const Game& g);
+bool inputPressed(const Game& g, Key k);
+bool inputHeld(const Game& g, Key k);
 // Pointer i in GUI units.
-double inputPointerX(Game& g, int i);
-double inputPointerY(Game& g, int i);
+double inputPointerX(const Game& g, int i);
+double inputPointerY(const Game& g, int i);
 // A client command, then the layout again when it changed a screen.
 void inputCommand(Game& g, std::string_view verb, double value = 0, double extra = 0);
 // A session command of the host, outside the dispatcher.

@@ -13,10 +13,10 @@
 #include "screens/directory/directory_client.h"
 #include "screens/ingame/plan_your_turn.h"
 #include "screens/ingame/turn_log.h"
-#include "screens/layout_chain.h"
 #include "screens/lobby/colour_menu.h"
 #include "screens/lobby/lobby_layout.h"
 #include "screens/reader/reader_draw.h"
+#include "screens/screen_table.h"
 #include "screens/session/campaign_chooser.h"
 #include "screens/session/host_setup.h"
 #include "screens/session/join_mode.h"
@@ -58,11 +58,7 @@ const std::array kSteps{
 
 void runSteps(Game& g, LayoutPhase phase) {
     for (const LayoutStep& s : kSteps)
-        if (s.phase == phase && s.run != nullptr) s.run(g);
-}
-
-bool textEntryOpen(const Game& g) {
-    return g.ClientController.TextEntryOpen;
+        if (s.phase == phase) s.run(g);
 }
 
 // The slide moves by the time the frame start handed over; later passes of the same frame
@@ -93,8 +89,8 @@ void layoutConditions(Game& g) {
     const bool directoryLobby =
         s.DirectoryClientActive && s.DirectoryClientInLobby && s.DirectoryClientSnapshotReady;
     ui.CompactLobbyHeader =
-        c.SessionPhase == 0 && !textEntryOpen(g) && (seatInNewGalaxy || directoryLobby);
-    ui.LargeEntryLayout = ui.MenuSize == 2 && (c.AccountLoginOpen || textEntryOpen(g));
+        c.SessionPhase == 0 && !textPromptShows(g) && (seatInNewGalaxy || directoryLobby);
+    ui.LargeEntryLayout = ui.MenuSize == 2 && (c.AccountLoginOpen || textPromptShows(g));
     ui.TitleHierarchyLayout = g.global.StartupTitleHierarchyActive && !ui.CompactLobbyHeader;
 }
 
@@ -342,7 +338,7 @@ void scr_UpdateLayout(Game& g) {
     layoutConditions(g);
 
     ui.MainMapActions = false;
-    const LayoutChainRow& screen = layoutChain()[static_cast<size_t>(layoutChainPick(g))];
+    const ScreenRow& screen = screenPick(g);
     ui.LayoutScreen = screen.name;
     if (screen.layout != nullptr) screen.layout(g);
     if (g.ClientController.ColorSelectOpen) runSteps(g, LayoutPhase::ColorPickerButtons);

@@ -40,7 +40,6 @@ enum class LayoutPhase {
 struct LayoutStep {
     LayoutPhase phase;
     std::string_view name;
-    // Null until its screen is built; the pass skips it.
     void (*run)(Game& g);
 };
 

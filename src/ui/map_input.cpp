@@ -7,6 +7,7 @@
 #include "client/order_queue.h"
 #include "client/purchase_draft.h"
 #include "client/star_selection.h"
+#include "devtools/developer_commands.h"
 #include "game.h"
 #include "ui/input_step.h"
 
@@ -356,18 +357,16 @@ void keyboardTable(Game& g) {
     if (pressed(g, Key::F7)) inputSession(g, "Start");
     const bool devHost = s.DevelopmentMode && s.NetworkMode == 1;
     auto runCheck = [&g](void (*op)(Game&), const char* name) {
-        if (!op) return;
         op(g);
         inputCalled(g, name, "");
     };
     if (devHost && pressed(g, Key::F8)) {
-        runCheck(kInputUnbuilt.TestAsteroidBaseFirstStrike, "scr_TestAsteroidBaseFirstStrike");
-        runCheck(kInputUnbuilt.TestCripplingShots, "scr_TestCripplingShots");
+        runCheck(devKeyFirstStrikeCheck, "scr_TestAsteroidBaseFirstStrike");
+        runCheck(devKeyCripplingCheck, "scr_TestCripplingShots");
     }
-    if (devHost && pressed(g, Key::F5))
-        runCheck(kInputUnbuilt.ScalabilityTests, "scr_ScalabilityTests");
+    if (devHost && pressed(g, Key::F5)) runCheck(devKeyScaleCheck, "scr_ScalabilityTests");
     if (devHost && pressed(g, Key::F12))
-        runCheck(kInputUnbuilt.TestMixedFleetCombatLog, "scr_TestMixedFleetCombatLog");
+        runCheck(devKeyMixedCombatTrace, "scr_TestMixedFleetCombatLog");
 }
 
 }  // namespace

@@ -98,9 +98,9 @@ TEST(Application, TheTextPromptsOkRunsItsSessionCommand) {
     scr_ApplicationGameEnd(g);
 }
 
-// Every seam is set in each role the program runs in, but for the ones whose owners are not
-// built yet; and the list the test reads is complete (a new member must join it).
-TEST(Application, EveryRoleSetsEverySeamButTheUnbuiltOnes) {
+// Every seam is set in each role the program runs in, and the list the test reads is complete
+// (a new member must join it).
+TEST(Application, EveryRoleSetsEverySeam) {
     const std::vector<std::pair<const char*, const char*>> roles[] = {
         {},
         {{"QUORVANE_DEDICATED_HOST", "1"}, {"QUORVANE_GALAXY_NAME", "Andromeda"}},
@@ -114,7 +114,7 @@ TEST(Application, EveryRoleSetsEverySeamButTheUnbuiltOnes) {
         scr_ApplicationStep(t->game);  // the unattended start of a dedicated role
         const std::string role = env.empty() ? "desktop" : env.back().first;
         for (const SeamState& s : wiringSeamStates(t->game))
-            EXPECT_EQ(s.set, !s.unbuilt) << role << ": " << s.name;
+            EXPECT_TRUE(s.set) << role << ": " << s.name;
         // The dispatcher's table reaches each role's handlers (a profile on a plain host and on
         // both directories, the snapshot on a client).
         for (NetworkRole r :

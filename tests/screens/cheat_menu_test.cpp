@@ -28,7 +28,7 @@ TEST(CheatMenu, FourButtonsInTwoColumnsWithCloseInTheCorner) {
         EXPECT_EQ(u.ButtonYAR[3], 12);
 
         const GuiFrameReport r = t.frame();
-        EXPECT_EQ(r.panel, "Cheats");
+        EXPECT_EQ(r.panel, "CheatMenu");
         EXPECT_LT(t.position("CHEATS"), t.position("Select a cheat. $ or Esc closes this menu."));
         EXPECT_LT(t.position("Select a cheat. $ or Esc closes this menu."),
                   t.position("Resources (+5000)"));

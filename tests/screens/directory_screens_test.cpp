@@ -511,14 +511,14 @@ TEST(DirectoryScreens, PanelsDrawTheHeadingsOfTheirState) {
              t.s().DirectoryDestinationOpen = true;
              t.s().DirectoryClientPurpose = 1;
          },
-         "ChooseServer",
+         "DirectoryDestination",
          {"CREATE GALAXY", "Choose a server"}},
         {"destination, joining",
          [](DirectoryGame& t) {
              t.s().DirectoryDestinationOpen = true;
              t.s().DirectoryClientPurpose = 2;
          },
-         "ChooseServer",
+         "DirectoryDestination",
          {"JOIN A GALAXY", "Choose a server"}},
         {"creating",
          [](DirectoryGame& t) { t.connected(1); },

@@ -7,158 +7,34 @@
 #include <set>
 #include <sstream>
 
-#include "accounts/text_entry_dialog.h"
 #include "app/application.h"
 #include "host/galaxy_startup_state.h"
-#include "screens/panel_chain.h"
+#include "screen_setups.h"
+#include "screens/screen_table.h"
 #include "screens_fixture.h"
+#include "ui/layout_pass.h"
 
 namespace {
 
-struct ChainCase {
-    std::string panel;
-    std::function<void(ScreensGame&)> setUp;
-};
-
-// Each set-up makes its row the first true one; a later row's set-up leaves every earlier
-// condition false.
-const std::vector<ChainCase>& chainCases() {
-    static const std::vector<ChainCase> cases = {
-        {"LargeEntryPanel",
-         [](ScreensGame& t) {
-             t.ui().MenuSize = 2;
-             t.c().AccountLoginOpen = true;
-         }},
-        {"AccountSignIn",
-         [](ScreensGame& t) {
-             t.ui().MenuSize = 1;
-             t.c().AccountLoginOpen = true;
-             textEntryOpen(t.g, "HostName", "Enter your player name (3-24 characters):", "");
-         }},
-        {"TextEntry",
-         [](ScreensGame& t) {
-             t.ui().MenuSize = 1;
-             textEntryOpen(t.g, "HostName", "Enter your player name (3-24 characters):", "");
-         }},
-        // The development screens need their switch as well as their flag.
-        {"ConnectionDiagnostics",
-         [](ScreensGame& t) {
-             t.g.global.TestToolsAvailable = true;
-             t.s().NetworkDiagnosticsOpen = true;
-         }},
-        {"TestTools",
-         [](ScreensGame& t) {
-             t.g.global.TestToolsAvailable = true;
-             t.s().TestToolsOpen = true;
-         }},
-        {"ChooseServer", [](ScreensGame& t) { t.s().DirectoryDestinationOpen = true; }},
-        {"DirectoryClient", [](ScreensGame& t) { t.s().DirectoryClientActive = true; }},
-        {"JoinMode", [](ScreensGame& t) { t.s().JoinModeSelectOpen = true; }},
-        {"HostConnectionSetup", [](ScreensGame& t) { t.s().HostConnectionSetupOpen = true; }},
-        {"HostAction", [](ScreensGame& t) { t.s().HostActionSelectOpen = true; }},
-        {"TestScenarios",
-         [](ScreensGame& t) {
-             t.c().CheatMenuOpen = true;
-             t.c().TestScenarioMenuOpen = true;
-         }},
-        {"Cheats", [](ScreensGame& t) { t.c().CheatMenuOpen = true; }},
-        {"CampaignChooser", [](ScreensGame& t) { t.s().CampaignSelectOpen = true; }},
-        {"Connecting",
-         [](ScreensGame& t) {
-             t.g.global.StartupTitleHierarchyActive = true;
-             t.s().NetworkMode = 2;
-         }},
-        {"MainMenu", [](ScreensGame&) {}},
-        {"DirectoryHostView",
-         [](ScreensGame& t) {
-             t.s().NetworkMode = 1;
-             t.s().DirectoryHostActive = true;
-         }},
-        {"Lobby",
-         [](ScreensGame& t) {
-             // A directory client in its lobby is the lobby, not the directory list.
-             t.s().NetworkMode = 2;
-             t.s().DirectoryClientActive = true;
-             t.ui().LobbyLayoutActive = true;
-         }},
-        {"BuildFleet",
-         [](ScreensGame& t) {
-             t.inPlay();
-             t.c().MoveShipMenuOpen = true;
-             t.c().ChoosingTarget = true;
-         }},
-        {"ChooseDestination",
-         [](ScreensGame& t) {
-             t.inPlay();
-             t.c().ChoosingTarget = true;
-         }},
-        {"PurchaseDrawer",
-         [](ScreensGame& t) {
-             t.inPlay();
-             t.c().PurchaseMenuOpen = true;
-             t.c().TurnLogOpen = true;
-         }},
-        {"TurnLog",
-         [](ScreensGame& t) {
-             t.inPlay();
-             t.c().TurnLogOpen = true;
-             t.c().ResultCount = 2;
-         }},
-        {"TurnLogWithoutResults",
-         [](ScreensGame& t) {
-             t.inPlay();
-             t.c().TurnLogOpen = true;
-         }},
-        {"DedicatedHostView",
-         [](ScreensGame& t) {
-             t.s().NetworkMode = 1;
-             t.s().HostPlayerSlot = -1;
-             t.c().SessionPhase = 1;
-         }},
-        {"PlanYourTurn", [](ScreensGame& t) { t.inPlay(); }},
-    };
-    return cases;
-}
-
-TEST(GuiFrame, TheMainPanelChainPicksTheFirstTrueRowInItsOrder) {
-    const auto& rows = panelChain();
-    const auto& cases = chainCases();
-    // One case per row, in the chain's order: a row moved or lost shows here.
-    ASSERT_EQ(cases.size(), rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        SCOPED_TRACE(cases[i].panel);
-        EXPECT_EQ(rows[i].name, cases[i].panel);
+TEST(GuiFrame, TheMainPanelIsTheScreenTheTablePicks) {
+    // Every row of the table has a set-up, and each set-up draws its screen's panel.
+    std::set<std::string> covered;
+    for (const ScreenSetUp& c : screenSetUps()) {
+        SCOPED_TRACE(c.name);
         ScreensGame t;
-        cases[i].setUp(t);
+        c.setUp(t);
+        scr_UpdateLayout(t.g);
         const GuiFrameReport r = t.frame();
         EXPECT_EQ(r.exit, "");
-        EXPECT_EQ(r.panel, cases[i].panel);
+        EXPECT_EQ(r.panel, c.screen);
+        covered.insert(c.screen);
     }
-    // The rows whose screens are built draw; every other row is a named slot and draws no
-    // stand-in (the purchase drawer draws nothing by design).
-    const std::set<std::string_view> built = {"JoinMode",
-                                              "HostConnectionSetup",
-                                              "HostAction",
-                                              "CampaignChooser",
-                                              "Connecting",
-                                              "MainMenu",
-                                              "DirectoryHostView",
-                                              "LargeEntryPanel",
-                                              "AccountSignIn",
-                                              "TextEntry",
-                                              "ConnectionDiagnostics",
-                                              "TestTools",
-                                              "Cheats",
-                                              "ChooseServer",
-                                              "DirectoryClient",
-                                              "Lobby",
-                                              "TestScenarios",
-                                              "BuildFleet",
-                                              "ChooseDestination",
-                                              "DedicatedHostView",
-                                              "PlanYourTurn"};
-    for (const PanelChainRow& row : rows)
-        EXPECT_EQ(row.draw != nullptr, built.count(row.name) > 0) << row.name;
+    for (const ScreenRow& row : screenTable())
+        EXPECT_EQ(covered.count(std::string(row.name)), 1u) << row.name;
+    // The purchase drawer and the turn log are drawn by the reader panel, not here.
+    for (const ScreenRow& row : screenTable())
+        EXPECT_EQ(row.draw == nullptr, row.name == "PurchaseDrawer" || row.name == "TurnLog")
+            << row.name;
 }
 
 TEST(GuiFrame, WholeWindowViewsEndTheFrameWithEveryPlateHidden) {

@@ -56,7 +56,7 @@ TEST(VictoryOverlay, TheInputHitsTheDrawnButtons) {
     ScreensGame t;
     t.ui().GUIWidth = 1280;
     t.ui().GUIHeight = 720;
-    const VictoryButtons b = kInputUnbuilt.VictoryGeometry(t.g);
+    const VictoryButtons b = scr_VictoryGeometry(t.g);
     EXPECT_DOUBLE_EQ(b.reportY, 454);
     EXPECT_DOUBLE_EQ(b.menuY, 510);
     EXPECT_DOUBLE_EQ(t.ui().VictoryPanelX, 280);

@@ -85,7 +85,7 @@ TEST(InGamePanels, MainMapActionsStandRightAlignedOnThePlateWithSubmitInTheCorne
     InGame t;
     t.layout();
     const obj_UIController& u = t.ui();
-    EXPECT_EQ(u.LayoutScreen, "MainMapActions");
+    EXPECT_EQ(u.LayoutScreen, "PlanYourTurn");
     EXPECT_TRUE(u.MainMapActions);
     EXPECT_EQ(u.ActionPlateTop, 80);
     EXPECT_EQ(u.ButtonStep, 33);

@@ -56,7 +56,7 @@ TEST(PanelText, HeadingAndParagraphLinesStandAlikeOnEveryPreGamePanel) {
              textEntryOpen(t.g, "HostName", "Enter your player name (3-24 characters):", "");
          },
          "PLAYER SETUP", "Enter your player name", 44, 2},
-        {"AccountSignIn",
+        {"SignInDialog",
          [](DialogGame& t) {
              t.c().AccountLoginOpen = true;
              t.c().AccountLoginStatus =

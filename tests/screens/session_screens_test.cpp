@@ -485,7 +485,7 @@ TEST(SessionScreens, SmallPanelsDrawTheirLines) {
     t.s().ServerLobbyUsedAR[5] = true;
     t.s().NetworkMode = 1;
     t.layout();
-    EXPECT_EQ(t.frame().panel, "DirectoryHostView");
+    EXPECT_EQ(t.frame().panel, "DirectoryHost");
     t.expectInOrder({"SERVER DIRECTORY", "2 open Galaxies"}, "directory");
 
     SessionGame menu;

@@ -117,7 +117,7 @@ TEST(SignInPanel, DrawsHeadingEditingLineAndStatusAboveItsButtons) {
     t.c().AccountLoginStatus = "Wrong password.";
     t.c().AccountLoginPassword = "secret";
     t.layout();
-    EXPECT_EQ(t.frame().panel, "AccountSignIn");
+    EXPECT_EQ(t.frame().panel, "SignInDialog");
     EXPECT_EQ(
         t.textsFrom("KESWYN ACCOUNT", 5),
         (std::vector<std::string>{"KESWYN ACCOUNT", "Sign in to your Keswyn account.",
@@ -127,7 +127,7 @@ TEST(SignInPanel, DrawsHeadingEditingLineAndStatusAboveItsButtons) {
 
     t.ui().MenuSize = 2;
     scr_UpdateLayout(t.g);
-    EXPECT_EQ(t.frame().panel, "LargeEntryPanel");
+    EXPECT_EQ(t.frame().panel, "SignInDialog");
     EXPECT_TRUE(t.drew("KESWYN ACCOUNT"));
     EXPECT_TRUE(t.drew("Wrong password."));
 }

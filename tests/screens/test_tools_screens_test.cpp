@@ -144,7 +144,7 @@ TEST(TestToolsScreens, ThePreviewIsTheSignInPanelThatNeverReachesTheService) {
     ASSERT_TRUE(t.c().AccountLoginOpen);
     EXPECT_FALSE(t.s().TestToolsOpen);
     EXPECT_EQ(t.ui().LayoutScreen, "SignInDialog");
-    EXPECT_EQ(t.frame().panel, "AccountSignIn");
+    EXPECT_EQ(t.frame().panel, "SignInDialog");
     t.expectInOrder(
         {"ACCOUNT LOGIN PREVIEW", "This window is not connected to the account service."},
         "preview");
@@ -152,7 +152,7 @@ TEST(TestToolsScreens, ThePreviewIsTheSignInPanelThatNeverReachesTheService) {
     // The large menu size draws the dialog in its large panel, under the same heading.
     t.ui().MenuSize = 2;
     t.layout();
-    EXPECT_EQ(t.frame().panel, "LargeEntryPanel");
+    EXPECT_EQ(t.frame().panel, "SignInDialog");
     EXPECT_TRUE(t.drew("ACCOUNT LOGIN PREVIEW"));
     EXPECT_FALSE(t.drew("KESWYN ACCOUNT"));
     t.ui().MenuSize = 1;

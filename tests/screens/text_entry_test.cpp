@@ -168,7 +168,7 @@ TEST(TextEntryPanel, TheLargeMenuSizeDrawsTheLargeEntryPanelInstead) {
                   "New galaxy host address (optional :port):", std::string(200, 'w'));
     scr_UpdateLayout(t.g);
     const GuiFrameReport r = t.frame();
-    EXPECT_EQ(r.panel, "LargeEntryPanel");
+    EXPECT_EQ(r.panel, "TextEntry");
     EXPECT_TRUE(t.drew("PLAYER SETUP"));
     // "..." and the end of the text with the cursor, in the black box across the panel (12 +
     // 8 to 1280 - 20, 40 to 96 below the top at (720 - 512) / 2); the prompt on the status row.

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <functional>
 
-#include "screens/layout_chain.h"
 #include "screens/reader/reader_geometry.h"
 #include "ui/layout_grid.h"
 #include "ui/navigation_roles.h"
@@ -311,19 +310,19 @@ TEST(LayoutPass, GalaxyStartupEmptiesTheListAndHoldsTheGeometry) {
 TEST(LayoutPass, ChainPicksTheFirstScreenThatShows) {
     LayoutGame u;
     u.frame(16000);
-    EXPECT_EQ(u.g.UIController.LayoutScreen, "Lobby");
+    EXPECT_EQ(u.g.UIController.LayoutScreen, "MainMenu");
     u.playing();
     u.g.ClientController.TurnLogOpen = true;
     u.frame(16000);
     EXPECT_EQ(u.g.UIController.LayoutScreen, "TurnLog");
     u.g.ClientController.ChoosingTarget = true;
     u.frame(16000);
-    EXPECT_EQ(u.g.UIController.LayoutScreen, "ChoosingTarget");
+    EXPECT_EQ(u.g.UIController.LayoutScreen, "ChooseDestination");
     u.g.ClientController.AccountLoginOpen = true;
     u.g.ServerController.CampaignSelectOpen = true;
     u.frame(16000);
     EXPECT_EQ(u.g.UIController.LayoutScreen, "SignInDialog");
-    EXPECT_EQ(layoutChain().back().name, "MainMapActions");
+    EXPECT_EQ(u.g.UIController.LayoutScreen, "SignInDialog");
 }
 
 TEST(LayoutPass, CampaignChooserScrollsTheChoiceIntoView) {

@@ -217,26 +217,35 @@ void scrolling(Ctx& k) {
     k.scrollBy(0);
 }
 
-}  // namespace
+// What a piece of the reader's input decided: the frame is taken, left to the layers below,
+// or the next piece goes on.
+enum class Step { Took, Declined, GoOn };
 
-bool scr_ReaderInput(Game& g) {
-    scr_ReaderQuickGeometry(g);
+Step answer(bool took) {
+    return took ? Step::Took : Step::Declined;
+}
+
+// Before any panel control: a release still blocked, the prompt, a panel that no longer fits
+// its state, and the shipyard's own input.
+Step gate(Game& g) {
     obj_UIController& ui = g.UIController;
-    obj_InputController& in = g.InputController;
-    const InputFrame& f = inputFrame(g);
     if (ui.ReaderBlockRelease) {
-        if (!f.pointer[0].held) ui.ReaderBlockRelease = false;
-        return true;
+        if (!inputFrame(g).pointer[0].held) ui.ReaderBlockRelease = false;
+        return Step::Took;
     }
-    if (g.ClientController.TextEntryOpen) return false;
-    if (readerReconcile(g, true)) return true;
+    if (g.ClientController.TextEntryOpen) return Step::Declined;
+    if (readerReconcile(g, true)) return Step::Took;
     if (ui.ReaderKind == 11) {
         const auto shipyard = readerKindSlots().shipyardInput;
-        return shipyard == nullptr || shipyard(g);
+        return answer(shipyard == nullptr || shipyard(g));
     }
+    return Step::GoOn;
+}
 
-    Ctx k{g, ui, g.ClientController, inputPointerX(g, 0), inputPointerY(g, 0), in.UITapActivated};
-    bool opened = false;
+// F1 (help), the quick Menu button and I or the quick Inventory button; `opened` tells whether
+// one of them opened a panel this frame.
+Step opening(Ctx& k, bool& opened) {
+    obj_UIController& ui = k.ui;
     if (k.key(Key::F1) && ui.ReaderKind != 12 && ui.ReaderKind != 13) {
         k.open(2);
         opened = true;
@@ -258,61 +267,165 @@ bool scr_ReaderInput(Game& g) {
         ui.ReaderStar = star;
         if (star < 1 || star > c.StarCount) {
             readerClose(ui);
-            return false;
+            return Step::Declined;
         }
         ui.ReaderScroll = 0;
         opened = true;
     }
-    if (ui.ReaderKind == 0) return false;
+    return ui.ReaderKind == 0 ? Step::Declined : Step::GoOn;
+}
 
-    if (ui.ReaderKind == 5) {
-        scr_ReaderGeometry(g);
-        if (ui.PurchaseDrawerProgress < 1) return true;
-        if (k.x >= 0 && k.x < ui.ReaderLeft && k.y >= ui.MapTop && k.y < ui.GUIHeight &&
-            !k.key(Key::E) && !k.key(Key::Y))
-            return false;
+// The purchase drawer while it slides, and the map beside it, which keeps its own input.
+Step drawerEdge(Ctx& k) {
+    obj_UIController& ui = k.ui;
+    if (ui.ReaderKind != 5) return Step::GoOn;
+    scr_ReaderGeometry(k.g);
+    if (ui.PurchaseDrawerProgress < 1) return Step::Took;
+    if (k.x >= 0 && k.x < ui.ReaderLeft && k.y >= ui.MapTop && k.y < ui.GUIHeight &&
+        !k.key(Key::E) && !k.key(Key::Y))
+        return Step::Declined;
+    return Step::GoOn;
+}
+
+// The purchase drawer's era, payment and Enter controls.
+bool drawerControls(Ctx& k) {
+    obj_UIController& ui = k.ui;
+    if ((k.key(Key::E) ||
+         k.tapIn(ui.ReaderEraX, ui.ReaderEraY, ui.ReaderEraWidth, ui.ReaderEraHeight)) &&
+        ui.ReaderEraCommand == "PurchaseEra") {
+        k.command("PurchaseEra");
+        return true;
     }
-    in.MapCaptured = false;
-    if (opened) return true;
-    if (ui.ReaderKind == 5 && k.key(Key::Y)) {
-        k.open(11);
+    if (ui.ReaderPaymentWidth > 0 &&
+        k.tapIn(ui.ReaderPaymentX, ui.ReaderPaymentY, ui.ReaderPaymentWidth, ui.ReaderEraHeight)) {
+        k.command("TogglePurchasePayment");
+        return true;
+    }
+    if (k.c.PurchaseCategory == 0 && k.key(Key::Enter)) {
+        k.command("CommitPurchaseShip", 0);
+        return true;
+    }
+    return false;
+}
+
+// The current orders report's keys and its tab rows.
+bool reportControls(Ctx& k) {
+    obj_UIController& ui = k.ui;
+    if (k.key(Key::O)) {
+        readerClose(ui);
         ui.ReaderBlockRelease = true;
         return true;
     }
+    if (k.key(Key::Delete)) {
+        k.command("ReportRemoveOrder");
+        return true;
+    }
+    if (k.tapRow(ui.ReaderTabsY, ui.ReaderTabsHeight)) {
+        k.command("MergeCombatOrders");
+        return true;
+    }
+    if (k.tapRow(ui.ReaderGroupY, ui.ReaderTabsHeight)) {
+        if (k.leftHalf())
+            k.command("MergeCombatOrders", 1);
+        else
+            std::fill(k.c.CombatMergeSelectedAR.begin(), k.c.CombatMergeSelectedAR.end(), false);
+        return true;
+    }
+    if (k.tapRow(ui.ReaderMergeY, ui.ReaderTabsHeight)) {
+        k.command(k.leftHalf() ? "ReportRemoveOrder" : "ReportCycleRoute");
+        return true;
+    }
+    return false;
+}
 
+// The quick menu's five rows.
+void quickMenuRows(Ctx& k) {
+    obj_UIController& ui = k.ui;
+    for (int row = 0; row < 5; ++row) {
+        if (!k.tapRow(ui.ReaderMenuY + row * ui.ReaderMenuStep, ui.ReaderMenuHeight)) continue;
+        if (row == 0) k.command("PrivatePairOpen");
+        if (row == 1) k.open(2);
+        if (row == 2) k.command("RestartGame");
+        if (row == 3) k.command("CloseGame");
+        if (row == 4 && k.c.LocalPlayerID > 0) k.command("WithdrawControl");
+        break;
+    }
+}
+
+// The turn log's previous and next round, by tab or arrow; true when a tab was tapped.
+bool turnLogPaging(Ctx& k) {
+    obj_UIController& ui = k.ui;
+    if (k.tapRow(ui.ReaderTabsY, ui.ReaderTabsHeight)) {
+        k.command(k.leftHalf() ? "PreviousTurnLog" : "NextTurnLog");
+        ui.ReaderScroll = 0;
+        return true;
+    }
+    if (k.key(Key::Left) || k.key(Key::Right)) {
+        k.command(k.key(Key::Left) ? "PreviousTurnLog" : "NextTurnLog");
+        ui.ReaderScroll = 0;
+    }
+    return false;
+}
+
+// The four tabs of the star panels and of the drawer; true when one was tapped.
+bool panelTabs(Ctx& k, int kind) {
+    obj_UIController& ui = k.ui;
+    if (!((kind >= 1 && kind <= 5) || kind == 10) || !k.tapRow(ui.ReaderTabsY, ui.ReaderTabsHeight))
+        return false;
+    const int q = std::clamp(
+        static_cast<int>(std::floor((k.x - ui.ReaderBodyX) / (ui.ReaderBodyWidth / 4))), 0, 3);
+    if (kind == 5) {
+        if (q <= 1) k.c.PurchaseCategory = q;
+        if (q == 2) readerOpen(ui, 2);
+        if (q == 3) {
+            readerOpen(ui, 11);
+            ui.ReaderBlockRelease = true;
+        }
+    } else {
+        static constexpr int kTabKinds[] = {2, 3, 4, 10};
+        readerOpen(ui, kTabKinds[q]);
+    }
+    ui.ReaderScroll = 0;
+    return true;
+}
+
+// The drawer's category arrows and its digit keys for the numbered rows.
+void drawerKeys(Ctx& k) {
+    obj_UIController& ui = k.ui;
+    if (k.key(Key::Left) || k.key(Key::Right)) {
+        k.c.PurchaseCategory = k.c.PurchaseCategory == 0 ? 1 : 0;
+        ui.ReaderScroll = 0;
+    }
+    for (int digit = 1; digit <= 9; ++digit) {
+        if (!k.key(keyDigit(digit))) continue;
+        if (const int row = readerCommandRow(ui, digit); row >= 0) {
+            const std::string command = ui.ReaderCommandAR[size_t(row)];
+            k.command(command, ui.ReaderValueAR[size_t(row)]);
+        }
+    }
+}
+
+// The open panel's own controls, once it has the frame.
+void panelControls(Ctx& k) {
+    Game& g = k.g;
+    obj_UIController& ui = k.ui;
+    const obj_InputController& in = g.InputController;
     scr_ReaderGeometry(g);
     const int kind = ui.ReaderKind;
-    if (f.pointer[0].held && in.UITouchMoved &&
+    if (inputFrame(g).pointer[0].held && in.UITouchMoved &&
         readerHit(in.UITouchStartX, in.UITouchStartY, ui.ReaderBodyX, ui.ReaderBodyY,
                   ui.ReaderBodyWidth, ui.ReaderBodyHeight))
         k.scrollBy(in.UITouchDeltaY);
-    if (kind == 7 && reportMap(k)) return true;
-
-    if (kind == 5) {
-        if ((k.key(Key::E) ||
-             k.tapIn(ui.ReaderEraX, ui.ReaderEraY, ui.ReaderEraWidth, ui.ReaderEraHeight)) &&
-            ui.ReaderEraCommand == "PurchaseEra") {
-            k.command("PurchaseEra");
-            return true;
-        }
-        if (ui.ReaderPaymentWidth > 0 && k.tapIn(ui.ReaderPaymentX, ui.ReaderPaymentY,
-                                                 ui.ReaderPaymentWidth, ui.ReaderEraHeight)) {
-            k.command("TogglePurchasePayment");
-            return true;
-        }
-        if (k.c.PurchaseCategory == 0 && k.key(Key::Enter)) {
-            k.command("CommitPurchaseShip", 0);
-            return true;
-        }
-    }
+    if (kind == 7 && reportMap(k)) return;
+    if (kind == 5 && drawerControls(k)) return;
     if (kind == 9 && (k.key(Key::W) || k.tapIn(ui.ReaderWatchX, ui.ReaderMergeY,
                                                ui.ReaderWatchWidth, ui.ReaderTabsHeight))) {
         k.command("WatchRound");
-        return true;
+        return;
     }
     if (kind == 6 && (k.key(Key::W) || k.tapRow(ui.ReaderTabsY, ui.ReaderTabsHeight))) {
         k.command("WatchCombat");
-        return true;
+        return;
     }
     const bool onClose =
         k.tapIn(ui.ReaderCloseX, ui.ReaderCloseY, ui.ReaderCloseWidth, ui.ReaderCloseHeight);
@@ -322,97 +435,46 @@ bool scr_ReaderInput(Game& g) {
         else if (k.key(Key::Enter) || k.tapIn(ui.ReaderConfirmX, ui.ReaderConfirmY,
                                               ui.ReaderConfirmWidth, ui.ReaderConfirmHeight))
             k.command("ConfirmWithdrawControl");
-        return true;
+        return;
     }
     if (kind == 13) {
         if (k.key(Key::Enter) || k.key(Key::Esc) || onClose) k.command("AcknowledgeGalaxyWelcome");
-        return true;
+        return;
     }
-    if (kind == 7) {
-        if (k.key(Key::O)) {
-            readerClose(ui);
-            ui.ReaderBlockRelease = true;
-            return true;
-        }
-        if (k.key(Key::Delete)) {
-            k.command("ReportRemoveOrder");
-            return true;
-        }
-        if (k.tapRow(ui.ReaderTabsY, ui.ReaderTabsHeight)) {
-            k.command("MergeCombatOrders");
-            return true;
-        }
-        if (k.tapRow(ui.ReaderGroupY, ui.ReaderTabsHeight)) {
-            if (k.leftHalf())
-                k.command("MergeCombatOrders", 1);
-            else
-                std::fill(k.c.CombatMergeSelectedAR.begin(), k.c.CombatMergeSelectedAR.end(),
-                          false);
-            return true;
-        }
-        if (k.tapRow(ui.ReaderMergeY, ui.ReaderTabsHeight)) {
-            k.command(k.leftHalf() ? "ReportRemoveOrder" : "ReportCycleRoute");
-            return true;
-        }
-    }
+    if (kind == 7 && reportControls(k)) return;
     if (k.key(Key::Esc) || (kind == 9 && k.key(Key::L)) || onClose) {
         commonClose(k);
-        return true;
+        return;
     }
     if (kind == 8) {
-        for (int row = 0; row < 5; ++row) {
-            if (!k.tapRow(ui.ReaderMenuY + row * ui.ReaderMenuStep, ui.ReaderMenuHeight)) continue;
-            if (row == 0) k.command("PrivatePairOpen");
-            if (row == 1) k.open(2);
-            if (row == 2) k.command("RestartGame");
-            if (row == 3) k.command("CloseGame");
-            if (row == 4 && k.c.LocalPlayerID > 0) k.command("WithdrawControl");
-            break;
-        }
-        return true;
+        quickMenuRows(k);
+        return;
     }
-    if (kind == 9) {
-        if (k.tapRow(ui.ReaderTabsY, ui.ReaderTabsHeight)) {
-            k.command(k.leftHalf() ? "PreviousTurnLog" : "NextTurnLog");
-            ui.ReaderScroll = 0;
-            return true;
-        }
-        if (k.key(Key::Left) || k.key(Key::Right)) {
-            k.command(k.key(Key::Left) ? "PreviousTurnLog" : "NextTurnLog");
-            ui.ReaderScroll = 0;
-        }
-    }
-    if (((kind >= 1 && kind <= 5) || kind == 10) && k.tapRow(ui.ReaderTabsY, ui.ReaderTabsHeight)) {
-        const int q = std::clamp(
-            static_cast<int>(std::floor((k.x - ui.ReaderBodyX) / (ui.ReaderBodyWidth / 4))), 0, 3);
-        if (kind == 5) {
-            if (q <= 1) k.c.PurchaseCategory = q;
-            if (q == 2) readerOpen(ui, 2);
-            if (q == 3) {
-                readerOpen(ui, 11);
-                ui.ReaderBlockRelease = true;
-            }
-        } else {
-            static constexpr int kTabKinds[] = {2, 3, 4, 10};
-            readerOpen(ui, kTabKinds[q]);
-        }
-        ui.ReaderScroll = 0;
-        return true;
-    }
+    if (kind == 9 && turnLogPaging(k)) return;
+    if (panelTabs(k, kind)) return;
     scrolling(k);
     if (kind == 5 || kind == 7 || kind == 9) rowClick(k);
-    if (kind == 5) {
-        if (k.key(Key::Left) || k.key(Key::Right)) {
-            k.c.PurchaseCategory = k.c.PurchaseCategory == 0 ? 1 : 0;
-            ui.ReaderScroll = 0;
-        }
-        for (int digit = 1; digit <= 9; ++digit) {
-            if (!k.key(keyDigit(digit))) continue;
-            if (const int row = readerCommandRow(ui, digit); row >= 0) {
-                const std::string command = ui.ReaderCommandAR[size_t(row)];
-                k.command(command, ui.ReaderValueAR[size_t(row)]);
-            }
-        }
+    if (kind == 5) drawerKeys(k);
+}
+
+}  // namespace
+
+bool scr_ReaderInput(Game& g) {
+    scr_ReaderQuickGeometry(g);
+    if (const Step s = gate(g); s != Step::GoOn) return s == Step::Took;
+    obj_UIController& ui = g.UIController;
+    obj_InputController& in = g.InputController;
+    Ctx k{g, ui, g.ClientController, inputPointerX(g, 0), inputPointerY(g, 0), in.UITapActivated};
+    bool opened = false;
+    if (const Step s = opening(k, opened); s != Step::GoOn) return s == Step::Took;
+    if (const Step s = drawerEdge(k); s != Step::GoOn) return s == Step::Took;
+    in.MapCaptured = false;
+    if (opened) return true;
+    if (ui.ReaderKind == 5 && k.key(Key::Y)) {
+        k.open(11);
+        ui.ReaderBlockRelease = true;
+        return true;
     }
+    panelControls(k);
     return true;
 }
