@@ -10,6 +10,7 @@
 #include "game.h"
 #include "host/directory_deferred.h"
 #include "host/network_lifecycle.h"
+#include "net/field_message.h"
 #include "net/network_transport.h"
 #include "net/private_seat_wire.h"
 #include "platform/byte_buffer.h"
@@ -28,9 +29,7 @@ int64_t now(Game& g) {
 }
 
 bool sendAccepted(Game& g, int socket, bool accepted) {
-    ByteBuffer b = scr_NetworkPacket(g, kMessageDirectoryAccepted);
-    b.writeU32(accepted ? 1 : 0);
-    return scr_NetworkSend(g, socket, b);
+    return networkSendFields(g, socket, kMessageDirectoryAccepted, {accepted ? 1u : 0u});
 }
 
 bool guestsHold(const nlohmann::json& binding, int64_t id) {

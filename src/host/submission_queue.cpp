@@ -7,6 +7,7 @@
 #include "host/round_driver.h"
 #include "host/round_publication.h"
 #include "host/server_work.h"
+#include "net/field_message.h"
 #include "net/network_transport.h"
 #include "net/packet_header.h"
 #include "text/text.h"
@@ -21,9 +22,7 @@ void refuseToPeer(Game& g, int socket) {
 }
 
 void answerWithdrawal(Game& g, int socket, bool withdrawn) {
-    ByteBuffer b = scr_NetworkPacket(g, kMessageUndoResult);
-    b.writeU32(withdrawn ? 1u : 0u);
-    (void)scr_NetworkSend(g, socket, b);
+    (void)networkSendFields(g, socket, kMessageUndoResult, {withdrawn ? 1u : 0u});
 }
 
 void refuseLocally(Game& g) {
