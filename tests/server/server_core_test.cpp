@@ -73,7 +73,6 @@ void wireCoreRoles(Game& g) {
         return scr_ServerDeadlineUpsert(gg, h, l, turn, at);
     };
     ClientSeams& c = g.ClientController.Seams;
-    c.ServerWorldBusy = [](Game& gg) { return scr_ServerWorldBusy(gg); };
     c.NetworkCommand = [](Game& gg, const std::string& command) {
         scr_NetworkCommand(gg, command);
     };
