@@ -24,11 +24,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 const std::string kPassword = "correct horse battery";
+const std::string kDirectoryKey = "test-directory-key-0123456789abcdef";
 
 // One program: created as the application creates it, pointed at the local service.
 struct Side {
-    explicit Side(const std::string& url) {
+    explicit Side(const std::string& url, const std::string& directoryKey = "") {
         t->platform.env_.set("QUORVANE_LOCAL_ACCOUNT_SERVICE", url);
+        if (!directoryKey.empty())
+            t->platform.env_.set("QUORVANE_ACCOUNT_DIRECTORY_KEY", directoryKey);
         scr_ApplicationCreate(g);
     }
     std::unique_ptr<TestGame> t = makeTestGame();
@@ -42,8 +45,10 @@ struct Side {
 
 class PeerVerificationE2E : public ::testing::Test {
   protected:
-    // The service with seven accounts; Pilot_7 is account 7.
-    void startService(int challengeSeconds) {
+    // The service with seven accounts; Pilot_7 is account 7. With `directoryKey`, the host
+    // asks as a directory the service knows; `extra` goes to the service's command line.
+    void startService(int challengeSeconds, const std::string& directoryKey = "",
+                      std::vector<std::string> extra = {}) {
         db = files.root() + "/accounts.db";
         for (int i = 1; i <= 7; ++i) {
             ASSERT_EQ(
@@ -52,9 +57,15 @@ class PeerVerificationE2E : public ::testing::Test {
                                     kPassword + "\n"),
                 0);
         }
-        ASSERT_TRUE(service.start(QV_ACCOUNT_SERVICE, db,
-                                  {"--challenge-seconds", std::to_string(challengeSeconds)}));
-        host = std::make_unique<Side>(service.url());
+        if (!directoryKey.empty()) {
+            ASSERT_EQ(ServiceProcess::run({QV_ACCOUNT_SERVICE, "add-directory", "--db", db,
+                                           "--name", "Test_directory"},
+                                          directoryKey + "\n"),
+                      0);
+        }
+        extra.insert(extra.begin(), {"--challenge-seconds", std::to_string(challengeSeconds)});
+        ASSERT_TRUE(service.start(QV_ACCOUNT_SERVICE, db, extra));
+        host = std::make_unique<Side>(service.url(), directoryKey);
         host->s.NetworkMode = 1;
         host->s.DirectoryHostActive = true;
         host->s.PrivateDirectoryHostActive = false;
@@ -184,7 +195,8 @@ TEST_F(PeerVerificationE2E, AMalformedApprovalIsRefusedAndDropped) {
 // 225 clients verified at once: every one reaches state 4 and every slot is free afterwards;
 // the longest host frame while the answers arrive is measured.
 TEST_F(PeerVerificationE2E, TwoHundredTwentyFivePeersAtOnce) {
-    startService(600);
+    // Every player of this test shares the directory's address, as none would in play.
+    startService(600, kDirectoryKey, {"--connections-per-address", "1024"});
     listen(225);
     std::vector<std::unique_ptr<Side>> clients;
     std::vector<Side*> raw;
