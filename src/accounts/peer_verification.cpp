@@ -57,6 +57,8 @@ void redeemDone(Game& g, size_t p, int slot) {
     sharedAuthWipe(s.PeerAuthRedeemSecretAR[p]);
     s.PeerAuthStateAR[p] = 4;
     s.PeerAuthDeadlineMSAR[p] = 0;
+    // Verified now: it stops counting against its address's limit of waiting connections.
+    g.platform.sockets().admit(s.PeerSocketAR[p]);
     sendVerified(g, s.PeerSocketAR[p], true);
     if (s.DirectoryHostActive)
         (void)seamAsk(s.AccountSeam.scr_ServerLobbyNoticeFlush, false, g, int(p));

@@ -141,6 +141,9 @@ int sharedAuthHttpStart(Game& g, int kind, std::string body, std::string_view to
     r.url = g.ServerController.SharedAuthBaseURL + w.path;
     r.method = w.method;
     r.headers = sharedAuthHeaders(kind, token);
+    const std::string& key = g.ServerController.SharedAuthDirectoryKey;
+    if (!key.empty() && (kind == kAuthChallengeCreate || kind == kAuthChallengeRedeem))
+        r.headers.emplace_back("X-Directory-Key", key);
     r.body = std::move(body);
     int id = g.platform.http().request(r);
     // The request record held the body and the header: drop both at once.

@@ -38,6 +38,7 @@ void sharedAuthConfigure(Game& g) {
         a.SharedAuthBaseURL = local;
         a.SharedAuthUseLocalService = true;
     }
+    a.SharedAuthDirectoryKey = g.platform.env().get(std::string(kDirectoryKeyVar));
 }
 
 bool scr_SharedAuthInit(Game& g) {

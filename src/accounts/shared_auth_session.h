@@ -21,6 +21,9 @@ struct HttpCompletion;
 // address by a local service (see sharedAuthConfigure).
 // The environment variable that points a development build at a local account service.
 inline constexpr std::string_view kLocalAccountServiceVar = "QUORVANE_LOCAL_ACCOUNT_SERVICE";
+// A directory's key at the account service, sent with the challenges it creates and redeems
+// so that the service tells them from a stranger's.
+inline constexpr std::string_view kDirectoryKeyVar = "QUORVANE_ACCOUNT_DIRECTORY_KEY";
 
 // The session fields, plain fields of obj_ServerController.
 struct SharedAuthSession : SharedAuthIdentity {
@@ -41,6 +44,7 @@ struct SharedAuthSession : SharedAuthIdentity {
     int64_t SharedAuthTokenExpiresMS = 0;
     int SharedAuthAccountID = 0;
     int SharedAuthRequestCapacity = 454;
+    std::string SharedAuthDirectoryKey;  // a secret: memory only, never logged
 };
 
 // The notification preferences as the answers fill them (their screen comes with its own code).
@@ -108,7 +112,8 @@ void sharedAuthUpdateLayout(Game& g);
 void sharedAuthRestartHandOver(Game& g);
 // Applies the development configuration: a loopback plain-HTTP address in
 // QUORVANE_LOCAL_ACCOUNT_SERVICE becomes the base address, with the local-service flag.
-// Anything else there is ignored (the production service stays in use).
+// Anything else there is ignored (the production service stays in use). A directory's key
+// comes from QUORVANE_ACCOUNT_DIRECTORY_KEY.
 void sharedAuthConfigure(Game& g);
 // Overwrites a secret's bytes before letting it go.
 void sharedAuthWipe(std::string& secret);

@@ -98,6 +98,8 @@ void scr_PrivateDirectoryAcceptProof(Game& g, int peer, const uint8_t* message, 
     s.PeerAuthAccountIDAR[p] = guest;
     s.PeerAuthStateAR[p] = 4;
     s.PeerAuthDeadlineMSAR[p] = 0;
+    // Admitted now: it stops counting against its address's limit of waiting connections.
+    g.platform.sockets().admit(s.PeerSocketAR[p]);
     g.platform.log().debug("QVNet private admission peer=" + std::to_string(peer) +
                            " guest=" + std::to_string(guest));
     (void)scr_ServerLobbyNoticeFlush(g, peer);

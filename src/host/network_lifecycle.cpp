@@ -127,6 +127,19 @@ size_t takeSlot(Game& g, int p, int socket) {
     return i;
 }
 
+// A directory whose every slot is held gives a newcomer the slot of the connection that has
+// waited longest without being verified, so a flood must outpace every newcomer's
+// registration to keep it out; a verified peer is never dropped for it. -1: none.
+int oldestUnverifiedSlot(const obj_ServerController& s, int last) {
+    int oldest = -1;
+    for (int p = 0; p <= last; ++p) {
+        const size_t i = size_t(p);
+        if (s.PeerSocketAR[i] < 0 || s.PeerAuthStateAR[i] == 4) continue;
+        if (oldest < 0 || s.PeerAcceptedMSAR[i] < s.PeerAcceptedMSAR[size_t(oldest)]) oldest = p;
+    }
+    return oldest;
+}
+
 void hostAccept(Game& g, int socket) {
     obj_ServerController& s = g.ServerController;
     // An earlier connection may have left state under the same socket number.
@@ -137,7 +150,15 @@ void hostAccept(Game& g, int socket) {
         return;
     }
     if (s.DirectoryHostActive) {
-        const int p = lowestFreeSlot(s, 0, std::min(s.MaxHumanPlayers, kPeerSlotCount) - 1);
+        const int last = std::min(s.MaxHumanPlayers, kPeerSlotCount) - 1;
+        int p = lowestFreeSlot(s, 0, last);
+        if (p < 0) {
+            const int oldest = oldestUnverifiedSlot(s, last);
+            if (oldest >= 0) {
+                scr_NetworkDisconnect(g, oldest);
+                p = lowestFreeSlot(s, 0, last);
+            }
+        }
         if (p < 0) {
             closeSocket(g, socket);
             return;
@@ -346,8 +367,11 @@ void scr_NetworkClose(Game& g, bool keepAccountSession) {
 bool networkHostListen(Game& g, int clients, bool directory) {
     obj_ServerController& s = g.ServerController;
     if (s.ServerSocket >= 0) return true;
+    // A directory hears of a few connections past its slots, so that a newcomer can take the
+    // place of one that never registered (see hostAccept).
+    const int heard = directory ? clients + kDirectoryAdmissionHeadroom : clients;
     s.ServerSocket = g.platform.sockets().listen(
-        s.GameListenPort, std::max(0, clients),
+        s.GameListenPort, std::max(0, heard),
         directory ? networkDirectorySocketLimits() : networkHostSocketLimits());
     return s.ServerSocket >= 0;
 }

@@ -3,6 +3,10 @@
 #pragma once
 
 struct Game;
+
+// Connections a directory's listener takes past its slots: room for newcomers in one poll,
+// each taking the slot of a connection that has not registered.
+inline constexpr int kDirectoryAdmissionHeadroom = 32;
 struct SocketEvent;
 
 // Handles one networking event (a connection, a disconnection or data).

@@ -340,6 +340,9 @@ TEST_F(AccountServiceE2E, DatabaseSurvivesARestartOfTheService) {
 // with a dropped handshake to time out.
 TEST_F(AccountServiceE2E, ABurstOfConnectionsWaitsForAFrozenService) {
     constexpr int kBurst = 225;
+    // The burst comes from one address, as a directory's requests for its joiners do.
+    service.stop();
+    ASSERT_TRUE(service.start(QV_ACCOUNT_SERVICE, db, {"--connections-per-address", "1024"}));
     Client c(service.url());
     ASSERT_TRUE(service.signal(SIGSTOP));
     int started = 0;

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "platform/test_platform.h"
 #include "service_process.h"
@@ -95,27 +96,43 @@ class AccountServiceLimits : public ::testing::Test {
     ServiceProcess service;
 };
 
-TEST_F(AccountServiceLimits, FailedLoginsAreLimitedPerAccountAndPerAddress) {
-    // Per account, whatever the name's case and wherever the guesses come from.
+// Failures count per account and address: a stranger's guesses never lock the owner out of an
+// address that has not failed, while the account's failures hold back every address that
+// already failed for it; one address's failures over every name stay under a wide ceiling.
+TEST_F(AccountServiceLimits, FailedLoginsAreLimitedWithoutLockingTheOwnerOut) {
     for (int i = 0; i < 10; ++i)
-        ASSERT_EQ(login(i % 2 ? "127.0.0.2" : "127.0.0.3", i % 2 ? "Alice_1" : "ALICE_1", "wrong"),
-                  401)
-            << i;
+        ASSERT_EQ(login("127.0.0.2", i % 2 ? "Alice_1" : "ALICE_1", "wrong"), 401) << i;
     const std::string refused =
-        post("127.0.0.4", "/login", R"({"username":"Alice_1","password":"correct horse battery"})");
-    EXPECT_EQ(statusOf(refused), 429);
+        post("127.0.0.2", "/login", R"({"username":"Alice_1","password":"correct horse battery"})");
+    EXPECT_EQ(statusOf(refused), 429) << "the guessing address has used its allowance";
     EXPECT_NE(refused.find("Retry-After: "), std::string::npos);
-    EXPECT_EQ(login("127.0.0.4", "Bob_22", kPassword), 200);
+    EXPECT_EQ(login("127.0.0.4", "Alice_1", kPassword), 200) << "the owner is not locked out";
 
-    // Per address, over names that exist or not; a right password gives its allowance back.
-    for (int i = 0; i < 30; ++i) {
+    // Past its free failures the account delays each address that already failed for it.
+    ASSERT_EQ(login("127.0.0.3", "Alice_1", "wrong"), 401) << "a first guess is checked";
+    ASSERT_EQ(login("127.0.0.3", "Alice_1", "wrong"), 401) << "the delay's first turn";
+    const std::string delayed =
+        post("127.0.0.3", "/login", R"({"username":"Alice_1","password":"correct horse battery"})");
+    EXPECT_EQ(statusOf(delayed), 429);
+    const size_t wait = delayed.find("Retry-After: ");
+    ASSERT_NE(wait, std::string::npos);
+    EXPECT_GE(std::stoi(delayed.substr(wait + 13)), 14) << "the account's delay, not the pair's";
+    EXPECT_EQ(login("127.0.0.6", "Alice_1", "wrong"), 401) << "a clean address is checked";
+    EXPECT_EQ(login("127.0.0.6", "Alice_1", kPassword), 429) << "and is then held back too";
+    EXPECT_EQ(login("127.0.0.4", "Alice_1", kPassword), 200) << "the owner's address still is not";
+
+    // Players behind one address: others' failures there do not refuse a player's own login.
+    for (int i = 0; i < 40; ++i)
         ASSERT_EQ(login("127.0.0.5", "nobody_" + std::to_string(i), "wrong"), 401) << i;
-        if (i == 5) {
-            ASSERT_EQ(login("127.0.0.5", "Bob_22", kPassword), 200);
-        }
-    }
-    EXPECT_EQ(login("127.0.0.5", "Bob_22", kPassword), 429);
-    EXPECT_EQ(login("127.0.0.6", "Bob_22", kPassword), 200);
+    EXPECT_EQ(login("127.0.0.5", "Bob_22", kPassword), 200);
+    // The ceiling of one address over every name.
+    int checked = 0;
+    while (checked < 200 && login("127.0.0.7", "nobody_" + std::to_string(checked), "wrong") == 401)
+        ++checked;
+    // 100 at once; the allowance comes back one every 2 s while the loop runs.
+    EXPECT_GE(checked, 100);
+    EXPECT_LT(checked, 110);
+    EXPECT_EQ(login("127.0.0.8", "Bob_22", kPassword), 200);
 }
 
 TEST_F(AccountServiceLimits, ChallengeCreationIsLimitedPerAddress) {
@@ -216,6 +233,82 @@ TEST_F(AccountServiceLimits, OversizedRequestsAreRefused) {
         ASSERT_GE(fd, 0);
         (void)::send(fd, c.request.data(), c.request.size(), MSG_NOSIGNAL);
         EXPECT_EQ(statusOf(readAnswer(fd)), c.status) << c.request.substr(0, 40);
+    }
+}
+
+// A directory's key lifts the per-address creation limit, gives the directory rows strangers
+// cannot fill, and a key the service does not hold is refused.
+TEST_F(AccountServiceLimits, ADirectorysChallengesAreNotAStrangers) {
+    const std::string key = "dir-key-0123456789abcdef0123456789abcdef";
+    service.stop();
+    ASSERT_EQ(ServiceProcess::run(
+                  {QV_ACCOUNT_SERVICE, "add-directory", "--db", db, "--name", "Main_directory"},
+                  key + "\n"),
+              0);
+    EXPECT_EQ(ServiceProcess::run(
+                  {QV_ACCOUNT_SERVICE, "add-directory", "--db", db, "--name", "Short_key"},
+                  "too-short\n"),
+              2);
+    ASSERT_TRUE(service.start(
+        QV_ACCOUNT_SERVICE, db,
+        {"--iterations", "1000", "--max-challenges", "3", "--max-directory-challenges", "5"}));
+    const std::string body = R"({"game_id":"g"})";
+    auto create = [&](const char* from, const std::string& withKey) {
+        int fd = connectFrom(service.port(), from);
+        if (fd < 0) return 0;
+        std::string out = "POST /game-challenges HTTP/1.1\r\nHost: x\r\n" +
+                          (withKey.empty() ? "" : "X-Directory-Key: " + withKey + "\r\n") +
+                          "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        (void)::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
+        return statusOf(readAnswer(fd));
+    };
+    // Strangers fill their rows; the directory, from the same address, still has its own.
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(create("127.0.0.2", ""), 201) << i;
+    EXPECT_EQ(create("127.0.0.2", ""), 503);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(create("127.0.0.2", key), 201) << i;
+    EXPECT_EQ(create("127.0.0.2", key), 503);
+    EXPECT_EQ(create("127.0.0.3", key + "x"), 401);
+
+    // No limit per address for the directory: far past a stranger's burst of 300.
+    service.stop();
+    ASSERT_TRUE(service.start(QV_ACCOUNT_SERVICE, db, {"--iterations", "1000"}));
+    int created = 0;
+    while (created < 400 && create("127.0.0.4", key) == 201) ++created;
+    EXPECT_EQ(created, 400);
+}
+
+// One address holds only so many connections; when every connection is held, the oldest one
+// still sending its request makes room for a whole request from anyone.
+TEST_F(AccountServiceLimits, SlowConnectionsCannotHoldTheServiceFull) {
+    service.stop();
+    ASSERT_TRUE(service.start(
+        QV_ACCOUNT_SERVICE, db,
+        {"--iterations", "1000", "--connections", "8", "--connections-per-address", "4"}));
+    auto slow = [&](const char* from) {
+        int fd = connectFrom(service.port(), from);
+        const std::string line = "POST /login HTTP/1.1\r\n";
+        if (fd >= 0) (void)::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+        return fd;
+    };
+    // Whether the service has answered (or hung up on) the connection within 2 s.
+    auto answered = [](int fd) {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, 2000) > 0;
+    };
+    std::vector<int> held;
+    for (int i = 0; i < 4; ++i) held.push_back(slow("127.0.0.2"));
+    const int fifth = slow("127.0.0.2");
+    ASSERT_TRUE(answered(fifth));
+    EXPECT_EQ(statusOf(readAnswer(fifth)), 503) << "past the address's share";
+    for (int i = 0; i < 4; ++i) held.push_back(slow("127.0.0.3"));
+    // Every connection is held: a whole request still gets in, in the oldest one's place.
+    EXPECT_EQ(statusOf(get("127.0.0.4", "/health")), 200);
+    ASSERT_TRUE(answered(held[0]));
+    EXPECT_EQ(statusOf(readAnswer(held[0])), 503);
+    for (size_t i = 1; i < held.size(); ++i) {
+        pollfd p{held[i], POLLIN, 0};
+        EXPECT_EQ(::poll(&p, 1, 0), 0) << "the others are still held: " << i;
+        ::close(held[i]);
     }
 }
 

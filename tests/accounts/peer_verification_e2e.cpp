@@ -14,21 +14,26 @@
 #include "accounts/shared_auth_session.h"
 #include "app/application.h"
 #include "game.h"
+#include "host/network_lifecycle.h"
 #include "net/network_transport.h"
 #include "platform/byte_buffer.h"
 #include "platform/sockets.h"
 #include "service_process.h"
+#include "support/raw_socket.h"
 #include "test_support.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 const std::string kPassword = "correct horse battery";
+const std::string kDirectoryKey = "test-directory-key-0123456789abcdef";
 
 // One program: created as the application creates it, pointed at the local service.
 struct Side {
-    explicit Side(const std::string& url) {
+    explicit Side(const std::string& url, const std::string& directoryKey = "") {
         t->platform.env_.set("QUORVANE_LOCAL_ACCOUNT_SERVICE", url);
+        if (!directoryKey.empty())
+            t->platform.env_.set("QUORVANE_ACCOUNT_DIRECTORY_KEY", directoryKey);
         scr_ApplicationCreate(g);
     }
     std::unique_ptr<TestGame> t = makeTestGame();
@@ -42,8 +47,10 @@ struct Side {
 
 class PeerVerificationE2E : public ::testing::Test {
   protected:
-    // The service with seven accounts; Pilot_7 is account 7.
-    void startService(int challengeSeconds) {
+    // The service with seven accounts; Pilot_7 is account 7. With `directoryKey`, the host
+    // asks as a directory the service knows; `extra` goes to the service's command line.
+    void startService(int challengeSeconds, const std::string& directoryKey = "",
+                      std::vector<std::string> extra = {}) {
         db = files.root() + "/accounts.db";
         for (int i = 1; i <= 7; ++i) {
             ASSERT_EQ(
@@ -52,9 +59,15 @@ class PeerVerificationE2E : public ::testing::Test {
                                     kPassword + "\n"),
                 0);
         }
-        ASSERT_TRUE(service.start(QV_ACCOUNT_SERVICE, db,
-                                  {"--challenge-seconds", std::to_string(challengeSeconds)}));
-        host = std::make_unique<Side>(service.url());
+        if (!directoryKey.empty()) {
+            ASSERT_EQ(ServiceProcess::run({QV_ACCOUNT_SERVICE, "add-directory", "--db", db,
+                                           "--name", "Test_directory"},
+                                          directoryKey + "\n"),
+                      0);
+        }
+        extra.insert(extra.begin(), {"--challenge-seconds", std::to_string(challengeSeconds)});
+        ASSERT_TRUE(service.start(QV_ACCOUNT_SERVICE, db, extra));
+        host = std::make_unique<Side>(service.url(), directoryKey);
         host->s.NetworkMode = 1;
         host->s.DirectoryHostActive = true;
         host->s.PrivateDirectoryHostActive = false;
@@ -184,7 +197,8 @@ TEST_F(PeerVerificationE2E, AMalformedApprovalIsRefusedAndDropped) {
 // 225 clients verified at once: every one reaches state 4 and every slot is free afterwards;
 // the longest host frame while the answers arrive is measured.
 TEST_F(PeerVerificationE2E, TwoHundredTwentyFivePeersAtOnce) {
-    startService(600);
+    // Every player of this test shares the directory's address, as none would in play.
+    startService(600, kDirectoryKey, {"--connections-per-address", "1024"});
     listen(225);
     std::vector<std::unique_ptr<Side>> clients;
     std::vector<Side*> raw;
@@ -246,6 +260,81 @@ TEST_F(PeerVerificationE2E, TwoHundredTwentyFivePeersAtOnce) {
     RecordProperty("longest_host_frame_us", std::to_string(longestUs));
     std::printf("longest host frame while verifying 225 peers: %lld us\n",
                 static_cast<long long>(longestUs));
+}
+
+// A directory whose every slot is held by connections that never register gives each
+// newcomer the slot of the one that has waited longest; verified players keep theirs.
+TEST_F(PeerVerificationE2E, AFullDirectoryGivesANewcomerTheOldestUnverifiedSlot) {
+    startService(600, kDirectoryKey);
+    constexpr int kSlots = 6;
+    host->s.MaxHumanPlayers = kSlots;
+    ASSERT_TRUE(networkHostListen(host->g, kSlots, true));
+    std::vector<std::unique_ptr<Side>> players;
+    std::vector<Side*> raw;
+    auto allVerified = [&] {
+        return std::all_of(raw.begin(), raw.end(),
+                           [](Side* c) { return c->s.ClientAuthState == 3; });
+    };
+    for (int i = 1; i <= 2; ++i) {
+        players.push_back(signedInClient("Pilot_" + std::to_string(i)));
+        raw.push_back(players.back().get());
+        connect(*players.back());
+    }
+    ASSERT_TRUE(until(allVerified, raw));
+    // Silent connections from other addresses, each accepted a little later than the last.
+    int newest = -1;
+    auto accepted = [&] {
+        int top = -1;
+        for (int p = 0; p < kSlots; ++p) top = std::max(top, host->s.PeerSocketAR[size_t(p)]);
+        return top;
+    };
+    const int port = LoopbackSockets::remappedPort(host->s.GameListenPort);
+    ASSERT_GT(port, 0);
+    std::vector<int> flood;
+    for (int i = 0; i < 10; ++i) {
+        flood.push_back(rawConnect(port, ("127.0.0." + std::to_string(2 + i)).c_str()));
+        ASSERT_GE(flood.back(), 0);
+        ASSERT_TRUE(until([&] { return accepted() > newest; }, raw)) << i;
+        newest = accepted();
+        host->t->platform.clock_.advanceMs(10);
+    }
+    // Four held the free slots; each later one took the place of the oldest.
+    for (size_t i = 0; i < flood.size(); ++i) {
+        if (i < 6) {
+            EXPECT_TRUE(until([&] { return rawClosed(flood[i]); }, raw)) << i;
+        } else {
+            EXPECT_FALSE(rawClosed(flood[i])) << i;
+        }
+    }
+    int verified = 0;
+    for (int p = 0; p < kSlots; ++p) verified += host->s.PeerAuthStateAR[size_t(p)] == 4;
+    EXPECT_EQ(verified, 2);
+    // A newcomer gets in and is verified, and the first players are still there.
+    players.push_back(signedInClient("Pilot_3"));
+    raw.push_back(players.back().get());
+    connect(*players.back());
+    ASSERT_TRUE(until(allVerified, raw));
+    verified = 0;
+    for (int p = 0; p < kSlots; ++p) verified += host->s.PeerAuthStateAR[size_t(p)] == 4;
+    EXPECT_EQ(verified, 3);
+    EXPECT_TRUE(until([&] { return rawClosed(flood[6]); }, raw)) << "the oldest silent one";
+    // With every slot verified, a newcomer is refused and nobody is dropped for it.
+    std::vector<int> rest;
+    for (int i = 0; i < 3; ++i) {
+        players.push_back(signedInClient("Pilot_" + std::to_string(4 + i)));
+        raw.push_back(players.back().get());
+        connect(*players.back());
+    }
+    ASSERT_TRUE(until(allVerified, raw));
+    const int late = rawConnect(port, "127.0.0.20");
+    ASSERT_GE(late, 0);
+    EXPECT_TRUE(until([&] { return rawClosed(late); }, raw));
+    verified = 0;
+    for (int p = 0; p < kSlots; ++p) verified += host->s.PeerAuthStateAR[size_t(p)] == 4;
+    EXPECT_EQ(verified, kSlots);
+    for (Side* c : raw) EXPECT_EQ(c->s.ClientAuthState, 3);
+    for (int fd : flood) ::close(fd);
+    ::close(late);
 }
 
 }  // namespace

@@ -115,16 +115,32 @@ TEST_F(Lifecycle, ARunningGameWithoutACampaignIdRefusesEveryConnection) {
     EXPECT_EQ(slotOf(221), 1);
 }
 
-TEST_F(Lifecycle, ADirectoryClosesThe226thConnectionAndDropsOneItCannotVerify) {
+// With every slot held, a newcomer takes the slot of the connection that has waited longest
+// without being verified (end to end, with verified players, in the accounts e2e tests).
+TEST_F(Lifecycle, AFullDirectoryGivesANewcomerTheOldestUnverifiedSlot) {
     hostNewLobby();
     s.DirectoryHostActive = true;
-    for (int i = 0; i < 226; ++i) accept(1000 + i);
+    for (int i = 0; i < 225; ++i) {
+        accept(1000 + i);
+        clock.advanceMs(10);
+    }
     // Each accepted peer's verification began (its challenge is being created).
     EXPECT_EQ(std::count(s.PeerAuthStateAR.begin(), s.PeerAuthStateAR.end(), 1), 225);
     EXPECT_EQ(slotOf(1000), 0);
     EXPECT_EQ(slotOf(1224), 224);
-    EXPECT_EQ(slotOf(1225), -1);
-    EXPECT_EQ(net.closed, std::set<int>{1225});
+    // A slot let go and taken again holds the newest connection, so it goes last.
+    lose(1000);
+    accept(3000);
+    ASSERT_EQ(slotOf(3000), 0);
+    clock.advanceMs(10);
+    accept(1225);
+    EXPECT_EQ(slotOf(1225), 1) << "in the place of the oldest";
+    EXPECT_TRUE(net.closed.count(1001));
+    accept(1226);
+    EXPECT_EQ(slotOf(1226), 2);
+    EXPECT_TRUE(net.closed.count(1002));
+    EXPECT_FALSE(net.closed.count(1003));
+    EXPECT_EQ(slotOf(3000), 0);
     EXPECT_EQ(s.PeerLobbyAR[5], -1);
 
     // A freed slot is reused; verification that cannot start lets the slot go at once.

@@ -290,6 +290,18 @@ TEST_F(Transport, ReassemblesChunksAcknowledgesEachAndDeliversTheWholeMessage) {
     EXPECT_TRUE(r->rx.empty());
 }
 
+// Sending short messages whole is a rule for senders: a receiver takes a short message in
+// chunks, as the framing notes say.
+TEST_F(Transport, AShortMessageMayArriveInChunks) {
+    makeCapable();
+    const auto whole = message(g, kMessageOrders, 20, 5);
+    ASSERT_TRUE(receive(g, chunk(g, 4, 20, 0, {whole.begin(), whole.begin() + 10})));
+    EXPECT_TRUE(delivered.empty());
+    ASSERT_TRUE(receive(g, chunk(g, 4, 20, 10, {whole.begin() + 10, whole.end()})));
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0], whole);
+}
+
 TEST_F(Transport, ReceiveRefusesEveryViolation) {
     std::vector<uint8_t> part(100, 0x11);
     auto otherBuild = message(g, kMessageSnapshot, 100);

@@ -3,7 +3,9 @@
 
 #include <chrono>
 #include <nlohmann/json.hpp>
+
 #include <thread>
+#include "platform/secure_crypto.h"
 
 namespace {
 using Json = nlohmann::json;
@@ -91,7 +93,14 @@ bool AccountApi::takeFault(const std::string& path, Fault& out) {
     return true;
 }
 
+int AccountApi::directoryOf(const httplib::Request& req) const {
+    auto it = req.headers.find("X-Directory-Key");
+    if (it == req.headers.end()) return 0;
+    return options_.directoryKeyHashes.count(sha256Hex(it->second)) ? 1 : -1;
+}
+
 void AccountApi::install(HttpFront& svr) {
+    svr.setPriority([this](const httplib::Request& req) { return directoryOf(req) == 1; });
     svr.setPreRouting([this](const httplib::Request& req, httplib::Response& res) {
         if (!options_.testFaults || req.path.starts_with("/_test/"))
             return HttpFront::Outcome::Unhandled;
@@ -155,21 +164,16 @@ void AccountApi::install(HttpFront& svr) {
         if (j.contains("remembered_device_secret") &&
             !textMember(j, "remembered_device_secret", secret))
             return answer(res, 422, {{"error", "invalid-request"}});
-        // Every attempt holds an allowance of its account and its address while the password
-        // is checked, and keeps it only when it fails: a flood of guesses is turned away
-        // before the costly hash, and concurrent guesses cannot overrun the limit.
-        std::string accountKey = foldedName(user);
-        int64_t now = steadyMs();
-        int64_t wait = accountFailures_.take(accountKey, now);
-        if (wait == 0) {
-            wait = addressFailures_.take(req.remote_addr, now);
-            if (wait != 0) accountFailures_.refund(accountKey, now);
-        }
-        if (wait != 0) return tooMany(res, wait);
+        // Every attempt holds its allowances while the password is checked and keeps them only
+        // when it fails: a flood of guesses is turned away before the costly hash, and
+        // concurrent guesses cannot overrun the limits.
+        LoginGuard::Ticket ticket;
+        if (int64_t wait = logins_.begin(foldedName(user), req.remote_addr, steadyMs(), ticket);
+            wait != 0)
+            return tooMany(res, wait);
         int id = store_.checkPassword(user, pass);
+        logins_.end(ticket, id != 0, steadyMs());
         if (id == 0) return answer(res, 401, {{"error", "invalid-credentials"}});
-        accountFailures_.refund(accountKey, steadyMs());
-        addressFailures_.refund(req.remote_addr, steadyMs());
         std::string token = store_.issueToken(id, options_.tokenSeconds);
         if (token.empty()) return answer(res, 503, {{"error", "unavailable"}});
         Json out = {{"token", token}, {"expires_in_seconds", options_.tokenSeconds}};
@@ -198,11 +202,17 @@ void AccountApi::install(HttpFront& svr) {
         if (!bodyObject(req, res, j)) return;
         if (!textMember(j, "game_id", game) || game.size() > 64)
             return answer(res, 422, {{"error", "invalid-request"}});
-        if (int64_t wait = challengeCreation_.take(req.remote_addr, steadyMs()); wait != 0)
-            return tooMany(res, wait);
-        if (store_.challengeCount() >= options_.maxChallenges)
-            return answer(res, 503, {{"error", "unavailable"}});
-        if (!store_.createChallenge(game, options_.challengeSeconds, id, secret))
+        const int directory = directoryOf(req);
+        if (directory < 0) return answer(res, 401, {{"error", "invalid-directory-key"}});
+        if (directory == 0) {
+            if (int64_t wait = challengeCreation_.take(req.remote_addr, steadyMs()); wait != 0)
+                return tooMany(res, wait);
+        }
+        bool full = false;
+        if (!store_.createChallenge(
+                game, options_.challengeSeconds, directory == 1,
+                directory == 1 ? options_.maxDirectoryChallenges : options_.maxChallenges, id,
+                secret, full))
             return answer(res, 503, {{"error", "unavailable"}});
         answer(res, 201,
                {{"challenge_id", id},

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "account_service/account_store.h"
@@ -13,8 +14,15 @@
 struct ServiceOptions {
     int64_t tokenSeconds = 3600;
     int64_t challengeSeconds = 120;
-    // Challenges held at once; past it creation answers 503 until expired ones are purged.
+    // Challenges held at once for strangers, and apart from them for directories, so that
+    // strangers cannot take a directory's room; past it creation answers 503 until expired
+    // ones are purged.
     int64_t maxChallenges = 20000;
+    int64_t maxDirectoryChallenges = 20000;
+    // The SHA-256 of each directory's key (the header X-Directory-Key): a directory's
+    // requests are its players', limited by the directory per remote address, so the
+    // service does not limit them as one stranger's.
+    std::set<std::string> directoryKeyHashes;
     // Enables POST /_test/fault and /_test/expire-tokens and GET /_test/counts; never on
     // outside tests.
     bool testFaults = false;
@@ -37,11 +45,11 @@ class AccountApi {
 
   private:
     bool takeFault(const std::string& path, Fault& out);
+    // 1: a directory's key; 0: no key; -1: a key no directory holds.
+    int directoryOf(const httplib::Request& req) const;
     AccountStore& store_;
     ServiceOptions options_;
-    // Failed logins: a guessed account loses its allowance slowly, one address faster.
-    KeyedLimit accountFailures_{10, 1.0 / 30, 100000};
-    KeyedLimit addressFailures_{30, 0.5, 100000};
+    LoginGuard logins_;
     // Challenge creation per address, with room for a directory's burst of 225 joiners.
     KeyedLimit challengeCreation_{300, 20, 100000};
     std::mutex faultMutex_;

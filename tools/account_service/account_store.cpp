@@ -58,7 +58,10 @@ bool AccountStore::open(const std::string& path, std::string& error) {
     }
     sqlite3_busy_timeout(db_, 2000);
     decoySalt_ = secureRandomHex(16);
-    bool ok = exec("PRAGMA journal_mode=WAL;") &&
+    // In WAL mode NORMAL never corrupts the file; a power cut can lose the latest commits only
+    // (a challenge, a token or a setting just written), and a commit no longer waits for the
+    // disk.
+    bool ok = exec("PRAGMA journal_mode=WAL;") && exec("PRAGMA synchronous=NORMAL;") &&
               exec(
                   "CREATE TABLE IF NOT EXISTS accounts(id INTEGER PRIMARY KEY AUTOINCREMENT,"
                   " username TEXT NOT NULL UNIQUE COLLATE NOCASE, salt TEXT NOT NULL,"
@@ -75,7 +78,15 @@ bool AccountStore::open(const std::string& path, std::string& error) {
                   "CREATE INDEX IF NOT EXISTS challenges_expiry ON challenges(expires_at);"
                   "CREATE INDEX IF NOT EXISTS tokens_expiry ON tokens(expires_at);"
                   "CREATE TABLE IF NOT EXISTS notification_prefs(account_id INTEGER PRIMARY KEY,"
-                  " preferred TEXT NOT NULL, additional TEXT NOT NULL);");
+                  " preferred TEXT NOT NULL, additional TEXT NOT NULL);"
+                  "CREATE TABLE IF NOT EXISTS directories(name TEXT PRIMARY KEY,"
+                  " key_hash TEXT NOT NULL UNIQUE);");
+    // A store made before directories asked for challenges of their own gains the column.
+    if (ok) {
+        Stmt has(db_, "SELECT 1 FROM pragma_table_info('challenges') WHERE name = 'directory'");
+        if (!has.row())
+            ok = exec("ALTER TABLE challenges ADD COLUMN directory INTEGER NOT NULL DEFAULT 0;");
+    }
     if (!ok) error = sqlite3_errmsg(db_);
     return ok;
 }
@@ -216,17 +227,47 @@ bool AccountStore::revokeDevice(const std::string& username, const std::string& 
 }
 
 bool AccountStore::createChallenge(const std::string& gameId, int64_t lifetimeSeconds,
-                                   std::string& id, std::string& secret) {
+                                   bool forDirectory, int64_t cap, std::string& id,
+                                   std::string& secret, bool& full) {
+    full = false;
     id = secureRandomHex(16);
     secret = secureRandomHex(32);
     if (id.empty() || secret.empty()) return false;
     std::lock_guard lock(mutex_);
-    Stmt s(db_, "INSERT INTO challenges(id, secret_hash, game_id, expires_at) VALUES(?,?,?,?)");
+    // Counted and inserted under one lock, so that concurrent creations cannot pass the cap.
+    Stmt count(db_, "SELECT COUNT(*) FROM challenges WHERE directory = ?");
+    if (!count.bind(1, int64_t(forDirectory)).row() || count.integer(0) >= cap) {
+        full = true;
+        return false;
+    }
+    Stmt s(db_,
+           "INSERT INTO challenges(id, secret_hash, game_id, expires_at, directory)"
+           " VALUES(?,?,?,?,?)");
     return s.bind(1, id)
         .bind(2, sha256Hex(secret))
         .bind(3, gameId)
         .bind(4, unixNow() + lifetimeSeconds)
+        .bind(5, int64_t(forDirectory))
         .done();
+}
+
+bool AccountStore::addDirectory(const std::string& name, const std::string& key,
+                                std::string& error) {
+    std::lock_guard lock(mutex_);
+    Stmt s(db_, "INSERT OR REPLACE INTO directories(name, key_hash) VALUES(?,?)");
+    if (!s.bind(1, name).bind(2, sha256Hex(key)).done()) {
+        error = sqlite3_errmsg(db_);
+        return false;
+    }
+    return true;
+}
+
+std::set<std::string> AccountStore::directoryKeyHashes() {
+    std::set<std::string> out;
+    std::lock_guard lock(mutex_);
+    Stmt s(db_, "SELECT key_hash FROM directories");
+    while (s.row()) out.insert(s.text(0));
+    return out;
 }
 
 int AccountStore::approveChallenge(const std::string& id, int accountId) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,14 +52,20 @@ class AccountStore {
 
     // Challenges: create; approve (0 ok, 404 unknown or expired, 409 conflict); redeem (the
     // approving account, or 404 unknown, expired, used or wrong secret, 409 not approved).
-    bool createChallenge(const std::string& gameId, int64_t lifetimeSeconds, std::string& id,
-                         std::string& secret);
+    // A challenge for a directory or a stranger, while that side holds fewer than `cap`
+    // (else false with `full` set).
+    bool createChallenge(const std::string& gameId, int64_t lifetimeSeconds, bool forDirectory,
+                         int64_t cap, std::string& id, std::string& secret, bool& full);
     int approveChallenge(const std::string& id, int accountId);
     int redeemChallenge(const std::string& id, const std::string& secret, int& accountId);
     int64_t challengeCount();
     int64_t tokenCount();
     // Deletes expired challenges and tokens; how many rows went.
     int64_t purgeExpired();
+
+    // Directories ask for challenges with a key of their own, kept here only as its hash.
+    bool addDirectory(const std::string& name, const std::string& key, std::string& error);
+    std::set<std::string> directoryKeyHashes();
 
     NotificationPrefs prefs(int accountId);
     bool setPrefs(int accountId, const NotificationPrefs& p);

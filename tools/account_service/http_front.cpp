@@ -134,6 +134,29 @@ void HttpFront::release(int fd, const std::string& address) {
     if (it != perAddress_.end() && --it->second <= 0) perAddress_.erase(it);
 }
 
+bool HttpFront::privileged(const std::string& address, int64_t nowMs) {
+    auto it = privilegedUntil_.find(address);
+    if (it == privilegedUntil_.end()) return false;
+    if (nowMs < it->second) return true;
+    privilegedUntil_.erase(it);
+    return false;
+}
+
+bool HttpFront::evictOldestReading(std::vector<Conn>& conns, int64_t nowMs) {
+    // `conns` is in the order of acceptance.
+    for (size_t i = 0; i < conns.size(); ++i) {
+        {
+            std::lock_guard lock(mutex_);
+            if (privileged(conns[i].address, nowMs)) continue;
+        }
+        answerAndClose(conns[i].fd, 503, "Retry-After: 1\r\n");
+        release(-1, conns[i].address);
+        conns.erase(conns.begin() + std::ptrdiff_t(i));
+        return true;
+    }
+    return false;
+}
+
 bool HttpFront::run() {
     if (listener_ < 0) return false;
     for (int i = 0; i < limits_.workers; ++i) workers_.emplace_back([this] { work(); });
@@ -183,15 +206,25 @@ bool HttpFront::run() {
                 c.address = text;
                 c.port = ntohs(peer.sin_port);
                 c.deadlineMs = now + limits_.requestMs;
+                bool full = false, refused = false;
                 {
                     std::lock_guard lock(mutex_);
-                    int& mine = perAddress_[c.address];
-                    if (open_ >= limits_.connections || mine >= limits_.connectionsPerAddress) {
-                        if (mine == 0) perAddress_.erase(c.address);
-                        answerAndClose(fd, 503, "Retry-After: 1\r\n");
-                        continue;
-                    }
-                    ++mine;
+                    auto mine = perAddress_.find(c.address);
+                    refused = mine != perAddress_.end() &&
+                              mine->second >= (privileged(c.address, now)
+                                                   ? limits_.privilegedPerAddress
+                                                   : limits_.connectionsPerAddress);
+                    full = open_ >= limits_.connections;
+                }
+                // A flood that holds every connection open cannot keep a whole request out.
+                if (!refused && full) refused = !evictOldestReading(conns, now);
+                if (refused) {
+                    answerAndClose(fd, 503, "Retry-After: 1\r\n");
+                    continue;
+                }
+                {
+                    std::lock_guard lock(mutex_);
+                    ++perAddress_[c.address];
                     ++open_;
                 }
                 int one = 1;
@@ -230,6 +263,12 @@ bool HttpFront::readSome(Conn& c) {
         job.fd = c.fd;
         job.address = c.address;
         if (parse(c, job)) {
+            if (priority_ && priority_(job.req)) {
+                job.first = true;
+                std::lock_guard lock(mutex_);
+                if (privilegedUntil_.size() < 256 || privilegedUntil_.count(c.address))
+                    privilegedUntil_[c.address] = nowMs() + limits_.privilegedMs;
+            }
             hand(std::move(job));
             return true;
         }
@@ -318,7 +357,7 @@ bool HttpFront::parse(Conn& c, Job& job) {
 void HttpFront::hand(Job job) {
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
+        (job.first ? firstJobs_ : jobs_).push_back(std::move(job));
     }
     ready_.notify_one();
 }
@@ -328,10 +367,12 @@ void HttpFront::work() {
         Job job;
         {
             std::unique_lock lock(mutex_);
-            ready_.wait(lock, [this] { return stopping_.load() || !jobs_.empty(); });
-            if (jobs_.empty()) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            ready_.wait(
+                lock, [this] { return stopping_.load() || !jobs_.empty() || !firstJobs_.empty(); });
+            std::deque<Job>& from = firstJobs_.empty() ? jobs_ : firstJobs_;
+            if (from.empty()) return;
+            job = std::move(from.front());
+            from.pop_front();
         }
         serve(job);
         release(job.fd, job.address);

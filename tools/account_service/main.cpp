@@ -1,7 +1,10 @@
 // quorvane-account-service: the account service's API on a loopback port, backed by SQLite.
 //   quorvane-account-service serve --db FILE [--port N] [--token-seconds N] [--challenge-seconds N]
-//   [--max-challenges N] [--purge-seconds N] [--test-faults]
+//   [--max-challenges N] [--max-directory-challenges N] [--connections N]
+//   [--connections-per-address N]
+//   [--purge-seconds N] [--test-faults]
 //   quorvane-account-service create-account --db FILE --username NAME   (password on stdin)
+//   quorvane-account-service add-directory --db FILE --name NAME   (its key on stdin)
 // "serve" prints "ready port=N" once it accepts requests (port 0 picks a free one).
 #include <chrono>
 #include <condition_variable>
@@ -36,10 +39,14 @@ bool usernameValid(const std::string& u) {
 int usage() {
     std::fprintf(stderr,
                  "usage: quorvane-account-service serve --db FILE [--port N] [--token-seconds N]"
-                 " [--challenge-seconds N] [--max-challenges N] [--purge-seconds N]"
-                 " [--iterations N] [--test-faults]\n"
+                 " [--challenge-seconds N] [--max-challenges N] [--max-directory-challenges N]"
+                 " [--connections N] [--connections-per-address N] [--purge-seconds N]"
+                 " [--iterations N]"
+                 " [--test-faults]\n"
                  "       quorvane-account-service create-account --db FILE --username NAME"
-                 " [--iterations N]  (password read from stdin)\n");
+                 " [--iterations N]  (password read from stdin)\n"
+                 "       quorvane-account-service add-directory --db FILE --name NAME"
+                 "  (the directory's key, 32 to 256 characters, read from stdin)\n");
     return 2;
 }
 
@@ -59,13 +66,16 @@ int main(int argc, char** argv) {
     std::string db, username;
     long port = 0, tokenSeconds = 3600, iterations = 210000, challengeSeconds = 120;
     long maxChallenges = ServiceOptions{}.maxChallenges, purgeSeconds = 10;
+    long maxDirectoryChallenges = ServiceOptions{}.maxDirectoryChallenges;
+    long perAddress = FrontLimits{}.connectionsPerAddress;
+    long connections = FrontLimits{}.connections;
     bool testFaults = false;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
         bool hasValue = i + 1 < argc;
         if (a == "--db" && hasValue)
             db = argv[++i];
-        else if (a == "--username" && hasValue)
+        else if ((a == "--username" || a == "--name") && hasValue)
             username = argv[++i];
         else if (a == "--port" && hasValue) {
             if (!number(argv[++i], 0, 65535, port)) return usage();
@@ -75,6 +85,12 @@ int main(int argc, char** argv) {
             if (!number(argv[++i], 0, 86400, challengeSeconds)) return usage();
         } else if (a == "--max-challenges" && hasValue) {
             if (!number(argv[++i], 1, 10000000, maxChallenges)) return usage();
+        } else if (a == "--max-directory-challenges" && hasValue) {
+            if (!number(argv[++i], 1, 10000000, maxDirectoryChallenges)) return usage();
+        } else if (a == "--connections-per-address" && hasValue) {
+            if (!number(argv[++i], 1, 65536, perAddress)) return usage();
+        } else if (a == "--connections" && hasValue) {
+            if (!number(argv[++i], 1, 65536, connections)) return usage();
         } else if (a == "--purge-seconds" && hasValue) {
             if (!number(argv[++i], 1, 3600, purgeSeconds)) return usage();
         } else if (a == "--iterations" && hasValue) {
@@ -112,6 +128,28 @@ int main(int argc, char** argv) {
         std::printf("created %s\n", username.c_str());
         return 0;
     }
+    if (command == "add-directory") {
+        if (!usernameValid(username)) {
+            std::fprintf(stderr, "name: 3 to 32 letters, digits or underscores\n");
+            return 2;
+        }
+        std::string key;
+        std::getline(std::cin, key);
+        if (!key.empty() && key.back() == '\r') key.pop_back();
+        bool printable = true;
+        for (char c : key) printable = printable && c > ' ' && c < 127;
+        // A key is a long random text, so its SHA-256 is as safe to keep as a slow hash.
+        if (key.size() < 32 || key.size() > 256 || !printable) {
+            std::fprintf(stderr, "key: 32 to 256 printable characters without blanks\n");
+            return 2;
+        }
+        if (!store.addDirectory(username, key, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        std::printf("added directory %s\n", username.c_str());
+        return 0;
+    }
     if (command != "serve") return usage();
 
     store.setDecoyIterations(int(iterations));
@@ -119,8 +157,13 @@ int main(int argc, char** argv) {
     options.tokenSeconds = tokenSeconds;
     options.challengeSeconds = challengeSeconds;
     options.maxChallenges = maxChallenges;
+    options.maxDirectoryChallenges = maxDirectoryChallenges;
+    options.directoryKeyHashes = store.directoryKeyHashes();
     options.testFaults = testFaults;
-    HttpFront server;
+    FrontLimits limits;
+    limits.connectionsPerAddress = int(perAddress);
+    limits.connections = int(connections);
+    HttpFront server(limits);
     AccountApi api(store, options);
     api.install(server);
     // Loopback only: this service is for tests and self-hosted directories on one machine.
