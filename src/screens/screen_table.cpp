@@ -15,8 +15,10 @@
 #include "screens/ingame/plan_your_turn.h"
 #include "screens/ingame/purchase_drawer.h"
 #include "screens/ingame/turn_log.h"
+#include "screens/lobby/colour_menu.h"
 #include "screens/lobby/lobby_layout.h"
 #include "screens/lobby/lobby_screen.h"
+#include "screens/reader/reader_input.h"
 #include "screens/session/campaign_chooser.h"
 #include "screens/session/host_setup.h"
 #include "screens/session/join_mode.h"
@@ -145,40 +147,109 @@ bool always(const Game&) {
 //   the main menu;
 // - a host without a seat comes after the turn log, which it opens with L like any player.
 // Connecting and the main menu have no buttons: the title menus stand in for them. The purchase
-// drawer and the turn log are the reader panel's, which draws them and takes their input.
+// drawer and the turn log are the reader panel's, which draws them and takes their input. The
+// input chain takes each row's layers at their own places in its order, not in the rows'.
 const std::array<ScreenRow, 21> kScreens{{
-    {"SignInDialog", signInShows, signInLayout, signInPanel, "sign-in dialog", {}},
-    {"TextEntry", textPromptShows, textEntryLayout, textEntryPanel, "text entry", {}},
-    {"CheatMenu", cheatMenuShows, cheatMenuLayout, cheatMenuPanel, "cheat menu", {}},
-    {"ConnectionDiagnostics", diagnosticsShows, diagnosticsLayout, diagnosticsDraw, "", {}},
-    {"TestTools", testToolsShows, testToolsLayout, testToolsDraw, "", {}},
-    {"DirectoryDestination",
-     destinationShows,
-     directoryDestinationLayout,
-     directoryDestinationDraw,
-     "",
-     {}},
-    {"DirectoryClient", directoryClientShows, directoryClientLayout, directoryClientPanel, "", {}},
-    {"JoinMode", joinModeShows, joinModeLayout, joinModeDraw, "", {}},
-    {"HostConnectionSetup", hostSetupShows, hostSetupLayout, hostSetupDraw, "", {}},
-    {"HostAction", hostActionShows, hostActionLayout, hostActionDraw, "", {}},
-    {"CampaignChooser", campaignChooserShows, campaignChooserLayout, campaignChooserDraw, "", {}},
-    {"DirectoryHost", directoryHostShows, directoryHostLayout, directoryHostViewDraw, "", {}},
-    {"Connecting", connectingShows, nullptr, connectingDraw, "", {}},
-    {"MainMenu", mainMenuShows, nullptr, mainMenuDraw, "", {}},
-    {"Lobby", lobbyShows, lobbyLayout, lobbyDraw, "", {}},
-    {"BuildFleet", buildFleetShows, buildFleetLayout, buildFleetDraw, "", {}},
-    {"ChooseDestination",
-     chooseDestinationShows,
-     chooseDestinationLayout,
-     chooseDestinationDraw,
-     "",
-     {}},
-    {"PurchaseDrawer", purchaseDrawerShows, purchaseDrawerLayout, nullptr, "reader panel",
-     kDrawerKinds},
-    {"TurnLog", turnLogShows, turnLogLayout, nullptr, "reader panel", kTurnLogKinds},
-    {"DedicatedHostView", seatlessHostShows, seatlessHostLayout, dedicatedHostViewDraw, "", {}},
-    {"PlanYourTurn", always, mainMapActionsLayout, planYourTurnDraw, "", kMapKinds},
+    {.name = "SignInDialog",
+     .shows = signInShows,
+     .layout = signInLayout,
+     .place = signInPlacement,
+     .placeOverLobby = true,
+     .draw = signInPanel,
+     .input = &signInInput},
+    {.name = "TextEntry",
+     .shows = textPromptShows,
+     .layout = textEntryLayout,
+     .place = textEntryPlacement,
+     .placeOverLobby = true,
+     .draw = textEntryPanel,
+     .input = &textEntryInput},
+    {.name = "CheatMenu",
+     .shows = cheatMenuShows,
+     .layout = cheatMenuLayout,
+     .draw = cheatMenuPanel,
+     .input = &cheatMenuInput},
+    {.name = "ConnectionDiagnostics",
+     .shows = diagnosticsShows,
+     .layout = diagnosticsLayout,
+     .bodyText = diagnosticsBodyText,
+     .draw = diagnosticsDraw},
+    {.name = "TestTools",
+     .shows = testToolsShows,
+     .layout = testToolsLayout,
+     .bodyText = testToolsBodyText,
+     .draw = testToolsDraw},
+    {.name = "DirectoryDestination",
+     .shows = destinationShows,
+     .layout = directoryDestinationLayout,
+     .place = directoryDestinationPlacement,
+     .draw = directoryDestinationDraw},
+    {.name = "DirectoryClient",
+     .shows = directoryClientShows,
+     .layout = directoryClientLayout,
+     .place = directoryClientPlacement,
+     .draw = directoryClientPanel},
+    {.name = "JoinMode",
+     .shows = joinModeShows,
+     .layout = joinModeLayout,
+     .place = joinModePlacement,
+     .draw = joinModeDraw},
+    {.name = "HostConnectionSetup",
+     .shows = hostSetupShows,
+     .layout = hostSetupLayout,
+     .bodyText = hostSetupBodyText,
+     .draw = hostSetupDraw},
+    {.name = "HostAction",
+     .shows = hostActionShows,
+     .layout = hostActionLayout,
+     .bodyText = hostActionBodyText,
+     .draw = hostActionDraw},
+    {.name = "CampaignChooser",
+     .shows = campaignChooserShows,
+     .layout = campaignChooserLayout,
+     .place = campaignChooserPlacement,
+     .draw = campaignChooserDraw},
+    {.name = "DirectoryHost",
+     .shows = directoryHostShows,
+     .layout = directoryHostLayout,
+     .draw = directoryHostViewDraw},
+    {.name = "Connecting", .shows = connectingShows, .layout = nullptr, .draw = connectingDraw},
+    {.name = "MainMenu", .shows = mainMenuShows, .layout = nullptr, .draw = mainMenuDraw},
+    {.name = "Lobby",
+     .shows = lobbyShows,
+     .layout = lobbyLayout,
+     .draw = lobbyDraw,
+     .panelInput = &colourMenuInput},
+    {.name = "BuildFleet",
+     .shows = buildFleetShows,
+     .layout = buildFleetLayout,
+     .draw = buildFleetDraw},
+    {.name = "ChooseDestination",
+     .shows = chooseDestinationShows,
+     .layout = chooseDestinationLayout,
+     .draw = chooseDestinationDraw},
+    {.name = "PurchaseDrawer",
+     .shows = purchaseDrawerShows,
+     .layout = purchaseDrawerLayout,
+     .input = &readerPanelInput,
+     .readerKinds = kDrawerKinds},
+    {.name = "TurnLog",
+     .shows = turnLogShows,
+     .layout = turnLogLayout,
+     .place = turnLogBlockPlacement,
+     .placeOverLobby = true,
+     .input = &readerPanelInput,
+     .readerKinds = kTurnLogKinds},
+    {.name = "DedicatedHostView",
+     .shows = seatlessHostShows,
+     .layout = seatlessHostLayout,
+     .draw = dedicatedHostViewDraw},
+    {.name = "PlanYourTurn",
+     .shows = always,
+     .layout = mainMapActionsLayout,
+     .place = mainMapActionColumn,
+     .draw = planYourTurnDraw,
+     .readerKinds = kMapKinds},
 }};
 
 }  // namespace
@@ -195,12 +266,6 @@ const ScreenRow& screenPick(const Game& g) {
     for (const ScreenRow& r : kScreens)
         if (r.shows(g)) return r;
     return kScreens.back();
-}
-
-bool screenShows(const Game& g, std::string_view name) {
-    for (const ScreenRow& r : kScreens)
-        if (r.name == name) return r.shows(g);
-    return false;
 }
 
 std::string_view screenDraw(const GuiFrame& f) {

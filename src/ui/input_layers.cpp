@@ -1,14 +1,14 @@
-// The modal input layers in priority order: the first active one takes the frame's input.
+// The modal input chain: the frame's own layers and the screens' layers from the screen table,
+// in one priority order; the first active one takes the frame's input.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
-#include "accounts/account_login_dialog.h"
-#include "accounts/text_entry_dialog.h"
 #include "client/client_panels.h"
 #include "game.h"
 #include "host/galaxy_startup.h"
 #include "host/seat_proof_gate.h"
-#include "screens/lobby/colour_menu.h"
 #include "screens/reader/galaxy_welcome.h"
 #include "screens/reader/reader_input.h"
 #include "screens/replay/combat_replay.h"
@@ -23,6 +23,7 @@ namespace {
 
 struct InputLayer {
     std::string_view name;
+    InputPlace place;
     // Runs before the condition is tested, whenever the chain reaches this row.
     void (*before)(Game&);
     // Only asks: whether the layer is offered this frame's input.
@@ -35,6 +36,8 @@ struct InputLayer {
     // For a layer that may decline what it is offered: acts, and true when it took the frame
     // (the step then ends); false lets the chain go on.
     bool (*take)(Game&) = nullptr;
+    // The screen layer it was built from; null for the frame's own.
+    const ScreenInput* from = nullptr;
 };
 
 bool pressed(const Game& g, Key k) {
@@ -46,22 +49,11 @@ bool held(const Game& g, Key k) {
 bool tapped(const Game& g) {
     return g.InputController.UITapActivated;
 }
-bool enterWithoutAlt(const Game& g) {
-    return pressed(g, Key::Enter) && !held(g, Key::Alt);
-}
 
 bool padPressed(const Game& g, PadButton b) {
     for (const GamepadInput& pad : inputFrame(g).gamepads)
         if (pad.pressedNow(b)) return true;
     return false;
-}
-
-// The typed-text buffer, cut to `limit` characters in place.
-std::string cutTypedText(Game& g, size_t limit) {
-    Input& input = g.platform.input();
-    std::string text(utf8Prefix(input.typedText(), limit));
-    if (text.size() != input.typedText().size()) input.setTypedText(text);
-    return text;
 }
 
 // On a tap, the first button under the pointer whose command is one of `commands` runs.
@@ -322,95 +314,12 @@ void readWheel(Game& g) {
     in.ReaderConsumed = false;
 }
 
-// 14. The sign-in dialog.
-void loginAction(Game& g, const char* action) {
-    (void)scr_AccountLoginCommand(g, action, 0);
-    inputCalled(g, "login", action);
-}
-bool signInOpen(const Game& g) {
-    return screenShows(g, "SignInDialog");
-}
-void signInInput(Game& g) {
-    const obj_ClientController& c = g.ClientController;
-    if (c.AccountLoginState == 0) {
-        const std::string text = cutTypedText(g, c.AccountLoginField == 0 ? 32 : 128);
-        (void)scr_AccountLoginCommand(g, "Text", text);
-        // The text itself stays out of the record (it may be a password): only its length.
-        inputCalled(g, "login", "Text", double(utf8Length(text)));
-    }
-    (void)inputTapButton(g);
-    if (pressed(g, Key::Tab))
-        loginAction(g, "ToggleField");
-    else if (pressed(g, Key::Esc))
-        loginAction(g, "Cancel");
-    else if (enterWithoutAlt(g))
-        loginAction(g, "Submit");
-}
-
 // 15. Shift+4 opens the cheat menu, except while a text is being typed.
 bool cheatToggle(const Game& g) {
     return !textPromptShows(g) && held(g, Key::Shift) && pressed(g, Key::Digit4);
 }
 void toggleCheats(Game& g) {
     inputCommand(g, "ToggleCheats");
-}
-
-// 16. The cheat menu.
-bool cheatMenuOpen(const Game& g) {
-    return screenShows(g, "CheatMenu");
-}
-void cheatMenuInput(Game& g) {
-    const obj_ClientController& c = g.ClientController;
-    if (pressed(g, Key::Esc)) {
-        inputCommand(g, c.TestScenarioMenuOpen ? "TestScenarioBack" : "CloseCheats");
-        return;
-    }
-    if (!c.TestScenarioMenuOpen) {
-        if (pressed(g, Key::S)) inputCommand(g, "CheatScenarios");
-    } else if (c.TestScenarioChoice < 0) {
-        // The keys follow the labels, not the scenario numbers.
-        if (pressed(g, Key::Digit1)) inputCommand(g, "ChooseTestScenario", 1);
-        if (pressed(g, Key::Digit2)) inputCommand(g, "ChooseTestScenario", 0);
-        if (pressed(g, Key::Digit3)) inputCommand(g, "ChooseTestScenario", 2);
-    } else if (enterWithoutAlt(g)) {
-        inputCommand(g, "LoadTestScenario");
-    }
-    (void)inputTapButton(g);
-}
-
-// 17. The reader panel is offered every frame that gets this far and takes it when its own
-// input says so.
-bool always(const Game&) {
-    return true;
-}
-bool readerTakes(Game& g) {
-    const bool took = scr_ReaderInput(g);
-    g.InputController.ReaderConsumed = took;
-    return took;
-}
-
-// 18. The text prompt.
-void textAction(Game& g, const char* action) {
-    (void)scr_TextEntryCommand(g, action, 0);
-    inputCalled(g, "text", action);
-}
-bool textEntryOpen(const Game& g) {
-    return screenShows(g, "TextEntry");
-}
-void textEntryInput(Game& g) {
-    auto& d = g.ClientController;
-    // Cut every frame, so the on-screen keys cannot pass the limit either.
-    d.TextEntryText = cutTypedText(g, size_t(textEntryLimit(d.TextEntryPurpose)));
-    (void)inputTapButton(g);
-    if (pressed(g, Key::Esc))
-        textAction(g, "Cancel");
-    else if (enterWithoutAlt(g))
-        textAction(g, "Confirm");
-}
-
-// 19. The lobby's colour menu.
-bool colourMenuOpen(const Game& g) {
-    return g.ClientController.ColorSelectOpen;
 }
 
 // 20. The galaxy options help.
@@ -422,35 +331,86 @@ void galaxyHelpInput(Game& g) {
         inputCommand(g, "CloseGalaxyOptionsHelp");
 }
 
-constexpr InputLayer kLayers[] = {
-    {"elimination return", nullptr, eliminationPending, eliminationReturn, false, true},
-    {"Alt+Enter", nullptr, altEnter, relayoutNow, true, true},
-    {"Ctrl+Q", nullptr, ctrlQ, closeGame, false, true},
-    {"galaxy start-up", nullptr, galaxyStartup, nullptr, true, true},
-    {"intro and title", nullptr, presentation, titleInput, true, true},
-    {"combat replay", nullptr, combatReplayOpen, scr_CombatReplayInput, true, true},
-    {"turn replay", nullptr, turnReplayOpen, scr_TurnReplayInput, true, true},
-    {"victory", nullptr, victoryOpen, victoryInput, true, true},
-    {"galaxy welcome", galaxyWelcomeCheck, galaxyWelcomeOpen, galaxyWelcomeInput, true, true},
-    {"lobby tutorial", nullptr, lobbyTutorialEligible, lobbyTutorial, false, false},
-    {"seat approval", nullptr, seatApproval, seatApprovalInput, true, true},
-    {"pairing panel", nullptr, pairingPanel, pairingInput, true, true},
-    {"tutorial pop-up", nullptr, tutorialOpen, tutorialInput, true, true},
-    {"sign-in dialog", readWheel, signInOpen, signInInput, false, true},
-    {"cheat menu toggle", nullptr, cheatToggle, toggleCheats, true, true},
-    {"cheat menu", nullptr, cheatMenuOpen, cheatMenuInput, true, true},
-    {"reader panel", nullptr, always, nullptr, false, true, readerTakes},
-    {"text entry", nullptr, textEntryOpen, textEntryInput, false, true},
-    {"colour menu", nullptr, colourMenuOpen, scr_ColorMenuInput, true, true},
-    {"galaxy options help", nullptr, galaxyHelpOpen, galaxyHelpInput, true, true},
+bool never(const Game&) {
+    return false;
+}
+
+// The frame's own layers, which are no screen's; the screens' layers come from their rows.
+constexpr InputLayer kFrameLayers[] = {
+    {"elimination return", InputPlace::EliminationReturn, nullptr, eliminationPending,
+     eliminationReturn, false, true},
+    {"Alt+Enter", InputPlace::AltEnter, nullptr, altEnter, relayoutNow, true, true},
+    {"Ctrl+Q", InputPlace::CtrlQ, nullptr, ctrlQ, closeGame, false, true},
+    {"galaxy start-up", InputPlace::GalaxyStartup, nullptr, galaxyStartup, nullptr, true, true},
+    {"intro and title", InputPlace::IntroAndTitle, nullptr, presentation, titleInput, true, true},
+    {"combat replay", InputPlace::CombatReplay, nullptr, combatReplayOpen, scr_CombatReplayInput,
+     true, true},
+    {"turn replay", InputPlace::TurnReplay, nullptr, turnReplayOpen, scr_TurnReplayInput, true,
+     true},
+    {"victory", InputPlace::Victory, nullptr, victoryOpen, victoryInput, true, true},
+    {"galaxy welcome", InputPlace::GalaxyWelcome, galaxyWelcomeCheck, galaxyWelcomeOpen,
+     galaxyWelcomeInput, true, true},
+    {"lobby tutorial", InputPlace::LobbyTutorial, nullptr, lobbyTutorialEligible, lobbyTutorial,
+     false, false},
+    {"seat approval", InputPlace::SeatApproval, nullptr, seatApproval, seatApprovalInput, true,
+     true},
+    {"pairing panel", InputPlace::PairingPanel, nullptr, pairingPanel, pairingInput, true, true},
+    {"tutorial pop-up", InputPlace::TutorialPopup, nullptr, tutorialOpen, tutorialInput, true,
+     true},
+    {"wheel", InputPlace::Wheel, readWheel, never, nullptr, false, false},
+    {"cheat menu toggle", InputPlace::CheatMenuToggle, nullptr, cheatToggle, toggleCheats, true,
+     true},
+    {"galaxy options help", InputPlace::GalaxyOptionsHelp, nullptr, galaxyHelpOpen, galaxyHelpInput,
+     true, true},
 };
-static_assert(std::size(kLayers) == 20);
+
+void addScreenLayer(std::vector<InputLayer>& chain, const ScreenRow& row, const ScreenInput* in) {
+    if (in == nullptr) return;
+    // A layer several rows share enters the chain once.
+    for (const InputLayer& l : chain)
+        if (l.from == in) return;
+    chain.push_back({in->name, in->place, nullptr, in->active ? in->active : row.shows, in->handle,
+                     in->releasesMap, in->endsStep, in->take, in});
+}
+
+std::vector<InputLayer> buildChain() {
+    std::vector<InputLayer> chain(std::begin(kFrameLayers), std::end(kFrameLayers));
+    for (const ScreenRow& row : screenTable()) {
+        addScreenLayer(chain, row, row.input);
+        addScreenLayer(chain, row, row.panelInput);
+    }
+    std::stable_sort(chain.begin(), chain.end(),
+                     [](const InputLayer& a, const InputLayer& b) { return a.place < b.place; });
+    return chain;
+}
+
+const std::vector<InputLayer>& chain() {
+    static const std::vector<InputLayer> layers = buildChain();
+    return layers;
+}
 
 }  // namespace
 
+bool inputEnterWithoutAlt(const Game& g) {
+    return inputPressed(g, Key::Enter) && !inputHeld(g, Key::Alt);
+}
+
+std::string inputCutTypedText(Game& g, size_t limit) {
+    Input& input = g.platform.input();
+    std::string text(utf8Prefix(input.typedText(), limit));
+    if (text.size() != input.typedText().size()) input.setTypedText(text);
+    return text;
+}
+
+std::vector<std::string_view> inputLayerOrder() {
+    std::vector<std::string_view> names;
+    for (const InputLayer& layer : chain()) names.push_back(layer.name);
+    return names;
+}
+
 bool inputModalLayers(Game& g) {
     g.InputController.InputLayerTaken = {};
-    for (const InputLayer& layer : kLayers) {
+    for (const InputLayer& layer : chain()) {
         if (layer.before) layer.before(g);
         if (!layer.active(g)) continue;
         if (layer.releasesMap) g.InputController.MapCaptured = false;

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/input.h"
 
@@ -38,7 +39,13 @@ void inputCalled(Game& g, std::string to, std::string what, double value = 0, do
 // On a tap, the first button under pointer 0 runs with its value unless it is "Disabled";
 // true when a button was hit.
 bool inputTapButton(Game& g);
+// Enter pressed without Alt (Alt+Enter belongs to the window).
+bool inputEnterWithoutAlt(const Game& g);
+// The typed-text buffer, cut to `limit` characters in place.
+std::string inputCutTypedText(Game& g, size_t limit);
 // The modal layers; true when one ended the step.
 bool inputModalLayers(Game& g);
+// The modal layers' names in the order the chain tests them.
+std::vector<std::string_view> inputLayerOrder();
 // The map press, pinch, swipes, wheel and the keyboard table: frames no layer took.
 void inputMapAndKeys(Game& g);

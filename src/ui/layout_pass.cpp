@@ -8,19 +8,13 @@
 #include "client/directory_memberships.h"
 #include "game.h"
 #include "host/galaxy_startup.h"
-#include "screens/dialogs/dialog_placement.h"
 #include "screens/dialogs/private_seat_panels.h"
-#include "screens/directory/directory_client.h"
 #include "screens/ingame/plan_your_turn.h"
-#include "screens/ingame/turn_log.h"
 #include "screens/lobby/colour_menu.h"
 #include "screens/lobby/lobby_layout.h"
 #include "screens/reader/reader_draw.h"
 #include "screens/screen_table.h"
 #include "screens/session/campaign_chooser.h"
-#include "screens/session/host_setup.h"
-#include "screens/session/join_mode.h"
-#include "screens/session/test_tools.h"
 #include "screens/title/title_menus.h"
 #include "screens/tutorials/tutorial_popup.h"
 #include "ui/layout_grid.h"
@@ -40,17 +34,9 @@ const std::array kSteps{
     LayoutStep{LayoutPhase::ActionPlate, "ActionPlate", actionPlateStep},
     LayoutStep{LayoutPhase::InlineLobbyGeometry, "InlineLobbyGeometry", inlineLobbyGeometryStep},
     LayoutStep{LayoutPhase::ColorPickerGeometry, "ColorPickerGeometry", colorPickerGeometryStep},
-    LayoutStep{LayoutPhase::GridBodyText, "JoinHostBodyText", joinHostBodyTextStep},
-    LayoutStep{LayoutPhase::GridBodyText, "TestToolsBodyText", testToolsBodyTextStep},
-    LayoutStep{LayoutPhase::ScreenPlacement, "CampaignChooserNavigation",
-               campaignChooserPlacementStep},
-    LayoutStep{LayoutPhase::ScreenPlacement, "JoinModeServerList", joinModePlacementStep},
-    LayoutStep{LayoutPhase::ScreenPlacement, "DirectoryScreens", directoryScreensPlacementStep},
-    LayoutStep{LayoutPhase::ScreenPlacement, "MainMapActionColumn", mainMapActionColumnStep},
-    LayoutStep{LayoutPhase::ScreenPlacement, "InlineLobbyPlacement", inlineLobbyPlacementStep},
-    LayoutStep{LayoutPhase::ScreenPlacement, "SignInAndKeyboard", dialogPlacementStep},
-    LayoutStep{LayoutPhase::ScreenPlacement, "TurnLogBlock", turnLogBlockStep},
-    LayoutStep{LayoutPhase::ScreenPlacement, "TitleMenus", titleMenusLayout},
+    LayoutStep{LayoutPhase::ScreenPlacement, "CampaignChooserPreview", campaignChooserPreviewStep},
+    LayoutStep{LayoutPhase::InlineLobbyPlacement, "InlineLobbyPlacement", inlineLobbyPlacementStep},
+    LayoutStep{LayoutPhase::TitleMenus, "TitleMenus", titleMenusLayout},
     LayoutStep{LayoutPhase::LargeMenuReflow, "LargeMenuReflow", menuSizingLayoutStep},
     LayoutStep{LayoutPhase::BottomAlign, "BottomAlign", scr_MenuBottomAlign},
     LayoutStep{LayoutPhase::TutorialTarget, "TutorialTarget", tutorialTargetStep},
@@ -253,7 +239,7 @@ void titleHierarchyPanel(obj_UIController& ui) {
     ui.PanelY = uiListPanelY(ui.MapTop, ui.GUIHeight);
 }
 
-void gridDefaults(Game& g) {
+void gridDefaults(Game& g, const ScreenRow& screen) {
     obj_UIController& ui = g.UIController;
     const obj_ClientController& c = g.ClientController;
     const obj_ServerController& s = g.ServerController;
@@ -261,7 +247,7 @@ void gridDefaults(Game& g) {
     ui.ButtonHeight = 30;
     ui.ButtonStep = 36;
     ui.GridBaseY = ui.PanelY + 112;
-    runSteps(g, LayoutPhase::GridBodyText);
+    if (screen.bodyText != nullptr) screen.bodyText(g);
     if (ui.MainMapActions && ui.PlayingMapLayout) ui.GridBaseY = ui.ActionPlateTop + 64;
     // One roster line of 18 per seat above the lobby's buttons.
     const double rosterLines = std::max(0, std::min(s.NetworkSeatCapacity, c.PlayerCount));
@@ -353,9 +339,13 @@ void scr_UpdateLayout(Game& g) {
     if (ui.LobbyLayoutActive) runSteps(g, LayoutPhase::InlineLobbyGeometry);
     titleHierarchyPanel(ui);
     if (g.ClientController.ColorSelectOpen) runSteps(g, LayoutPhase::ColorPickerGeometry);
-    gridDefaults(g);
+    gridDefaults(g, screen);
     uiGridPlaceButtons(g);
     runSteps(g, LayoutPhase::ScreenPlacement);
+    if (screen.place != nullptr && !screen.placeOverLobby) screen.place(g);
+    runSteps(g, LayoutPhase::InlineLobbyPlacement);
+    if (screen.place != nullptr && screen.placeOverLobby) screen.place(g);
+    runSteps(g, LayoutPhase::TitleMenus);
     uiPlaceBackButtons(g);
     runSteps(g, LayoutPhase::LargeMenuReflow);
     runSteps(g, LayoutPhase::BottomAlign);

@@ -24,14 +24,16 @@ void uiRelayoutIfDue(Game& g);
 // One whole pass; complete by itself, however many run in a frame.
 void scr_UpdateLayout(Game& g);
 
-// Where in the pass a step of a screen's own runs.
+// Where in the pass a frame step runs: the steps that are no single screen's (a screen's own
+// body text and placement are members of its row in the screen table).
 enum class LayoutPhase {
     ColorPickerButtons,  // after the chain, while the colour picker is open
     ActionPlate,         // after the panel rectangle
     InlineLobbyGeometry,
     ColorPickerGeometry,
-    GridBodyText,     // may push the grid below a screen's body text
-    ScreenPlacement,  // after the generic grid, each pass only while its screen shows
+    ScreenPlacement,       // after the generic grid, before the screen's own placement
+    InlineLobbyPlacement,  // after the screen's placement, before a dialog's over the lobby
+    TitleMenus,            // after every screen's placement: may replace the whole list
     LargeMenuReflow,
     BottomAlign,
     TutorialTarget,  // last: it points at buttons in their final places
@@ -43,5 +45,5 @@ struct LayoutStep {
     void (*run)(Game& g);
 };
 
-// The screens' own steps, in the order the pass runs them within each phase.
+// The frame steps, in the order the pass runs them within each phase.
 std::span<const LayoutStep> layoutSteps();

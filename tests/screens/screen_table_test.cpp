@@ -38,8 +38,10 @@ TEST(ScreenTable, TheLaidOutScreenIsDrawnAndTakesTheInput) {
                 EXPECT_EQ(t.ui().LayoutScreen, c.screen);
                 EXPECT_EQ(t.frame().panel, c.screen);
                 scr_InputControllerStep(t.g);
+                const std::string_view own =
+                    expected->input != nullptr ? expected->input->name : std::string_view{};
                 EXPECT_EQ(t.g.InputController.InputLayerTaken,
-                          c.overlay.empty() ? expected->inputLayer : c.overlay);
+                          c.overlay.empty() ? own : std::string_view{c.overlay});
             }
         }
     }
@@ -57,7 +59,19 @@ TEST(ScreenTable, OneRowPerScreenAndOneOwnerPerReaderKind) {
     t.inPlay();
     EXPECT_TRUE(screenTable().back().shows(t.g));
     EXPECT_EQ(&screenPick(t.g), &screenTable().back());
-    EXPECT_FALSE(screenShows(t.g, "NoSuchScreen"));
+}
+
+// The chain built from the frame's layers and the rows' keeps the one order: each screen layer
+// at its place among the frame's, and a layer rows share (the reader panel's) only once.
+TEST(ScreenTable, TheInputChainTakesTheRowsLayersAtTheirPlaces) {
+    const std::vector<std::string_view> expected = {
+        "elimination return", "Alt+Enter",      "Ctrl+Q",         "galaxy start-up",
+        "intro and title",    "combat replay",  "turn replay",    "victory",
+        "galaxy welcome",     "lobby tutorial", "seat approval",  "pairing panel",
+        "tutorial pop-up",    "wheel",          "sign-in dialog", "cheat menu toggle",
+        "cheat menu",         "reader panel",   "text entry",     "colour menu",
+        "galaxy options help"};
+    EXPECT_EQ(inputLayerOrder(), expected);
 }
 
 }  // namespace

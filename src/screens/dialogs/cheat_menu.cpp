@@ -6,7 +6,9 @@
 #include "game.h"
 #include "screens/gui_frame.h"
 #include "screens/panel_text.h"
+#include "screens/screen_table.h"
 #include "text/text.h"
+#include "ui/input_step.h"
 #include "ui/ui_fonts.h"
 
 namespace {
@@ -78,3 +80,29 @@ void testScenarioDraw(const GuiFrame& f) {
     const double below = t.paragraph(top, scr_Text(f.g, about));
     (void)t.paragraph(below, scr_Text(f.g, question));
 }
+
+namespace {
+
+void cheatMenuHandle(Game& g) {
+    const obj_ClientController& c = g.ClientController;
+    if (inputPressed(g, Key::Esc)) {
+        inputCommand(g, c.TestScenarioMenuOpen ? "TestScenarioBack" : "CloseCheats");
+        return;
+    }
+    if (!c.TestScenarioMenuOpen) {
+        if (inputPressed(g, Key::S)) inputCommand(g, "CheatScenarios");
+    } else if (c.TestScenarioChoice < 0) {
+        // The keys follow the labels, not the scenario numbers.
+        if (inputPressed(g, Key::Digit1)) inputCommand(g, "ChooseTestScenario", 1);
+        if (inputPressed(g, Key::Digit2)) inputCommand(g, "ChooseTestScenario", 0);
+        if (inputPressed(g, Key::Digit3)) inputCommand(g, "ChooseTestScenario", 2);
+    } else if (inputEnterWithoutAlt(g)) {
+        inputCommand(g, "LoadTestScenario");
+    }
+    (void)inputTapButton(g);
+}
+
+}  // namespace
+
+constinit const ScreenInput cheatMenuInput{
+    "cheat menu", InputPlace::CheatMenu, nullptr, cheatMenuHandle, true, true};

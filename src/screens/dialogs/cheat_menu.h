@@ -4,9 +4,12 @@
 
 struct Game;
 struct GuiFrame;
+struct ScreenInput;
 
 void cheatMenuLayout(Game& g);
 // Heading and the one line on how to close the menu.
 void cheatMenuDraw(const GuiFrame& f);
 // Heading and the text of the scenario chosen, or the invitation to choose one.
 void testScenarioDraw(const GuiFrame& f);
+// Its input layer: Esc, the scenario keys and its buttons.
+extern const ScreenInput cheatMenuInput;

@@ -7,8 +7,10 @@
 #include "screens/dialogs/touch_keyboard.h"
 #include "screens/gui_frame.h"
 #include "screens/panel_text.h"
+#include "screens/screen_table.h"
 #include "text/text.h"
 #include "text/utf8.h"
+#include "ui/input_step.h"
 #include "ui/layout_grid.h"
 #include "ui/ui_fonts.h"
 
@@ -130,3 +132,32 @@ void signInDraw(const GuiFrame& f) {
     t.line(68, scr_Text(f.g, editing), 0);
     t.paragraph(f.g.UIController.AccountLoginStatusY - f.v.PanelY, c.AccountLoginStatus);
 }
+
+namespace {
+
+void loginAction(Game& g, const char* action) {
+    (void)scr_AccountLoginCommand(g, action, 0);
+    inputCalled(g, "login", action);
+}
+
+void signInHandle(Game& g) {
+    const obj_ClientController& c = g.ClientController;
+    if (c.AccountLoginState == 0) {
+        const std::string text = inputCutTypedText(g, c.AccountLoginField == 0 ? 32 : 128);
+        (void)scr_AccountLoginCommand(g, "Text", text);
+        // The text itself stays out of the record (it may be a password): only its length.
+        inputCalled(g, "login", "Text", double(utf8Length(text)));
+    }
+    (void)inputTapButton(g);
+    if (inputPressed(g, Key::Tab))
+        loginAction(g, "ToggleField");
+    else if (inputPressed(g, Key::Esc))
+        loginAction(g, "Cancel");
+    else if (inputEnterWithoutAlt(g))
+        loginAction(g, "Submit");
+}
+
+}  // namespace
+
+constinit const ScreenInput signInInput{
+    "sign-in dialog", InputPlace::SignInDialog, nullptr, signInHandle, false, true};

@@ -4,6 +4,7 @@
 
 struct Game;
 struct GuiFrame;
+struct ScreenInput;
 
 // The password button's label: "Saved sign-in" while nothing is typed, the dialog is editing
 // and a remembered sign-in is ready, "Password" while nothing is typed, else "Password: {0}"
@@ -17,3 +18,5 @@ void signInLayout(Game& g);
 void signInPlacement(Game& g);
 // Heading, the invitation, the field being edited, and the status text.
 void signInDraw(const GuiFrame& f);
+// Its input layer: typing into the field being edited, its buttons, Tab, Esc and Enter.
+extern const ScreenInput signInInput;

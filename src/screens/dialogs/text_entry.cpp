@@ -4,12 +4,15 @@
 #include <string>
 
 #include "accounts/account_login_dialog.h"
+#include "accounts/text_entry_dialog.h"
 #include "game.h"
 #include "screens/dialogs/touch_keyboard.h"
 #include "screens/gui_frame.h"
 #include "screens/panel_text.h"
+#include "screens/screen_table.h"
 #include "text/text.h"
 #include "text/utf8.h"
+#include "ui/input_step.h"
 #include "ui/menu_reflow.h"
 #include "ui/plates.h"
 #include "ui/ui_fonts.h"
@@ -125,3 +128,26 @@ void scr_DrawLargeEntryPanel(const GuiFrame& f) {
     scr_UIFont(f.g, d, 1);
     scr_DrawTextFitLine(d, x, f.v.PanelY + 480, e.prompt, w);
 }
+
+namespace {
+
+void textAction(Game& g, const char* action) {
+    (void)scr_TextEntryCommand(g, action, 0);
+    inputCalled(g, "text", action);
+}
+
+void textEntryHandle(Game& g) {
+    auto& d = g.ClientController;
+    // Cut every frame, so the on-screen keys cannot pass the limit either.
+    d.TextEntryText = inputCutTypedText(g, size_t(textEntryLimit(d.TextEntryPurpose)));
+    (void)inputTapButton(g);
+    if (inputPressed(g, Key::Esc))
+        textAction(g, "Cancel");
+    else if (inputEnterWithoutAlt(g))
+        textAction(g, "Confirm");
+}
+
+}  // namespace
+
+constinit const ScreenInput textEntryInput{
+    "text entry", InputPlace::TextEntry, nullptr, textEntryHandle, false, true};

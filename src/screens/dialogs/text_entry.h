@@ -4,6 +4,7 @@
 
 struct Game;
 struct GuiFrame;
+struct ScreenInput;
 
 // Screen chain: the keyboard with the prefix "Text", then "Back", "OK" and "Cancel".
 void textEntryLayout(Game& g);
@@ -14,3 +15,5 @@ void textEntryDraw(const GuiFrame& f);
 // The large menu size's panel for either dialog: heading, then the typed text in its black box
 // and the prompt (text prompt) or the status text (sign-in); the body font is left current.
 void scr_DrawLargeEntryPanel(const GuiFrame& f);
+// Its input layer: the typed text cut to the purpose's limit, its keys, Esc and Enter.
+extern const ScreenInput textEntryInput;

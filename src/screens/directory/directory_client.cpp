@@ -312,16 +312,16 @@ void directoryClientLayout(Game& g) {
     add(g, "DirectoryBack", text(g, "Back [Esc]"));
 }
 
-void directoryScreensPlacementStep(Game& g) {
-    const obj_UIController& ui = g.UIController;
-    if (ui.LayoutScreen == "DirectoryDestination") {
+void directoryDestinationPlacement(Game& g) {
+    placeStack(g);
+}
+
+void directoryClientPlacement(Game& g) {
+    if (g.UIController.LobbyLayoutActive) return;
+    if (listShown(g))
+        placeJoinList(g);
+    else
         placeStack(g);
-    } else if (ui.LayoutScreen == "DirectoryClient" && !ui.LobbyLayoutActive) {
-        if (listShown(g))
-            placeJoinList(g);
-        else
-            placeStack(g);
-    }
 }
 
 std::string directoryLobbyMemberSummary(const Game& g) {

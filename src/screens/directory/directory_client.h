@@ -17,9 +17,11 @@ inline constexpr double kLobbyOptionTime = 101, kLobbyOptionNPCs = 102,
 inline constexpr double kResumeProgressRow = -38;
 
 void directoryClientLayout(Game& g);
-// The pass's placement of the directory screens: the join list's rows with the action slots
-// below them, or a plain stack. The directory lobby with its snapshot is left to the lobby.
-void directoryScreensPlacementStep(Game& g);
+// The destination screen's buttons in a plain stack.
+void directoryDestinationPlacement(Game& g);
+// The join list's rows with the action slots below them, or a plain stack. The directory
+// lobby with its snapshot is left to the lobby.
+void directoryClientPlacement(Game& g);
 void directoryClientDraw(const GuiFrame& f);
 
 // "{0} ready of {1}", and in Friendly visibility the first four seats' names.

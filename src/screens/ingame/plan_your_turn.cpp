@@ -70,7 +70,7 @@ void actionPlateStep(Game& g) {
     ui.ActionPlateLeft = ui.PanelX;
 }
 
-void mainMapActionColumnStep(Game& g) {
+void mainMapActionColumn(Game& g) {
     obj_UIController& ui = g.UIController;
     if (!ui.MainMapActions || !ui.PlayingMapLayout) return;
     int n = 0;

@@ -10,8 +10,8 @@ struct GuiFrame;
 void mainMapActionsLayout(Game& g);
 // The pass's step that puts the action plate's top below the quick buttons (every pass).
 void actionPlateStep(Game& g);
-// The pass's step that lays out the action column (a no-op unless the actions show in play).
-void mainMapActionColumnStep(Game& g);
+// Lays out the action column (a no-op unless the actions show in play).
+void mainMapActionColumn(Game& g);
 void planYourTurnDraw(const GuiFrame& f);
 
 // The current orders report stands in the side panel's place: the plan panel's heading and its

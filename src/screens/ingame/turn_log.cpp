@@ -34,9 +34,8 @@ void turnLogLayout(Game& g) {
     if (c.ReviewIndex >= 0) add(g, "OpenLogDetail", "Details [Enter]");
 }
 
-void turnLogBlockStep(Game& g) {
+void turnLogBlockPlacement(Game& g) {
     obj_UIController& ui = g.UIController;
-    if (ui.LayoutScreen != "TurnLog") return;
     const int rows = std::max(1, (ui.ButtonCount + 1) / 2);
     ui.ButtonStep = std::min(32.0, std::floor(kBlockHeight / rows));
     ui.ButtonHeight = ui.ButtonStep - 4;

@@ -5,5 +5,5 @@
 struct Game;
 
 void turnLogLayout(Game& g);
-// The pass's step that packs the buttons into the block (a no-op on every other screen).
-void turnLogBlockStep(Game& g);
+// Packs the buttons into the block.
+void turnLogBlockPlacement(Game& g);

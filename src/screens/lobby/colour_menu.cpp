@@ -7,6 +7,7 @@
 #include "game.h"
 #include "screens/gui_frame.h"
 #include "screens/lobby/lobby_screen.h"
+#include "screens/screen_table.h"
 #include "sim/player_colours.h"
 #include "text/text.h"
 #include "ui/faction_paint.h"
@@ -168,3 +169,14 @@ void scr_DrawColorMenu(const GuiFrame& f) {
     scr_DrawTextFitLine(d, sx, sy - 22, scr_Text(g, kRoles[std::clamp(c.ColorChoiceRole, 0, 2)]),
                         std::max(1.0, 9 * w));
 }
+
+namespace {
+
+bool colourMenuOpen(const Game& g) {
+    return g.ClientController.ColorSelectOpen;
+}
+
+}  // namespace
+
+constinit const ScreenInput colourMenuInput{
+    "colour menu", InputPlace::ColourMenu, colourMenuOpen, scr_ColorMenuInput, true, true};

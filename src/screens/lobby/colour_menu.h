@@ -6,9 +6,12 @@
 struct Game;
 struct GuiFrame;
 class Drawing;
+struct ScreenInput;
 
 // While the menu is open the input chain runs this instead of the rest of its handling.
 void scr_ColorMenuInput(Game& g);
+// Its input layer: offered while the menu is open, whatever screen shows.
+extern const ScreenInput colourMenuInput;
 // Drawn by the full lobby after the preview plate.
 void scr_DrawColorMenu(const GuiFrame& f);
 // The first of the local race's two frames in the emblem strip, or -1.

@@ -8,6 +8,7 @@
 #include "game.h"
 #include "screens/reader/reader_geometry.h"
 #include "screens/reader/reader_slots.h"
+#include "screens/screen_table.h"
 #include "sim/order_row.h"
 #include "ui/input_step.h"
 #include "ui/ui_controller.h"
@@ -478,3 +479,19 @@ bool scr_ReaderInput(Game& g) {
     panelControls(k);
     return true;
 }
+
+namespace {
+
+bool offered(const Game&) {
+    return true;
+}
+bool readerTakes(Game& g) {
+    const bool took = scr_ReaderInput(g);
+    g.InputController.ReaderConsumed = took;
+    return took;
+}
+
+}  // namespace
+
+constinit const ScreenInput readerPanelInput{
+    "reader panel", InputPlace::ReaderPanel, offered, nullptr, false, true, readerTakes};

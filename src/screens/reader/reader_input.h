@@ -3,6 +3,10 @@
 #pragma once
 
 struct Game;
+struct ScreenInput;
 
 // True when the reader took this frame's input; nothing beneath the panel then sees it.
 bool scr_ReaderInput(Game& g);
+// The reader panel's input layer, offered every frame that gets this far; it takes the frame
+// when its own input says so. The screens the reader draws share it.
+extern const ScreenInput readerPanelInput;

@@ -306,12 +306,15 @@ void campaignChooserPreviewRelease(Drawing& d, PlateSlots& kept) {
     kept.PreviewSurfaceKey.clear();
 }
 
-void campaignChooserPlacementStep(Game& g) {
+void campaignChooserPreviewStep(Game& g) {
     obj_UIController& ui = g.UIController;
     if (ui.LayoutScreen != "CampaignChooser" || !g.ServerController.CampaignPreviewAllowed) {
         if (Drawing* d = g.platform.drawing(); d != nullptr) campaignChooserPreviewRelease(*d, ui);
     }
-    if (ui.LayoutScreen != "CampaignChooser") return;
+}
+
+void campaignChooserPlacement(Game& g) {
+    obj_UIController& ui = g.UIController;
     ui.ButtonHeight = kRowHeight;
     const double width = (ui.PanelWidth - 50) / 4;
     int k = 0;

@@ -19,8 +19,11 @@ std::string campaignChooserRowTitle(const Game& g, int i);
 std::string campaignChooserRowDetail(const Game& g, int i);
 
 void campaignChooserLayout(Game& g);
-// The pass's placement step for the chooser's four controls (a no-op on other screens).
-void campaignChooserPlacementStep(Game& g);
+// Places the chooser's four controls in one row.
+void campaignChooserPlacement(Game& g);
+// The pass's step on every screen: the preview's kept surface goes while the chooser is not
+// shown or may not preview.
+void campaignChooserPreviewStep(Game& g);
 void campaignChooserDraw(const GuiFrame& f);
 // Frees the preview's kept surface, if any.
 void campaignChooserPreviewRelease(Drawing& d, PlateSlots& kept);

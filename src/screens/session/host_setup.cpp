@@ -102,20 +102,21 @@ void hostActionLayout(Game& g) {
     add(g, "HostActionCancel", "Back [Esc]");
 }
 
-void joinHostBodyTextStep(Game& g) {
+namespace {
+
+void gridBelowParagraph(Game& g, double y, std::string_view text) {
     obj_UIController& ui = g.UIController;
-    double y = 0;
-    std::string text;
-    if (ui.LayoutScreen == "HostConnectionSetup") {
-        y = kSetupParagraphY;
-        text = scr_Text(g, kSetupParagraph);
-    } else if (ui.LayoutScreen == "HostAction") {
-        y = kActionParagraphY;
-        text = actionParagraph(g);
-    } else {
-        return;
-    }
     ui.GridBaseY = std::max(ui.PanelY + 112, ui.PanelY + y + panelParagraphHeight(g, text) + 12);
+}
+
+}  // namespace
+
+void hostSetupBodyText(Game& g) {
+    gridBelowParagraph(g, kSetupParagraphY, scr_Text(g, kSetupParagraph));
+}
+
+void hostActionBodyText(Game& g) {
+    gridBelowParagraph(g, kActionParagraphY, actionParagraph(g));
 }
 
 void hostSetupDraw(const GuiFrame& f) {

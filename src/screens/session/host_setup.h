@@ -11,9 +11,9 @@ std::string hostSetupGatewayLine(const Game& g);
 
 void hostSetupLayout(Game& g);
 void hostActionLayout(Game& g);
-// The pass's body-text step: the grid's first row goes below the paragraph of whichever of
-// the two screens is laid out.
-void joinHostBodyTextStep(Game& g);
+// The screens' body-text steps: the grid's first row goes below the screen's paragraph.
+void hostSetupBodyText(Game& g);
+void hostActionBodyText(Game& g);
 
 void hostSetupDraw(const GuiFrame& f);
 void hostActionDraw(const GuiFrame& f);

@@ -59,9 +59,8 @@ void joinModeLayout(Game& g) {
     uiButtonAdd(ui, "JoinModeCancel", std::string(scr_Text(g, "Cancel [Esc]")), 0, 0, 0, 0);
 }
 
-void joinModePlacementStep(Game& g) {
+void joinModePlacement(Game& g) {
     obj_UIController& ui = g.UIController;
-    if (ui.LayoutScreen != "JoinMode") return;
     ui.ButtonHeight = ui.MenuSize == 2 ? 60 : 30;
     const double h = ui.ButtonHeight, step = h + kGap;
     const double width = (ui.PanelWidth - 40) / 2;

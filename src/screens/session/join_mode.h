@@ -10,6 +10,6 @@ struct GuiFrame;
 std::string joinModeRecentLabel(const Game& g, int index);
 
 void joinModeLayout(Game& g);
-// The pass's placement step for the join-mode screen (a no-op on every other screen).
-void joinModePlacementStep(Game& g);
+// Places the buttons up from the GUI's bottom edge, the server list's rows above them.
+void joinModePlacement(Game& g);
 void joinModeDraw(const GuiFrame& f);

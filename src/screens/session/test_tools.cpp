@@ -53,17 +53,22 @@ void diagnosticsLayout(Game& g) {
     add(g, "NetworkDiagnosticsBack", scr_Text(g, "Back [Esc]"));
 }
 
-void testToolsBodyTextStep(Game& g) {
+namespace {
+
+void gridBelow(Game& g, double below) {
     obj_UIController& ui = g.UIController;
-    double below = 0;
-    if (ui.LayoutScreen == "TestTools")
-        below = panelParagraphHeight(g, scr_Text(g, kToolsParagraph));
-    else if (ui.LayoutScreen == "ConnectionDiagnostics")
-        below = panelParagraphHeight(g, scr_Text(g, kDiagnosticsParagraph)) +
-                kDiagnosticsLines * kPanelLineStep;
-    else
-        return;
     ui.GridBaseY = std::max(ui.PanelY + 112, ui.PanelY + kPanelFirstLineY + below + 12);
+}
+
+}  // namespace
+
+void testToolsBodyText(Game& g) {
+    gridBelow(g, panelParagraphHeight(g, scr_Text(g, kToolsParagraph)));
+}
+
+void diagnosticsBodyText(Game& g) {
+    gridBelow(g, panelParagraphHeight(g, scr_Text(g, kDiagnosticsParagraph)) +
+                     kDiagnosticsLines * kPanelLineStep);
 }
 
 void testToolsDraw(const GuiFrame& f) {

@@ -13,9 +13,10 @@ std::string_view diagnosticsPortLine(const Game& g);
 
 void testToolsLayout(Game& g);
 void diagnosticsLayout(Game& g);
-// The pass's body-text step: the grid's first row goes below the paragraph (and, for the
-// diagnostics, its lines) of whichever of the two screens is laid out.
-void testToolsBodyTextStep(Game& g);
+// The screens' body-text steps: the grid's first row goes below the paragraph (and, for the
+// diagnostics, its lines).
+void testToolsBodyText(Game& g);
+void diagnosticsBodyText(Game& g);
 
 void testToolsDraw(const GuiFrame& f);
 void diagnosticsDraw(const GuiFrame& f);
