@@ -102,18 +102,21 @@ Resumable<bool> scr_NetworkPublishRound(Game& g, bool sendSnapshots) {
 
     // The round is stored before any of it leaves: a host stopped while the NPC seats plan
     // (a long stretch on a large galaxy) reopens the round its players were shown, and plans
-    // it again. A galaxy start-up stores its first round in a phase of its own once planning
-    // has passed, and reports that store's failure itself.
+    // it again. A player's galaxy start-up stores its first round here too, before its
+    // guests see it, and again with the plans in a phase of its own, which reports a failed
+    // store. A directory's start sends nothing until that phase has stored it, and takes away
+    // what a failed start wrote.
     GalaxyStartupState& startup = g.global.GalaxyStartup;
     const bool committing = startup.active && startup.committing;
-    if (!committing) (void)co_await scr_SaveMaster(g, kMasterBeginningState);
+    const bool directoryCommit = committing && startup.directory;
+    if (!directoryCommit) (void)co_await scr_SaveMaster(g, kMasterBeginningState);
 
     // A delivery file that cannot be written does not stop publication.
     (void)co_await scr_SavePlayerDeliveries(g);
     if (sendSnapshots) co_await scr_NetworkBroadcast(g);
 
     if (npcPlanningOver(g)) {
-        if (committing) (void)co_await scr_SaveMaster(g, kMasterBeginningState);
+        if (directoryCommit) (void)co_await scr_SaveMaster(g, kMasterBeginningState);
         co_return true;
     }
 
