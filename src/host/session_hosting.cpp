@@ -361,6 +361,20 @@ void cmdStart(Game& g, Cmd) {
     (void)startNow(g).run();
 }
 
+// A host whose port was taken when it opened tries it again: once it is free, other computers
+// can join the lobby (or the restored campaign) that has waited meanwhile.
+void cmdRetryHostPort(Game& g, Cmd) {
+    obj_ServerController& s = sv(g);
+    const int clients = s.HostParticipates ? s.NetworkSeatCapacity - 1 : s.NetworkSeatCapacity;
+    if (clients < 1 || !networkHostListen(g, clients)) {
+        statusF(g, "TCP port {0} is still in use. Close what uses it, then retry.",
+                s.GameListenPort);
+        return;
+    }
+    (void)scr_PortMapperRequestMapping(g);
+    statusF(g, "TCP port {0} is open; other computers can join now.", s.GameListenPort);
+}
+
 void cmdLoadLatest(Game& g, Cmd) {
     obj_ServerController& s = sv(g);
     const std::string path = scr_SaveFindLatest(g);
