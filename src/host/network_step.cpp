@@ -247,6 +247,9 @@ void scr_NetworkStep(Game& g) {
     scr_SharedAuthRequestTimeoutStep(g);
     if (s.HostConnectionSetupOpen && s.HostUPnPEnabled) (void)scr_PortMapperDiscover(g);
 
+    // What a round's publication could not store (a full disk) is stored before anything else
+    // changes the round.
+    if (s.NetworkMode == 1 && !s.DirectoryHostActive) (void)publicationStoreRetryBegin(g);
     if (s.NetworkMode == 1 && s.SessionPhase == 1 && !scr_ServerWorldBusy(g) &&
         !s.CampaignTerminal && now(g) - s.LastAutoPassAttemptMS >= 1000) {
         s.LastAutoPassAttemptMS = now(g);
