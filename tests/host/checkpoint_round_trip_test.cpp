@@ -37,18 +37,6 @@ std::string firstLineDifference(const std::string& expected, const std::string& 
     }
 }
 
-// The text with the roster count of its session line blanked: a restore counts every seat of
-// the campaign in the roster, where a new galaxy counted the seats connected at its start.
-std::string withoutRosterCount(std::string text) {
-    const size_t line = text.find("\nSERVER|");
-    if (line == std::string::npos) return text;
-    size_t field = line + 1;
-    for (int k = 0; k < 4 && field != std::string::npos; ++k) field = text.find('|', field + 1);
-    if (field == std::string::npos) return text;
-    const size_t end = text.find('|', field + 1);
-    return text.replace(field + 1, end - field - 1, "");
-}
-
 // The text with each NPC plan's audit file name blanked: every planning attempt keeps an audit
 // of its own, so a retried round's plans are audited under the next free names.
 std::string withoutAuditNames(const std::string& text) {
@@ -115,7 +103,7 @@ TEST(CheckpointRoundTrip, ALoadRebuildsExactlyTheSavedCampaignWhateverWasInMemor
     expectSameSnapshots(sent, viewerSnapshots(b));
     ASSERT_TRUE(scr_SaveMaster(b.g, kMasterBeginningState).run()) << b.sc.SaveLastError;
     const std::string second = readFile(path);
-    EXPECT_EQ(firstLineDifference(withoutRosterCount(saved), withoutRosterCount(second)), "");
+    EXPECT_EQ(firstLineDifference(saved, second), "");
     ASSERT_TRUE(b.reload(path)) << b.sc.SaveLastError;
     expectSameSnapshots(sent, viewerSnapshots(b));
     ASSERT_TRUE(scr_SaveMaster(b.g, kMasterBeginningState).run()) << b.sc.SaveLastError;
@@ -191,8 +179,8 @@ TEST(CheckpointRoundTrip, ARetriedRoundAfterAFailedCheckpointWriteMatchesAnUnfai
         }
         ASSERT_EQ(h.w.TurnNumber, kFailedRound);
         const RoundFiles retried = roundFiles(h, kFailedRound);
-        EXPECT_EQ(firstLineDifference(withoutAuditNames(withoutRosterCount(expected.checkpoint)),
-                                      withoutAuditNames(withoutRosterCount(retried.checkpoint))),
+        EXPECT_EQ(firstLineDifference(withoutAuditNames(expected.checkpoint),
+                                      withoutAuditNames(retried.checkpoint)),
                   "");
         EXPECT_TRUE(expected.delivery == retried.delivery);
         EXPECT_TRUE(expected.slotCopy == retried.slotCopy);
