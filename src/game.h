@@ -35,6 +35,9 @@ struct Game {
     obj_TurnReplay TurnReplay;
 
     bool quitRequested = false;
+    // What the program returns when it ends: not 0 when it could not do what it was started
+    // for (a dedicated host whose port is taken).
+    int exitCode = 0;
     // A restart asked for by the current command; the application object runs it once the
     // event that sent the command has finished (scr_ApplicationRestart).
     bool restartRequested = false;

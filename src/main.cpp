@@ -34,7 +34,7 @@ int runGame(Platform& platform, FrameCallbacks (*callbacks)(Game&), Run run) {
 #endif
     const int rc = run(g, callbacks(g));
     scr_ApplicationGameEnd(g);
-    return rc;
+    return rc != 0 ? rc : g.exitCode;
 }
 
 }  // namespace

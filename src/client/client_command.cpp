@@ -108,6 +108,7 @@ constexpr VerbEntry kVerbs[] = {
     {"HostLoad", true},
     {"HostActionCancel", true},
     {"RetryJoin", true},
+    {"RetryHostPort", true},
     {"JoinKeswyn", true},
     {"JoinNew", true},
     {"JoinModeCancel", true},

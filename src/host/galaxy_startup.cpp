@@ -196,6 +196,9 @@ void finishSave(Game& g, ServerWorkJob&, bool accepted) {
         return;
     }
     std::string& status = g.ClientController.OrderStatus;
+    // A failed store of the first round is made again, as a publication's is.
+    const int owed = sc.PublicationOwed & ~kOwedCheckpoint;
+    publicationOwe(g, accepted ? owed : owed | kOwedCheckpoint);
     if (!accepted) {
         status = scr_TextFormat(g, "Game started, but save storage is unavailable: {0}",
                                 sc.SaveLastError);

@@ -49,6 +49,7 @@ void readNetworkIni(Game& g, bool internal) {
 
 void resetClientConnection(obj_ServerController& s, int64_t now) {
     s.ServerSocket = -1;
+    s.HostListenRefused = false;
     s.ClientSocket = -1;
     s.ClientConnectionReady = false;
     s.ClientRegistrationConfirmed = false;

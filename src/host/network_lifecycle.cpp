@@ -335,6 +335,7 @@ void scr_NetworkClose(Game& g, bool keepAccountSession) {
     closeSocket(g, s.ServerSocket);
     s.ClientSocket = -1;
     s.ServerSocket = -1;
+    s.HostListenRefused = false;
     s.ClientConnectionReady = false;
     s.ClientRegistrationConfirmed = false;
     s.ConnectionProgressSeen = now(g);
@@ -373,6 +374,7 @@ bool networkHostListen(Game& g, int clients, bool directory) {
     s.ServerSocket = g.platform.sockets().listen(
         s.GameListenPort, std::max(0, heard),
         directory ? networkDirectorySocketLimits() : networkHostSocketLimits());
+    s.HostListenRefused = s.ServerSocket < 0;
     return s.ServerSocket >= 0;
 }
 

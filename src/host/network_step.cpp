@@ -38,6 +38,14 @@ void leavePresentation(Game& g) {
     g.ServerController.NetworkScreenRevision.bump();
 }
 
+// A program started only to host that cannot host says why and ends, so that whoever
+// started it (an operator, a service manager) sees it failed and can start it again.
+void unattendedStartFailed(Game& g) {
+    g.platform.log().debug("Dedicated host did not start: " + g.ClientController.OrderStatus);
+    g.exitCode = 1;
+    g.quitRequested = true;
+}
+
 void unattendedStart(Game& g) {
     obj_ServerController& s = g.ServerController;
     Environment& env = g.platform.env();
@@ -46,7 +54,11 @@ void unattendedStart(Game& g) {
     const bool directory = env.get("QUORVANE_DIRECTORY_HOST") == "1";
     if (directory || env.get("QUORVANE_PRIVATE_DIRECTORY_HOST") == "1") {
         scr_NetworkCommand(g, directory ? "StartDirectoryHost" : "StartPrivateDirectory");
-        if (s.DirectoryHostActive) leavePresentation(g);
+        if (s.DirectoryHostActive) {
+            leavePresentation(g);
+        } else {
+            unattendedStartFailed(g);
+        }
         return;
     }
     const std::string name = env.get("QUORVANE_GALAXY_NAME");
@@ -60,7 +72,11 @@ void unattendedStart(Game& g) {
     s.HostUPnPDevelopmentGate = false;
     s.GalaxyName = name;
     scr_NetworkCommand(g, "CompleteGalaxyName");
-    if (s.NetworkMode == 1) leavePresentation(g);
+    if (s.NetworkMode == 1) {
+        leavePresentation(g);
+    } else {
+        unattendedStartFailed(g);
+    }
 }
 
 bool directoryDuties(Game& g) {
@@ -231,6 +247,9 @@ void scr_NetworkStep(Game& g) {
     scr_SharedAuthRequestTimeoutStep(g);
     if (s.HostConnectionSetupOpen && s.HostUPnPEnabled) (void)scr_PortMapperDiscover(g);
 
+    // What a round's publication could not store (a full disk) is stored before anything else
+    // changes the round.
+    if (s.NetworkMode == 1 && !s.DirectoryHostActive) (void)publicationStoreRetryBegin(g);
     if (s.NetworkMode == 1 && s.SessionPhase == 1 && !scr_ServerWorldBusy(g) &&
         !s.CampaignTerminal && now(g) - s.LastAutoPassAttemptMS >= 1000) {
         s.LastAutoPassAttemptMS = now(g);

@@ -102,18 +102,30 @@ Resumable<bool> scr_NetworkPublishRound(Game& g, bool sendSnapshots) {
 
     // The round is stored before any of it leaves: a host stopped while the NPC seats plan
     // (a long stretch on a large galaxy) reopens the round its players were shown, and plans
-    // it again. A galaxy start-up stores its first round in a phase of its own once planning
-    // has passed, and reports that store's failure itself.
+    // it again. A player's galaxy start-up stores its first round here too, before its
+    // guests see it, and again with the plans in a phase of its own, which reports a failed
+    // store. A directory's start sends nothing until that phase has stored it, and takes away
+    // what a failed start wrote.
     GalaxyStartupState& startup = g.global.GalaxyStartup;
     const bool committing = startup.active && startup.committing;
-    if (!committing) (void)co_await scr_SaveMaster(g, kMasterBeginningState);
+    const bool directoryCommit = committing && startup.directory;
+    // What this publication could not store is stored again later; a new publication starts
+    // afresh. Only the last checkpoint store of the round counts: it holds the round whole.
+    publicationOwe(g, 0);
+    bool checkpointStored = directoryCommit;
+    if (!directoryCommit) checkpointStored = co_await scr_SaveMaster(g, kMasterBeginningState);
 
     // A delivery file that cannot be written does not stop publication.
-    (void)co_await scr_SavePlayerDeliveries(g);
+    const bool delivered = co_await scr_SavePlayerDeliveries(g);
     if (sendSnapshots) co_await scr_NetworkBroadcast(g);
+    const auto owe = [&] {
+        publicationOwe(g, (checkpointStored ? 0 : kOwedCheckpoint) |
+                              (delivered || !sc.SaveReady ? 0 : kOwedDeliveries));
+    };
 
     if (npcPlanningOver(g)) {
-        if (committing) (void)co_await scr_SaveMaster(g, kMasterBeginningState);
+        if (directoryCommit) checkpointStored = co_await scr_SaveMaster(g, kMasterBeginningState);
+        owe();
         co_return true;
     }
 
@@ -121,6 +133,7 @@ Resumable<bool> scr_NetworkPublishRound(Game& g, bool sendSnapshots) {
         // The start-up plans the NPC seats and saves the checkpoint in jobs of its own. Its
         // record has no field for the NPC seat total yet, so none is stored.
         startup.phase = "npc";
+        owe();
         co_return true;
     }
 
@@ -135,10 +148,65 @@ Resumable<bool> scr_NetworkPublishRound(Game& g, bool sendSnapshots) {
         npcSeats = npcSeats || sc.PlayerIdentityKindAR[size_t(p)] <= 0;
     if (npcSeats) {
         snapshotInputsChanged(g);
-        (void)co_await scr_SaveMaster(g, kMasterBeginningState);
+        checkpointStored = co_await scr_SaveMaster(g, kMasterBeginningState);
     }
+    owe();
     npcReportAuditError(g);
     co_return scr_NPCPlansReady(g);
+}
+
+void publicationOwe(Game& g, int owed) {
+    obj_ServerController& sc = g.ServerController;
+    // Without storage there is nothing to store again; a campaign on a directory is unloaded
+    // when its job ends, and its stores are made again by its background processing.
+    if (!sc.SaveReady || sc.CampaignIDHigh == 0 || sc.DirectoryHostActive) owed = 0;
+    sc.PublicationOwed = owed;
+    sc.PublicationOwedHigh = owed ? sc.CampaignIDHigh : 0;
+    sc.PublicationOwedLow = owed ? sc.CampaignIDLow : 0;
+    sc.PublicationOwedTurn = owed ? g.WorldState.TurnNumber : 0;
+    // The first retry comes at the next idle frame, the later ones every kPublicationRetryMS.
+    sc.PublicationRetryMS = -1;
+}
+
+bool publicationStoreOwed(const Game& g) {
+    const obj_ServerController& sc = g.ServerController;
+    return sc.PublicationOwed != 0 && sc.NetworkMode == 1 && sc.SessionPhase == 1 &&
+           sc.CampaignIDHigh != 0 && sc.PublicationOwedHigh == sc.CampaignIDHigh &&
+           sc.PublicationOwedLow == sc.CampaignIDLow &&
+           sc.PublicationOwedTurn == g.WorldState.TurnNumber;
+}
+
+Resumable<bool> publicationStoreRetry(Game& g) {
+    obj_ServerController& sc = g.ServerController;
+    if (!publicationStoreOwed(g)) co_return false;
+    int owed = sc.PublicationOwed;
+    if (owed & kOwedCheckpoint) {
+        const bool stored = co_await scr_SaveMaster(g, kMasterBeginningState);
+        if (stored) owed &= ~kOwedCheckpoint;
+    }
+    if (owed & kOwedDeliveries) {
+        const bool stored = co_await scr_SavePlayerDeliveries(g);
+        if (stored) owed &= ~kOwedDeliveries;
+    }
+    sc.PublicationOwed = owed;
+    if (owed == 0) {
+        g.platform.log().debug("Round " + std::to_string(sc.PublicationOwedTurn) +
+                               " stored whole on a later try.");
+        publicationOwe(g, 0);
+    }
+    co_return owed == 0;
+}
+
+bool publicationStoreRetryBegin(Game& g) {
+    obj_ServerController& sc = g.ServerController;
+    if (scr_ServerWorldBusy(g) || !publicationStoreOwed(g)) return false;
+    const int64_t now = g.platform.clock().runMs();
+    if (sc.PublicationRetryMS >= 0 && now - sc.PublicationRetryMS < kPublicationRetryMS)
+        return false;
+    sc.PublicationRetryMS = now;
+    // A checkpoint of a large galaxy takes many frames' worth of work: a job of its own.
+    return serverWorkBeginWith(
+        g, serverWorkStarter([](Game& gg, const WorkArgs&) { return publicationStoreRetry(gg); }));
 }
 
 bool npcPlanningOver(const Game& g) {

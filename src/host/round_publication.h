@@ -25,6 +25,20 @@ void npcReportAuditError(Game& g);
 // more, or a galaxy start-up is committing; otherwise whether every NPC seat holds its plan.
 Resumable<bool> scr_NetworkPublishRound(Game& g, bool sendSnapshots);
 
+// Stores a publication could not make, owed until made or until the round is published anew.
+inline constexpr int kOwedCheckpoint = 1;  // the round's beginning checkpoint
+inline constexpr int kOwedDeliveries = 2;  // its seats' deliveries and ready marker
+inline constexpr int64_t kPublicationRetryMS = 2000;
+// Records what the current round's publication owes (0: nothing).
+void publicationOwe(Game& g, int owed);
+// The loaded campaign's current round owes a store.
+bool publicationStoreOwed(const Game& g);
+// Makes the owed stores; true when nothing is owed any more.
+Resumable<bool> publicationStoreRetry(Game& g);
+// A plain host's frame: begins the retry as a job when one is owed and due (at once after the
+// failure, then every kPublicationRetryMS). True when it began.
+bool publicationStoreRetryBegin(Game& g);
+
 // Sends each connected seat its own view, and a submitted seat its stored orders for review;
 // the host's own seat (or its screen, when it plays none) applies its view in place.
 // Does nothing on a server directory. A `periodic` re-send passes over a peer whose send queue

@@ -64,6 +64,7 @@ void cmdCycleTurnTimeLimit(Game& g, Cmd);
 void cmdCycleOpponentVisibility(Game& g, Cmd);
 void cmdCycleGalaxySize(Game& g, Cmd);
 void cmdStart(Game& g, Cmd);
+void cmdRetryHostPort(Game& g, Cmd);
 void cmdLoadLatest(Game& g, Cmd);
 void cmdChooseCampaign(Game& g, Cmd);
 void cmdStartDirectory(Game& g, Cmd command);

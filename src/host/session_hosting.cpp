@@ -10,6 +10,7 @@
 #include "host/network_lifecycle.h"
 #include "host/new_campaign.h"
 #include "host/port_mapper.h"
+#include "host/round_driver.h"
 #include "host/round_publication.h"
 #include "host/session_command_kit.h"
 #include "host/session_commands.h"
@@ -335,7 +336,13 @@ void cmdStart(Game& g, Cmd) {
             status(g, "Every connected player must select Ready before the host can resume.");
         } else {
             s.SessionPhase = 1;
-            (void)scr_NetworkPublishRound(g, true).run();
+            // A load leaves every human seat unsubmitted: the round's stored submissions count
+            // again before anyone is sent the round, so no seat is asked for orders it has
+            // given, and a round they complete resolves (and is sent) now.
+            (void)scr_NetworkPublishRound(g, false).run();
+            const int round = g.WorldState.TurnNumber;
+            (void)scr_ImportCurrentInbox(g, true).run();
+            if (g.WorldState.TurnNumber == round) scr_NetworkBroadcast(g).run();
         }
         return;
     }
@@ -352,6 +359,20 @@ void cmdStart(Game& g, Cmd) {
         return;
     }
     (void)startNow(g).run();
+}
+
+// A host whose port was taken when it opened tries it again: once it is free, other computers
+// can join the lobby (or the restored campaign) that has waited meanwhile.
+void cmdRetryHostPort(Game& g, Cmd) {
+    obj_ServerController& s = sv(g);
+    const int clients = s.HostParticipates ? s.NetworkSeatCapacity - 1 : s.NetworkSeatCapacity;
+    if (clients < 1 || !networkHostListen(g, clients)) {
+        statusF(g, "TCP port {0} is still in use. Close what uses it, then retry.",
+                s.GameListenPort);
+        return;
+    }
+    (void)scr_PortMapperRequestMapping(g);
+    statusF(g, "TCP port {0} is open; other computers can join now.", s.GameListenPort);
 }
 
 void cmdLoadLatest(Game& g, Cmd) {

@@ -74,6 +74,8 @@ struct NetworkPeerSlots {
 // The client's connection to its host.
 struct NetworkClientConnection {
     int ServerSocket = -1;  // the host's listener
+    // The host's last listen was refused (its port taken): nobody else can join until a retry.
+    bool HostListenRefused = false;
     bool ClientRegistrationConfirmed = false;
     bool ProfileSent = false;
     bool ClientKeswynAuthentication = false;  // the connection needs account verification

@@ -188,6 +188,12 @@ class LoopbackSockets : public AsioSockets {
     // The port a listener asked for `requested` really uses, -1 when none listens.
     static int remappedPort(int requested);
     void useClock(Clock& clock) { clock_ = &clock; }
+    // Every listen is refused from now on (or is served again), as when another program
+    // holds the port.
+    void takePort(bool taken) { portTaken_ = taken; }
+    int listen(int port, int clients, const SocketLimits& limits) override {
+        return portTaken_ ? -1 : AsioSockets::listen(port, clients, limits);
+    }
 
   protected:
     int bindPortFor(int) override { return 0; }
@@ -198,6 +204,7 @@ class LoopbackSockets : public AsioSockets {
 
   private:
     std::vector<std::pair<int, int>> mine_;
+    bool portTaken_ = false;
     Clock* clock_ = nullptr;
 };
 

@@ -156,6 +156,7 @@ struct CheckpointStage {
     std::array<bool, kCombatDeckSize> cardSeen{};
     std::array<int, 14> rankCount{};
     bool serverSeen = false, solo = false, npcs = false;
+    int roster = 0;  // the session's roster count, 0 when not a whole 1 to 225
     bool timerKnown = false;
     int timeLimit = 1, deadlineRound = 0;
     double deadline = 0;

@@ -58,6 +58,7 @@ std::string stageGalaxyName(Game&, CheckpointStage& st, CheckpointFields& f) {
 
 std::string stageServer(Game&, CheckpointStage& st, CheckpointFields& f) {
     st.serverSeen = true;
+    if (!f.whole(4, 1, kStagedSeats, &st.roster)) st.roster = 0;
     st.solo = f.num(5) != 0;
     st.npcs = f.tok(6).empty() ? st.solo : f.num(6) != 0;
     return "";

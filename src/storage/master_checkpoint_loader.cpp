@@ -379,7 +379,13 @@ void applyCampaignRecords(Game& g, const CheckpointStage& st) {
     s.GameSectorHeight =
         std::max(1, (s.GameSectorCount + s.GameSectorWidth - 1) / s.GameSectorWidth);
     s.NetworkSeatCapacity = std::max(1, std::min(kSeats, (s.GameSectorCount + 1) / 2));
-    s.RosterPlayerCount = PC;
+    // The roster the campaign had (a new galaxy's holds the seats connected at its start, its
+    // NPC seats beyond), so a reload is the campaign saved. A count that is not the campaign's
+    // (beyond its players, or leaving a human seat out) counts every seat instead.
+    int roster = st.roster >= 1 && st.roster <= PC ? st.roster : PC;
+    for (int i = roster; i < PC; ++i)
+        if (st.seats[size_t(i)].kind > 0) roster = PC;
+    s.RosterPlayerCount = roster;
     s.HumanPlayerCount = 0;
     s.SoloNPCMode = st.serverSeen && st.solo;
     s.NPCsEnabled = st.serverSeen && st.npcs;

@@ -4,10 +4,11 @@
 # (its two scripts, then reconnect_host.txt and reconnect_guest.txt). In round 2 the guest
 # drafts a fleet and is killed (SIGKILL) before it submits; started again on its data root
 # (reconnect_guest_offline.txt) it opens its cached campaign offline from the title, finds its
-# draft, reconnects and submits, and round 2 resolves with its order. In round 3 the host
-# program is stopped (SIGTERM) and started again (reconnect_host_restart.txt): it opens the
-# campaign from the title's chooser, the guest reconnects through its screens once the host
-# is back, both Ready, the host resumes, and both see round 4. Then the host's newest
+# draft, reconnects and submits, and round 2 resolves with its order. In round 3 the guest
+# passes by reconnecting, and once its pass is stored the host program is stopped (SIGTERM)
+# and started again (reconnect_host_restart.txt): it opens the campaign from the title's
+# chooser, the guest syncs through its screens once the host is back, both Ready, the host
+# resumes with the guest's stored pass counted, submits, and both see round 4. Then the host's newest
 # checkpoint and the guest's newest cache must open again, and no log may hold an error. Waits on conditions with deadlines, never on
 # fixed sleeps. Skipped (77) where Xvfb is not installed. Screenshots are kept when
 # QV_SHOT_DIR names a folder.
@@ -34,6 +35,13 @@ await() {
 }
 shown() { [ -s "$1" ]; }  # a shot the program wrote
 stored() { [ -n "$(find "$work/host" -path "*/Host/Turn$1/Master_BeginningState.hxl")" ]; }
+# The round's checkpoint holds its NPC plans (it is stored again once they are made).
+planned() {
+  local f
+  f=$(find "$work/host" -path "*/Host/Turn$1/Master_BeginningState.hxl" | head -n 1)
+  [ -n "$f" ] && grep -aq '^NPCPLAN|' "$f"
+}
+inboxed() { [ -n "$(find "$work/host" -path "*/Host/Inbox/Turn$1/Player_*.hxo")" ]; }
 
 back() { listening && shown "$1"; }  # the host listens and has written the shot
 
@@ -85,9 +93,12 @@ report=$(find "$work/guest" -path '*/Turn2/*' -name '*.hxl' | head -n 1)
 grep -aqE '^RESULT\|[0-9]+\|[0-9]+\|[0-9]+\|[0-9]+\|[0-9]+\|32\|' "$report" ||
   fail "the guest's report of round 2 has no combat row: its order was lost"
 
-# (b) The host program is stopped in round 3 as soon as the round's beginning checkpoint is
-# stored, which may be while its NPC seats still plan, and started again on its data root.
-await "$hpid" 300 "the host stored round 3" stored 3
+# (b) The guest passes round 3 once the host's NPC seats have planned it; the host program is
+# stopped as soon as the pass is stored, and started again on its data root.
+await "$hpid" 300 "the host planned round 3" planned 3
+echo ready > "$work/guest/plans-ready"
+await "$gpid" 900 "the guest passed round 3" shown "$work/guest/reconnect-guest-submitted3.png"
+await "$hpid" 300 "the host stored the guest's pass" inboxed 3
 kill -TERM "$hpid"
 wait "$hpid" 2>/dev/null
 hpid=

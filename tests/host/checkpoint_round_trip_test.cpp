@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "host/round_driver.h"
+#include "host/round_publication.h"
+#include "host/server_work.h"
 #include "host/snapshot_cache.h"
 #include "self_play_host.h"
 #include "storage/campaign_probe.h"
@@ -33,18 +35,6 @@ std::string firstLineDifference(const std::string& expected, const std::string& 
         if (!hasX || !hasY || x != y)
             return "line " + std::to_string(line) + ": expected '" + x + "', got '" + y + "'";
     }
-}
-
-// The text with the roster count of its session line blanked: a restore counts every seat of
-// the campaign in the roster, where a new galaxy counted the seats connected at its start.
-std::string withoutRosterCount(std::string text) {
-    const size_t line = text.find("\nSERVER|");
-    if (line == std::string::npos) return text;
-    size_t field = line + 1;
-    for (int k = 0; k < 4 && field != std::string::npos; ++k) field = text.find('|', field + 1);
-    if (field == std::string::npos) return text;
-    const size_t end = text.find('|', field + 1);
-    return text.replace(field + 1, end - field - 1, "");
 }
 
 // The text with each NPC plan's audit file name blanked: every planning attempt keeps an audit
@@ -113,7 +103,7 @@ TEST(CheckpointRoundTrip, ALoadRebuildsExactlyTheSavedCampaignWhateverWasInMemor
     expectSameSnapshots(sent, viewerSnapshots(b));
     ASSERT_TRUE(scr_SaveMaster(b.g, kMasterBeginningState).run()) << b.sc.SaveLastError;
     const std::string second = readFile(path);
-    EXPECT_EQ(firstLineDifference(withoutRosterCount(saved), withoutRosterCount(second)), "");
+    EXPECT_EQ(firstLineDifference(saved, second), "");
     ASSERT_TRUE(b.reload(path)) << b.sc.SaveLastError;
     expectSameSnapshots(sent, viewerSnapshots(b));
     ASSERT_TRUE(scr_SaveMaster(b.g, kMasterBeginningState).run()) << b.sc.SaveLastError;
@@ -189,11 +179,70 @@ TEST(CheckpointRoundTrip, ARetriedRoundAfterAFailedCheckpointWriteMatchesAnUnfai
         }
         ASSERT_EQ(h.w.TurnNumber, kFailedRound);
         const RoundFiles retried = roundFiles(h, kFailedRound);
-        EXPECT_EQ(firstLineDifference(withoutAuditNames(withoutRosterCount(expected.checkpoint)),
-                                      withoutAuditNames(withoutRosterCount(retried.checkpoint))),
+        EXPECT_EQ(firstLineDifference(withoutAuditNames(expected.checkpoint),
+                                      withoutAuditNames(retried.checkpoint)),
                   "");
         EXPECT_TRUE(expected.delivery == retried.delivery);
         EXPECT_TRUE(expected.slotCopy == retried.slotCopy);
+    }
+}
+
+// The same without a restart: a publication that could not store its checkpoint or its
+// delivery (a full disk at any step of either store) has the host store it again until it
+// succeeds, and what is then stored is, line by line, what an unfailed round stored.
+TEST(CheckpointRoundTrip, AFailedStoreOfAPublicationIsMadeAgainUntilItSucceeds) {
+    constexpr int kFailedRound = 3;
+    Host unfailed;
+    ASSERT_TRUE(unfailed.startNewGalaxy());
+    NPCActivity activity;
+    while (unfailed.w.TurnNumber < kFailedRound) {
+        unfailed.playRound(activity);
+        if (HasFatalFailure()) return;
+    }
+    const RoundFiles expected = roundFiles(unfailed, kFailedRound);
+    ASSERT_NE(expected.checkpoint.find("\nNPCPLAN|"), std::string::npos);
+
+    for (const bool checkpoint : {true, false}) {
+        for (const FileStep step :
+             {FileStep::OpenTemp, FileStep::WriteTemp, FileStep::FlushTemp, FileStep::CloseTemp,
+              FileStep::RenameTemp, FileStep::ConfirmFinal}) {
+            SCOPED_TRACE(std::string(checkpoint ? "checkpoint " : "delivery ") +
+                         fileStepName(step));
+            Host h;
+            ASSERT_TRUE(h.startNewGalaxy());
+            while (h.w.TurnNumber < kFailedRound - 1) {
+                h.playRound(activity);
+                if (HasFatalFailure()) return;
+            }
+            FaultyFileSystem& files = h.t->platform.files_;
+            files.failReplaceStepOf(
+                checkpoint ? h.checkpoint(kFailedRound) : saveDeliveryPath(h.g, 0), step, -1,
+                ENOSPC);
+            ASSERT_TRUE(h.passRound());
+            ASSERT_EQ(h.w.TurnNumber, kFailedRound);
+            ASSERT_GT(files.failuresInjected(), 0);
+            EXPECT_TRUE(publicationStoreOwed(h.g));
+            // While the disk is full the retries fail, and the store stays owed.
+            const auto retry = [&] {
+                if (!publicationStoreRetryBegin(h.g)) return false;
+                while (scr_ServerWorkActive(h.g)) scr_ServerWorkStep(h.g);
+                return true;
+            };
+            ASSERT_TRUE(retry());
+            EXPECT_TRUE(publicationStoreOwed(h.g));
+            EXPECT_FALSE(retry()) << "a retry waits its interval";
+            h.t->platform.clock_.advanceMs(kPublicationRetryMS);
+
+            files.clearFailures();
+            ASSERT_TRUE(retry());
+            EXPECT_FALSE(publicationStoreOwed(h.g));
+            const RoundFiles stored = roundFiles(h, kFailedRound);
+            EXPECT_EQ(firstLineDifference(expected.checkpoint, stored.checkpoint), "");
+            EXPECT_TRUE(expected.delivery == stored.delivery);
+            EXPECT_TRUE(expected.slotCopy == stored.slotCopy);
+            EXPECT_TRUE(files.exists(h.sc.CampaignRoot + "/Host/Delivery/Turn" +
+                                     std::to_string(kFailedRound) + ".ready"));
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include "host/server_work.h"
 #include "sim/rule_tables.h"
 #include "storage/data_root.h"
+#include "storage/master_checkpoint_loader.h"
 #include "storage/master_checkpoint_writer.h"
 #include "test_support.h"
 #include "text/text.h"
@@ -249,9 +250,10 @@ TEST(GalaxyStartup, CommitPlansAndSaves) {
         EXPECT_EQ(l.g.WorldState.TurnNumber, 1);
         EXPECT_EQ(l.g.WorldState.ScenarioSeed, l.st.seed);
         EXPECT_EQ(l.st.npcTotal, c.npcs ? l.g.WorldState.PlayerCount - 1 : 0);
-        // Publication during the commit neither planned nor saved.
+        // Publication during the commit planned nothing, but the round its guests were sent
+        // is stored: a host stopped from here on has its campaign to reopen.
         EXPECT_EQ(scr_NPCPlansReady(l.g), !c.npcs);
-        EXPECT_FALSE(l.beginningSaved());
+        EXPECT_TRUE(l.beginningSaved());
         EXPECT_EQ(galaxyStartupProgress(l.g).label, "Planning NPC turns");
         // A start-up that goes well keeps what the first round's publication said.
         const std::string published = l.g.ClientController.OrderStatus;
@@ -266,7 +268,6 @@ TEST(GalaxyStartup, CommitPlansAndSaves) {
         EXPECT_FALSE(scr_ServerWorldBusy(l.g));
         EXPECT_EQ(l.sc.SessionPhase, 1);
         if (c.failSave) {
-            EXPECT_FALSE(l.beginningSaved());
             EXPECT_EQ(l.g.ClientController.OrderStatus, storage + l.sc.SaveLastError);
             EXPECT_FALSE(l.sc.SaveLastError.empty());
         } else {
@@ -279,6 +280,18 @@ TEST(GalaxyStartup, CommitPlansAndSaves) {
             // Every attempt, refused or not, leaves its audit file.
             EXPECT_TRUE(l.t->platform.files().exists(l.sc.CampaignRoot +
                                                      "/Host/NPCAudits/Turn1/NPC_2_Plan1.txt"));
+        }
+        if (c.failSave) {
+            // The commit's store stands and reopens the first round, its NPCs to plan again.
+            l.t->platform.files_.clearFailures();
+            const int players = l.g.WorldState.PlayerCount;
+            ASSERT_TRUE(
+                scr_SaveLoadMaster(l.g, saveMasterPath(l.sc.CampaignRoot, 1, kMasterBeginningState))
+                    .run())
+                << l.sc.SaveLastError;
+            EXPECT_EQ(l.g.WorldState.TurnNumber, 1);
+            EXPECT_EQ(l.g.WorldState.PlayerCount, players);
+            EXPECT_FALSE(scr_NPCPlansReady(l.g));
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/client_command.h"
+#include "host/network_lifecycle.h"
 #include "platform/recording_drawing.h"
 #include "screens/lobby/colour_menu.h"
 #include "screens/lobby/lobby_layout.h"
@@ -265,6 +266,67 @@ TEST(LobbyLayout, TheSeatlessHostInPlayGetsZoomRestartAndNoLobbyControls) {
     t.layout();
     const std::vector<std::string> want = {"ZoomIn", "ZoomOut", "RestartGame"};
     EXPECT_EQ(t.commands(), want);
+}
+
+TEST(LobbyLayout, ATakenPortIsNamedAndItsRetryOfferedAtEveryWindowSize) {
+    struct Size {
+        int width, height, menu, text;
+    };
+    const Size sizes[] = {{1024, 768, 1, 1},  {1280, 720, 1, 0},  {1280, 720, 2, 2},
+                          {1920, 1080, 1, 1}, {1920, 1080, 2, 1}, {3840, 2160, 2, 2}};
+    const std::string why =
+        "TCP port 6510 is in use on this PC: other computers cannot join. Close what uses it, "
+        "then retry.";
+    for (bool restored : {false, true}) {
+        for (const Size& z : sizes) {
+            SCOPED_TRACE(std::to_string(z.width) + "x" + std::to_string(z.height) + " menu " +
+                         std::to_string(z.menu) + (restored ? " restored" : " new"));
+            LobbyGame t(z.width, z.height);
+            t.ui().MenuSize = z.menu;
+            t.ui().TextSize = z.text;
+            t.hostSeat();
+            if (restored) {
+                t.s().LoadedCampaign = true;
+                t.c().CampaignIDHigh = 9;
+            }
+            // Another program holds the port as the host opens it.
+            t.t->platform.sockets_.takePort(true);
+            ASSERT_FALSE(networkHostListen(t.g, 4));
+            t.layout();
+            const obj_UIController& u = t.ui();
+            const int retry = t.find("RetryHostPort");
+            ASSERT_GE(retry, 0);
+            EXPECT_EQ(u.ButtonLabelAR[size_t(retry)], "Retry TCP port 6510");
+            for (size_t i = 0; i < u.ButtonCommandAR.size(); ++i) {
+                EXPECT_GE(u.ButtonXAR[i], 0) << u.ButtonCommandAR[i];
+                EXPECT_LE(u.ButtonXAR[i] + u.ButtonWidthAR[i], u.GUIWidth) << u.ButtonCommandAR[i];
+                EXPECT_LE(u.ButtonYAR[i] + u.ButtonHeight, u.GUIHeight) << u.ButtonCommandAR[i];
+                for (size_t k = i + 1; k < u.ButtonCommandAR.size(); ++k) {
+                    const bool apart = u.ButtonXAR[i] + u.ButtonWidthAR[i] <= u.ButtonXAR[k] ||
+                                       u.ButtonXAR[k] + u.ButtonWidthAR[k] <= u.ButtonXAR[i] ||
+                                       u.ButtonYAR[i] + u.ButtonHeight <= u.ButtonYAR[k] ||
+                                       u.ButtonYAR[k] + u.ButtonHeight <= u.ButtonYAR[i];
+                    EXPECT_TRUE(apart) << u.ButtonCommandAR[i] << " over " << u.ButtonCommandAR[k];
+                }
+            }
+            t.frame();
+            EXPECT_TRUE(t.drew(why));
+
+            // The port comes free; the retry through the input chain opens it.
+            t.t->platform.sockets_.takePort(false);
+            ScriptedInput& in = t.t->platform.input_;
+            // Window pixels of a point inside the button.
+            in.click((u.ButtonXAR[size_t(retry)] + 4) * z.width / u.GUIWidth,
+                     (u.ButtonYAR[size_t(retry)] + 4) * z.height / u.GUIHeight);
+            (void)t.inputFrame();
+            EXPECT_GE(t.s().ServerSocket, 0) << t.c().OrderStatus;
+            EXPECT_EQ(t.c().OrderStatus, "TCP port 6510 is open; other computers can join now.");
+            t.layout();
+            EXPECT_LT(t.find("RetryHostPort"), 0);
+            t.frame();
+            EXPECT_FALSE(t.drew(why));
+        }
+    }
 }
 
 TEST(LobbyScreen, TheTitleLineNamesOnlyFourSeatsOfAFriendlyDirectoryLobby) {

@@ -129,6 +129,15 @@ void raceRows(Game& g) {
 
 }  // namespace
 
+bool lobbyPortRefused(const Game& g) {
+    const obj_ServerController& s = g.ServerController;
+    return s.NetworkMode == 1 && !s.DirectoryHostActive && s.HostListenRefused;
+}
+
+double lobbyExitWidth(double pw) {
+    return std::min(200.0, (pw - 48) / 2);
+}
+
 bool lobbyStartRule(const Game& g) {
     const obj_ServerController& s = g.ServerController;
     int humans = 0;
@@ -166,6 +175,8 @@ void lobbyLayout(Game& g) {
                                              : (can ? "Start [F7]" : "Start (waiting)");
         add(g, can ? "StartGame" : "StartBlocked", text(g, label));
         if (scr_PrivatePairCanIssue(g)) add(g, "PrivatePairOpen", text(g, "Device pairing"));
+        if (lobbyPortRefused(g))
+            add(g, "RetryHostPort", scr_TextFormat(g, "Retry TCP port {0}", s.GameListenPort));
     }
 }
 
@@ -188,7 +199,8 @@ void inlineLobbyGeometryStep(Game& g) {
     const double px = 12, pw = W - 24, py = ui.MapTop;
     ui.LobbyRaceX = px + 12;
     ui.LobbyRaceY = py + 126;
-    if (s.NetworkMode == 1 && s.HostModeChoice == 1 && s.HostUPnPEnabled) ui.LobbyRaceY = py + 150;
+    if ((s.NetworkMode == 1 && s.HostModeChoice == 1 && s.HostUPnPEnabled) || lobbyPortRefused(g))
+        ui.LobbyRaceY = py + 150;
     if (directoryLobby(g) && s.DirectoryClientCreator &&
         ((s.DirectoryClientPublished && !directoryViewerReady(g)) ||
          s.DirectoryClientExpiryStage == 1))
@@ -271,7 +283,7 @@ void inlineLobbyPlacementStep(Game& g) {
     int options = 0;
     for (size_t i = 0; i < n; ++i) options += isOption(ui.ButtonCommandAR[i], ui.ButtonValueAR[i]);
     const double optionWidth = (pw - 32 - std::max(0, options - 1) * 8) / std::max(1, options);
-    const double exitWidth = std::min(200.0, (pw - 48) / 2);
+    const double exitWidth = lobbyExitWidth(pw);
     int k = 0;
     double exitRight = px + pw - 16;
     for (size_t i = 0; i < n; ++i) {
@@ -284,6 +296,11 @@ void inlineLobbyPlacementStep(Game& g) {
             w = optionWidth;
             x = px + 16 + k++ * (optionWidth + 8);
             y = py + 53;
+        } else if (command == "RetryHostPort") {
+            // Beside the line that says why, where a directory lobby has its exits.
+            w = exitWidth;
+            x = px + pw - 16 - exitWidth;
+            y = py + 94;
         } else if (command == "DirectoryLeave" || command == "DirectoryEraseLobby") {
             w = exitWidth;
             x = exitRight - exitWidth;

@@ -17,6 +17,12 @@ void colorPickerGeometryStep(Game& g);
 // After the grid: the option row, the directory's leave and erase, Ready and the colour roles.
 void inlineLobbyPlacementStep(Game& g);
 
+// True when this host's listener was refused (its port taken): the lobby says so and offers
+// to retry the port.
+bool lobbyPortRefused(const Game& g);
+// The width of the full lobby's exit buttons (and of its port retry) in a panel `pw` wide.
+double lobbyExitWidth(double pw);
+
 // True when the host's lobby may start now (at least one human connected, a second one or
 // NPCs, and every seat that counts named and ready).
 bool lobbyStartRule(const Game& g);

@@ -7,6 +7,7 @@
 #include "game.h"
 #include "screens/gui_frame.h"
 #include "screens/lobby/colour_menu.h"
+#include "screens/lobby/lobby_layout.h"
 #include "screens/panel_text.h"
 #include "screens/rules/rule_texts.h"
 #include "text/text.h"
@@ -71,6 +72,15 @@ std::string endpointLine(const Game& g) {
                               s.HostAddress, s.HostPort);
     return scr_TextFormat(g, "Public endpoint unavailable; LAN fallback: {0}:{1}.", s.HostAddress,
                           s.HostPort);
+}
+
+// Why other computers cannot join, while the lobby's retry is offered.
+std::string portRefusedLine(const Game& g) {
+    return scr_TextFormat(
+        g,
+        "TCP port {0} is in use on this PC: other computers cannot join. Close what uses it, "
+        "then retry.",
+        g.ServerController.GameListenPort);
 }
 
 void font(const GuiFrame& f, int role, Rgb colour) {
@@ -242,7 +252,11 @@ void inlineLobbyDraw(const GuiFrame& f) {
     const double pw = f.v.GUIWidth - 24, py = f.v.MapTop;
     font(f, 3, kWhite);
     scr_DrawTextFitLine(f.d, 28, py + 10, lobbyTitleLine(g), std::max(1.0, pw - 88));
-    if (s.NetworkMode == 1 && s.HostModeChoice == 1 && s.HostUPnPEnabled) {
+    if (lobbyPortRefused(g)) {
+        font(f, 0, kWhite);
+        scr_DrawTextFitLine(f.d, 28, ui.LobbyRaceY - 60, portRefusedLine(g),
+                            std::max(1.0, pw - 48 - lobbyExitWidth(pw)));
+    } else if (s.NetworkMode == 1 && s.HostModeChoice == 1 && s.HostUPnPEnabled) {
         font(f, 0, kWhite);
         scr_DrawTextFitLine(f.d, 28, ui.LobbyRaceY - 60, endpointLine(g), std::max(1.0, pw - 32));
     }
@@ -278,6 +292,7 @@ void plainLobbyDraw(const GuiFrame& f) {
                                               : "Friendly")),
            0);
     t.line(kPanelFirstLineY + 2 * kPanelLineStep, visibilitySentence(g), 0);
+    if (lobbyPortRefused(g)) t.line(kPanelFirstLineY + 3 * kPanelLineStep, portRefusedLine(g), 0);
     // One line per seat of the mirror, in the seat's colour, where the grid leaves room.
     const int seats = std::clamp(c.PlayerCount, 0, kMaxHumanPlayers);
     font(f, 0, kWhite);
