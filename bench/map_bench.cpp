@@ -1,9 +1,10 @@
 // The galaxy map's whole frame (the world layer alone, with the layers built so far) on the
 // SDL software renderer at 1920x1080, which needs a display (run under Xvfb):
 // - the mid-game 10 x 10 galaxy (800 stars) with every star and route known to the seat,
-//   zoomed out to the whole galaxy, and at zoom 4 over its busiest star;
-// - a 15 x 15 galaxy (1,800 stars, a mirror laid out directly) zoomed out.
-// The goal is a map frame under 4 ms, the camera still or moving. Counters: draw_calls (calls the
+//   zoomed out to the whole galaxy, and at zooms 4 and 1 over its busiest star;
+// - a 15 x 15 galaxy (1,800 stars, a mirror laid out directly), at the same zooms.
+// The goal is a map frame under 4 ms at 800 stars and under 6 ms at 1,800, the camera still or
+// moving (panned by part of a pixel, or dragged by whole pixels). Counters: draw_calls (calls the
 // frame makes of the drawing interface, counted on the recording back end), stars and routes in the
 // scene. QV_MAP_BENCH_PNG=prefix writes each case's frame to prefix<case>.png for a look, drawn
 // whole (the first frame) and from the kept bottom layers (prefix<case>k.png).
@@ -88,17 +89,25 @@ void syntheticMirror(Game& g, int side) {
     g.CameraController.WorldWidth = g.CameraController.WorldHeight = side * 1280.0;
 }
 
-enum Case { kZoomedOut = 0, kZoomFour = 1, kLarge = 2 };
+// Cases: 0 the 10 x 10 galaxy zoomed out, 1 at zoom 4 over its busiest star, 2 the 15 x 15
+// galaxy zoomed out; 3 the 10 x 10 at zoom 1; 4 and 5 the 15 x 15 at zooms 4 and 1.
+constexpr int kCases = 6;
+bool largeCase(int zoomCase) {
+    return zoomCase == 2 || zoomCase == 4 || zoomCase == 5;
+}
+double caseZoom(int zoomCase) {
+    return zoomCase == 1 || zoomCase == 4 ? 4 : zoomCase == 3 || zoomCase == 5 ? 1 : 0;
+}
 
 void frame(Game& g, int zoomCase) {
     obj_CameraController& cam = g.CameraController;
-    if (zoomCase == kZoomFour) {
-        // The star with the most routes, at four world units per GUI unit.
+    if (const double zoom = caseZoom(zoomCase); zoom > 0) {
+        // The star with the most routes, at that many world units per GUI unit.
         const obj_ClientController& c = g.ClientController;
         int best = 0;
         for (int s = 0; s < c.StarCount; ++s)
             if (c.ConnectionCountAR[size_t(s)] > c.ConnectionCountAR[size_t(best)]) best = s;
-        cam.WorldScale = 4;
+        cam.WorldScale = zoom;
         scr_CameraCommand(g, "Center", c.StarXAR[size_t(best)], c.StarYAR[size_t(best)]);
     } else {
         for (int i = 0; i < 40; ++i) scr_CameraCommand(g, "ZoomOut", cam.MapWidth / 2, cam.MapTop);
@@ -107,7 +116,7 @@ void frame(Game& g, int zoomCase) {
 
 bool setUp(Game& g, const std::string& root, int zoomCase) {
     if (!setUpMidGame(g, root)) return false;
-    if (zoomCase == kLarge)
+    if (largeCase(zoomCase))
         syntheticMirror(g, 15);
     else
         revealAll(g);
@@ -162,7 +171,10 @@ void BM_MapFrameRecording(benchmark::State& state) {
     }
     state.counters["draw_calls"] = double(platform.drawing_.log.size());
 }
-BENCHMARK(BM_MapFrameRecording)->ArgName("case")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapFrameRecording)
+    ->ArgName("case")
+    ->DenseRange(0, kCases - 1)
+    ->Unit(benchmark::kMicrosecond);
 
 #ifdef QV_HAVE_SDL
 std::unique_ptr<SdlPlatform> sdlWindow() {
@@ -177,7 +189,6 @@ std::unique_ptr<SdlPlatform> sdlWindow() {
     return p;
 }
 
-// case 0: 10 x 10 zoomed out; 1: 10 x 10 at zoom 4 over the busiest star; 2: 15 x 15 out.
 void BM_MapFrameSdlSoftware(benchmark::State& state) {
     const int zoomCase = int(state.range(0));
     BenchRoot root;
@@ -225,7 +236,10 @@ void BM_MapFrameSdlSoftware(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_MapFrameSdlSoftware)->ArgName("case")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFrameSdlSoftware)
+    ->ArgName("case")
+    ->DenseRange(0, kCases - 1)
+    ->Unit(benchmark::kMillisecond);
 
 // Frames while the camera moves by `shift`(frame number) world units each frame: the map's
 // bottom layers cannot be kept as they were.
@@ -268,7 +282,7 @@ void BM_MapFramePanningSdlSoftware(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFramePanningSdlSoftware)
     ->ArgName("case")
-    ->DenseRange(0, 2)
+    ->DenseRange(0, kCases - 1)
     ->Unit(benchmark::kMillisecond);
 
 // The map dragged: the view moves 4 window pixels a frame, 128 frames one way and then 128
@@ -280,7 +294,7 @@ void BM_MapFrameDraggedSdlSoftware(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFrameDraggedSdlSoftware)
     ->ArgName("case")
-    ->DenseRange(0, 2)
+    ->DenseRange(0, kCases - 1)
     ->Unit(benchmark::kMillisecond);
 #endif
 

@@ -78,6 +78,9 @@ class Drawing {
         viewOn_ = true;
     }
     virtual void clearWorldView() { viewOn_ = false; }
+    // The view as this drawing places it: a back end may move it by part of a pixel, so that
+    // views a pixel's fraction apart draw the same pixels.
+    virtual WorldView placedView(const WorldView& v) const { return v; }
     bool inWorldView() const { return viewOn_; }
     const WorldView& worldView() const { return view_; }
     virtual void endFrame() = 0;

@@ -83,11 +83,12 @@ KeptCalls& KeptLayerCapture::finish() {
 }
 
 void KeptLayerCapture::setWorldView(const WorldView& v) {
-    Drawing::setWorldView(v);
+    const WorldView placed = placedView(v);
+    Drawing::setWorldView(placed);
     KeptCall& c = add(kView);
-    c.n[0] = v.left;
-    c.n[1] = v.top;
-    c.n[2] = v.scale;
+    c.n[0] = placed.left;
+    c.n[1] = placed.top;
+    c.n[2] = placed.scale;
 }
 
 void KeptLayerCapture::clearWorldView() {

@@ -83,8 +83,11 @@ class KeptLayerCapture : public Drawing {
     int windowHeight() const override { return real_.windowHeight(); }
     void beginFrame(Rgb) override { out_.unstable = true; }
     void endFrame() override { out_.unstable = true; }
+    // Takes the view down as the real drawing places it: calls a fraction of a pixel apart
+    // there are the same calls.
     void setWorldView(const WorldView& v) override;
     void clearWorldView() override;
+    WorldView placedView(const WorldView& v) const override { return real_.placedView(v); }
     int addSprite(const SpriteSpec& spec) override { return real_.addSprite(spec); }
     bool spriteExists(int sprite) const override { return real_.spriteExists(sprite); }
     void freeSprite(int sprite) override { real_.freeSprite(sprite); }

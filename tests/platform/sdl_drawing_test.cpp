@@ -177,8 +177,10 @@ TEST(SdlDrawing, AFrameEqualToThePresentedOneIsLeftAsItIs) {
         d.beginFrame(clear);
         d.drawSprite(spr, 0, x, 10, 1, 1, 0, tint, 1);
         if (fill) {
-            d.setColour(Rgb{255, 0, 0});
-            d.line(200, 105, 210, 105, 4);
+            // Shaded triangles are the renderer's own drawing.
+            const Rgb red{255, 0, 0}, dark{250, 0, 0};
+            d.drawVertices({{200, 100, red, 1}, {212, 100, red, 1}, {200, 112, dark, 1}},
+                           BlendMode::Normal);
         }
         d.endFrame();
         return d.framesUnchanged();
@@ -201,15 +203,47 @@ TEST(SdlDrawing, AFrameEqualToThePresentedOneIsLeftAsItIs) {
     // The renderer's own drawing is not followed: such frames are always drawn.
     EXPECT_EQ(frame(navy, blue, 12, true), 3u);
     EXPECT_EQ(frame(navy, blue, 12, true), 3u);
-    EXPECT_EQ(d.pixelAt(205, 105), 0xFF0000u);
+    EXPECT_EQ(d.pixelAt(202, 102) & 0xF0FFFFu, 0xF00000u);
     EXPECT_EQ(frame(navy, blue, 12), 3u);  // the fill is gone
-    EXPECT_EQ(d.pixelAt(205, 105), 0x000028u);
+    EXPECT_EQ(d.pixelAt(202, 102), 0x000028u);
     EXPECT_EQ(frame(navy, blue, 12), 4u);
     // A screenshot is taken of a composed frame.
     const std::string shot = (o.dir / "same.png").string();
     d.requestScreenshot(shot);
     EXPECT_EQ(frame(navy, blue, 12), 4u);
     EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+// Primitives drawn again as they were (lines, outlines, the map's discs and rings) keep their
+// pieces, so a steady frame of them is left out; one that moves is composed only where it
+// was and is, as the whole frame would be.
+TEST(SdlDrawing, RepeatedPrimitivesKeepTheirPieces) {
+    Offscreen a, b;
+    ASSERT_NE(a.d, nullptr);
+    ASSERT_NE(b.d, nullptr);
+    auto frame = [](SdlDrawing& d, double x) {
+        d.beginFrame(Rgb{0, 0, 40});
+        d.setColour(Rgb{255, 0, 0});
+        d.line(x, 105, x + 60, 150, 4);
+        d.outlineRect(20, 20, 120, 90);
+        d.setWorldView({100, 50, 2.5});
+        d.setColour(Rgb{40, 200, 90});
+        d.setAlpha(0.6);
+        d.fillCircle(400, 300, 40);
+        d.setBlendMode(BlendMode::Add);
+        d.fillCircle(420, 310, 25);
+        d.setBlendMode(BlendMode::Normal);
+        d.setAlpha(1);
+        d.circleOutline(400, 300, 55);
+        d.clearWorldView();
+        d.endFrame();
+    };
+    for (int i = 0; i < 3; ++i) frame(*a.d, 200);
+    EXPECT_EQ(a.d->framesUnchanged(), 2u);
+    frame(*a.d, 230);
+    EXPECT_EQ(a.d->framesPartlyComposed(), 1u);
+    frame(*b.d, 230);
+    EXPECT_TRUE(a.d->readPixels() == b.d->readPixels());
 }
 
 // A small ring (the pointer's) is a kept piece with the renderer's own pixels, so a steady
@@ -313,17 +347,73 @@ TEST(SdlDrawing, TheLastFramesTextsAreKept) {
     EXPECT_TRUE(d.drewText("Esc]\nsecond"));
     EXPECT_FALSE(d.drewText("Invisible"));
     EXPECT_EQ(d.textRunCount(), 2u);
-    // The frame that composes a new line draws with the renderer; the next is presented and
-    // the one after left out.
+    // Making a new line draws into the line's own texture, not the window: the frame that
+    // makes it is still composed from its queue, and the two after it are left out.
     for (int i = 0; i < 3; ++i) {
         d.beginFrame(Rgb{0, 0, 0});
         d.drawText(10, 10, "Options", 1, 1);
         d.endFrame();
     }
-    EXPECT_EQ(d.framesUnchanged(), 1u);
+    EXPECT_EQ(d.framesUnchanged(), 2u);
     EXPECT_TRUE(d.drewText("Options"));
     EXPECT_FALSE(d.drewText("galaxy"));
     EXPECT_EQ(d.textRun(0), "Options");
+}
+
+// A frame that changes a few pieces of the presented one (a pulsing prompt over art, a ring
+// that moves) is composed and presented only where those pieces lie now or lay before, and
+// every pixel of it equals the same frame composed whole.
+TEST(SdlDrawing, AFramePartlyComposedEqualsTheWholeFrame) {
+    const int w = 640, h = 360;
+    Offscreen parts(true, w, h), whole(true, w, h);
+    ASSERT_NE(parts.d, nullptr);
+    ASSERT_NE(whole.d, nullptr);
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x)
+            rgba.insert(rgba.end(), {static_cast<uint8_t>(x), static_cast<uint8_t>(y * 2),
+                                     static_cast<uint8_t>(90 + x / 4),
+                                     static_cast<uint8_t>(x < 150 ? 255 : 120)});
+    const std::string file = (parts.dir / "backdrop.png").string();
+    ASSERT_TRUE(writePngRgba(file, 200, 120, rgba));
+    struct Window {
+        SdlDrawing& d;
+        int art;
+    };
+    Window a{*parts.d, parts.d->addSprite({"spr_Back", file, 200, 120, 1, 0, 0})};
+    Window b{*whole.d, whole.d->addSprite({"spr_Back", file, 200, 120, 1, 0, 0})};
+    auto frame = [&](Window& o, double ms, double ring) {
+        o.d.beginFrame(Rgb{0, 0, 0});
+        o.d.drawSprite(o.art, 0, 0, 0, 640.0 / 200, 360.0 / 120, 0, Rgb{255, 255, 255}, 1);
+        o.d.setAlign(HAlign::Center, VAlign::Middle);
+        o.d.setAlpha(0.68 + 0.32 * std::sin(ms / 320));
+        o.d.drawText(320, 300, "PRESS ANY BUTTON", 1.5, 1.5);
+        o.d.setAlpha(1);
+        o.d.setAlign(HAlign::Left, VAlign::Top);
+        o.d.setColour(Rgb{255, 255, 0});
+        o.d.circleOutline(ring, 60, 3);
+        o.d.setColour(Rgb{255, 255, 255});
+        o.d.endFrame();
+    };
+    frame(a, 0, 40);
+    // A pulse's worth of frames, 100 ms apart, the ring moving now and then.
+    for (int i = 1; i <= 20; ++i) {
+        const double ms = i * 100.0, ring = 40 + (i / 4) * 30;
+        frame(a, ms, ring);
+        whole.d->invalidate();
+        frame(b, ms, ring);
+        EXPECT_EQ(a.d.framesPartlyComposed(), uint64_t(i)) << i;
+        EXPECT_LT(a.d.pixelsLastComposed(), uint64_t(w * h / 8)) << i;
+        EXPECT_EQ(b.d.pixelsLastComposed(), uint64_t(w * h)) << i;
+        ASSERT_EQ(a.d.readPixels().size(), size_t(w * h));
+        ASSERT_TRUE(a.d.readPixels() == b.d.readPixels()) << "frame " << i;
+    }
+    // A frame that changes most of the window is composed whole.
+    a.d.beginFrame(Rgb{0, 0, 0});
+    a.d.drawSprite(a.art, 0, 3, 0, 640.0 / 200, 360.0 / 120, 0, Rgb{255, 255, 255}, 1);
+    a.d.endFrame();
+    EXPECT_EQ(a.d.framesPartlyComposed(), 20u);
+    EXPECT_EQ(a.d.pixelsLastComposed(), uint64_t(w * h));
 }
 
 TEST(SdlDrawing, KeptArtBlendsEveryKindOfRunExactly) {

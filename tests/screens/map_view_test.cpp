@@ -3,6 +3,9 @@
 #include <functional>
 
 #include "map_fixture.h"
+#ifdef QV_HAVE_SDL
+#include "platform/sdl/sdl_drawing.h"
+#endif
 
 namespace {
 
@@ -330,3 +333,78 @@ TEST(MapView, BottomLayersAreKeptOnceTheirCallsRepeatAndRedrawnWhenAnythingChang
     EXPECT_TRUE(refused.has(kRoute));
     EXPECT_FALSE(refused.has("draw surface"));
 }
+
+#ifdef QV_HAVE_SDL
+namespace {
+
+// A game in play with a cluster of owned and free stars joined by routes, its territory
+// computed, on an off-screen software window of 640 x 360 pixels at one pixel a GUI unit.
+struct SoftwareMap : MapGame {
+    std::unique_ptr<SdlDrawing> window = makeOffscreenSdlDrawing(640, 360, QV_SOURCE_DIR "/assets");
+    SoftwareMap(double x, double y, double zoom) {
+        inPlay();
+        galaxy(24);
+        for (int i = 0; i < 24; ++i) {
+            at(i, 100 + 190 * (i % 8) + (i * 37) % 60, 150 + 260 * (i / 8) + (i * 53) % 80);
+            c().StarOwnerAR[size_t(i)] = i % 3 == 0 ? 1 : 0;
+            c().StarUnitsAR[size_t(i)] = i % 4;
+            if (i % 8 != 7) link(i, i + 1);
+            if (i + 8 < 24) link(i, i + 8);
+        }
+        t->platform.clock_.setRunMs(5000);
+        to(x, y, zoom);
+    }
+    void to(double x, double y, double zoom) {
+        camera(x, y, zoom, 640, 304);
+        g.UIController.GUIWidth = 640;
+        g.UIController.GUIHeight = 360;
+    }
+    std::vector<uint32_t> frame() {
+        window->beginFrame(Rgb{0, 0, 0});
+        scr_MapDraw(g, *window, mapDrawCaches(g));
+        window->endFrame();
+        return window->readPixels();
+    }
+};
+
+}  // namespace
+
+// The map keeps its layers' pixels while the camera moves on the software window: dragged by
+// whole pixels, panned by parts of one, or far enough for a strip to come in at an edge, each
+// frame shows exactly what a fresh drawing of the same view shows.
+TEST(MapView, AMovingCameraShowsWhatAFreshDrawingShows) {
+    for (double zoom : {1.0, 4.0}) {
+        // One pixel is `zoom` world units.
+        struct Step {
+            const char* what;
+            double dx, dy;
+        };
+        const Step steps[] = {
+            {"still", 0, 0},           {"still", 0, 0},         {"still", 0, 0},
+            {"dragged", 3, -2},        {"dragged", -7, 0},      {"panned", 0.3, 0.2},
+            {"panned", 0.4, -0.45},    {"edge strip", 150, 40}, {"beyond the kept", 300, -90},
+            {"dragged back", -446, 52}};
+        double x = 150, y = 120;
+        SoftwareMap moved(x, y, zoom);
+        ASSERT_NE(moved.window, nullptr);
+        for (const Step& s : steps) {
+            SCOPED_TRACE(std::string(s.what) + " at zoom " + std::to_string(zoom));
+            x += s.dx * zoom;
+            y += s.dy * zoom;
+            moved.to(x, y, zoom);
+            const std::vector<uint32_t> shown = moved.frame();
+            // A fresh drawing shows the territory once all its cells are computed.
+            SoftwareMap fresh(x, y, zoom);
+            std::vector<uint32_t> drawn = fresh.frame();
+            for (int more = 0; more < 50 && !fresh.c().TerritoryCache->ready; ++more)
+                drawn = fresh.frame();
+            ASSERT_TRUE(moved.c().TerritoryCache->ready);
+            ASSERT_EQ(shown.size(), drawn.size());
+            size_t differ = 0, first = 0;
+            for (size_t i = 0; i < shown.size(); ++i)
+                if (shown[i] != drawn[i] && differ++ == 0) first = i;
+            EXPECT_EQ(differ, 0u) << "first at " << first % 640 << "," << first / 640;
+        }
+    }
+}
+#endif

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#ifdef QV_HAVE_SDL
+#include "platform/sdl/sdl_drawing.h"
+#endif
 #include "ui/ui_art.h"
 #include "ui/ui_controller.h"
 #include "ui/ui_fixture.h"
@@ -189,6 +192,39 @@ TEST(StartupPresentation, TitlePromptGoldenAt1280x720) {
     EXPECT_FALSE(scr_DrawStartupPresentation(u.g, u.d));
     EXPECT_TRUE(u.d.log.empty());
 }
+
+#ifdef QV_HAVE_SDL
+// On the software window the title at rest is composed and presented only where the pulsing
+// prompt lies, and every frame across a whole pulse equals the same frame composed whole.
+TEST(StartupPresentation, ThePulseIsComposedAloneAndAsTheWholeFrameWouldBe) {
+    Intro u;
+    u.g.global.StartupPresentationPhase = 1;
+    auto parts = makeOffscreenSdlDrawing(1280, 720, QV_SOURCE_DIR "/assets");
+    auto whole = makeOffscreenSdlDrawing(1280, 720, QV_SOURCE_DIR "/assets");
+    ASSERT_TRUE(parts && whole);
+    auto draw = [&](SdlDrawing& d) {
+        d.beginFrame(Rgb{0, 0, 0});
+        EXPECT_TRUE(scr_DrawStartupPresentation(u.g, d));
+        d.endFrame();
+    };
+    u.clock.setRunMs(0);
+    draw(*parts);
+    int frames = 0;
+    // A frame every 16 ms through the first 160 ms and then every 112 ms to past 2 s, the
+    // prompt's period.
+    for (int64_t ms = 16; ms <= 2100; ms += ms < 160 ? 16 : 112, ++frames) {
+        u.clock.setRunMs(ms);
+        draw(*parts);
+        EXPECT_LT(parts->pixelsLastComposed(), 1280u * 720 / 10) << ms;
+        whole->invalidate();
+        draw(*whole);
+        EXPECT_EQ(whole->pixelsLastComposed(), 1280u * 720) << ms;
+        ASSERT_TRUE(parts->readPixels() == whole->readPixels()) << ms;
+    }
+    EXPECT_EQ(parts->framesPartlyComposed() + parts->framesUnchanged(), uint64_t(frames));
+    EXPECT_GT(parts->framesPartlyComposed(), uint64_t(frames) / 2);
+}
+#endif
 
 TEST(StartupPresentation, TitleMenuDrawsStatusLinesAndEveryButton) {
     Intro u;

@@ -125,6 +125,12 @@ void SdlDrawing::beginFrame(Rgb clear) {
     SDL_RenderClear(renderer_);
 }
 
+WorldView SdlDrawing::placedView(const WorldView& v) const {
+    if (!software_ || !(v.scale > 0) || !std::isfinite(v.left) || !std::isfinite(v.top)) return v;
+    const double pixel = v.scale / guiScale();  // world units per window pixel
+    return {std::round(v.left / pixel) * pixel, std::round(v.top / pixel) * pixel, v.scale};
+}
+
 void SdlDrawing::endFrame() {
     if (target_ != -1) setTarget(-1);
     // The frame's texts become the shown ones whether or not its pixels are composed.
@@ -137,7 +143,12 @@ void SdlDrawing::endFrame() {
         clearQueue();
         clearOwed_ = false;
         frameOnlyQueued_ = false;
+        pixelsLastComposed_ = 0;
         ++framesUnchanged_;
+        return;
+    }
+    if (frameOnlyQueued_ && !shot && changedSincePresented(damage_) && presentParts(damage_)) {
+        ++framesPartlyComposed_;
         return;
     }
     const bool remember = frameOnlyQueued_;
@@ -198,6 +209,17 @@ uint32_t SdlDrawing::pixelAt(int x, int y) {
     SDL_Rect r{x, y, 1, 1};
     if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4) != 0) return 0;
     return p & 0xFFFFFF;
+}
+
+std::vector<uint32_t> SdlDrawing::readPixels() {
+    settle();
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return {};
+    std::vector<uint32_t> all(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, all.data(), w * 4) != 0)
+        return {};
+    for (uint32_t& p : all) p &= 0xFFFFFFu;
+    return all;
 }
 
 // ---- Primitives ----
@@ -309,6 +331,54 @@ void SdlDrawing::quad(double x1, double y1, double x2, double y2, double widthPx
                        static_cast<int>(idx.size()));
 }
 
+size_t SdlDrawing::DiscHash::operator()(const DiscKey& k) const {
+    size_t h = static_cast<size_t>(k.look) * 31 + static_cast<size_t>(k.mode);
+    for (double v : {k.x, k.y, k.r, k.inner}) h = h * 1000003u ^ std::hash<double>()(v);
+    return h;
+}
+
+bool SdlDrawing::keptDisc(double x, double y, double radiusPx, double innerPx, Rgb c, double alpha,
+                          BlendMode mode) {
+    if (!inWorldView()) return false;
+    const Uint32 a = alphaByte(alpha);
+    if (a == 0) return true;
+    const WorldView& v = worldView();
+    const double f = guiScale() / v.scale;
+    const DiscKey key{x * f,
+                      y * f,
+                      radiusPx,
+                      innerPx,
+                      (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | a,
+                      static_cast<int>(mode)};
+    auto [it, made] = discs_.try_emplace(key);
+    KeptDisc& kept = it->second;
+    if (made) {
+        // Made whole, not cut to the window: a move may bring all of it in.
+        constexpr int kFar = 1 << 29;
+        shape_.begin(-kFar, -kFar, kFar, kFar);
+        shape_.ellipse(key.x, key.y, radiusPx, radiusPx, innerPx, innerPx);
+        kept.empty = shape_.runs.empty();
+        if (!kept.empty) makeShape(kept.piece, c, alpha, mode, kept.left, kept.top);
+        shape_.runs.clear();
+    }
+    kept.lastFrame = frame_;
+    if (!kept.empty)
+        queuePiece(kept.piece,
+                   kept.left - static_cast<int>(std::lround(std::clamp(v.left * f, -1e9, 1e9))),
+                   kept.top - static_cast<int>(std::lround(std::clamp(v.top * f, -1e9, 1e9))));
+    return true;
+}
+
+double SdlDrawing::anchorShape() {
+    const double k = guiScale();
+    if (!inWorldView()) return k;
+    const WorldView& v = worldView();
+    const double f = k / v.scale;
+    shape_.anchor(static_cast<int>(std::lround(std::clamp(v.left * f, -1e9, 1e9))),
+                  static_cast<int>(std::lround(std::clamp(v.top * f, -1e9, 1e9))));
+    return f;
+}
+
 void SdlDrawing::drawLines(const std::vector<double>& xy, double width) {
     if (!(alpha() > 0) || xy.size() < 4) return;
     const double k = guiScale();
@@ -325,9 +395,9 @@ void SdlDrawing::drawLines(const std::vector<double>& xy, double width) {
         }
         KeptGeometry* keep =
             fractional ? nullptr : newKeptGeometry(2, nullptr, &xy, width, blendMode());
+        const double f = anchorShape();
         for (size_t i = 0; i < n; ++i)
-            shape_.line(guiX(xy[4 * i]) * k, guiY(xy[4 * i + 1]) * k, guiX(xy[4 * i + 2]) * k,
-                        guiY(xy[4 * i + 3]) * k, px);
+            shape_.line(xy[4 * i] * f, xy[4 * i + 1] * f, xy[4 * i + 2] * f, xy[4 * i + 3] * f, px);
         if (keep)
             keepShape(*keep, colour(), alpha(), blendMode());
         else
@@ -406,6 +476,7 @@ void SdlDrawing::circleOutline(double x, double y, double radius) {
         return;
     if (shapesHere(blendMode())) {
         const double inner = std::max(0.0, r - t / 2);
+        if (keptDisc(x, y, r + t / 2, inner, c, alpha(), blendMode())) return;
         shape_.ellipse(cxp, cyp, r + t / 2, r + t / 2, inner, inner);
         queueShape(colour(), alpha(), blendMode());
         return;
@@ -493,11 +564,12 @@ void SdlDrawing::drawVertices(const std::vector<Vertex>& triangles, BlendMode mo
         }
         KeptGeometry* keep =
             fractional ? nullptr : newKeptGeometry(1, &triangles, nullptr, 0, mode);
+        const double f = anchorShape();
         for (size_t i = 0; i < n; i += 3) {
             double xs[3], ys[3];
             for (size_t j = 0; j < 3; ++j) {
-                xs[j] = guiX(triangles[i + j].x) * k;
-                ys[j] = guiY(triangles[i + j].y) * k;
+                xs[j] = triangles[i + j].x * f;
+                ys[j] = triangles[i + j].y * f;
             }
             shape_.convex(xs, ys, 3);
             const bool last = i + 3 >= n || !(triangles[i + 3].colour == triangles[i].colour) ||
@@ -533,6 +605,7 @@ void SdlDrawing::fillCircle(double x, double y, double radius) {
     const double r = guiLength(radius) * k;
     const double cx = guiX(x) * k, cy = guiY(y) * k;
     if (shapesHere(blendMode())) {
+        if (keptDisc(x, y, r, 0, colour(), alpha(), blendMode())) return;
         shape_.ellipse(cx, cy, r, r, 0, 0);
         queueShape(colour(), alpha(), blendMode());
         return;
@@ -569,6 +642,7 @@ void SdlDrawing::fillCircles(const std::vector<Disc>& discs, BlendMode mode) {
     for (const Disc& c : discs) {
         if (!(c.radius > 0)) continue;
         const double r = guiLength(c.radius) * k;
+        if (keptDisc(c.x, c.y, r, 0, c.colour, c.alpha * alpha(), mode)) continue;
         shape_.ellipse(guiX(c.x) * k, guiY(c.y) * k, r, r, 0, 0);
         queueShape(c.colour, c.alpha * alpha(), mode);
         shape_.runs.clear();

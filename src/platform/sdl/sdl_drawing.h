@@ -43,6 +43,10 @@ class SdlDrawing : public Drawing {
     int windowWidth() const override;
     int windowHeight() const override;
     void beginFrame(Rgb clear) override;
+    // On the software window the view is placed on whole pixels: a move by part of a pixel
+    // draws nothing new, and any other is a move by whole pixels, which kept pieces follow.
+    void setWorldView(const WorldView& v) override { Drawing::setWorldView(placedView(v)); }
+    WorldView placedView(const WorldView& v) const override;
     // Saves a requested screenshot, then presents.
     void endFrame() override;
 
@@ -112,6 +116,12 @@ class SdlDrawing : public Drawing {
     void invalidate() { presentedValid_ = false; }
     // Frames so left out since the drawing was made.
     uint64_t framesUnchanged() const { return framesUnchanged_; }
+    // A frame that differs from the presented one in a few pieces only (a pulsing prompt, a
+    // ring) is composed and presented only where those pieces lie, now or then: the rest of
+    // the window already shows the same pixels. Frames so composed, and the window pixels
+    // the last frame composed (all of them for a whole frame).
+    uint64_t framesPartlyComposed() const { return framesPartlyComposed_; }
+    uint64_t pixelsLastComposed() const { return pixelsLastComposed_; }
 
     // Helper threads that draw the software window's rows alongside the calling one: by
     // default min(3, hardware threads - 1), made when first needed. 0 draws on the calling
@@ -129,6 +139,8 @@ class SdlDrawing : public Drawing {
     // The bytes those kept pieces' copies take.
     size_t preparedBytes() const { return preparedBytes_; }
     uint32_t pixelAt(int x, int y);
+    // Every pixel of the current target as 0xRRGGBB, row by row; empty when unreadable.
+    std::vector<uint32_t> readPixels();
     // How many groups of rows the last settled frame was drawn in (1: the calling thread's).
     int groupsLastDrawn() const { return groupsLastDrawn_; }
 
@@ -243,11 +255,18 @@ class SdlDrawing : public Drawing {
     struct ShapeBuilder {
         struct Run {
             int row, x, n;
+            bool operator==(const Run&) const = default;
         };
         std::vector<Run> runs;
         // The pixels the runs are clipped to: the window's, or more around it.
         int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+        // Where the window's top-left lies in the coordinates shapes are given in (0, 0 but
+        // for anchor()); runs are made in window pixels.
+        int originX = 0, originY = 0;
         void begin(int x0, int y0, int x1, int y1);
+        // Shapes given from now on in pixels from another origin, the window's top-left at
+        // (ox, oy) there.
+        void anchor(int ox, int oy);
         void run(int row, int c0, int c1);
         // The pixels whose centres a convex polygon covers (window pixels).
         void convex(const double* xs, const double* ys, int n);
@@ -296,12 +315,49 @@ class SdlDrawing : public Drawing {
     void showKeptGeometry(const KeptGeometry& g, int dx, int dy);
     // Makes shape_'s runs into g's next piece and queues it.
     void keepShape(KeptGeometry& g, Rgb c, double alpha, BlendMode mode);
+    // Pixels per unit of the coordinates drawing is given in; under the world view shape_ is
+    // anchored at the world's origin, so that a shape made from the same world positions
+    // covers the same pixels, exactly moved, whatever whole pixels the view moved by (a kept
+    // one shows what a fresh drawing would, ties at pixel centres included).
+    double anchorShape();
+    // A disc or ring (inner radius above 0) under the world view, made once and kept while it
+    // is drawn: by its centre and radii in pixels from the world's origin, so that the view
+    // moving by whole pixels moves it exactly. Queued (nothing queued when it covers no
+    // pixel); false where it cannot be kept (outside the world view).
+    bool keptDisc(double x, double y, double radiusPx, double innerPx, Rgb c, double alpha,
+                  BlendMode mode);
+    struct DiscKey {
+        double x, y, r, inner;
+        uint32_t look;  // RGB and alpha
+        int mode;
+        bool operator==(const DiscKey&) const = default;
+    };
+    struct DiscHash {
+        size_t operator()(const DiscKey& k) const;
+    };
+    struct KeptDisc {
+        Prepared piece;
+        int left = 0, top = 0;  // the box's top-left from the world's origin, in pixels
+        bool empty = true;
+        uint64_t lastFrame = 0;
+    };
+    // Nodes never move, so queued pieces may point into it.
+    std::unordered_map<DiscKey, KeptDisc, DiscHash> discs_;
     std::deque<KeptGeometry> keptGeometry_;  // never moved: queued pieces point into it
     ShapeBuilder shape_;
     // The pieces the queue's shapes point at, reused from frame to frame; those below
     // shapesUsed_ are queued.
     std::deque<Prepared> shapes_;
     size_t shapesUsed_ = 0;
+    // What each of those pieces was made from: a slot given the same shape in the next frame
+    // keeps its piece and serial, so a frame that repeats its shapes is the same frame.
+    struct ShapeSource {
+        std::vector<ShapeBuilder::Run> runs;
+        uint32_t look = 0;  // RGB and alpha
+        int mode = -1;
+        int left = 0, top = 0;
+    };
+    std::deque<ShapeSource> shapeSources_;
     std::vector<uint32_t> shapeCursor_;  // kept for sorting a shape's runs by row
     void clearQueue() {
         queued_.clear();
@@ -317,6 +373,10 @@ class SdlDrawing : public Drawing {
                   Rgb c, uint8_t a, double* left, double* right);
     void cachedLine(Font& f, std::string_view line, double pen, double lineTop, double sx,
                     double sy, Rgb c, uint8_t a);
+    // The kept line, found or made; `derived`: made from the opaque line's pixels (no texture
+    // of its own). Null when none can be made.
+    CachedLine* lineFor(Font& f, std::string_view line, double sx, double sy, Rgb c, uint8_t a,
+                        bool derived);
     Font& currentFont();
     void prepareFont(Font& f);
     void dropAtlas(Font& f);
@@ -339,6 +399,8 @@ class SdlDrawing : public Drawing {
     // Mutable: asking whether a pending sprite exists decodes it.
     mutable std::vector<Sprite> sprites_;
     std::vector<Surface> surfaces_;
+    // -1 the window, else a surface, or kLineTarget while a text line's own texture is made.
+    static constexpr int kLineTarget = -2;
     int target_ = -1;
     uint64_t surfaceLosses_ = 0;
     // The one streaming texture video pictures are uploaded into, and the picture it holds.
@@ -365,6 +427,11 @@ class SdlDrawing : public Drawing {
         uint64_t serial;         // the piece's
         int left, top;           // the box's top-left in the window
         int dx0, dx1, dy0, dy1;  // the window columns and rows it may write
+        // The same piece at the same place: it writes the same pixels.
+        bool samePlace(const QueuedPiece& o) const {
+            return serial == o.serial && left == o.left && top == o.top && dx0 == o.dx0 &&
+                   dx1 == o.dx1 && dy0 == o.dy0 && dy1 == o.dy1;
+        }
     };
     std::vector<QueuedPiece> queued_;
     uint64_t pieceSerial_ = 0;
@@ -379,9 +446,29 @@ class SdlDrawing : public Drawing {
     const void* presentedPixels_ = nullptr;
     int presentedW_ = 0, presentedH_ = 0, presentedPitch_ = 0;
     uint64_t framesUnchanged_ = 0;
-    // True when this frame equals the last presented one (see invalidate()).
+    // True when the window still shows the last presented frame, with this frame's clear
+    // and window pixels; then sameAsPresented() when the queue too is the same.
+    bool presentedStillShown();
     bool sameAsPresented();
     void rememberPresented();
+    // The window rectangles (few, disjoint) outside which this frame's queue composes the
+    // presented pixels; false when there is no presented frame to start from or the change
+    // covers too much of the window to be worth composing in parts.
+    bool changedSincePresented(std::vector<PixelRect>& out);
+    // Composes the queue and the owed clear inside those rectangles only and sends just them
+    // to the screen; false (nothing done) when the window's pixels cannot be reached.
+    bool presentParts(const std::vector<PixelRect>& rects);
+    // Composes window rows [y0, y1), columns [c0, c1) from the queue: with `own` (a band
+    // buffer of the window's width, its first row y0) over the owed clear and streamed out
+    // after; without, straight onto what the window's pixels hold.
+    // `pieces`: the indexes in the queue of the pieces that may reach these rows, in order
+    // (null: every piece).
+    void composeRows(uint32_t* own, uint8_t* pixels, int pitch, int y0, int y1, int c0, int c1,
+                     const uint32_t* pieces, size_t count);
+    std::vector<uint32_t> bandStart_, bandCursor_, bandPieces_;
+    std::vector<PixelRect> damage_;
+    uint64_t framesPartlyComposed_ = 0;
+    uint64_t pixelsLastComposed_ = 0;
     // This frame's text runs and the last finished frame's, reused to avoid allocating.
     std::vector<std::string> frameRuns_, shownRuns_;
     size_t frameRunCount_ = 0, shownRunCount_ = 0;

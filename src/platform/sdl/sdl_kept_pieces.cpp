@@ -159,6 +159,15 @@ void SdlDrawing::dropPrepared(bool all) {
             ++it;
         }
     }
+    // A map zoomed through many scales leaves discs of every size: past this many, all go.
+    constexpr size_t kMostDiscs = 1 << 17;
+    const bool allDiscs = all || discs_.size() > kMostDiscs;
+    for (auto it = discs_.begin(); it != discs_.end();) {
+        if (allDiscs || frame_ - it->second.lastFrame > 120)
+            it = discs_.erase(it);
+        else
+            ++it;
+    }
     for (auto it = prepared_.begin(); it != prepared_.end();) {
         if (all || frame_ - it->second.lastFrame > 120) {
             SDL_DestroyTexture(it->second.texture);

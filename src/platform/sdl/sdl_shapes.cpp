@@ -33,11 +33,21 @@ void SdlDrawing::ShapeBuilder::begin(int x0, int y0, int x1, int y1) {
     clipY0 = y0;
     clipX1 = x1;
     clipY1 = y1;
+    originX = originY = 0;
     runs.clear();
 }
 
+void SdlDrawing::ShapeBuilder::anchor(int ox, int oy) {
+    clipX0 += ox - originX;
+    clipX1 += ox - originX;
+    clipY0 += oy - originY;
+    clipY1 += oy - originY;
+    originX = ox;
+    originY = oy;
+}
+
 void SdlDrawing::ShapeBuilder::run(int row, int c0, int c1) {
-    if (c1 > c0) runs.push_back({row, c0, c1 - c0});
+    if (c1 > c0) runs.push_back({row - originY, c0 - originX, c1 - c0});
 }
 
 void SdlDrawing::ShapeBuilder::convex(const double* xs, const double* ys, int n) {
@@ -126,12 +136,23 @@ bool SdlDrawing::shapesHere(BlendMode mode) {
 }
 
 void SdlDrawing::queueShape(Rgb c, double alpha, BlendMode mode) {
-    if (shape_.runs.empty() || alphaByte(alpha) == 0) return;
-    if (shapesUsed_ == shapes_.size()) shapes_.emplace_back();
-    Prepared& p = shapes_[shapesUsed_++];
-    int x0 = 0, y0 = 0;
-    makeShape(p, c, alpha, mode, x0, y0);
-    queuePiece(p, x0, y0);
+    const Uint32 a = alphaByte(alpha);
+    if (shape_.runs.empty() || a == 0) return;
+    if (shapesUsed_ == shapes_.size()) {
+        shapes_.emplace_back();
+        shapeSources_.emplace_back();
+    }
+    Prepared& p = shapes_[shapesUsed_];
+    ShapeSource& from = shapeSources_[shapesUsed_];
+    ++shapesUsed_;
+    const uint32_t look = (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | a;
+    if (from.mode != static_cast<int>(mode) || from.look != look || from.runs != shape_.runs) {
+        makeShape(p, c, alpha, mode, from.left, from.top);
+        from.runs = shape_.runs;
+        from.look = look;
+        from.mode = static_cast<int>(mode);
+    }
+    queuePiece(p, from.left, from.top);
 }
 
 void SdlDrawing::queuePiece(const Prepared& p, int left, int top) {

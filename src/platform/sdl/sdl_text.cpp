@@ -300,57 +300,103 @@ void SdlDrawing::glyphRun(Font& f, std::string_view ln, double pen, double lineT
 
 // The software renderer pays per copy as much as per pixel, so there a line is composed
 // from the atlas once into a texture of its own and reused while it stays on screen.
-void SdlDrawing::cachedLine(Font& f, std::string_view ln, double pen, double lineTop, double sx,
-                            double sy, Rgb c, Uint8 a) {
-    // The font, its atlas's scale, the line's scale to 1e-5 and the colour, then the text. Built in
-    // a kept buffer, so that finding a line allocates nothing.
-    const int64_t head[5] = {static_cast<int64_t>(f.serial), scaleBits(f.rasterScale),
-                             std::llround(sx * 1e5), std::llround(sy * 1e5),
-                             (int64_t{c.r} << 24) | (int64_t{c.g} << 16) | (int64_t{c.b} << 8) | a};
+SdlDrawing::CachedLine* SdlDrawing::lineFor(Font& f, std::string_view ln, double sx, double sy,
+                                            Rgb c, Uint8 a, bool derived) {
+    // The font, its atlas's scale, the line's scale to 1e-5, the colour and whether it is
+    // derived, then the text. Built in a kept buffer, so that finding a line allocates nothing.
+    const int64_t head[6] = {static_cast<int64_t>(f.serial),
+                             scaleBits(f.rasterScale),
+                             std::llround(sx * 1e5),
+                             std::llround(sy * 1e5),
+                             (int64_t{c.r} << 24) | (int64_t{c.g} << 16) | (int64_t{c.b} << 8) | a,
+                             derived ? 1 : 0};
     std::string& key = lineKey_;
     key.assign(reinterpret_cast<const char*>(head), sizeof head);
     key.append(ln);
-    auto it = lines_.find(key);
-    if (it == lines_.end()) {
-        double left = 1e300, right = -1e300;
-        glyphRun(f, ln, 0, 0, sx, sy, c, a, &left, &right);
-        if (right <= left) return;  // only spaces
-        const int w = static_cast<int>(std::ceil(right - std::floor(left))) + 1;
-        const int h = static_cast<int>(std::ceil(f.lineHeight * sy)) + 1;
-        const size_t bytes = static_cast<size_t>(w) * h * 4;
-        SDL_Texture* t = nullptr;
-        if (w <= 4096 && h <= 4096 && preparedBytes_ + bytes <= kPreparedBudget)
-            t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w,
-                                  h);
-        if (!t) {
-            glyphRun(f, ln, pen, lineTop, sx, sy, c, a, nullptr, nullptr);
-            return;
-        }
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-        SDL_SetRenderTarget(renderer_, t);
-        // Transparent pixels already of the text's colour, so that blending glyphs onto
-        // them leaves no dark fringe.
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 0);
-        SDL_RenderClear(renderer_);
-        glyphRun(f, ln, -std::floor(left), 0, sx, sy, c, a, nullptr, nullptr);
+    if (auto it = lines_.find(key); it != lines_.end()) return &it->second;
+    if (derived) {
+        // From the opaque line, pixel by pixel: a text whose opacity changes every frame (a
+        // pulsing prompt) would otherwise be drawn through the renderer every frame.
+        const std::string derivedKey = key;
+        const CachedLine* base = lineFor(f, ln, sx, sy, c, 255, false);
+        if (base == nullptr || base->prepared.premultiplied.empty()) return nullptr;
+        const Prepared& from = base->prepared;
         CachedLine made;
-        made.prepared.texture = t;
-        made.prepared.serial = ++pieceSerial_;
-        made.prepared.lastFrame = frame_;
-        made.prepared.bytes = bytes;
-        made.left = std::floor(left);
-        made.width = w;
-        made.height = h;
-        measureInk(made.prepared, w, h);
-        SDL_SetRenderTarget(renderer_, previous);
-        it = lines_.emplace(key, made).first;
-        preparedBytes_ += bytes;
+        made.left = base->left;
+        made.width = base->width;
+        made.height = base->height;
+        Prepared& p = made.prepared;
+        p.serial = ++pieceSerial_;
+        p.lastFrame = frame_;
+        p.inkX = from.inkX;
+        p.inkY = from.inkY;
+        p.inkW = from.inkW;
+        p.inkH = from.inkH;
+        p.premultiplied.resize(from.premultiplied.size());
+        auto premul = [](Uint32 v, Uint32 alpha) { return (v * alpha + 127) / 255; };
+        for (size_t i = 0; i < from.premultiplied.size(); ++i) {
+            const Uint32 alpha = premul(from.premultiplied[i] >> 24, a);
+            p.premultiplied[i] = (alpha << 24) | (premul(c.r, alpha) << 16) |
+                                 (premul(c.g, alpha) << 8) | premul(c.b, alpha);
+        }
+        measureSpans(p);
+        p.bytes = p.premultiplied.size() * 4 + p.spans.size() * sizeof(PixelSpan);
+        if (preparedBytes_ + p.bytes > kPreparedBudget) return nullptr;
+        preparedBytes_ += p.bytes;
+        return &lines_.emplace(derivedKey, std::move(made)).first->second;
     }
-    CachedLine& cl = it->second;
-    cl.prepared.lastFrame = frame_;
-    drawPrepared(cl.prepared, static_cast<int>(std::lround(pen + cl.left)),
+    double left = 1e300, right = -1e300;
+    glyphRun(f, ln, 0, 0, sx, sy, c, a, &left, &right);
+    if (right <= left) return nullptr;  // only spaces
+    const int w = static_cast<int>(std::ceil(right - std::floor(left))) + 1;
+    const int h = static_cast<int>(std::ceil(f.lineHeight * sy)) + 1;
+    const size_t bytes = static_cast<size_t>(w) * h * 4;
+    SDL_Texture* t = nullptr;
+    if (w <= 4096 && h <= 4096 && preparedBytes_ + bytes <= kPreparedBudget)
+        t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!t) return nullptr;
+    const std::string madeKey = key;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, t);
+    // The glyphs go into the line's own texture, not the window: what waits for the
+    // window stays queued, so the frame can still be compared with the presented one.
+    const int target = target_;
+    target_ = kLineTarget;
+    // Transparent pixels already of the text's colour, so that blending glyphs onto
+    // them leaves no dark fringe.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 0);
+    SDL_RenderClear(renderer_);
+    glyphRun(f, ln, -std::floor(left), 0, sx, sy, c, a, nullptr, nullptr);
+    target_ = target;
+    CachedLine made;
+    made.prepared.texture = t;
+    made.prepared.serial = ++pieceSerial_;
+    made.prepared.lastFrame = frame_;
+    made.prepared.bytes = bytes;
+    made.left = std::floor(left);
+    made.width = w;
+    made.height = h;
+    measureInk(made.prepared, w, h);
+    SDL_SetRenderTarget(renderer_, previous);
+    preparedBytes_ += bytes;
+    return &lines_.emplace(madeKey, made).first->second;
+}
+
+void SdlDrawing::cachedLine(Font& f, std::string_view ln, double pen, double lineTop, double sx,
+                            double sy, Rgb c, Uint8 a) {
+    // Derived lines have no texture of their own: only for the software window's pixels.
+    SDL_Surface* out = frameSurface();
+    const bool derive = a != 255 && out != nullptr && directPixels(out);
+    CachedLine* cl = lineFor(f, ln, sx, sy, c, a, derive);
+    if (cl == nullptr && derive) cl = lineFor(f, ln, sx, sy, c, a, false);
+    if (cl == nullptr) {
+        glyphRun(f, ln, pen, lineTop, sx, sy, c, a, nullptr, nullptr);
+        return;
+    }
+    cl->prepared.lastFrame = frame_;
+    drawPrepared(cl->prepared, static_cast<int>(std::lround(pen + cl->left)),
                  static_cast<int>(std::lround(lineTop)));
 }
 

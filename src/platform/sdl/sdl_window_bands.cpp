@@ -68,17 +68,20 @@ namespace {
 using Pixels8 = Uint32 __attribute__((vector_size(32)));
 using Lanes16 = uint16_t __attribute__((vector_size(32)));
 
-Uint32 blendPixel(Uint32 s, Uint32 d) {
-    const Uint32 inv = 255 - (s >> 24);
-    Uint32 rb = (d & 0x00FF00FFu) * inv + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    Uint32 ag = ((d >> 8) & 0x00FF00FFu) * inv + 0x00800080u;
-    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-    return s + (rb | ag);
+// By reference: a 32-byte vector passed by value changes the calling convention.
+[[gnu::always_inline]] inline void blend8(const Pixels8& sv, Pixels8& dv) {
+    const Pixels8 inv = 255 - (sv >> 24);
+    const Lanes16 inv2 = reinterpret_cast<Lanes16>(inv | (inv << 16));
+    Lanes16 rb = reinterpret_cast<Lanes16>(dv & 0x00FF00FFu) * inv2 + 0x80;
+    rb = (rb + (rb >> 8)) >> 8;
+    Lanes16 ag = reinterpret_cast<Lanes16>((dv >> 8) & 0x00FF00FFu) * inv2 + 0x80;
+    ag = (ag + (ag >> 8)) >> 8;
+    dv = sv + (reinterpret_cast<Pixels8>(rb) | (reinterpret_cast<Pixels8>(ag) << 8));
 }
 
 // The pieces' pixels over a run of the destination; with OneColour, the single pixel at s
-// over all of it.
+// over all of it. A run's last few pixels go through a vector of their own too: most runs of
+// a map (routes, discs, cell edges) are a few pixels long.
 template <bool OneColour>
 [[gnu::always_inline]] inline void blendRun(Uint32* d, const Uint32* s, int n) {
     Pixels8 sv;
@@ -89,16 +92,19 @@ template <bool OneColour>
         Pixels8 dv;
         if constexpr (!OneColour) std::memcpy(&sv, s + i, sizeof sv);
         std::memcpy(&dv, d + i, sizeof dv);
-        const Pixels8 inv = 255 - (sv >> 24);
-        const Lanes16 inv2 = reinterpret_cast<Lanes16>(inv | (inv << 16));
-        Lanes16 rb = reinterpret_cast<Lanes16>(dv & 0x00FF00FFu) * inv2 + 0x80;
-        rb = (rb + (rb >> 8)) >> 8;
-        Lanes16 ag = reinterpret_cast<Lanes16>((dv >> 8) & 0x00FF00FFu) * inv2 + 0x80;
-        ag = (ag + (ag >> 8)) >> 8;
-        dv = sv + (reinterpret_cast<Pixels8>(rb) | (reinterpret_cast<Pixels8>(ag) << 8));
+        blend8(sv, dv);
         std::memcpy(d + i, &dv, sizeof dv);
     }
-    for (; i < n; ++i) d[i] = blendPixel(s[OneColour ? 0 : i], d[i]);
+    if (i == n) return;
+    const size_t rest = static_cast<size_t>(n - i) * 4;
+    Pixels8 dv = {};
+    if constexpr (!OneColour) {
+        sv = Pixels8{};
+        std::memcpy(&sv, s + i, rest);
+    }
+    std::memcpy(&dv, d + i, rest);
+    blend8(sv, dv);
+    std::memcpy(d + i, &dv, rest);
 }
 
 // The colour added to each pixel of the run, every channel held at 255; the window's alpha
@@ -181,21 +187,24 @@ WIDE_CLONES void fillRows(Uint8* pixels, int pitch, int w, int y0, int y1, Uint3
         fillRow(reinterpret_cast<Uint32*>(pixels + static_cast<size_t>(y) * pitch), c, w);
 }
 
-// Copies rows [y0, y1) of the window from a band's own buffer (its rows from 0) with stores
-// that bypass the cache, so that the window's old pixels are not fetched first.
-void streamRows(Uint8* pixels, int pitch, const Uint32* band, int w, int y0, int y1) {
+// Copies columns [c0, c1) of rows [y0, y1) of the window from a band's own buffer (its rows
+// from 0, `w` pixels each) with stores that bypass the cache, so that the window's old pixels
+// are not fetched first.
+void streamRows(Uint8* pixels, int pitch, const Uint32* band, int w, int c0, int c1, int y0,
+                int y1) {
+    const int n = c1 - c0;
     for (int y = y0; y < y1; ++y) {
-        auto* d = reinterpret_cast<Uint32*>(pixels + static_cast<size_t>(y) * pitch);
-        const Uint32* s = band + static_cast<size_t>(y - y0) * w;
+        auto* d = reinterpret_cast<Uint32*>(pixels + static_cast<size_t>(y) * pitch) + c0;
+        const Uint32* s = band + static_cast<size_t>(y - y0) * w + c0;
 #if defined(__SSE2__)
         int i = 0;
-        for (; i < w && (reinterpret_cast<uintptr_t>(d + i) & 15) != 0; ++i) d[i] = s[i];
-        for (; i + 4 <= w; i += 4)
+        for (; i < n && (reinterpret_cast<uintptr_t>(d + i) & 15) != 0; ++i) d[i] = s[i];
+        for (; i + 4 <= n; i += 4)
             _mm_stream_si128(reinterpret_cast<__m128i*>(d + i),
                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
-        for (; i < w; ++i) d[i] = s[i];
+        for (; i < n; ++i) d[i] = s[i];
 #else
-        std::memcpy(d, s, static_cast<size_t>(w) * 4);
+        std::memcpy(d, s, static_cast<size_t>(n) * 4);
 #endif
     }
 }
@@ -279,20 +288,20 @@ int SdlDrawing::splitBands(int bands, int clearWidth) {
     return groups;
 }
 
-bool SdlDrawing::sameAsPresented() {
+bool SdlDrawing::presentedStillShown() {
     if (!presentedValid_ || !clearOwed_ || clearPixel_ != presentedClear_) return false;
     if (queuedFor_ != presentedFor_ || queuedPixels_ != presentedPixels_ ||
         queuedW_ != presentedW_ || queuedH_ != presentedH_ || queuedPitch_ != presentedPitch_)
         return false;
-    if (queued_.size() != presented_.size()) return false;
-    for (size_t i = 0; i < queued_.size(); ++i) {
-        const QueuedPiece &a = queued_[i], &b = presented_[i];
-        if (a.serial != b.serial || a.left != b.left || a.top != b.top || a.dx0 != b.dx0 ||
-            a.dx1 != b.dx1 || a.dy0 != b.dy0 || a.dy1 != b.dy1)
-            return false;
-    }
     // The window's pixels must still be the very ones drawn into (a resize makes new ones).
     return sameWindowPixels(windowPixels());
+}
+
+bool SdlDrawing::sameAsPresented() {
+    if (!presentedStillShown() || queued_.size() != presented_.size()) return false;
+    for (size_t i = 0; i < queued_.size(); ++i)
+        if (!queued_[i].samePlace(presented_[i])) return false;
+    return true;
 }
 
 void SdlDrawing::rememberPresented() {
@@ -340,39 +349,29 @@ void SdlDrawing::settleNow() {
     // all about to be overwritten, are then never fetched from memory.
     auto* pixels = static_cast<Uint8*>(out->pixels);
     const int pitch = out->pitch, width = out->w, height = out->h;
-    const uint32_t clearPixel = clearPixel_;
+    const int bands = (height + kBandRows - 1) / kBandRows;
+    // Each band's pieces in drawing order, so that a band walks only those that reach it.
+    bandStart_.assign(static_cast<size_t>(bands) + 1, 0);
+    for (const QueuedPiece& q : queued_)
+        for (int b = q.dy0 / kBandRows; b <= (q.dy1 - 1) / kBandRows; ++b)
+            ++bandStart_[static_cast<size_t>(b) + 1];
+    for (size_t b = 1; b < bandStart_.size(); ++b) bandStart_[b] += bandStart_[b - 1];
+    bandPieces_.resize(bandStart_.back());
+    bandCursor_.assign(bandStart_.begin(), bandStart_.end() - 1);
+    for (size_t i = 0; i < queued_.size(); ++i)
+        for (int b = queued_[i].dy0 / kBandRows; b <= (queued_[i].dy1 - 1) / kBandRows; ++b)
+            bandPieces_[bandCursor_[static_cast<size_t>(b)]++] = static_cast<uint32_t>(i);
     auto drawBands = [&](int group, int b0, int b1) {
         Uint32* own = owed ? bandBuffers_[static_cast<size_t>(group)].data() : nullptr;
-        const int ownPitch = width * 4;
-        for (int y0 = b0 * kBandRows; y0 < std::min(height, b1 * kBandRows); y0 += kBandRows) {
-            const int y1 = std::min(height, y0 + kBandRows);
-            // Where this band is composed and its first row's place there.
-            Uint8* const to = own ? reinterpret_cast<Uint8*>(own) : pixels;
-            const int toPitch = own ? ownPitch : pitch, origin = own ? y0 : 0;
-            // An opaque piece over the whole band first (a kept picture of the window)
-            // leaves nothing of the clear to show.
-            const bool covered = !queued_.empty() && queued_.front().piece->opaque &&
-                                 queued_.front().dx0 == 0 && queued_.front().dx1 == width &&
-                                 queued_.front().dy0 <= y0 && queued_.front().dy1 >= y1;
-            if (own && !covered) fillRows(to, toPitch, width, 0, y1 - y0, clearPixel);
-            for (const QueuedPiece& q : queued_) {
-                const int a = std::max(q.dy0, y0), b = std::min(q.dy1, y1);
-                if (a >= b) continue;
-                const Prepared& p = *q.piece;
-                const SpanTarget t{to,         toPitch,    q.left, q.top - origin,
-                                   a - origin, b - origin, q.dx0,  q.dx1};
-                // A shape's spans are all of one colour: it has no pixels of its own.
-                static const Uint32 kNoPixels = 0;
-                const bool hasPixels = !p.premultiplied.empty();
-                drawSpans(p.spans.data(), p.rowSpans.data(),
-                          hasPixels ? p.premultiplied.data() : &kNoPixels, hasPixels ? p.inkW : 0,
-                          t);
-            }
-            if (own) streamRows(pixels, pitch, own, width, y0, y1);
+        for (int b = b0; b < b1; ++b) {
+            const int y0 = b * kBandRows;
+            if (y0 >= height) break;
+            const uint32_t from = bandStart_[static_cast<size_t>(b)];
+            composeRows(own, pixels, pitch, y0, std::min(height, y0 + kBandRows), 0, width,
+                        bandPieces_.data() + from, bandStart_[static_cast<size_t>(b) + 1] - from);
         }
         if (own) streamFence();
     };
-    const int bands = (height + kBandRows - 1) / kBandRows;
     const int groups = splitBands(bands, owed ? width : 0);
     groupsLastDrawn_ = groups;
     if (owed) {
@@ -387,5 +386,153 @@ void SdlDrawing::settleNow() {
         pool_->run(groups, group);
     }
     if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+    pixelsLastComposed_ = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     clearQueue();
+}
+
+void SdlDrawing::composeRows(uint32_t* own, uint8_t* pixels, int pitch, int y0, int y1, int c0,
+                             int c1, const uint32_t* pieces, size_t count) {
+    // Where the rows are composed and the first row's place there.
+    const int width = queuedW_;
+    Uint8* const to = own ? reinterpret_cast<Uint8*>(own) : pixels;
+    const int toPitch = own ? width * 4 : pitch, origin = own ? y0 : 0;
+    // An opaque piece over all of it first (a kept picture of the window) leaves nothing of
+    // the clear to show.
+    const bool covered = !queued_.empty() && queued_.front().piece->opaque &&
+                         queued_.front().dx0 <= c0 && queued_.front().dx1 >= c1 &&
+                         queued_.front().dy0 <= y0 && queued_.front().dy1 >= y1;
+    if (own && !covered)
+        fillRows(to + static_cast<size_t>(c0) * 4, toPitch, c1 - c0, 0, y1 - y0, clearPixel_);
+    const size_t n = pieces ? count : queued_.size();
+    for (size_t i = 0; i < n; ++i) {
+        const QueuedPiece& q = queued_[pieces ? pieces[i] : i];
+        const int a = std::max(q.dy0, y0), b = std::min(q.dy1, y1);
+        const int l = std::max(q.dx0, c0), r = std::min(q.dx1, c1);
+        if (a >= b || l >= r) continue;
+        const Prepared& p = *q.piece;
+        const SpanTarget t{to, toPitch, q.left, q.top - origin, a - origin, b - origin, l, r};
+        // A shape's spans are all of one colour: it has no pixels of its own.
+        static const Uint32 kNoPixels = 0;
+        const bool hasPixels = !p.premultiplied.empty();
+        drawSpans(p.spans.data(), p.rowSpans.data(),
+                  hasPixels ? p.premultiplied.data() : &kNoPixels, hasPixels ? p.inkW : 0, t);
+    }
+    if (own) streamRows(pixels, pitch, own, width, c0, c1, y0, y1);
+}
+
+namespace {
+
+// Rectangles of window pixels merged where that costs few pixels more than composing them
+// apart; beyond this many boxes the change is taken as one rectangle round them all.
+constexpr size_t kMostDamageBoxes = 48;
+constexpr size_t kMostDamageRects = 16;
+constexpr int64_t kMergeSlack = 64 * 64;
+
+struct Box {
+    int x0, y0, x1, y1;
+    int64_t area() const { return int64_t{x1 - x0} * (y1 - y0); }
+    Box join(const Box& o) const {
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+    bool meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+// What merging costs in pixels composed beyond the two boxes apart (an upper bound when they
+// overlap, which is always worth merging).
+int64_t mergeCost(const Box& a, const Box& b) {
+    if (a.meets(b)) return 0;
+    return a.join(b).area() - a.area() - b.area();
+}
+
+}  // namespace
+
+bool SdlDrawing::changedSincePresented(std::vector<PixelRect>& out) {
+    out.clear();
+    if (!presentedStillShown()) return false;
+    // Pieces the two lists share at their start and end compose the same pixels in the same
+    // order; a pixel that none of the others reaches is therefore as presented.
+    const size_t nq = queued_.size(), np = presented_.size();
+    size_t head = 0;
+    while (head < nq && head < np && queued_[head].samePlace(presented_[head])) ++head;
+    size_t tail = 0;
+    while (tail < nq - head && tail < np - head &&
+           queued_[nq - 1 - tail].samePlace(presented_[np - 1 - tail]))
+        ++tail;
+    std::vector<Box> boxes;
+    Box all{queuedW_, queuedH_, 0, 0};
+    auto add = [&](const QueuedPiece& q) {
+        const Box b{q.dx0, q.dy0, q.dx1, q.dy1};
+        all = all.join(b);
+        if (boxes.size() > kMostDamageBoxes) return;
+        for (Box& r : boxes)
+            if (mergeCost(r, b) <= kMergeSlack) {
+                r = r.join(b);
+                return;
+            }
+        boxes.push_back(b);
+    };
+    for (size_t i = head; i < nq - tail; ++i) add(queued_[i]);
+    for (size_t i = head; i < np - tail; ++i) add(presented_[i]);
+    // Too many apart: one rectangle round them all.
+    if (boxes.size() > kMostDamageBoxes) {
+        boxes.clear();
+        boxes.push_back(all);
+    }
+    if (boxes.empty()) return false;
+    // Merged pairwise, cheapest first, until few enough remain and none overlap.
+    for (;;) {
+        size_t bi = 0, bj = 0;
+        int64_t best = -1;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const int64_t c = mergeCost(boxes[i], boxes[j]);
+                if (best < 0 || c < best) {
+                    best = c;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        if (best < 0 || (best > kMergeSlack && boxes.size() <= kMostDamageRects)) break;
+        boxes[bi] = boxes[bi].join(boxes[bj]);
+        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
+    int64_t area = 0;
+    for (const Box& b : boxes) area += b.area();
+    // Past half the window, the whole frame on every thread is as cheap.
+    if (2 * area > int64_t{queuedW_} * queuedH_) return false;
+    for (const Box& b : boxes) out.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
+    return true;
+}
+
+bool SdlDrawing::presentParts(const std::vector<PixelRect>& rects) {
+    SDL_Surface* out = windowPixels();
+    if (!sameWindowPixels(out) || (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0)) return false;
+    SDL_RenderFlush(renderer_);
+    rememberPresented();
+    if (bandBuffers_.empty()) bandBuffers_.resize(1);
+    bandBuffers_[0].resize(static_cast<size_t>(out->w) * kBandRows);
+    auto* pixels = static_cast<Uint8*>(out->pixels);
+    uint64_t composed = 0;
+    for (const PixelRect& r : rects) {
+        for (int y0 = r.y; y0 < r.y + r.h; y0 += kBandRows)
+            composeRows(bandBuffers_[0].data(), pixels, out->pitch, y0,
+                        std::min(r.y + r.h, y0 + kBandRows), r.x, r.x + r.w, nullptr, 0);
+        composed += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h);
+    }
+    streamFence();
+    if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+    pixelsLastComposed_ = composed;
+    clearQueue();
+    clearOwed_ = false;
+    frameOnlyQueued_ = false;
+    // Only those rectangles go out; the screen already shows the rest.
+    if (ownedSurface_ == nullptr) {
+        SDL_Window* w = SDL_RenderGetWindow(renderer_);
+        std::vector<SDL_Rect> sent;
+        sent.reserve(rects.size());
+        for (const PixelRect& r : rects) sent.push_back({r.x, r.y, r.w, r.h});
+        if (w) SDL_UpdateWindowSurfaceRects(w, sent.data(), static_cast<int>(sent.size()));
+    }
+    presentedValid_ = true;
+    return true;
 }
