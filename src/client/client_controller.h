@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "client/territory_cache.h"
 #include "client/text_entry_state.h"
 #include "core/state_version.h"
+#include "platform/byte_buffer.h"
 #include "sim/client_seat.h"
 #include "sim/order_row.h"
 #include "sim/world_state.h"
@@ -127,6 +129,16 @@ struct obj_ClientController : RuleTables,
     std::vector<bool> ResultLogHiddenAR;
     // A snapshot that arrived while an older report was on screen, applied when that view ends.
     std::vector<uint8_t> KeptSnapshot;
+    // The view the host's own seat applied last, and the seat's state the apply left: every
+    // acceptance broadcasts, and a view whose bytes did not change is not applied again.
+    struct AppliedOwnView {
+        std::shared_ptr<const ByteBuffer> bytes;
+        int viewer = 0;
+        bool submitted = false;
+        int networkMode = 0;
+    };
+    AppliedOwnView LastOwnView;
+    uint64_t OwnViewSkips = 0;  // views not applied again, for tests and benchmarks
 
     // The order queue.
     std::vector<OrderRow> PendingOrderAR = std::vector<OrderRow>(kMaxOrderRows, OrderRow{});

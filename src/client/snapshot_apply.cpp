@@ -327,9 +327,24 @@ void applySnapshotEnd(Game& g, const ApplyFiles& f) {
         c.OrderStatus = scr_Text(g, "Dedicated host view: waiting for participating players.");
 }
 
+// The host's own seat already shows these bytes, and nothing of the seat that the apply
+// would set again has changed since (a pending request is answered by an apply, so it waits
+// for one). Only a running game's views are big enough to matter.
+bool ownViewAlreadyApplied(Game& g, const ByteBuffer& bytes) {
+    const obj_ClientController& c = g.ClientController;
+    const obj_ClientController::AppliedOwnView& last = c.LastOwnView;
+    if (!last.bytes || (c.ViewingHistoricalLog && c.TurnLogOpen) || c.SubmissionPending ||
+        c.UndoSubmissionPending || c.SessionPhase != 1 || c.LocalPlayerID != last.viewer ||
+        c.SubmittedTurn != last.submitted || g.ServerController.NetworkMode != last.networkMode)
+        return false;
+    return last.bytes.get() == &bytes || last.bytes->bytes() == bytes.bytes();
+}
+
 }  // namespace
 
 bool scr_NetworkApplySnapshot(Game& g, const uint8_t* data, size_t size) {
+    // Whatever this applies is not the view the host's own seat remembers.
+    g.ClientController.LastOwnView = {};
     ApplyFiles files;
     const Applied applied = applySnapshotMirror(g, data, size, files);
     if (applied != Applied::Done) return applied == Applied::Kept;
@@ -344,18 +359,28 @@ Resumable<bool> clientApplySnapshotInPieces(Game& g, std::shared_ptr<const ByteB
     // that has less left than they took the last time ends before them.
     static StepCost mirrorCost, turnLogCost;
     if (!bytes) co_return false;
+    if (ownViewAlreadyApplied(g, *bytes)) {
+        ++g.ClientController.OwnViewSkips;
+        co_return true;
+    }
+    g.ClientController.LastOwnView = {};
     ApplyFiles files;
     co_await serverWorkRoomFor(g, mirrorCost);
     const Applied applied = applySnapshotMirror(g, bytes->bytes().data(), bytes->size(), files);
     if (applied != Applied::Done) co_return applied == Applied::Kept;
     // The mirror is whole here, so a slice may end before each file.
+    bool stored = true;
     if (files.turnLog) {
         co_await serverWorkRoomFor(g, turnLogCost);
-        (void)co_await clientSaveTurnLogInPieces(g);
+        stored = co_await clientSaveTurnLogInPieces(g);
     }
     co_await serverWorkBudgetEach(g);
-    if (files.cache) (void)co_await clientSaveCampaignCacheInPieces(g, bytes);
+    if (files.cache) stored = co_await clientSaveCampaignCacheInPieces(g, bytes) && stored;
     applySnapshotEnd(g, files);
+    // A file that was not stored is tried again by the next broadcast, even of the same view.
+    obj_ClientController& c = g.ClientController;
+    if (stored)
+        c.LastOwnView = {bytes, c.LocalPlayerID, c.SubmittedTurn, g.ServerController.NetworkMode};
     co_return true;
 }
 

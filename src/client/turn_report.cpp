@@ -102,6 +102,8 @@ bool rowInTable(int r) {
 
 void readReport(Game& g, const std::string& text, bool hostLog) {
     obj_ClientController& c = g.ClientController;
+    // The rows no longer are the applied view's: the next one is applied whole again.
+    c.LastOwnView = {};
     const int S = std::min(c.ShipTypeCount, c.ResultCombatAttackerFleetStartAR.cols());
     c.ResultCount = 0;
     int defenseBase = -1;

@@ -247,6 +247,7 @@ Resumable<void> scr_NetworkBroadcast(Game& g, bool periodic) {
                 // A build and an apply are each a stretch of their own. The cache file the
                 // apply writes is flushed off the frame thread inside a job.
                 co_await serverWorkBudgetEach(g);
+                if (g.global.Snapshots.reuseOff) g.ClientController.LastOwnView = {};
                 const bool applied = co_await clientApplySnapshotInPieces(g, view);
                 if (!applied) {
                     g.ClientController.SubmissionPending = false;

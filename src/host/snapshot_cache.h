@@ -23,9 +23,15 @@ struct SnapshotCache {
         std::shared_ptr<const ByteBuffer> bytes;
     };
     std::vector<Entry> entries;  // by viewer
-    // Snapshots built and snapshots handed out again, for tests and benchmarks.
+    // Snapshots built and snapshots handed out again (whole, or patched below), for tests and
+    // benchmarks.
     uint64_t builds = 0;
     uint64_t reuses = 0;
+    // Kept snapshots handed out with the viewer's own submission flag rewritten.
+    uint64_t patches = 0;
+    // Every view built anew, and the host's own seat applying each one whole: what the wire
+    // carried before anything was kept, for tests that compare against it.
+    bool reuseOff = false;
     // Records of finished builds, kept for their storage: a build at the largest size fills
     // about a thousand vectors and texts, and allocating them anew costs more than the build.
     std::vector<std::unique_ptr<SnapshotData>> spareRecords;

@@ -371,11 +371,12 @@ Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer) {
     co_return bytes;
 }
 
-void snapshotSmallInputs(Game& g, int viewer, std::vector<uint64_t>& out) {
+void snapshotSmallInputs(Game& g, int viewer, std::vector<uint64_t>& out, size_t* ownSubmittedAt) {
     const obj_WorldState& w = g.WorldState;
     const obj_ServerController& s = g.ServerController;
     const obj_SimulationController& sim = g.SimulationController;
     out.clear();
+    if (ownSubmittedAt) *ownSubmittedAt = size_t(-1);
     auto text = [](std::string_view t) { return uint64_t(std::hash<std::string_view>{}(t)); };
     auto at = [](const auto& v, int i) -> uint64_t {
         return i >= 0 && size_t(i) < v.size() ? uint64_t(int64_t(v[size_t(i)])) : ~uint64_t(0);
@@ -425,6 +426,7 @@ void snapshotSmallInputs(Game& g, int viewer, std::vector<uint64_t>& out) {
             {at(w.PlayerCreditsAR, i), at(w.PlayerScrapAR, i), at(w.PlayerRaceIDAR, i),
              at(w.PlayerEraAR, i), text(w.PlayerNameAR[size_t(i)]), at(s.PlayerIdentityKindAR, i),
              at(w.PlayerPaletteAR, i), at(w.PlayerTrimAR, i), at(w.PlayerHighlightAR, i)});
+        if (seated && i == vs && ownSubmittedAt) *ownSubmittedAt = out.size() + 1;
         if (!seated || i == vs)
             out.insert(out.end(), {at(s.ConnectedAR, i), at(s.SubmittedAR, i),
                                    at(s.PlayerOpaqueHighAR, i), at(s.PlayerOpaqueLowAR, i)});

@@ -25,4 +25,7 @@ Resumable<ByteBuffer> scr_NetworkSnapshot(Game& g, int viewer);
 // own records. What is left out (stars, fleets, routes, intel, result rows, rule tables) is
 // covered by the version of SnapshotCache. Whoever changes snapshotViewOf to read more adds
 // it to one of the two.
-void snapshotSmallInputs(Game& g, int viewer, std::vector<uint64_t>& out);
+// `ownSubmittedAt`, when given, gets the place in `out` of a seated viewer's own submission
+// flag (SIZE_MAX when there is none): the one input whose change rewrites only a word.
+void snapshotSmallInputs(Game& g, int viewer, std::vector<uint64_t>& out,
+                         size_t* ownSubmittedAt = nullptr);

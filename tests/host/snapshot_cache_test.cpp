@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "client/client_files.h"
 #include "host/order_acceptance.h"
 #include "host/round_publication.h"
 #include "host/server_work.h"
 #include "host/snapshot_writer.h"
 #include "host/turn_resolution.h"
+#include "net/fake_sockets.h"
 #include "net/orders_message.h"
+#include "net/packet_header.h"
 #include "orders_world.h"
 #include "sim/intel.h"
 #include "sim/ship_stats.h"
@@ -112,19 +115,21 @@ TEST(SnapshotCache, EveryChangeOfARoundShowsInTheKeptSnapshots) {
     struct Change {
         const char* what;
         std::function<void(Round&)> make;
-        int rebuilt;  // views built anew by the next pass, -1 when not counted
+        int rebuilt;      // views built anew by the next pass, -1 when not counted
+        int patched = 0;  // views handed out with the seat's own submission rewritten
     };
     const Change changes[] = {
         // An acceptance broadcasts, and the full view is the host's own: that pass built it.
+        // The seat's own view only shows its submission anew: a word of it is rewritten.
         {"seat 1 submits", [](Round& x) { EXPECT_TRUE(x.accept(1, {purchaseRow(1, kScout, 1)})); },
-         1},
+         0, 1},
         {"seat 1 withdraws",
          [](Round& x) {
              EXPECT_TRUE(
                  scr_NetworkCancelSubmission(x.g, 1, x.s.CampaignIDHigh, x.s.CampaignIDLow, 1)
                      .run());
          },
-         2},
+         1, 1},
         {"seat 2 disconnects", [](Round& x) { x.s.ConnectedAR[1] = false; }, 2},
         {"seat 2 reconnects", [](Round& x) { x.s.ConnectedAR[1] = true; }, 2},
         {"seat 3 renamed", [](Round& x) { x.w.PlayerNameAR[2] = "Vega"; }, 4},
@@ -145,7 +150,7 @@ TEST(SnapshotCache, EveryChangeOfARoundShowsInTheKeptSnapshots) {
          [](Round& x) {
              EXPECT_TRUE(x.accept(1, {moveRow({1, 2, 3, 4}, 8, kFighter, true)}));
          },
-         1},
+         0, 1},
         {"seat 2 submits last: the round resolves and the next is published",
          [](Round& x) {
              EXPECT_TRUE(x.accept(2, {purchaseRow(4, kScout, 1)}));
@@ -187,10 +192,12 @@ TEST(SnapshotCache, EveryChangeOfARoundShowsInTheKeptSnapshots) {
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
+        const uint64_t patchesBefore = r.g.global.Snapshots.patches;
         c.make(r);
         if (c.rebuilt >= 0) {
             // Primed before the change by the last comparison; counted before comparing again.
             EXPECT_EQ(r.rebuiltByAPass(), uint64_t(c.rebuilt));
+            EXPECT_EQ(r.g.global.Snapshots.patches, patchesBefore + uint64_t(c.patched));
         }
         r.expectKeptAsBuilt(c.what);
     }
@@ -206,7 +213,8 @@ TEST(SnapshotCache, TheBroadcastAfterAnAcceptanceRebuildsOnlyWhatItChanged) {
     const uint64_t built = cache.builds;
     EXPECT_EQ(built, 4u) << "each view once, for the deliveries and the broadcast alike";
     ASSERT_TRUE(r.accept(3, {}));
-    EXPECT_EQ(cache.builds - built, 2u) << "seat 3's view and the full one";
+    EXPECT_EQ(cache.builds - built, 1u) << "the full one";
+    EXPECT_EQ(cache.patches, 1u) << "seat 3's own view, its submission rewritten";
 }
 
 // A snapshot is built into one buffer of its exact size.
@@ -281,4 +289,151 @@ TEST(SnapshotCache, ThePeriodicBroadcastIsSpreadOverFrames) {
     EXPECT_TRUE(sliced.g.global.PeriodicBroadcast.running());
     networkBroadcastCancel(sliced.g);
     EXPECT_FALSE(sliced.g.global.PeriodicBroadcast.running());
+}
+
+namespace {
+
+// Four human seats of round 1 on 72 stars, the host playing seat 1 and seats 2 to 4 behind sockets
+// 41 to 43, on a socket layer that records every message.
+struct WireRound {
+    std::unique_ptr<NetGame> ng = std::make_unique<NetGame>();
+    Game& g = ng->game;
+    obj_WorldState& w = g.WorldState;
+    obj_ServerController& s = g.ServerController;
+
+    explicit WireRound(bool reuseOff) {
+        g.global.Snapshots.reuseOff = reuseOff;
+        worldStateCreate(g);
+        scr_InitShipLibrary(g, g.ClientController);
+        scr_InitStructureLibrary(g, g.ClientController);
+        // Three by three sectors, as the host's own seat reads the galaxy's size back.
+        worldSetStarCount(w, 72);
+        for (int i = 0; i < 72; ++i) {
+            w.StarIDAR[size_t(i)] = i + 1;
+            w.StarXAR[size_t(i)] = 100.0 * (i % 9 + 1);
+            w.StarYAR[size_t(i)] = 100.0 * (i / 9 + 1);
+            w.StarNameAR[size_t(i)] = "Star " + std::to_string(i + 1);
+            if (i > 0 && i < 8) addStarConnection(w, i - 1, i);
+        }
+        w.PlayerCount = 4;
+        roundStoresSize(s, w.PlayerCount);
+        w.TurnNumber = 1;
+        for (int p = 0; p < 4; ++p) {
+            const size_t k = size_t(p);
+            w.PlayerRaceIDAR[k] = 1;
+            w.PlayerCreditsAR[k] = 30;
+            w.PlayerNameAR[k] = "Seat " + std::to_string(p + 1);
+            w.StarOwnerAR[size_t(2 * p)] = p + 1;
+            s.PlayerIdentityKindAR[k] = 1;
+            s.TurnPlayerAR[k] = true;
+            s.PlayerTurnOrderAR[k] = p + 1;
+            s.TurnOrderPlayerAR[k] = p;
+            s.PlayerOpaqueHighAR[k] = 100 + uint32_t(p);
+            s.PlayerOpaqueLowAR[k] = 7;
+            s.ConnectedAR[k] = true;
+            if (p > 0) s.PeerSocketAR[k] = 40 + p;
+        }
+        w.StarShipCountAR(0, kFighter - 1) = 5;
+        w.StarUnitsAR[0] = 5;
+        w.StarUnitOwnerAR[0] = 1;
+        w.StarShipTypeIDAR[0] = kFighter;
+        s.TurnOrderCount = 4;
+        s.RosterPlayerCount = 4;
+        playerIntelClear(g);
+        for (int p = 0; p < 4; ++p) EXPECT_TRUE(scr_DiscoverStar(g, p + 1, 2 * p).run());
+        EXPECT_TRUE(scr_UpdatePlayerIntel(g).run());
+        scr_SaveInit(g);
+        s.NetworkMode = 1;
+        s.SessionPhase = 1;
+        s.HostPlayerSlot = 0;
+        s.GameSectorWidth = s.GameSectorHeight = 3;
+        s.GalaxyName = "Rim";
+        EXPECT_TRUE(scr_SaveBeginCampaign(g, 20000, 77).run());
+    }
+    bool accept(int player, const std::vector<OrderRow>& rows) {
+        OrdersMessage m;
+        m.campaignHigh = s.CampaignIDHigh;
+        m.campaignLow = s.CampaignIDLow;
+        m.round = uint32_t(w.TurnNumber);
+        m.rows = rows;
+        return scr_NetworkAcceptTurn(g, player, ordersMessageBytes(m)).run();
+    }
+    // A round and the start of the next: submissions, a withdrawal, the host's own seat
+    // submitting, heartbeats between them, and the last submission resolving the round.
+    void play() {
+        EXPECT_TRUE(scr_NetworkPublishRound(g, true).run());
+        scr_NetworkBroadcast(g).run();
+        EXPECT_TRUE(accept(2, {}));
+        EXPECT_TRUE(accept(1, {moveRow({1, 2}, 2, kFighter, true)}));
+        scr_NetworkBroadcast(g).run();
+        EXPECT_TRUE(accept(3, {purchaseRow(5, kScout, 1)}));
+        EXPECT_TRUE(scr_NetworkCancelSubmission(g, 2, s.CampaignIDHigh, s.CampaignIDLow, 1).run());
+        scr_NetworkBroadcast(g).run();
+        EXPECT_TRUE(accept(2, {purchaseRow(3, kScout, 1)}));
+        EXPECT_TRUE(accept(4, {}));
+        EXPECT_EQ(w.TurnNumber, 2);
+        scr_NetworkBroadcast(g).run();
+    }
+};
+
+}  // namespace
+
+// What the host sends in a round, and what its own seat ends with, are the same whether the
+// views are kept, patched and skipped or built and applied afresh every time.
+TEST(SnapshotCache, ARoundSendsTheSameBytesAsWithoutKeptViews) {
+    WireRound fresh(true), kept(false);
+    fresh.play();
+    kept.play();
+    const std::vector<RecordingSockets::Sent>& a = fresh.ng->net().sent;
+    const std::vector<RecordingSockets::Sent>& b = kept.ng->net().sent;
+    ASSERT_EQ(a.size(), b.size());
+    size_t snapshots = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].socket, b[i].socket) << "message " << i;
+        EXPECT_TRUE(a[i].bytes == b[i].bytes) << "message " << i << " of type " << a[i].type();
+        snapshots += a[i].type() == kMessageSnapshot;
+    }
+    EXPECT_GE(snapshots, 3u * 8u);
+    EXPECT_GT(kept.g.global.Snapshots.patches, 0u) << "submissions rewrite a word of the view";
+    EXPECT_LT(kept.g.global.Snapshots.builds, fresh.g.global.Snapshots.builds);
+
+    const obj_ClientController& x = fresh.g.ClientController;
+    const obj_ClientController& y = kept.g.ClientController;
+    EXPECT_EQ(y.TurnNumber, 2);
+    EXPECT_EQ(x.LocalPlayerID, y.LocalPlayerID);
+    EXPECT_EQ(x.SubmittedTurn, y.SubmittedTurn);
+    EXPECT_EQ(x.OrderStatus, y.OrderStatus);
+    EXPECT_EQ(x.StarOwnerAR, y.StarOwnerAR);
+    EXPECT_EQ(x.StarUnitsAR, y.StarUnitsAR);
+    EXPECT_EQ(x.PlayerCreditsAR, y.PlayerCreditsAR);
+    EXPECT_EQ(x.ResultCount, y.ResultCount);
+    EXPECT_EQ(fresh.g.ClientController.OwnViewSkips, 0u);
+    EXPECT_GT(kept.g.ClientController.OwnViewSkips, 0u);
+    // The seat's files hold the same bytes.
+    const std::string cache = "Current_Player_100-7.hxp";
+    const auto cacheA =
+        fresh.ng->platform.files().readAll(pathJoin(clientCampaignFolder(fresh.g), cache));
+    const auto cacheB =
+        kept.ng->platform.files().readAll(pathJoin(clientCampaignFolder(kept.g), cache));
+    ASSERT_TRUE(cacheA && cacheB);
+    EXPECT_TRUE(*cacheA == *cacheB);
+}
+
+// The host's own seat applies a view once: the same bytes again (another seat's submission)
+// change nothing and write nothing, while a view that did change is applied.
+TEST(SnapshotCache, TheHostsOwnSeatSkipsAViewItAlreadyShows) {
+    WireRound h(false);
+    ASSERT_TRUE(scr_NetworkPublishRound(h.g, true).run());
+    obj_ClientController& c = h.g.ClientController;
+    ASSERT_EQ(c.TurnNumber, 1) << c.OrderStatus;
+    ASSERT_TRUE(c.LastOwnView.bytes);
+    EXPECT_TRUE(h.accept(2, {}));
+    EXPECT_EQ(c.OwnViewSkips, 1u) << "another seat's submission leaves the view as it was";
+    EXPECT_TRUE(h.accept(1, {}));
+    EXPECT_EQ(c.OwnViewSkips, 1u);
+    EXPECT_TRUE(c.SubmittedTurn) << "its own submission changed the view";
+    EXPECT_EQ(c.OrderStatus, "Submitted. Waiting for the other players.");
+    // A heartbeat of the same view is skipped as well.
+    scr_NetworkBroadcast(h.g).run();
+    EXPECT_EQ(c.OwnViewSkips, 2u);
 }
