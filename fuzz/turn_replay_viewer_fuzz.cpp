@@ -12,6 +12,7 @@
 #include "game.h"
 #include "platform/test_platform.h"
 #include "replay/turn_replay_load.h"
+#include "screens/map/map_layers.h"
 #include "screens/map/map_view.h"
 #include "screens/replay/combat_replay.h"
 #include "screens/replay/turn_replay.h"
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         scr_TurnReplayStep(g);
         if (f % 8 == 0) {
             v->platform.drawing_.log.clear();
-            scr_MapDraw(g, v->platform.drawing_);
+            scr_MapDraw(g, v->platform.drawing_, mapDrawCaches(g));
             scr_TurnReplayDraw(g, v->platform.drawing_);
         }
     }
