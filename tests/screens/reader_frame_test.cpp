@@ -315,8 +315,8 @@ TEST(ReaderInputStep, InventoryNeedsAStarAndAStarInTheMirror) {
     EXPECT_TRUE(t.consumed());
 }
 
-// An open prompt holds the frame: F1, I and the quick Menu's corner open nothing, and the
-// typed text and Enter reach the prompt.
+// While a name is being typed, the keys and taps that would open a panel are left to the
+// prompt, which keeps its text and confirms on Enter.
 TEST(ReaderInputStep, AnOpenPromptKeepsTheReaderShutAndTakesTypingAndEnter) {
     ReaderInput t;
     t.c().StarCount = 10;
