@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Losing a connection and coming back, through the screens of two real programs under one
-# Xvfb. A host (NPCs on) and a guest joining by address play round 1 as hosted_window.sh does
+# Xvfb. A host (NPCs off) and a guest joining by address play round 1 as hosted_window.sh does
 # (its two scripts, then reconnect_host.txt and reconnect_guest.txt). In round 2 the guest
 # drafts a fleet and is killed (SIGKILL) before it submits; started again on its data root
 # (reconnect_guest_offline.txt) it opens its cached campaign offline from the title, finds its
@@ -35,12 +35,6 @@ await() {
 }
 shown() { [ -s "$1" ]; }  # a shot the program wrote
 stored() { [ -n "$(find "$work/host" -path "*/Host/Turn$1/Master_BeginningState.hxl")" ]; }
-# The round's checkpoint holds its NPC plans (it is stored again once they are made).
-planned() {
-  local f
-  f=$(find "$work/host" -path "*/Host/Turn$1/Master_BeginningState.hxl" | head -n 1)
-  [ -n "$f" ] && grep -aq '^NPCPLAN|' "$f"
-}
 inboxed() { [ -n "$(find "$work/host" -path "*/Host/Inbox/Turn$1/Player_*.hxo")" ]; }
 
 back() { listening && shown "$1"; }  # the host listens and has written the shot
@@ -52,7 +46,17 @@ without_last() {  # without_last SCRIPT LINE: the script less its last line, whi
   [ "$(tail -n 1 "$1")" = "$2" ] || { echo "$1 no longer ends with \"$2\""; exit 1; }
   sed '$d' "$1"
 }
-{ without_last "$here/hosted_host.txt" "wait 36000"; cat "$here/reconnect_host.txt"; } \
+# Without NPCs: an NPC faction of a random galaxy can take every star of the guest by round 3,
+# and an eliminated guest leaves the galaxy before the rounds this test plays. Alone, the host
+# then waits for its guest to start.
+npcs_off() {
+  grep -qx 'expect NPCs: ON 120' "$1" && grep -qx 'expect Start \[F7\] 300' "$1" ||
+    { echo "$1 no longer has the lines where NPCs are turned off"; exit 1; }
+  sed -e '/^expect NPCs: ON 120$/a click NPCs: ON\nexpect NPCs: OFF 120' \
+    -e '0,/^expect Start \[F7\] 300$/s//expect Start (waiting) 300/' "$1"
+}
+npcs_off "$here/hosted_host.txt" > "$work/host-round1.txt" || exit 1
+{ without_last "$work/host-round1.txt" "wait 36000"; cat "$here/reconnect_host.txt"; } \
   > "$work/host.txt" || exit 1
 { without_last "$here/hosted_guest.txt" "quit" | sed "s/@PORT@/$port/g"
   cat "$here/reconnect_guest.txt"; } > "$work/guest.txt" || exit 1
@@ -93,10 +97,10 @@ report=$(find "$work/guest" -path '*/Turn2/*' -name '*.hxl' | head -n 1)
 grep -aqE '^RESULT\|[0-9]+\|[0-9]+\|[0-9]+\|[0-9]+\|[0-9]+\|32\|' "$report" ||
   fail "the guest's report of round 2 has no combat row: its order was lost"
 
-# (b) The guest passes round 3 once the host's NPC seats have planned it; the host program is
+# (b) The guest passes round 3 once the host has stored the round; the host program is
 # stopped as soon as the pass is stored, and started again on its data root.
-await "$hpid" 300 "the host planned round 3" planned 3
-echo ready > "$work/guest/plans-ready"
+await "$hpid" 300 "the host stored round 3" stored 3
+echo ready > "$work/guest/round3-stored"
 await "$gpid" 900 "the guest passed round 3" shown "$work/guest/reconnect-guest-submitted3.png"
 await "$hpid" 300 "the host stored the guest's pass" inboxed 3
 kill -TERM "$hpid"

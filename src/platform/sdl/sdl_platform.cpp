@@ -416,10 +416,9 @@ int runSdlFrameLoop(SdlPlatform& platform, FrameCallbacks& cb) {
     for (;;) {
         // The script's last frame is still drawn, so a final screenshot lands.
         const bool lastFrame = platform.scripted_ && !platform.scriptFrame(cb);
-        if (platform.scriptFailed_) {
-            rc = 3;
-            break;
-        }
+        // A failed step's frame is drawn once more into a screenshot beside the script's own,
+        // so a failure on another machine shows what the window held.
+        if (platform.scriptFailed_) d.requestScreenshot("script-failed.png");
         bool quit = false;
         SDL_Event e;
         platform.input_.beginFrame();
@@ -450,6 +449,10 @@ int runSdlFrameLoop(SdlPlatform& platform, FrameCallbacks& cb) {
         if (shot && !d.lastError().empty()) {
             platform.log().debug("Screenshot not written: " + d.lastError());
             rc = 2;
+        }
+        if (platform.scriptFailed_) {
+            rc = 3;
+            break;
         }
         call(cb.asyncEvents);
         if (cb.quitRequested && cb.quitRequested()) break;
