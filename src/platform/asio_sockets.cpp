@@ -75,6 +75,8 @@ struct Dialing {
     std::vector<tcp::endpoint> endpoints;
     size_t next = 0;
     SteadyTime deadline;
+    // Waiting for this side's earlier connection to the next address to finish closing.
+    bool held = false;
 };
 
 }  // namespace
@@ -112,6 +114,7 @@ struct AsioSockets::Impl {
     struct Draining {
         explicit Draining(tcp::socket s) : socket(std::move(s)) {}
         tcp::socket socket;
+        tcp::endpoint peer;
         Outgoing out;
         bool sentAll = false;
         SteadyTime until;
@@ -172,10 +175,21 @@ struct AsioSockets::Impl {
         }
     }
 
-    // Starts trying the next address; false when none is left.
+    bool drainingTo(const tcp::endpoint& e) const {
+        for (const auto& d : draining)
+            if (d->peer == e) return true;
+        return false;
+    }
+
+    // Starts trying the next address; false when none is left. A connection to an address
+    // this side is still closing a connection to waits until that one has ended: the peer
+    // then sees the old connection end before the new one speaks (a host that takes a
+    // returning player's new connection while the old one still counts would turn it away).
     bool dialNext(Connection& c) {
         Dialing& d = *c.dialing;
         if (d.next >= d.endpoints.size()) return false;
+        d.held = drainingTo(d.endpoints[d.next]);
+        if (d.held) return true;
         asio::error_code ec;
         c.socket.close(ec);
         d.result = std::make_shared<DialResult>();
@@ -190,6 +204,7 @@ struct AsioSockets::Impl {
     bool dial(int id, Connection& c, std::vector<SocketEvent>& events) {
         Dialing& d = *c.dialing;
         if (std::chrono::steady_clock::now() >= d.deadline) return false;
+        if (d.held) return dialNext(c);
         if (!d.result->done) return true;
         if (d.resolver) {
             if (d.result->ec || d.result->found.empty()) return false;
@@ -444,7 +459,10 @@ void AsioSockets::close(int socket) {
     if (c.broken || c.dialing) {
         hangUp(c.socket);
     } else {
+        asio::error_code ec;
+        const tcp::endpoint peer = c.socket.remote_endpoint(ec);
         auto d = std::make_unique<Impl::Draining>(std::move(c.socket));
+        d->peer = peer;
         d->out = std::move(c.out);
         d->until = std::chrono::steady_clock::now() + kDrainTime;
         if (impl_->drain(*d)) {

@@ -510,6 +510,36 @@ TEST(Sockets, AConnectReturnsAtOnceAndOneThatNeverCompletesEndsInADisconnect) {
     ::close(listenFd);
 }
 
+// A player's program that closes its connection and connects again at once: the host, which
+// reads a few messages a poll, sees the old connection end before the new one's first
+// message, however much the old one still had on its way.
+TEST_F(Guarded, ANewConnectionSpeaksOnlyAfterTheOldOneToTheSameHostHasEnded) {
+    SocketLimits limits(100);
+    limits.messagesPerPoll = 2;
+    open(limits);
+    for (uint8_t i = 0; i < 60; ++i) ASSERT_GT(sendAll(honest.s(), toHost, pattern(30, i)), 0);
+    honest.s().close(toHost);
+    const int again = honest.s().connect("127.0.0.1", kGamePort, 5000, 4194304);
+    ASSERT_GE(again, 0);
+    const auto hello = pattern(50, 200);
+    ASSERT_GT(sendAll(honest.s(), again, hello), 0);
+    ASSERT_TRUE(pumpUntil({&host, &honest}, [&] {
+        for (const auto& e : host.events)
+            if (e.kind == SocketEventKind::Data && e.bytes == hello) return true;
+        return false;
+    }));
+    size_t oldEnded = host.events.size(), newSpoke = host.events.size(), oldMessages = 0;
+    for (size_t i = 0; i < host.events.size(); ++i) {
+        const SocketEvent& e = host.events[i];
+        if (e.peer == honestOnHost && e.kind == SocketEventKind::Data) ++oldMessages;
+        if (e.peer == honestOnHost && e.kind == SocketEventKind::Disconnect) oldEnded = i;
+        if (e.kind == SocketEventKind::Data && e.bytes == hello) newSpoke = i;
+    }
+    EXPECT_EQ(oldMessages, 60u);
+    EXPECT_LT(oldEnded, newSpoke);
+    EXPECT_EQ(honest.count(SocketEventKind::Connect), 2u);  // the first connection's and this
+}
+
 TEST_F(Pair, MessagesSentWhileConnectingLeaveOnceConnected) {
     ASSERT_GE(host.s().listen(kGamePort, 4, 4194304), 0);
     int id = client.s().connect("127.0.0.1", kGamePort, 2000, 4194304);
