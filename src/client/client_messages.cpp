@@ -150,9 +150,11 @@ void onRegistrationRefused(Game& g, const NetworkMessage& m) {
 }
 
 void onNameRequired(Game& g, const NetworkMessage& m) {
-    const std::string prompt = field(m, 12) == 1
-                                   ? "That name is in use. Enter a unique player name:"
-                                   : "Enter a distinct player name (3-24 characters; not NPC):";
+    const uint32_t reason = field(m, 12);
+    const std::string prompt = reason == 1 ? "That name is in use. Enter a unique player name:"
+                               : reason == 2
+                                   ? "Enter a distinct player name (3-24 characters; not NPC):"
+                                   : "New galaxy: enter your player name (3-24 characters):";
     if (g.ClientController.Seams.OpenTextPrompt)
         g.ClientController.Seams.OpenTextPrompt(g, "JoinName", prompt,
                                                 g.ServerController.SavedPlayerName);

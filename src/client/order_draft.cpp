@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/client_files.h"
+#include "client/orders_report.h"
 #include "game.h"
 #include "storage/save_codec.h"
 
@@ -98,7 +99,8 @@ bool scr_ClientLoadDraft(Game& g) {
     std::fill(c.PendingModeAR.begin(), c.PendingModeAR.end(), 0);
     c.PendingTurn = int(turn);
     c.PendingCount = int(rows.size());
-    c.ReviewIndex = 0;
     for (size_t r = 0; r < rows.size(); ++r) c.PendingOrderAR[r] = rows[r];
+    // The row under review comes from the current category's list, not blindly row 0.
+    scr_CategorizedOrderSelection(g, 0, 99);
     return true;
 }

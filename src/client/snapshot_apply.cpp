@@ -8,11 +8,14 @@
 #include "client/client_panels.h"
 #include "client/connection_crossings.h"
 #include "client/order_draft.h"
+#include "client/order_queue.h"
+#include "client/orders_report.h"
 #include "client/result_log_groups.h"
 #include "client/result_rows.h"
 #include "client/turn_report.h"
 #include "client/turn_report_texts.h"
 #include "game.h"
+#include "net/network_dispatcher.h"
 #include "net/snapshot_message.h"
 #include "platform/byte_buffer.h"
 #include "text/text.h"
@@ -93,6 +96,8 @@ bool reconnectUploadContinues(Game& g, const SnapshotData& d) {
         int64_t(d.turn) < s.ReconnectTurn) {
         s.UploadAfterReconnect = false;
         s.NetworkMode = 4;
+        // Closed, with its transport record, not only forgotten.
+        networkDropConnection(g, s.ClientSocket);
         s.ClientSocket = -1;
         s.ClientConnectionReady = false;
         c.SubmissionPending = false;
@@ -148,7 +153,9 @@ void applySessionHeader(Game& g, const SnapshotData& d) {
 void dropLastTurnPlanning(obj_ClientController& c, int turn, bool carried) {
     if (!carried) c.PendingCount = 0;
     c.PendingTurn = turn;
-    c.ChoosingTarget = false;
+    // The manual route goes with the target choice: left set, every map click would keep
+    // feeding a route nothing can finish.
+    clientEndTargetChoice(c);
     c.PlanningInspectStarID = 0;
     clientPanelClose(c, ClientPanel::PurchaseMenu);
     clientPanelClose(c, ClientPanel::MoveShipMenu);
@@ -300,10 +307,12 @@ Applied applySnapshotMirror(Game& g, const uint8_t* data, size_t size, ApplyFile
     clientFormatCombatOutcomes(g, false);
     scr_RebuildResultLogGroups(g);
 
-    // A new turn with results opens the turn log on its first category.
+    // A new turn with results opens the turn log on its first category, on that category's
+    // first row: an empty category reviews no row rather than row 0 of another one.
     if (turnChanged && !d.rows.empty()) {
         clientPanelOpen(c, ClientPanel::TurnLog);
         c.TurnLogCategory = 0;
+        scr_CategorizedOrderSelection(g, 1, 99);
     }
     applyStatusLine(g, turn, running, turnChanged, running && previousPhase == 0);
 

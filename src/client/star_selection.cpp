@@ -137,6 +137,13 @@ int clientStarAtPoint(Game& g, double px, double py) {
     return best;
 }
 
+int clientDisplayedStar(const obj_ClientController& c) {
+    const bool planningFrom = c.MoveShipMenuOpen || c.ChoosingTarget || c.RouteEditSelecting;
+    if (c.PlanningInspectStarID > 0 && (planningFrom || c.SelectedStarID <= 0))
+        return c.PlanningInspectStarID;
+    return c.SelectedStarID;
+}
+
 bool scr_SelectStar(Game& g, double x, double y) {
     obj_ClientController& c = g.ClientController;
     const int hit = clientStarAtPoint(g, x, y);

@@ -4,6 +4,12 @@
 #pragma once
 
 struct Game;
+struct obj_ClientController;
+
+// The star the footer shows and the I key opens: the selected star, but the inspected one
+// while a fleet is being planned from (move menu, target choice, route-edit selection) or
+// when no star is selected. 0 for none.
+int clientDisplayedStar(const obj_ClientController& c);
 
 // The star id a GUI point hits (the nearest candidate, the lower index on a tie), 0 for none.
 int clientStarAtPoint(Game& g, double x, double y);

@@ -7,6 +7,7 @@
 
 #include "client/client_files.h"
 #include "client/client_panels.h"
+#include "client/orders_report.h"
 #include "client/result_log_groups.h"
 #include "client/result_rows.h"
 #include "client/turn_report_texts.h"
@@ -286,6 +287,8 @@ bool scr_ClientLoadTurnLog(Game& g, int direction) {
     c.ResultTurn = best->round;
     c.TurnLogCategory = 0;
     clientPanelClose(c, ClientPanel::LogDetail);
+    // The row under review was the other round's: pick it again from this round's rows.
+    scr_CategorizedOrderSelection(g, 1, 99);
     c.OrderStatus = scr_TextFormat(g, "Reviewing saved Turn {0}", c.ResultTurn);
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "accounts/local_identity.h"
+#include "client/orders_report.h"
 #include "client/seat_proof_client.h"
 #include "game.h"
 #include "host/host_messages.h"
@@ -163,6 +164,8 @@ void scr_NetworkSubmit(Game& g) {
         const int category = row[kOrderCombat] == 1 ? 0 : 1;
         c.PendingCategory = category;
         c.PendingSelectedAR[size_t(category)] = i;
+        // Reviewed and scrolled into view, so the player sees which order to mend.
+        scr_CategorizedOrderSelection(g, 0, 99);
         c.OrderStatus =
             scr_TextFormat(g, "Order {0} has no valid route. Remove it or choose another route.",
                            std::to_string(i + 1));

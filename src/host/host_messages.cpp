@@ -258,18 +258,19 @@ void hostSendSeatRoute(Game& g, int socket, uint32_t high, uint32_t low, int tur
 bool scr_ApplyPlayerCheat(Game& g, int playerId, uint32_t code) {
     obj_ServerController& s = g.ServerController;
     obj_WorldState& w = g.WorldState;
-    if (s.SessionPhase != 1 || playerId < 1 || playerId > w.PlayerCount ||
+    // One gate for every cheat, whoever asks: the host's own seat or a peer.
+    if (!hostCheatsServed(g) || s.SessionPhase != 1 || playerId < 1 || playerId > w.PlayerCount ||
         playerId > kMaxHumanPlayers || s.PlayerIdentityKindAR[size_t(playerId - 1)] <= 0)
         return false;
     const size_t p = size_t(playerId - 1);
     if (code == 1) {
-        if (p >= w.PlayerCreditsAR.size()) return false;
+        // Credits stop at what a snapshot can carry; at that limit the cheat adds nothing
+        // and is refused, so no one is told of credits that never came.
+        if (p >= w.PlayerCreditsAR.size() || w.PlayerCreditsAR[p] >= kMaxPlayerCredits)
+            return false;
         w.PlayerCreditsAR[p] = std::min(kMaxPlayerCredits, w.PlayerCreditsAR[p] + kCheatCredits);
     } else if (code == 2) {
-        // Full intel for a peer stays a development tool.
-        const IntelGrantOrigin origin =
-            s.DevelopmentMode ? IntelGrantOrigin::HostLocal : IntelGrantOrigin::Peer;
-        if (!scr_GrantGMIntel(g, playerId, origin)) return false;
+        if (!scr_GrantGMIntel(g, playerId)) return false;
     } else {
         return false;
     }
@@ -323,8 +324,7 @@ void hostOnCheatRequest(Game& g, const NetworkMessage& m) {
     obj_ServerController& s = g.ServerController;
     const uint32_t high = field(m, 12), low = field(m, 16), code = field(m, 20);
     const bool allowed = registered(s, m.peer) && loadedPair(s, high, low) &&
-                         boundTo(s, m.peer, high, low) && hostCheatsServed(g) &&
-                         !scr_ServerWorldBusy(g);
+                         boundTo(s, m.peer, high, low) && !scr_ServerWorldBusy(g);
     const bool applied = allowed && scr_ApplyPlayerCheat(g, m.peer + 1, code);
     answer(g, m.socket, kMessageCheatResult, {code, applied ? 1u : 0u});
 }

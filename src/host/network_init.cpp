@@ -47,6 +47,14 @@ void readNetworkIni(Game& g, bool internal) {
     }
 }
 
+// The host operator's choice in the settings file: 1 serves cheats to every seat, not only
+// in a solo or development game. Anything but 0 or 1 is a hand-edit's noise and means off.
+bool readCheatsSetting(Game& g) {
+    IniFile ini;
+    (void)ini.open(g.platform.files(), g.platform.settingsPath("HalvexSettings.ini"));
+    return ini.readReal("Settings", "PlayerCheatsAllowed", 0) == 1;
+}
+
 void resetClientConnection(obj_ServerController& s, int64_t now) {
     s.ServerSocket = -1;
     s.HostListenRefused = false;
@@ -223,6 +231,7 @@ void scr_NetworkInit(Game& g) {
     resetSessionAndTurnEngine(s);
     s.RosterPlayerCount = 0;
     s.HumanPlayerCount = 0;
+    s.PlayerCheatsAllowed = readCheatsSetting(g);
     s.HostParticipates = true;
     s.HostPlayerSlot = 0;
     s.LocalPlayerID = 0;

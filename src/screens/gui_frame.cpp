@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/star_selection.h"
 #include "game.h"
 #include "host/galaxy_startup.h"
 #include "host/seat_proof_gate.h"
@@ -194,10 +195,7 @@ GuiFrameValues guiFrameValues(const Game& g, bool combatReplayOpen) {
     v.CombatReplayOpen = combatReplayOpen;
     v.TestScenarioPanelShown = c.CheatMenuOpen && c.TestScenarioMenuOpen;
 
-    v.DisplayedStarID = c.SelectedStarID;
-    const bool planningFrom = c.MoveShipMenuOpen || c.ChoosingTarget || c.RouteEditSelecting;
-    if (c.PlanningInspectStarID > 0 && (planningFrom || c.SelectedStarID <= 0))
-        v.DisplayedStarID = c.PlanningInspectStarID;
+    v.DisplayedStarID = clientDisplayedStar(c);
     v.DisplayedStarIndex = v.DisplayedStarID - 1;
 
     v.StarFooterShown = c.SessionPhase == 1 && !s.CampaignSelectOpen && !c.TextEntryOpen &&

@@ -180,11 +180,9 @@ int scr_PlayerStarVisibility(const Game& g, int playerId, int star) {
     return kStarOutOfView;
 }
 
-bool scr_GrantGMIntel(Game& g, int playerId, IntelGrantOrigin origin) {
+bool scr_GrantGMIntel(Game& g, int playerId) {
     obj_ServerController& s = g.ServerController;
     if (s.NetworkMode != 1 || s.SessionPhase != 1) return false;
-    if (origin != IntelGrantOrigin::HostLocal) return false;
-    if (!s.DevelopmentMode && !g.global.TestToolsAvailable) return false;
     if (!validPlayer(g, playerId)) return false;
     playerIntelEnsureSize(g);
     const int p = playerId - 1;

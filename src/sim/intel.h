@@ -74,13 +74,9 @@ Resumable<bool> intelRecount(Game& g, const IntelScoutingView& view, PlayerIntel
 // 2 seen now, 1 known, 0 out of view; 0 for a player or star outside the galaxy.
 int scr_PlayerStarVisibility(const Game& g, int playerId, int star);
 
-// Who asks for GM intel. Only the host itself, in development mode or with the test tools
-// on, may grant it: a peer's request never does, since GM intel shows every opponent.
-enum class IntelGrantOrigin { HostLocal, Peer };
-
-// Grants full intel to a player; false (no change) unless hosting a running game, asked
-// locally with development mode or the test tools on, and the player id is in range.
-bool scr_GrantGMIntel(Game& g, int playerId, IntelGrantOrigin origin);
+// Grants full intel to a player; false (no change) unless hosting a running game and the
+// player id is in range. Who may ask is the cheat gate's question (scr_ApplyPlayerCheat).
+bool scr_GrantGMIntel(Game& g, int playerId);
 
 // Copies the world and every player's knowledge into RoundIntelCapture. True.
 Resumable<bool> scr_CaptureRoundIntel(Game& g);

@@ -265,6 +265,36 @@ TEST_F(ReportTest, HostLogFolderNamesTheFollowingRoundAndGapsAreCleared) {
     EXPECT_EQ(c.ResultReasonAR[2], "Saved turn report");
 }
 
+// A new round opens the log on its combat list, and each round paged to is reviewed through
+// the list shown: an empty list reviews no row, never row 0 of another list.
+TEST_F(ReportTest, TheLogReviewsOnlyRowsOfTheShownList) {
+    // The fixture's snapshot: round 2's one row is a purchase, the combat list is empty.
+    EXPECT_TRUE(c.TurnLogOpen);
+    EXPECT_EQ(c.TurnLogCategory, 0);
+    EXPECT_EQ(c.ReviewIndex, -1);
+
+    // Round 1 saved with a move; the new round 3 comes in again from round 5's planning.
+    saveRound(1, "a move");
+    ASSERT_TRUE(apply(golden));
+    ASSERT_EQ(c.ResultTurn, 2);
+    EXPECT_EQ(c.ReviewIndex, -1);
+    scr_ClientCommand(g, "ReviewOrder");
+    scr_ClientCommand(g, "ReviewOrder");  // the purchase list
+    ASSERT_EQ(c.TurnLogCategory, 2);
+    ASSERT_EQ(c.ReviewIndex, 0);
+
+    // Older: round 1 opens on its combat list, which is empty; round 2's row 0 is not kept.
+    scr_ClientCommand(g, "PreviousTurnLog");
+    ASSERT_EQ(c.ResultTurn, 1);
+    EXPECT_EQ(c.TurnLogCategory, 0);
+    EXPECT_EQ(c.ReviewIndex, -1);
+    scr_ClientCommand(g, "ReviewOrder");  // the move list
+    EXPECT_EQ(c.ReviewIndex, 0);
+    scr_ClientCommand(g, "NextTurnLog");
+    ASSERT_EQ(c.ResultTurn, 2);
+    EXPECT_EQ(c.ReviewIndex, -1);
+}
+
 TEST_F(ReportTest, NewSnapshotWhileViewingAnOldReportIsKept) {
     c.ViewingHistoricalLog = c.TurnLogOpen = true;
     c.ResultReasonAR[0] = "old report";

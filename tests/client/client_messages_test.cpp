@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/directory_client_state.h"
 #include "host/plain_host_game.h"
+#include "net/network_transport.h"
 
 namespace {
 
@@ -139,14 +143,25 @@ TEST(ClientMessages, AnotherBuildKeepsAHeldCampaignOffline) {
 }
 
 TEST(ClientMessages, NameRequiredReopensThePromptAndKeepsTheConnection) {
-    Client h;
-    h.s.SavedPlayerName = "Bob";
-    h.fromHost(message(7, {1}));
-    EXPECT_EQ(h.s.ClientSocket, kHost);
-    EXPECT_TRUE(h.c.TextEntryOpen);
-    EXPECT_EQ(h.c.TextEntryPurpose, "JoinName");
-    EXPECT_EQ(h.c.TextEntryText, "Bob");
-    EXPECT_EQ(h.c.TextEntryPrompt, "That name is in use. Enter a unique player name:");
+    // Only reasons 1 and 2 have their own words; any other reason asks as a new galaxy does.
+    const std::pair<uint32_t, const char*> cases[] = {
+        {1, "That name is in use. Enter a unique player name:"},
+        {2, "Enter a distinct player name (3-24 characters; not NPC):"},
+        {0, "New galaxy: enter your player name (3-24 characters):"},
+        {3, "New galaxy: enter your player name (3-24 characters):"},
+    };
+    for (const auto& [reason, prompt] : cases) {
+        SCOPED_TRACE(reason);
+        Client h;
+        h.s.SavedPlayerName = "Bob";
+        h.fromHost(message(7, {reason}));
+        EXPECT_EQ(h.s.ClientSocket, kHost);
+        EXPECT_TRUE(h.c.TextEntryOpen);
+        EXPECT_EQ(h.c.TextEntryPurpose, "JoinName");
+        EXPECT_EQ(h.c.TextEntryText, "Bob");
+        EXPECT_EQ(h.c.TextEntryPrompt, prompt);
+        EXPECT_EQ(h.c.OrderStatus, "This is a new campaign; a player name is required.");
+    }
 }
 
 TEST(ClientMessages, SeatStatusAndThePairingGate) {
@@ -169,4 +184,28 @@ TEST(ClientMessages, SeatStatusAndThePairingGate) {
     EXPECT_EQ(h.s.NetworkMode, 0);
     EXPECT_TRUE(h.s.DirectoryDestinationOpen);
     EXPECT_EQ(h.c.OrderStatus, "Disconnect the first device, then use the same code.");
+}
+
+// A reconnect made to upload a draft meets another campaign, or an older turn: the client
+// goes offline with its draft, and the connection it made is closed, not only forgotten.
+TEST(ClientMessages, AReconnectThatMeetsAnotherCampaignClosesItsSocket) {
+    std::ifstream in(std::string(QV_FIXTURES_DIR) + "/snapshot_small.bin", std::ios::binary);
+    const std::vector<uint8_t> snapshot{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(snapshot.size(), 300u);  // campaign 20000/77, turn 3
+    for (auto [high, turn] : {std::pair<uint32_t, int>{999, 3}, {20000, 4}}) {
+        SCOPED_TRACE(high);
+        Client h;
+        h.c.PendingCount = 2;
+        h.s.UploadAfterReconnect = true;
+        h.s.ReconnectCampaignHigh = high;
+        h.s.ReconnectCampaignLow = 77;
+        h.s.ReconnectTurn = turn;
+        (void)scr_NetworkTransportPeer(h.g, kHost);
+        h.fromHost(snapshot);
+        EXPECT_EQ(h.s.NetworkMode, 4);
+        EXPECT_EQ(h.s.ClientSocket, -1);
+        EXPECT_EQ(h.c.PendingCount, 2);
+        EXPECT_EQ(h.platform.net.closed.count(kHost), 1u);
+        EXPECT_EQ(networkTransportFind(h.g, kHost), nullptr);
+    }
 }

@@ -1,5 +1,6 @@
 #include "client/order_draft.h"
 
+#include "client/client_command.h"
 #include "client/client_files.h"
 
 #include "client_fixture.h"
@@ -54,6 +55,20 @@ TEST_F(DraftTest, GoldenTextByteForByte) {
     EXPECT_EQ(c.PendingCount, 1);
     EXPECT_EQ(c.PendingOrderAR[0][kOrderQuantity], 4u);
     EXPECT_EQ(c.PendingModeAR[0], 0);
+}
+
+// The loaded rows are reviewed through the shown category's list: a move is no row of the
+// combat list a new turn opens on, so nothing is under review and nothing can be removed.
+TEST_F(DraftTest, ALoadedDraftIsReviewedThroughTheShownCategory) {
+    queueMove();
+    ASSERT_TRUE(scr_ClientSaveDraft(g));
+    c.PendingCount = 0;
+    ASSERT_EQ(c.PendingCategory, 0);
+    ASSERT_TRUE(scr_ClientLoadDraft(g));
+    EXPECT_EQ(c.ReviewIndex, -1);
+    scr_ClientCommand(g, "RemoveOrder");
+    EXPECT_EQ(c.PendingCount, 1);
+    EXPECT_EQ(c.OrderStatus, "No pending order to remove");
 }
 
 TEST_F(DraftTest, PassIsWrittenAndRestored) {

@@ -312,6 +312,17 @@ TEST_F(SnapshotApplyTest, ReconnectUploadAgainstAnotherCampaignOrOlderTurn) {
     }
 }
 
+// A new round ends the target choice with its manual route: a route flag left behind would
+// keep turning map clicks into route stops that nothing can finish.
+TEST_F(SnapshotApplyTest, ANewTurnEndsTheManualRoute) {
+    c.ChoosingTarget = c.RouteEditActive = true;
+    c.RouteEditCount = 2;
+    ASSERT_TRUE(apply(golden));
+    EXPECT_FALSE(c.ChoosingTarget);
+    EXPECT_FALSE(c.RouteEditActive);
+    EXPECT_EQ(c.RouteEditCount, 0);
+}
+
 TEST_F(SnapshotApplyTest, MissedTurnCarriesTheDraftForward) {
     c.TurnNumber = 2;
     c.PendingCount = 2;

@@ -136,6 +136,70 @@ TEST(CheatCommand, HostAppliesToItsOwnSeatThroughTheGate) {
     h.g.global.GalaxyStartup.active = false;
 }
 
+// One gate serves every cheat, to the host's own seat and to a peer alike: a solo game (a
+// resumed one has no development mode), development mode, or the host's setting.
+TEST(CheatCommand, OneGateForEveryCheat) {
+    struct Case {
+        const char* name;
+        int humans;
+        bool development, setting, served;
+    };
+    const Case cases[] = {
+        {"resumed solo game", 1, false, false, true},
+        {"development", 3, true, false, true},
+        {"the host's setting", 3, false, true, true},
+        {"several humans", 3, false, false, false},
+    };
+    for (const Case& k : cases) {
+        for (const char* cheat : {"Resources", "MapReveal"}) {
+            SCOPED_TRACE(std::string(k.name) + " " + cheat);
+            const bool resources = std::string(cheat) == "Resources";
+            CheatHost h;
+            h.s.HumanPlayerCount = k.humans;
+            h.s.DevelopmentMode = k.development;
+            h.s.PlayerCheatsAllowed = k.setting;
+            EXPECT_EQ(scr_CheatCommand(h.g, cheat), k.served);
+            EXPECT_EQ(h.c.OrderStatus, !k.served ? "before"
+                                       : resources
+                                           ? "Added 5000 resources."
+                                           : "Complete galaxy knowledge and GM intel enabled.");
+            EXPECT_EQ(h.s.PlayerGMIntelAR[0], k.served && !resources);
+
+            // A peer on seat 2 asks the same.
+            h.seatPeer(1, 9);
+            h.clearSent();
+            h.receive(
+                9, message(kMessageCheatRequest, {h.s.CampaignIDHigh, h.s.CampaignIDLow,
+                                                  resources ? kCheatResources : kCheatMapReveal}));
+            const auto* r = h.lastTo(9, kMessageCheatResult);
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(r->u32(16), k.served ? 1u : 0u);
+            EXPECT_EQ(h.w.PlayerCreditsAR[1], k.served && resources ? 5030 : 30);
+            EXPECT_EQ(h.s.PlayerGMIntelAR[1], k.served && !resources);
+        }
+    }
+}
+
+// At the credit limit Resources adds nothing, so it is refused: the host's own seat keeps its
+// status line and a peer is told the host refused.
+TEST(CheatCommand, ResourcesAtTheCreditLimitIsRefused) {
+    CheatHost h;
+    h.w.PlayerCreditsAR[0] = kMaxPlayerCredits - 10;
+    EXPECT_TRUE(scr_CheatCommand(h.g, "Resources"));
+    EXPECT_EQ(h.w.PlayerCreditsAR[0], kMaxPlayerCredits);
+    h.c.OrderStatus = "before";
+    EXPECT_FALSE(scr_CheatCommand(h.g, "Resources"));
+    EXPECT_EQ(h.w.PlayerCreditsAR[0], kMaxPlayerCredits);
+    EXPECT_EQ(h.c.OrderStatus, "before");
+
+    h.seatPeer(1, 9);
+    h.w.PlayerCreditsAR[1] = kMaxPlayerCredits;
+    h.clearSent();
+    h.receive(
+        9, message(kMessageCheatRequest, {h.s.CampaignIDHigh, h.s.CampaignIDLow, kCheatResources}));
+    EXPECT_EQ(h.lastTo(9, kMessageCheatResult)->u32(16), 0u);
+}
+
 TEST(CheatCommand, DispatcherVerbsReachTheMenu) {
     CheatHost h;
     h.c.CheatMenuOpen = false;

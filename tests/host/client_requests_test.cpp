@@ -36,8 +36,18 @@ TEST(ClientSubmit, ARowWithoutARouteStopsTheSubmission) {
     EXPECT_EQ(h.c.OrderStatus, "Order 2 has no valid route. Remove it or choose another route.");
     EXPECT_EQ(h.c.PendingCategory, 0);
     EXPECT_EQ(h.c.PendingSelectedAR[0], 1);
+    EXPECT_EQ(h.c.ReviewIndex, 1);
     EXPECT_FALSE(h.c.SubmissionPending);
     EXPECT_FALSE(h.s.SubmittedAR[0]);
+
+    // The fifth attack of its list is reviewed and scrolled into the three visible rows.
+    for (int r = 0; r < 4; ++r) h.c.PendingOrderAR[size_t(r)] = moveRow({1, 2}, 1, 1, true);
+    h.c.PendingOrderAR[4] = broken;
+    h.c.PendingCount = 5;
+    scr_NetworkSubmit(h.g);
+    EXPECT_EQ(h.c.OrderStatus, "Order 5 has no valid route. Remove it or choose another route.");
+    EXPECT_EQ(h.c.ReviewIndex, 4);
+    EXPECT_EQ(h.c.PendingScrollAR[0], 2);
 
     // An open drafting dialog stops it too, with its own reason.
     h.c.PendingCount = 1;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "game.h"
 #include "platform/sockets.h"
@@ -180,3 +181,23 @@ TEST_F(ConnectionTrace, EightyEventsUntilAClientsStateLineResetsTheCount) {
 }
 
 }  // namespace
+
+// The host operator's cheat setting: only the value 1 turns it on.
+TEST_F(NetworkInit, TheCheatSettingIsReadFromTheSettingsFile) {
+    scr_NetworkInit(g);
+    EXPECT_FALSE(s.PlayerCheatsAllowed);  // no settings file
+    const std::pair<const char*, bool> cases[] = {
+        {"[Settings]\nPlayerCheatsAllowed=1\n", true},
+        {"[settings]\nplayercheatsallowed=1\n", true},
+        {"[Settings]\nPlayerCheatsAllowed=0\n", false},
+        {"[Settings]\nPlayerCheatsAllowed=2\n", false},
+        {"[Settings]\nPlayerCheatsAllowed=yes\n", false},
+        {"[Interface]\nPlayerCheatsAllowed=1\n", false},
+    };
+    for (const auto& [text, allowed] : cases) {
+        SCOPED_TRACE(text);
+        writeIni(text, "HalvexSettings.ini");
+        scr_NetworkInit(g);
+        EXPECT_EQ(s.PlayerCheatsAllowed, allowed);
+    }
+}

@@ -136,7 +136,7 @@ TEST(SnapshotCache, EveryChangeOfARoundShowsInTheKeptSnapshots) {
         {"seat 2 gets the GM view",
          [](Round& x) {
              x.s.DevelopmentMode = true;
-             EXPECT_TRUE(scr_GrantGMIntel(x.g, 2, IntelGrantOrigin::HostLocal));
+             EXPECT_TRUE(scr_GrantGMIntel(x.g, 2));
          },
          -1},
         {"seat 3 handed to its NPC",

@@ -286,7 +286,7 @@ TEST_F(SnapshotWriterTest, OpponentRecordsByVisibilityModeAndGMIntel) {
 
     // GM intel widens stars, credits and scrap only.
     g.global.TestToolsAvailable = true;
-    ASSERT_TRUE(scr_GrantGMIntel(g, 1, IntelGrantOrigin::HostLocal));
+    ASSERT_TRUE(scr_GrantGMIntel(g, 1));
     const SnapshotData d = decode(1);
     EXPECT_EQ(d.players[1].credits, 555u);
     EXPECT_EQ(d.players[1].scrap, 9u);

@@ -9,6 +9,7 @@
 
 #include "accounts/text_entry_dialog.h"
 #include "client/client_command.h"
+#include "screens/gui_frame.h"
 #include "screens/reader/reader_content.h"
 #include "screens/reader/reader_draw.h"
 #include "screens/reader/reader_geometry.h"
@@ -850,3 +851,37 @@ TEST(ReaderDrawing, ClosedItDrawsTheQuickButtons) {
 }
 
 }  // namespace
+
+// The I key opens the star the footer shows, in every planning state: the inspected star only
+// while a fleet is planned from it, the route being clicked included, or with none selected.
+TEST(ReaderInputStep, InventoryOpensTheStarTheFooterShows) {
+    struct Case {
+        const char* name;
+        bool moveMenu, choosingTarget, routeEditActive;
+        int selected, star;
+    };
+    const Case cases[] = {
+        {"nothing planned", false, false, false, 4, 4},
+        {"move menu", true, false, false, 4, 7},
+        {"target choice", false, true, false, 4, 7},
+        {"manual route", false, true, true, 4, 7},
+        // What a new round used to leave behind: a route flag with no target choice.
+        {"route flag without a target choice", false, false, true, 4, 4},
+        {"no star selected", false, false, false, 0, 7},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ReaderInput t;
+        t.c().StarCount = 10;
+        t.c().SelectedStarID = k.selected;
+        t.c().PlanningInspectStarID = 7;
+        t.c().MoveShipMenuOpen = k.moveMenu;
+        t.c().ChoosingTarget = k.choosingTarget;
+        t.c().RouteEditActive = k.routeEditActive;
+        t.in.press(Key::I);
+        t.frame();
+        EXPECT_EQ(t.ui().ReaderKind, 1);
+        EXPECT_EQ(t.ui().ReaderStar, k.star);
+        EXPECT_EQ(guiFrameValues(t.g, false).DisplayedStarID, k.star);
+    }
+}

@@ -122,36 +122,26 @@ TEST_F(IntelFixture, DiscoverStarChecksItsArguments) {
     EXPECT_EQ(routes(p), "1000000");
 }
 
-TEST_F(IntelFixture, GMIntelOnlyOnTheHostsOwnRequest) {
+TEST_F(IntelFixture, GMIntelOnlyOnAHostPlayingTheGame) {
     const int p = addPlayer(1);
     struct Case {
         const char* name;
         int mode, phase;
-        bool dev, tools;
-        IntelGrantOrigin origin;
         int player;
         bool granted;
     };
+    // Who may ask is the cheat gate's question; the grant needs only a running hosted game.
     const Case cases[] = {
-        {"lobby", 1, 0, true, false, IntelGrantOrigin::HostLocal, p, false},
-        {"client, not host", 2, 1, true, false, IntelGrantOrigin::HostLocal, p, false},
-        {"offline draft", 4, 1, true, false, IntelGrantOrigin::HostLocal, p, false},
-        {"a peer's request", 1, 1, true, true, IntelGrantOrigin::Peer, p, false},
-        {"no development mode or test tools", 1, 1, false, false, IntelGrantOrigin::HostLocal, p,
-         false},
-        {"player out of range", 1, 1, true, false, IntelGrantOrigin::HostLocal, p + 1, false},
-        {"player 0", 1, 1, true, false, IntelGrantOrigin::HostLocal, 0, false},
-        {"test tools", 1, 1, false, true, IntelGrantOrigin::HostLocal, p, true},
-        {"development mode", 1, 1, true, false, IntelGrantOrigin::HostLocal, p, true},
+        {"lobby", 1, 0, p, false},         {"client, not host", 2, 1, p, false},
+        {"offline draft", 4, 1, p, false}, {"player out of range", 1, 1, p + 1, false},
+        {"player 0", 1, 1, 0, false},      {"hosting a running game", 1, 1, p, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         playerIntelClear(g);
         g.ServerController.NetworkMode = c.mode;
         g.ServerController.SessionPhase = c.phase;
-        g.ServerController.DevelopmentMode = c.dev;
-        g.global.TestToolsAvailable = c.tools;
-        EXPECT_EQ(scr_GrantGMIntel(g, c.player, c.origin), c.granted);
+        EXPECT_EQ(scr_GrantGMIntel(g, c.player), c.granted);
         EXPECT_EQ(views(p), c.granted ? "2222222" : "0000000");
         EXPECT_EQ(routes(p), c.granted ? "1111111" : "0000000");
     }

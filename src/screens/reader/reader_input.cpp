@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/client_panels.h"
+#include "client/star_selection.h"
 #include "game.h"
 #include "screens/reader/reader_geometry.h"
 #include "screens/reader/reader_slots.h"
@@ -260,10 +261,8 @@ Step opening(Ctx& k, bool& opened) {
         (k.key(Key::I) ||
          k.tapIn(ui.QuickInventoryX, ui.QuickInventoryY, ui.QuickMenuWidth, ui.QuickMenuHeight))) {
         const obj_ClientController& c = k.c;
-        const bool inspectFirst = c.MoveShipMenuOpen || c.ChoosingTarget || c.RouteEditActive;
-        int star = c.SelectedStarID;
-        if (c.PlanningInspectStarID > 0 && (inspectFirst || c.SelectedStarID <= 0))
-            star = c.PlanningInspectStarID;
+        // The star the footer shows, so the inventory is of the star the player is looking at.
+        const int star = clientDisplayedStar(c);
         readerOpen(ui, 1);
         ui.ReaderStar = star;
         if (star < 1 || star > c.StarCount) {
