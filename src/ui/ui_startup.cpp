@@ -11,12 +11,14 @@
 #include "screens/reader/reader_draw.h"
 #include "screens/replay/combat_replay.h"
 #include "screens/shipyard/shipyard.h"
+#include "screens/tutorials/tutorial_popup.h"
 #include "sim/world_state.h"
 #include "ui/button_drawing.h"
 
 void uiVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) {
     if (galaxyStartupProgress(g).visible) return;
     if (replayVisibleButtons(g, k, out)) return;
+    if (tutorialVisibleButtons(g, k, out)) return;
     const obj_UIController& ui = g.UIController;
     const bool covered = planPanelUnderOrdersReport(g);
     // Under a full-window page the main screen's buttons take no input: none is offered.

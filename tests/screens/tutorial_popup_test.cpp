@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "screens/gui_frame.h"
 #include "ui/input_fixture.h"
 #include "ui/layout_pass.h"
+#include "ui/ui_startup.h"
 
 namespace {
 
@@ -137,6 +139,44 @@ TEST(TutorialPopup, AllPopUpsTurnsTutorialsOffAndKeepsTheBit) {
     EXPECT_EQ(t.stored("SeenMask"), 1);
     t.frame();
     EXPECT_FALSE(t.ui().TutorialOpen);
+}
+
+// A tip takes every input, so a script (or any reader of the visible controls) is offered its
+// two choices and its dismiss button and nothing of the lobby under its veil; a tap at the
+// centre of each offered control does what that control says.
+TEST(TutorialPopup, OpenTipOffersOnlyItsOwnControls) {
+    TutorialGame t;
+    t.frame();
+    ASSERT_TRUE(t.ui().TutorialOpen);
+    std::vector<VisibleButton> shown;
+    uiVisibleButtons(t.g, 1, shown);
+    std::vector<std::string> labels;
+    for (const VisibleButton& b : shown) labels.push_back(b.label);
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"This pop-up only", "All pop-ups", "Dismiss [Enter]"}));
+    auto tap = [&t](const VisibleButton& b) {
+        const double x = b.x + b.width / 2, y = b.y + b.height / 2;
+        t.pressMoveRelease(x, y, x, y);
+    };
+    tap(shown[1]);
+    EXPECT_TRUE(t.ui().TutorialDismissAll);
+    tap(shown[0]);
+    EXPECT_FALSE(t.ui().TutorialDismissAll);
+    tap(shown[2]);
+    EXPECT_FALSE(t.ui().TutorialOpen);
+    EXPECT_EQ(t.stored("SeenMask"), 1);
+    // With tips off no tip opens, and the lobby's own controls are offered.
+    TutorialGame off;
+    off.reload("[Tutorials]\nEnabled=0\n");
+    off.frame();
+    ASSERT_FALSE(off.ui().TutorialOpen);
+    shown.clear();
+    uiVisibleButtons(off.g, 1, shown);
+    labels.clear();
+    for (const VisibleButton& b : shown) labels.push_back(b.label);
+    for (const TestButton& b : kLobby)
+        EXPECT_NE(std::find(labels.begin(), labels.end(), b.command), labels.end()) << b.command;
+    EXPECT_EQ(std::find(labels.begin(), labels.end(), "Dismiss [Enter]"), labels.end());
 }
 
 TEST(TutorialPopup, ParkedTopicReopensAfterTheIntroWithoutTarget) {

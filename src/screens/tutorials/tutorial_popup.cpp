@@ -343,3 +343,18 @@ bool tutorialOverlayDraw(const GuiFrame& f) {
                    "TutorialConfirm", 0);
     return true;
 }
+
+bool tutorialVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) {
+    const obj_UIController& ui = g.UIController;
+    if (!ui.TutorialOpen) return false;
+    const double w = ui.TutorialChoiceWidth, h = ui.TutorialChoiceHeight;
+    const double left = ui.TutorialPanelX + 16, right = ui.TutorialPanelX + 40 + w;
+    out.push_back({std::string(scr_Text(g, "This pop-up only")), left * k, ui.TutorialChoiceY * k,
+                   w * k, h * k});
+    out.push_back(
+        {std::string(scr_Text(g, "All pop-ups")), right * k, ui.TutorialChoiceY * k, w * k, h * k});
+    out.push_back({std::string(scr_Text(g, "Dismiss [Enter]")), ui.TutorialButtonX * k,
+                   ui.TutorialButtonY * k, ui.TutorialButtonWidth * k,
+                   ui.TutorialDismissHeight * k});
+    return true;
+}

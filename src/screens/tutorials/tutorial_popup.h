@@ -2,6 +2,9 @@
 // control it explains, and drawing it.
 #pragma once
 #include <string_view>
+#include <vector>
+
+#include "platform/frame_loop.h"
 
 struct Game;
 struct GuiFrame;
@@ -31,3 +34,6 @@ TutorialTopic tutorialTopicOf(const Game& g, std::string_view command, double va
 void tutorialTargetStep(Game& g);
 // Frame step: the veil, panel, choices and dismiss button while a tip is open.
 bool tutorialOverlayDraw(const GuiFrame& f);
+// While a tip is open it takes every input: its two choices and its dismiss button are the
+// window's only controls (in window pixels at `k` per unit). False, listing none, without a tip.
+bool tutorialVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out);
