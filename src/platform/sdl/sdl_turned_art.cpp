@@ -34,6 +34,10 @@ bool SdlDrawing::turnedArt(SDL_Texture* t, const PixelRect& src, double px, doub
         return false;
     SDL_Surface* out = frameSurface();
     if (out == nullptr || !directPixels(out)) return false;
+    // Sizes and origins past any window are left to the renderer, which clips them.
+    constexpr double kLargest = 1 << 16;
+    if (!(dw < kLargest && dh < kLargest && std::fabs(ox) < kLargest && std::fabs(oy) < kLargest))
+        return false;
     const int w = static_cast<int>(std::lround(dw)), h = static_cast<int>(std::lround(dh));
     if (w <= 0 || h <= 0 || static_cast<long>(w) * h > kLargestTurned) return false;
     const uint8_t fade = alphaByte(alpha);
@@ -42,9 +46,10 @@ bool SdlDrawing::turnedArt(SDL_Texture* t, const PixelRect& src, double px, doub
     constexpr double kFar = 1 << 24;
     if (std::fabs(px) > kFar || std::fabs(py) > kFar) return false;
     const int cx = static_cast<int>(std::lround(px)), cy = static_cast<int>(std::lround(py));
-    const int reach = static_cast<int>(std::hypot(w, h)) + 2;
+    // No pixel of the art lies further from its origin than this.
+    const int reach = static_cast<int>(std::hypot(std::fabs(ox) + w, std::fabs(oy) + h)) + 2;
     if (cx + reach < 0 || cy + reach < 0 || cx - reach > out->w || cy - reach > out->h) return true;
-    const int degrees = static_cast<int>(((std::lround(rotation) % 360) + 360) % 360);
+    const int degrees = static_cast<int>((std::lround(std::fmod(rotation, 360.0)) + 360) % 360);
     const uint32_t rgb =
         (uint32_t{tint.r} << 24) | (uint32_t{tint.g} << 16) | (uint32_t{tint.b} << 8);
     const TurnKey key{t,
