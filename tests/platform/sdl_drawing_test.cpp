@@ -416,6 +416,175 @@ TEST(SdlDrawing, AFramePartlyComposedEqualsTheWholeFrame) {
     EXPECT_EQ(a.d.pixelsLastComposed(), uint64_t(w * h));
 }
 
+// Art that turns, mirrors or adds light is a queued piece on the window, close to what the
+// renderer draws for the same call (the angle rounded to a degree, the origin to a pixel):
+// turned the same way, over the same pixels, at the same opacity.
+TEST(SdlDrawing, TurnedArtLandsWhereTheRendererTurnsIt) {
+    const int w = 200, h = 200;
+    Offscreen queued(true, w, h), drawn(true, w, h);
+    ASSERT_NE(queued.d, nullptr);
+    ASSERT_NE(drawn.d, nullptr);
+    // An arrow: a grey square with a red bar from its middle to the right edge and a blue one
+    // to the bottom, its origin in the middle.
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const bool red = x >= 20 && y >= 16 && y < 24, blue = y >= 20 && x >= 16 && x < 24;
+            rgba.insert(rgba.end(), {static_cast<uint8_t>(red ? 255 : 90), 90,
+                                     static_cast<uint8_t>(blue ? 255 : 90), 255});
+        }
+    const std::string file = (queued.dir / "arrow.png").string();
+    ASSERT_TRUE(writePngRgba(file, 40, 40, rgba));
+    const SpriteSpec spec{"spr_Arrow", file, 40, 40, 1, 20, 20, false};
+    const int qa = queued.d->addSprite(spec), da = drawn.d->addSprite(spec);
+    const int surface = drawn.d->createSurface(w, h);
+    ASSERT_GE(surface, 0);
+    struct Case {
+        double rotation, xscale, yscale;
+        BlendMode mode;
+        double alpha;
+    };
+    const Case cases[] = {
+        {90, 1, 1, BlendMode::Normal, 1},   {-30, 1, 1, BlendMode::Normal, 1},
+        {200, -1, 1, BlendMode::Normal, 1}, {45, 1.5, -0.75, BlendMode::Normal, 0.5},
+        {0, 1, 1, BlendMode::Add, 0.7},     {135, 1, 1, BlendMode::Add, 1},
+        {10, -1, -1, BlendMode::Add, 0.3},
+    };
+    const Rgb back{20, 40, 60}, tint{255, 220, 180};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        queued.d->beginFrame(back);
+        queued.d->setBlendMode(c.mode);
+        queued.d->drawSprite(qa, 0, 100, 100, c.xscale, c.yscale, c.rotation, tint, c.alpha);
+        queued.d->setBlendMode(BlendMode::Normal);
+        queued.d->endFrame();
+        // The renderer's own drawing: onto a surface over the same colour, shown whole.
+        drawn.d->beginFrame(Rgb{0, 0, 0});
+        ASSERT_TRUE(drawn.d->setTarget(surface));
+        drawn.d->setColour(back);
+        drawn.d->fillRect(0, 0, w, h);
+        drawn.d->setBlendMode(c.mode);
+        drawn.d->drawSprite(da, 0, 100, 100, c.xscale, c.yscale, c.rotation, tint, c.alpha);
+        drawn.d->setBlendMode(BlendMode::Normal);
+        ASSERT_TRUE(drawn.d->setTarget(-1));
+        drawn.d->drawSurface(surface, 0, 0, 1);
+        drawn.d->endFrame();
+        const std::vector<uint32_t> a = queued.d->readPixels(), b = drawn.d->readPixels();
+        ASSERT_EQ(a.size(), b.size());
+        int changed = 0, off = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            int most = 0;
+            for (int shift : {0, 8, 16})
+                most = std::max(most, std::abs(static_cast<int>((a[i] >> shift) & 0xFF) -
+                                               static_cast<int>((b[i] >> shift) & 0xFF)));
+            const bool art = b[i] != 0x14283Cu;
+            changed += art;
+            // Only along the art's edges and bars may a pixel differ much.
+            off += most > 40;
+        }
+        EXPECT_GT(changed, 400);
+        EXPECT_LT(off, changed / 12) << off << " of " << changed;
+    }
+}
+
+// A map at rest: over the backdrop, stars with added glows, coronas that turn every frame,
+// flares that come, grow and fade, and fleets that orbit them, turned as they go. Each frame
+// is composed only where those pieces are and were, and equals the whole composition.
+TEST(SdlDrawing, AMapFramePartlyComposedEqualsTheWholeFrame) {
+    const int w = 640, h = 360;
+    Offscreen parts(true, w, h), whole(true, w, h);
+    ASSERT_NE(parts.d, nullptr);
+    ASSERT_NE(whole.d, nullptr);
+    auto art = [&](const std::string& name, int px, auto pixel) {
+        std::vector<uint8_t> rgba;
+        for (int y = 0; y < px; ++y)
+            for (int x = 0; x < px; ++x) {
+                const uint32_t v = pixel(x, y);
+                rgba.insert(rgba.end(),
+                            {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+                             static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 24)});
+            }
+        const std::string file = (parts.dir / name).string();
+        EXPECT_TRUE(writePngRgba(file, px, px, rgba));
+        return file;
+    };
+    const std::string back = art("starry.png", 64, [](int x, int y) {
+        return 0xFF000000u | static_cast<uint32_t>((x * 3) << 16 | (y * 2) << 8 | 40);
+    });
+    // A ship pointing right, its edges soft; a flare of light fading to its tip.
+    const std::string ship = art("ship.png", 24, [](int x, int y) {
+        const int d = std::abs(y - 12) * 2;
+        return x > d ? (x - d < 3 ? 0x80FFFFFFu : 0xFFC0C0C0u) : 0u;
+    });
+    const std::string flare = art("flare.png", 32, [](int x, int y) {
+        const int a = std::max(0, 255 - 8 * y - 20 * std::abs(x - 16));
+        return static_cast<uint32_t>(a) << 24 | 0xFFE0A0u;
+    });
+    struct Window {
+        SdlDrawing& d;
+        int back, ship, flare;
+    };
+    auto open = [&](SdlDrawing& d) {
+        d.setGuiScale(1);
+        return Window{d, d.addSprite({"back_Starry", back, 64, 64, 1, 0, 0}),
+                      d.addSprite({"spr_Ship", ship, 24, 24, 1, 12, 12}),
+                      d.addSprite({"spr_Flare", flare, 32, 32, 1, 16, 32})};
+    };
+    Window a = open(*parts.d), b = open(*whole.d);
+    auto frame = [&](Window& o, int t) {
+        SdlDrawing& d = o.d;
+        d.beginFrame(Rgb{0, 0, 0});
+        d.drawSprite(o.back, 0, 0, 0, 10, 360.0 / 64, 0, Rgb{255, 255, 255}, 1);
+        for (int star = 0; star < 12; ++star) {
+            const double x = 60 + (star % 6) * 100, y = 80 + (star / 6) * 180;
+            d.setBlendMode(BlendMode::Add);
+            d.setColour(Rgb{200, 120, 40});
+            d.setAlpha(0.3);
+            d.fillCircle(x, y, 22);
+            // A corona turning by the frame.
+            std::vector<double> xy;
+            for (int i = 0; i < 6; ++i) {
+                const double u = (t * 7 + i * 60 + star * 13) * 3.14159265 / 180;
+                xy.insert(xy.end(), {x + 12 * std::cos(u), y + 12 * std::sin(u),
+                                     x + 20 * std::cos(u + 0.2), y + 20 * std::sin(u + 0.2)});
+            }
+            d.drawLines(xy, 1.5);
+            d.setAlpha(1);
+            // A flare on every other star, on for some frames, growing and fading.
+            const int phase = (t + star) % 9;
+            if (star % 2 == 0 && phase < 6) {
+                const double rise = std::sin(3.14159265 * phase / 6);
+                d.drawSprite(o.flare, 0, x, y - 10, 0.6, 0.4 + 0.3 * rise, star * 30 + t,
+                             Rgb{255, 200, 120}, 0.2 + 0.6 * rise);
+            }
+            d.setBlendMode(BlendMode::Normal);
+            d.setColour(Rgb{255, 255, 255});
+            d.fillCircle(x, y, 8);
+            // Two fleets orbiting, heading along the orbit.
+            for (int f = 0; f < 2; ++f) {
+                const double u = (t * 4 + f * 180 + star * 40) * 3.14159265 / 180;
+                d.drawSprite(o.ship, 0, x + 34 * std::cos(u), y + 34 * std::sin(u), 0.8, 0.8,
+                             -(u * 180 / 3.14159265) - 90, Rgb{120, 200, 255}, 1);
+            }
+        }
+        d.endFrame();
+    };
+    frame(a, 0);
+    for (int t = 1; t <= 20; ++t) {
+        frame(a, t);
+        whole.d->invalidate();
+        frame(b, t);
+        EXPECT_EQ(a.d.framesPartlyComposed(), uint64_t(t)) << t;
+        EXPECT_LT(a.d.pixelsLastComposed(), uint64_t(w * h / 3)) << t;
+        EXPECT_EQ(b.d.pixelsLastComposed(), uint64_t(w * h)) << t;
+        ASSERT_TRUE(a.d.readPixels() == b.d.readPixels()) << "frame " << t;
+    }
+    // At rest the same frame again is left out.
+    frame(a, 20);
+    EXPECT_EQ(a.d.framesUnchanged(), 1u);
+    EXPECT_EQ(a.d.pixelsLastComposed(), 0u);
+}
+
 TEST(SdlDrawing, KeptArtBlendsEveryKindOfRunExactly) {
     // One row of art with an opaque run of changing colours, a transparent gap, an opaque
     // run of one colour, a half-covering run of one colour and a run of changing coverage,

@@ -22,8 +22,9 @@ struct _TTF_Font;
 
 // A run of one row of a kept piece: opaque runs are copied, mixed ones blended, long runs of
 // one colour filled or blended without reading the piece; wide transparent gaps have none.
-// Add brightens the window by its (premultiplied) colour, as additive blending does.
-enum class PixelSpanKind : uint8_t { Copy, Blend, Fill, Shade, Add };
+// Add brightens the window by its (premultiplied) colour, as additive blending does, and
+// AddPixels by the piece's own pixels.
+enum class PixelSpanKind : uint8_t { Copy, Blend, Fill, Shade, Add, AddPixels };
 struct PixelSpan {
     int x = 0, n = 0;
     PixelSpanKind kind = PixelSpanKind::Blend;
@@ -226,7 +227,8 @@ class SdlDrawing : public Drawing {
     // Reads back the current target (the new copy) for its visible box and opacity.
     void measureInk(Prepared& p, int width, int height);
     static void measureSpans(Prepared& p);
-    void drawPrepared(const Prepared& p, int x, int y);
+    // `fade`: the piece's opacity on top of its own pixels' (255: as made).
+    void drawPrepared(const Prepared& p, int x, int y, uint8_t fade = 255);
     // The pixels the software renderer draws the window into; null when not known, and
     // null from frameSurface() while a surface is the target.
     SDL_Surface* windowPixels();
@@ -282,7 +284,37 @@ class SdlDrawing : public Drawing {
     // Makes shape_'s runs into p, its box's top-left in window pixels at left, top.
     void makeShape(Prepared& p, Rgb c, double alpha, BlendMode mode, int& left, int& top);
     // Queues a piece with its box's top-left at (left, top), cut to the window.
-    void queuePiece(const Prepared& p, int left, int top);
+    void queuePiece(const Prepared& p, int left, int top, uint8_t fade = 255);
+    // Art turned, mirrored or blended additively on the software window, as a queued piece:
+    // the angle rounded to a degree and the origin placed on a whole pixel, so that art that
+    // turns or moves every frame (orbiting fleets, flares) takes its pieces from a few kept
+    // ones, and its opacity applied as the piece is drawn. The tinted, scaled copy it is
+    // turned from is the unturned art's. False where it cannot be one (then the renderer
+    // draws it).
+    bool turnedArt(SDL_Texture* t, const PixelRect& src, double px, double py, double dw, double dh,
+                   double ox, double oy, double rotation, int flip, Rgb tint, double alpha,
+                   bool smooth);
+    struct TurnKey {
+        SDL_Texture* source;
+        int sx, sy, sw, sh, dw, dh, ox, oy;
+        uint32_t tint;  // RGB
+        int16_t degrees;
+        uint8_t flip, mode, smooth;
+        bool operator==(const TurnKey&) const = default;
+    };
+    struct TurnHash {
+        size_t operator()(const TurnKey& k) const;
+    };
+    struct TurnedArt {
+        Prepared piece;
+        int left = 0, top = 0;  // the box's top-left from the origin's pixel
+        bool empty = true;
+    };
+    // Nodes never move, so queued pieces may point into it.
+    std::unordered_map<TurnKey, TurnedArt, TurnHash> turned_;
+    // Turns the tinted copy `base` (w x h, origin at ox, oy) into `out`.
+    static void turnPixels(const Prepared& base, int w, int h, int ox, int oy, int degrees,
+                           int flip, bool smooth, bool add, TurnedArt& out);
     // A world-view triangle list or line list drawn again exactly as before but for a move of
     // the view by whole pixels (the map dragged) is shown from the pieces made the first time,
     // moved: made over a margin around the window, they hold what the move brings in.
@@ -427,10 +459,11 @@ class SdlDrawing : public Drawing {
         uint64_t serial;         // the piece's
         int left, top;           // the box's top-left in the window
         int dx0, dx1, dy0, dy1;  // the window columns and rows it may write
+        uint8_t fade;            // 255: drawn as made
         // The same piece at the same place: it writes the same pixels.
         bool samePlace(const QueuedPiece& o) const {
             return serial == o.serial && left == o.left && top == o.top && dx0 == o.dx0 &&
-                   dx1 == o.dx1 && dy0 == o.dy0 && dy1 == o.dy1;
+                   dx1 == o.dx1 && dy0 == o.dy0 && dy1 == o.dy1 && fade == o.fade;
         }
     };
     std::vector<QueuedPiece> queued_;
@@ -451,9 +484,9 @@ class SdlDrawing : public Drawing {
     bool presentedStillShown();
     bool sameAsPresented();
     void rememberPresented();
-    // The window rectangles (few, disjoint) outside which this frame's queue composes the
-    // presented pixels; false when there is no presented frame to start from or the change
-    // covers too much of the window to be worth composing in parts.
+    // The window rectangles (disjoint, none crossing a band of rows) outside which this
+    // frame's queue composes the presented pixels; false when there is no presented frame to
+    // start from or the change covers too much of the window to be worth composing in parts.
     bool changedSincePresented(std::vector<PixelRect>& out);
     // Composes the queue and the owed clear inside those rectangles only and sends just them
     // to the screen; false (nothing done) when the window's pixels cannot be reached.
@@ -465,8 +498,16 @@ class SdlDrawing : public Drawing {
     // (null: every piece).
     void composeRows(uint32_t* own, uint8_t* pixels, int pitch, int y0, int y1, int c0, int c1,
                      const uint32_t* pieces, size_t count);
+    // Each band's queued pieces in drawing order (bandPieces_ from bandStart_[b]), for `bands`
+    // bands of the window's rows.
+    void binPieces(int bands);
     std::vector<uint32_t> bandStart_, bandCursor_, bandPieces_;
     std::vector<PixelRect> damage_;
+    // The changed pieces' boxes cut to bands of rows, kept to avoid allocating.
+    struct DamageCut {
+        int band, x0, x1, y0, y1;
+    };
+    std::vector<DamageCut> damageCuts_;
     uint64_t framesPartlyComposed_ = 0;
     uint64_t pixelsLastComposed_ = 0;
     // This frame's text runs and the last finished frame's, reused to avoid allocating.

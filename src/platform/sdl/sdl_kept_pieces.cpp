@@ -168,6 +168,15 @@ void SdlDrawing::dropPrepared(bool all) {
         else
             ++it;
     }
+    // Turned art is made often (a flare's every size): the pieces of a few seconds stay.
+    for (auto it = turned_.begin(); it != turned_.end();) {
+        if (all || frame_ - it->second.piece.lastFrame > 120) {
+            preparedBytes_ -= it->second.piece.bytes;
+            it = turned_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = prepared_.begin(); it != prepared_.end();) {
         if (all || frame_ - it->second.lastFrame > 120) {
             SDL_DestroyTexture(it->second.texture);
@@ -182,9 +191,18 @@ void SdlDrawing::dropPrepared(bool all) {
 void SdlDrawing::dropPreparedOf(SDL_Texture* t) {
     bool queued = false;
     for (const auto& [key, piece] : prepared_) queued = queued || key.source == t;
+    for (const auto& [key, piece] : turned_) queued = queued || key.source == t;
     if (!queued) return;
     // Queued draws point at the pieces: they are drawn before any piece goes.
     settle();
+    for (auto it = turned_.begin(); it != turned_.end();) {
+        if (it->first.source == t) {
+            preparedBytes_ -= it->second.piece.bytes;
+            it = turned_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = prepared_.begin(); it != prepared_.end();) {
         if (it->first.source == t) {
             SDL_DestroyTexture(it->second.texture);

@@ -155,13 +155,13 @@ void SdlDrawing::queueShape(Rgb c, double alpha, BlendMode mode) {
     queuePiece(p, from.left, from.top);
 }
 
-void SdlDrawing::queuePiece(const Prepared& p, int left, int top) {
+void SdlDrawing::queuePiece(const Prepared& p, int left, int top, uint8_t fade) {
     SDL_Surface* out = frameSurface();
-    if (out == nullptr || p.inkW <= 0 || p.inkH <= 0) return;
+    if (out == nullptr || p.inkW <= 0 || p.inkH <= 0 || fade == 0) return;
     const int dx0 = std::max(0, left), dy0 = std::max(0, top);
     const int dx1 = std::min(out->w, left + p.inkW), dy1 = std::min(out->h, top + p.inkH);
     if (dx1 <= dx0 || dy1 <= dy0) return;
-    queued_.push_back({&p, p.serial, left, top, dx0, dx1, dy0, dy1});
+    queued_.push_back({&p, p.serial, left, top, dx0, dx1, dy0, dy1, fade});
 }
 
 void SdlDrawing::makeShape(Prepared& p, Rgb c, double alpha, BlendMode mode, int& left, int& top) {

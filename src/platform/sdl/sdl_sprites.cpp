@@ -159,6 +159,7 @@ void SdlDrawing::drawSprite(int sprite, int frame, double x, double y, double xs
         copyArt(t, src, px - ox, py - oy, dw, dh, tint, alpha);
         return;
     }
+    if (turnedArt(t, src, px, py, dw, dh, ox, oy, rotation, flip, tint, alpha, sp.smooth)) return;
     const SDL_Rect from{src.x, src.y, src.w, src.h};
     const SDL_FRect dst{static_cast<float>(px - ox), static_cast<float>(py - oy),
                         static_cast<float>(dw), static_cast<float>(dh)};

@@ -79,11 +79,22 @@ using Lanes16 = uint16_t __attribute__((vector_size(32)));
     dv = sv + (reinterpret_cast<Pixels8>(rb) | (reinterpret_cast<Pixels8>(ag) << 8));
 }
 
+// Each channel of eight pixels times f / 255, rounded (f in every 16-bit lane).
+[[gnu::always_inline]] inline void fade8(Pixels8& v, const Lanes16& f) {
+    Lanes16 rb = reinterpret_cast<Lanes16>(v & 0x00FF00FFu) * f + 0x80;
+    rb = (rb + (rb >> 8)) >> 8;
+    Lanes16 ag = reinterpret_cast<Lanes16>((v >> 8) & 0x00FF00FFu) * f + 0x80;
+    ag = (ag + (ag >> 8)) >> 8;
+    v = reinterpret_cast<Pixels8>(rb) | (reinterpret_cast<Pixels8>(ag) << 8);
+}
+
 // The pieces' pixels over a run of the destination; with OneColour, the single pixel at s
 // over all of it. A run's last few pixels go through a vector of their own too: most runs of
 // a map (routes, discs, cell edges) are a few pixels long.
-template <bool OneColour>
-[[gnu::always_inline]] inline void blendRun(Uint32* d, const Uint32* s, int n) {
+// With Faded, the piece's pixels are first taken times f / 255 (f in every 16-bit lane).
+template <bool OneColour, bool Faded = false>
+[[gnu::always_inline]] inline void blendRun(Uint32* d, const Uint32* s, int n,
+                                            const Lanes16* f = nullptr) {
     Pixels8 sv;
     if constexpr (OneColour)
         for (int k = 0; k < 8; ++k) sv[k] = *s;
@@ -91,6 +102,7 @@ template <bool OneColour>
     for (; i + 8 <= n; i += 8) {
         Pixels8 dv;
         if constexpr (!OneColour) std::memcpy(&sv, s + i, sizeof sv);
+        if constexpr (Faded) fade8(sv, *f);
         std::memcpy(&dv, d + i, sizeof dv);
         blend8(sv, dv);
         std::memcpy(d + i, &dv, sizeof dv);
@@ -101,6 +113,7 @@ template <bool OneColour>
     if constexpr (!OneColour) {
         sv = Pixels8{};
         std::memcpy(&sv, s + i, rest);
+        if constexpr (Faded) fade8(sv, *f);
     }
     std::memcpy(&dv, d + i, rest);
     blend8(sv, dv);
@@ -128,6 +141,50 @@ template <bool OneColour>
     }
 }
 
+// One pixel as fade8 makes it.
+inline Uint32 fadePixel(Uint32 v, Uint32 f) {
+    Uint32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const Uint32 x = ((v >> shift) & 0xFF) * f + 0x80;
+        out |= ((x + (x >> 8)) >> 8) << shift;
+    }
+    return out;
+}
+
+// The piece's own (premultiplied) colours added to a run, every channel held at 255 and the
+// window's alpha left as it was; with Faded, each first times f / 255.
+using Bytes32 = uint8_t __attribute__((vector_size(32)));
+template <bool Faded>
+[[gnu::always_inline]] inline void addPixels8(const Pixels8& s, Pixels8& dv, const Lanes16& f) {
+    Pixels8 sv = s;
+    if constexpr (Faded) fade8(sv, f);
+    sv &= 0x00FFFFFFu;
+    const Bytes32 a = reinterpret_cast<Bytes32>(dv);
+    Bytes32 sum = a + reinterpret_cast<Bytes32>(sv);
+    sum |= reinterpret_cast<Bytes32>(sum < a);  // carried out: held at 255
+    dv = reinterpret_cast<Pixels8>(sum);
+}
+
+template <bool Faded>
+[[gnu::always_inline]] inline void addPixelsRun(Uint32* d, const Uint32* s, int n,
+                                                const Lanes16& f) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        Pixels8 sv, dv;
+        std::memcpy(&sv, s + i, sizeof sv);
+        std::memcpy(&dv, d + i, sizeof dv);
+        addPixels8<Faded>(sv, dv, f);
+        std::memcpy(d + i, &dv, sizeof dv);
+    }
+    if (i == n) return;
+    const size_t rest = static_cast<size_t>(n - i) * 4;
+    Pixels8 sv = {}, dv = {};
+    std::memcpy(&sv, s + i, rest);
+    std::memcpy(&dv, d + i, rest);
+    addPixels8<Faded>(sv, dv, f);
+    std::memcpy(d + i, &dv, rest);
+}
+
 // Written out by vectors: the compiler's own loop for this stores one pixel at a time.
 [[gnu::always_inline]] inline void fillRow(Uint32* d, Uint32 s, int n) {
     Pixels8 sv;
@@ -146,11 +203,16 @@ struct SpanTarget {
     int dy0, dy1, dx0, dx1;
 };
 
-// Most of a software frame is spent in this loop.
-WIDE_CLONES void drawSpans(const PixelSpan* spans, const uint32_t* rowSpans, const Uint32* pixels,
-                           int inkW, const SpanTarget& t) {
+// Most of a software frame is spent in this loop. With Faded, every pixel of the piece is
+// taken times fade / 255 first.
+template <bool Faded>
+[[gnu::always_inline]] inline void spansInto(const PixelSpan* spans, const uint32_t* rowSpans,
+                                             const Uint32* pixels, int inkW, const SpanTarget& t,
+                                             Uint32 fade) {
     // The window's columns in the box's own.
     const int cx0 = t.dx0 - t.left, cx1 = t.dx1 - t.left;
+    Lanes16 f = {};
+    if constexpr (Faded) f += static_cast<uint16_t>(fade);
     for (int row = t.dy0; row < t.dy1; ++row) {
         const size_t by = static_cast<size_t>(row - t.top);
         auto* d = reinterpret_cast<Uint32*>(t.pixels + static_cast<size_t>(row) * t.pitch);
@@ -160,6 +222,27 @@ WIDE_CLONES void drawSpans(const PixelSpan* spans, const uint32_t* rowSpans, con
             const int a = std::max(s.x, cx0), b = std::min(s.x + s.n, cx1);
             if (a >= b) continue;
             Uint32* to = d + (t.left + a);
+            if constexpr (Faded) {
+                // Nothing is opaque once faded: copies and fills blend.
+                const Uint32 c = fadePixel(s.colour, fade);
+                switch (s.kind) {
+                    case PixelSpanKind::Copy:
+                    case PixelSpanKind::Blend:
+                        blendRun<false, true>(to, sp + a, b - a, &f);
+                        break;
+                    case PixelSpanKind::Fill:
+                    case PixelSpanKind::Shade:
+                        blendRun<true>(to, &c, b - a);
+                        break;
+                    case PixelSpanKind::Add:
+                        addRun(to, c, b - a);
+                        break;
+                    case PixelSpanKind::AddPixels:
+                        addPixelsRun<true>(to, sp + a, b - a, f);
+                        break;
+                }
+                continue;
+            }
             switch (s.kind) {
                 case PixelSpanKind::Copy:
                     std::memcpy(to, sp + a, static_cast<size_t>(b - a) * 4);
@@ -176,9 +259,22 @@ WIDE_CLONES void drawSpans(const PixelSpan* spans, const uint32_t* rowSpans, con
                 case PixelSpanKind::Add:
                     addRun(to, s.colour, b - a);
                     break;
+                case PixelSpanKind::AddPixels:
+                    addPixelsRun<false>(to, sp + a, b - a, f);
+                    break;
             }
         }
     }
+}
+
+WIDE_CLONES void drawSpans(const PixelSpan* spans, const uint32_t* rowSpans, const Uint32* pixels,
+                           int inkW, const SpanTarget& t) {
+    spansInto<false>(spans, rowSpans, pixels, inkW, t, 255);
+}
+
+WIDE_CLONES void drawFadedSpans(const PixelSpan* spans, const uint32_t* rowSpans,
+                                const Uint32* pixels, int inkW, const SpanTarget& t, Uint32 fade) {
+    spansInto<true>(spans, rowSpans, pixels, inkW, t, fade);
 }
 
 // Fills rows [y0, y1) of the window with one pixel value.
@@ -218,7 +314,7 @@ void streamFence() {
 
 }  // namespace
 
-void SdlDrawing::drawPrepared(const Prepared& p, int x, int y) {
+void SdlDrawing::drawPrepared(const Prepared& p, int x, int y, uint8_t fade) {
     if (p.inkW <= 0 || p.inkH <= 0) return;
     // SDL's software blitter spends several nanoseconds on a pixel with alpha; blending the
     // kept premultiplied pixels straight into the window's own takes a fraction of that.
@@ -229,13 +325,15 @@ void SdlDrawing::drawPrepared(const Prepared& p, int x, int y) {
         const int dy1 = std::min(out->h, y + p.inkY + p.inkH);
         if (dx1 <= dx0 || dy1 <= dy0) return;
         queueFor(out);
-        queued_.push_back({&p, p.serial, x + p.inkX, y + p.inkY, dx0, dx1, dy0, dy1});
+        queued_.push_back({&p, p.serial, x + p.inkX, y + p.inkY, dx0, dx1, dy0, dy1, fade});
         return;
     }
     beforeRenderer();
+    SDL_SetTextureAlphaMod(p.texture, fade);
     const SDL_Rect src{p.inkX, p.inkY, p.inkW, p.inkH};
     const SDL_Rect dst{x + p.inkX, y + p.inkY, p.inkW, p.inkH};
     SDL_RenderCopy(renderer_, p.texture, &src, &dst);
+    SDL_SetTextureAlphaMod(p.texture, 255);
 }
 
 int SdlDrawing::defaultDrawHelpers() {
@@ -351,16 +449,7 @@ void SdlDrawing::settleNow() {
     const int pitch = out->pitch, width = out->w, height = out->h;
     const int bands = (height + kBandRows - 1) / kBandRows;
     // Each band's pieces in drawing order, so that a band walks only those that reach it.
-    bandStart_.assign(static_cast<size_t>(bands) + 1, 0);
-    for (const QueuedPiece& q : queued_)
-        for (int b = q.dy0 / kBandRows; b <= (q.dy1 - 1) / kBandRows; ++b)
-            ++bandStart_[static_cast<size_t>(b) + 1];
-    for (size_t b = 1; b < bandStart_.size(); ++b) bandStart_[b] += bandStart_[b - 1];
-    bandPieces_.resize(bandStart_.back());
-    bandCursor_.assign(bandStart_.begin(), bandStart_.end() - 1);
-    for (size_t i = 0; i < queued_.size(); ++i)
-        for (int b = queued_[i].dy0 / kBandRows; b <= (queued_[i].dy1 - 1) / kBandRows; ++b)
-            bandPieces_[bandCursor_[static_cast<size_t>(b)]++] = static_cast<uint32_t>(i);
+    binPieces(bands);
     auto drawBands = [&](int group, int b0, int b1) {
         Uint32* own = owed ? bandBuffers_[static_cast<size_t>(group)].data() : nullptr;
         for (int b = b0; b < b1; ++b) {
@@ -390,6 +479,19 @@ void SdlDrawing::settleNow() {
     clearQueue();
 }
 
+void SdlDrawing::binPieces(int bands) {
+    bandStart_.assign(static_cast<size_t>(bands) + 1, 0);
+    for (const QueuedPiece& q : queued_)
+        for (int b = q.dy0 / kBandRows; b <= (q.dy1 - 1) / kBandRows; ++b)
+            ++bandStart_[static_cast<size_t>(b) + 1];
+    for (size_t b = 1; b < bandStart_.size(); ++b) bandStart_[b] += bandStart_[b - 1];
+    bandPieces_.resize(bandStart_.back());
+    bandCursor_.assign(bandStart_.begin(), bandStart_.end() - 1);
+    for (size_t i = 0; i < queued_.size(); ++i)
+        for (int b = queued_[i].dy0 / kBandRows; b <= (queued_[i].dy1 - 1) / kBandRows; ++b)
+            bandPieces_[bandCursor_[static_cast<size_t>(b)]++] = static_cast<uint32_t>(i);
+}
+
 void SdlDrawing::composeRows(uint32_t* own, uint8_t* pixels, int pitch, int y0, int y1, int c0,
                              int c1, const uint32_t* pieces, size_t count) {
     // Where the rows are composed and the first row's place there.
@@ -399,8 +501,9 @@ void SdlDrawing::composeRows(uint32_t* own, uint8_t* pixels, int pitch, int y0, 
     // An opaque piece over all of it first (a kept picture of the window) leaves nothing of
     // the clear to show.
     const bool covered = !queued_.empty() && queued_.front().piece->opaque &&
-                         queued_.front().dx0 <= c0 && queued_.front().dx1 >= c1 &&
-                         queued_.front().dy0 <= y0 && queued_.front().dy1 >= y1;
+                         queued_.front().fade == 255 && queued_.front().dx0 <= c0 &&
+                         queued_.front().dx1 >= c1 && queued_.front().dy0 <= y0 &&
+                         queued_.front().dy1 >= y1;
     if (own && !covered)
         fillRows(to + static_cast<size_t>(c0) * 4, toPitch, c1 - c0, 0, y1 - y0, clearPixel_);
     const size_t n = pieces ? count : queued_.size();
@@ -414,93 +517,99 @@ void SdlDrawing::composeRows(uint32_t* own, uint8_t* pixels, int pitch, int y0, 
         // A shape's spans are all of one colour: it has no pixels of its own.
         static const Uint32 kNoPixels = 0;
         const bool hasPixels = !p.premultiplied.empty();
-        drawSpans(p.spans.data(), p.rowSpans.data(),
-                  hasPixels ? p.premultiplied.data() : &kNoPixels, hasPixels ? p.inkW : 0, t);
+        const Uint32* from = hasPixels ? p.premultiplied.data() : &kNoPixels;
+        if (q.fade == 255)
+            drawSpans(p.spans.data(), p.rowSpans.data(), from, hasPixels ? p.inkW : 0, t);
+        else
+            drawFadedSpans(p.spans.data(), p.rowSpans.data(), from, hasPixels ? p.inkW : 0, t,
+                           q.fade);
     }
     if (own) streamRows(pixels, pitch, own, width, c0, c1, y0, y1);
 }
 
 namespace {
 
-// Rectangles of window pixels merged where that costs few pixels more than composing them
-// apart; beyond this many boxes the change is taken as one rectangle round them all.
-constexpr size_t kMostDamageBoxes = 48;
-constexpr size_t kMostDamageRects = 16;
-constexpr int64_t kMergeSlack = 64 * 64;
-
-struct Box {
-    int x0, y0, x1, y1;
-    int64_t area() const { return int64_t{x1 - x0} * (y1 - y0); }
-    Box join(const Box& o) const {
-        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
-    }
-    bool meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-};
-
-// What merging costs in pixels composed beyond the two boxes apart (an upper bound when they
-// overlap, which is always worth merging).
-int64_t mergeCost(const Box& a, const Box& b) {
-    if (a.meets(b)) return 0;
-    return a.join(b).area() - a.area() - b.area();
-}
+// Damaged pieces of one band of rows closer than this in a row are composed as one rectangle:
+// each rectangle walks the band's pieces once.
+constexpr int kMergeGap = 32;
+// How far ahead the two frames' lists are searched for a piece the other has in its place.
+constexpr size_t kLookAhead = 64;
 
 }  // namespace
 
 bool SdlDrawing::changedSincePresented(std::vector<PixelRect>& out) {
     out.clear();
     if (!presentedStillShown()) return false;
-    // Pieces the two lists share at their start and end compose the same pixels in the same
-    // order; a pixel that none of the others reaches is therefore as presented.
+    // Pieces matched in order between the two lists compose the same pixels in the same order
+    // wherever no other piece reaches, so such a pixel is as presented: only the boxes of the
+    // pieces left unmatched change. A piece one list has and the other lacks (a flare coming
+    // or going) is passed over by finding the other's next piece a little further on.
     const size_t nq = queued_.size(), np = presented_.size();
-    size_t head = 0;
-    while (head < nq && head < np && queued_[head].samePlace(presented_[head])) ++head;
-    size_t tail = 0;
-    while (tail < nq - head && tail < np - head &&
-           queued_[nq - 1 - tail].samePlace(presented_[np - 1 - tail]))
-        ++tail;
-    std::vector<Box> boxes;
-    Box all{queuedW_, queuedH_, 0, 0};
+    const int64_t window = int64_t{queuedW_} * queuedH_;
+    const int bands = (queuedH_ + kBandRows - 1) / kBandRows;
+    using Cut = DamageCut;
+    std::vector<Cut>& cuts = damageCuts_;
+    cuts.clear();
+    int64_t boxed = 0;
     auto add = [&](const QueuedPiece& q) {
-        const Box b{q.dx0, q.dy0, q.dx1, q.dy1};
-        all = all.join(b);
-        if (boxes.size() > kMostDamageBoxes) return;
-        for (Box& r : boxes)
-            if (mergeCost(r, b) <= kMergeSlack) {
-                r = r.join(b);
-                return;
-            }
-        boxes.push_back(b);
+        boxed += int64_t{q.dx1 - q.dx0} * (q.dy1 - q.dy0);
+        for (int b = q.dy0 / kBandRows; b <= (q.dy1 - 1) / kBandRows && b < bands; ++b)
+            cuts.push_back({b, q.dx0, q.dx1, std::max(q.dy0, b * kBandRows),
+                            std::min(q.dy1, (b + 1) * kBandRows)});
     };
-    for (size_t i = head; i < nq - tail; ++i) add(queued_[i]);
-    for (size_t i = head; i < np - tail; ++i) add(presented_[i]);
-    // Too many apart: one rectangle round them all.
-    if (boxes.size() > kMostDamageBoxes) {
-        boxes.clear();
-        boxes.push_back(all);
+    size_t i = 0, j = 0;
+    while (i < nq || j < np) {
+        // Boxes past twice the window: the frame is composed whole anyway.
+        if (boxed > 2 * window) return false;
+        if (i < nq && j < np && queued_[i].samePlace(presented_[j])) {
+            ++i;
+            ++j;
+            continue;
+        }
+        size_t skipP = 0, skipQ = 0;
+        for (size_t k = 1; i < nq && k <= kLookAhead && j + k < np && skipP == 0; ++k)
+            if (queued_[i].samePlace(presented_[j + k])) skipP = k;
+        for (size_t k = 1; j < np && k <= kLookAhead && i + k < nq && skipQ == 0; ++k)
+            if (queued_[i + k].samePlace(presented_[j])) skipQ = k;
+        if (skipP != 0 && (skipQ == 0 || skipP <= skipQ)) {
+            for (size_t k = 0; k < skipP; ++k) add(presented_[j + k]);
+            j += skipP;
+        } else if (skipQ != 0) {
+            for (size_t k = 0; k < skipQ; ++k) add(queued_[i + k]);
+            i += skipQ;
+        } else {
+            if (i < nq) add(queued_[i++]);
+            if (j < np) add(presented_[j++]);
+        }
     }
-    if (boxes.empty()) return false;
-    // Merged pairwise, cheapest first, until few enough remain and none overlap.
-    for (;;) {
-        size_t bi = 0, bj = 0;
-        int64_t best = -1;
-        for (size_t i = 0; i < boxes.size(); ++i)
-            for (size_t j = i + 1; j < boxes.size(); ++j) {
-                const int64_t c = mergeCost(boxes[i], boxes[j]);
-                if (best < 0 || c < best) {
-                    best = c;
-                    bi = i;
-                    bj = j;
-                }
-            }
-        if (best < 0 || (best > kMergeSlack && boxes.size() <= kMostDamageRects)) break;
-        boxes[bi] = boxes[bi].join(boxes[bj]);
-        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(bj));
-    }
+    if (cuts.empty()) return false;
+    // Band by band, left to right, the cuts near each other become one rectangle.
+    std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) {
+        return a.band != b.band ? a.band < b.band : a.x0 < b.x0;
+    });
     int64_t area = 0;
-    for (const Box& b : boxes) area += b.area();
+    Cut run = cuts.front();
+    auto emit = [&] {
+        out.push_back({run.x0, run.y0, run.x1 - run.x0, run.y1 - run.y0});
+        area += int64_t{run.x1 - run.x0} * (run.y1 - run.y0);
+    };
+    for (size_t k = 1; k < cuts.size(); ++k) {
+        const Cut& c = cuts[k];
+        if (c.band == run.band && c.x0 <= run.x1 + kMergeGap) {
+            run.x1 = std::max(run.x1, c.x1);
+            run.y0 = std::min(run.y0, c.y0);
+            run.y1 = std::max(run.y1, c.y1);
+            continue;
+        }
+        emit();
+        run = c;
+    }
+    emit();
     // Past half the window, the whole frame on every thread is as cheap.
-    if (2 * area > int64_t{queuedW_} * queuedH_) return false;
-    for (const Box& b : boxes) out.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
+    if (2 * area > window) {
+        out.clear();
+        return false;
+    }
     return true;
 }
 
@@ -512,11 +621,13 @@ bool SdlDrawing::presentParts(const std::vector<PixelRect>& rects) {
     if (bandBuffers_.empty()) bandBuffers_.resize(1);
     bandBuffers_[0].resize(static_cast<size_t>(out->w) * kBandRows);
     auto* pixels = static_cast<Uint8*>(out->pixels);
+    // Each rectangle lies in one band of rows: it walks that band's pieces only.
+    binPieces((out->h + kBandRows - 1) / kBandRows);
     uint64_t composed = 0;
     for (const PixelRect& r : rects) {
-        for (int y0 = r.y; y0 < r.y + r.h; y0 += kBandRows)
-            composeRows(bandBuffers_[0].data(), pixels, out->pitch, y0,
-                        std::min(r.y + r.h, y0 + kBandRows), r.x, r.x + r.w, nullptr, 0);
+        const size_t b = static_cast<size_t>(r.y / kBandRows);
+        composeRows(bandBuffers_[0].data(), pixels, out->pitch, r.y, r.y + r.h, r.x, r.x + r.w,
+                    bandPieces_.data() + bandStart_[b], bandStart_[b + 1] - bandStart_[b]);
         composed += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h);
     }
     streamFence();
