@@ -1,6 +1,7 @@
 // A directory host's frame at its largest: 32 lobbies of 50 members each (225 of them with a
 // live connection asking for the lobby list every frame) while one lobby's 10 x 10 galaxy is
-// started. The longest frame is what every other player waits for; the goal is 12 ms.
+// started. The longest frame is what every other player waits for; the goal is under 8 ms,
+// a directory's job slices ending 7 ms after the host's step began.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

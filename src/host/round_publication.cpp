@@ -287,7 +287,5 @@ void networkPeriodicBroadcast(Game& g, bool begin) {
         return;
     }
     if (!begin && !g.global.PeriodicBroadcast.running()) return;
-    const obj_ServerController& s = g.ServerController;
-    (void)networkBroadcastStep(
-        g, s.DedicatedRenderDisabled ? ServerWorkDedicatedBudgetUs : ServerWorkBudgetUs);
+    (void)networkBroadcastStep(g, serverWorkSliceBudgetUs(g));
 }

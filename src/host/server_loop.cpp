@@ -34,6 +34,7 @@ void serverControllerStep(Game& g) {
     scr_AndroidPushStep(g);
     sessionConnectWatch(g);
     if (scr_ServerWorkActive(g)) {
+        serverWorkFrameBegins(g);
         scr_NetworkStep(g);
         scr_ServerWorkStep(g);
         return;

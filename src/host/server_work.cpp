@@ -1,5 +1,6 @@
 #include "host/server_work.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game.h"
@@ -251,15 +252,36 @@ void logOverrun(Game& g, int64_t overUs, int kind) {
     g.platform.log().debug(line);
 }
 
+// A directory's slice ends its budget after the step's start, so what the network step took
+// this frame comes out of it; a slice still gets a fifth of the budget to move the job on.
+void beginFrameSlice(Game& g, ServerWorkJob& job) {
+    const int64_t budget = serverWorkSliceBudgetUs(g);
+    const int64_t start = job.frameStartUs;
+    job.frameStartUs = -1;
+    job.beginSlice(budget);
+    if (!g.ServerController.DirectoryHostActive || start < 0) return;
+    const int64_t now = job.until - budget;
+    job.until = std::max(std::min(start, now) + budget, now + budget / 5);
+}
+
 }  // namespace
+
+int64_t serverWorkSliceBudgetUs(const Game& g) {
+    const obj_ServerController& s = g.ServerController;
+    if (s.DirectoryHostActive) return ServerWorkDirectoryBudgetUs;
+    return s.DedicatedRenderDisabled ? ServerWorkDedicatedBudgetUs : ServerWorkBudgetUs;
+}
+
+void serverWorkFrameBegins(Game& g) {
+    g.global.ServerWorkJob.frameStartUs = g.platform.clock().timerUs();
+}
 
 void scr_ServerWorkStep(Game& g) {
     ServerWorkJob& job = g.global.ServerWorkJob;
     if (!job.active) return;
     Clock& clock = g.platform.clock();
     job.clock = &clock;
-    job.beginSlice(g.ServerController.DedicatedRenderDisabled ? ServerWorkDedicatedBudgetUs
-                                                              : ServerWorkBudgetUs);
+    beginFrameSlice(g, job);
     // Only the root's kind is known; callees push unnamed frames.
     const int kind = job.stack.empty() ? -1 : job.stack.front().kind;
     scr_ServerWorkRoute(g, job, true);

@@ -21,6 +21,9 @@ struct Game;
 // Slice budgets in microseconds.
 inline constexpr int64_t ServerWorkBudgetUs = 8000;
 inline constexpr int64_t ServerWorkDedicatedBudgetUs = 12000;
+// A directory serves many peers' messages in the frames its jobs run in, so its slice ends
+// this long after the host's step began, network step included, leaving room for them.
+inline constexpr int64_t ServerWorkDirectoryBudgetUs = 7000;
 
 // The kind table: operations with a resumable form. Numbers live only inside the job.
 inline constexpr int ServerWorkKindCount = 56;
@@ -108,6 +111,8 @@ struct ServerWorkJob final : WorkSlice {
     bool yielded = false;
     // A slice is running the job's frames right now.
     bool slicing = false;
+    // When the host's step of this frame began (-1: not known), for budgets counted from it.
+    int64_t frameStartUs = -1;
     // Opens a slice of `budget` microseconds at the timer's current reading.
     void beginSlice(int64_t budget);
     bool sliceSpent() override;
@@ -173,6 +178,10 @@ bool serverWorkBeginWith(Game& g, const ServerWorkStarter& start,
 void scr_ServerWorkPush(ServerWorkJob& job, int kind, std::coroutine_handle<> handle);
 void scr_ServerWorkReturn(ServerWorkJob& job, WorkValue value);
 void scr_ServerWorkStep(Game& g);
+// The slice budget of this host: a directory's, a dedicated host's or a player's host's.
+int64_t serverWorkSliceBudgetUs(const Game& g);
+// Marks the start of the host's step, from which a directory's slice budget counts.
+void serverWorkFrameBegins(Game& g);
 void scr_ServerWorkDispatch(Game& g, ServerWorkJob& job, ServerWorkFrame& frame);
 void scr_ServerWorkRoute(Game& g, ServerWorkJob& job, bool restore);
 void scr_ServerWorkCleanup(Game& g, ServerWorkJob& job);

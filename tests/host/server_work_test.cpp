@@ -261,6 +261,63 @@ TEST_F(Fixture, AStretchStaysWithinATenthOfTheBudgetWhenTheLoopTurnsSlow) {
     }
 }
 
+// Each host's slice budget, and a directory's counted from the start of the host's step: what
+// its network step took comes out of the slice, and a slice always moves the job on.
+TEST_F(Fixture, ADirectorysSliceEndsItsBudgetAfterTheStepBegan) {
+    struct Role {
+        bool dedicated, directory;
+        int64_t budget;
+    };
+    for (const Role& r :
+         {Role{false, false, ServerWorkBudgetUs}, Role{true, false, ServerWorkDedicatedBudgetUs},
+          Role{false, true, ServerWorkDirectoryBudgetUs},
+          Role{true, true, ServerWorkDirectoryBudgetUs}}) {
+        g.ServerController.DedicatedRenderDisabled = r.dedicated;
+        g.ServerController.DirectoryHostActive = r.directory;
+        EXPECT_EQ(serverWorkSliceBudgetUs(g), r.budget);
+    }
+    ASSERT_LT(ServerWorkDirectoryBudgetUs, ServerWorkBudgetUs);
+
+    SteppedClock& clock = platform.clock_;
+    clock.perRead = 40;
+    registerOp("scr_SaveMaster", serverWorkStarter([&](Game& gg, const WorkArgs&) {
+                   return costedLoop(gg, &clock, 1'000'000, [](int) -> int64_t { return 40; });
+               }));
+    ASSERT_TRUE(scr_ServerWorkBegin(g, "scr_SaveMaster"));
+    const int64_t allowed = ServerWorkDirectoryBudgetUs / 10;  // the longest stretch
+    for (const int64_t networkUs : {int64_t(0), int64_t(3000), int64_t(6800), int64_t(20000)}) {
+        SCOPED_TRACE(networkUs);
+        const int64_t start = clock.now;
+        serverWorkFrameBegins(g);
+        clock.now += networkUs;
+        const int64_t sliceStart = clock.now;
+        scr_ServerWorkStep(g);
+        ASSERT_TRUE(scr_ServerWorkActive(g));
+        EXPECT_GT(clock.now - sliceStart, allowed / 2);
+        EXPECT_LE(clock.now - start,
+                  std::max(ServerWorkDirectoryBudgetUs, networkUs + 2 * allowed) + allowed);
+        if (networkUs < ServerWorkDirectoryBudgetUs / 2) {
+            EXPECT_LE(clock.now - start, ServerWorkDirectoryBudgetUs);
+        }
+    }
+    // A slice without a marked step start (as one stepped outside the host's step) has its own
+    // whole budget, and a mark serves one slice only.
+    for (int k = 0; k < 2; ++k) {
+        if (k == 0) serverWorkFrameBegins(g);
+        clock.now += 3000;
+        const int64_t sliceStart = clock.now;
+        scr_ServerWorkStep(g);
+        const int64_t took = clock.now - sliceStart;
+        if (k == 0) {
+            EXPECT_LE(took, ServerWorkDirectoryBudgetUs - 3000);
+        } else {
+            EXPECT_GT(took, ServerWorkDirectoryBudgetUs - 3000 + allowed);
+        }
+        EXPECT_LE(took, ServerWorkDirectoryBudgetUs);
+    }
+    scr_ServerWorkCancel(g);
+}
+
 // Six milliseconds of cheap iterations, then a step of `stepUs` in one piece behind a room
 // test, `steps` times over: each step comes late in a slice, after stretches too short to warn
 // of it.
