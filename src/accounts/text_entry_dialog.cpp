@@ -14,7 +14,9 @@
 namespace {
 constexpr const char* kPlayerNameRefusal =
     "Player name needs 3 letters or digits, cannot be NPC, and cannot start or end with a space.";
-constexpr const char* kAddressRefusal = "Enter an IPv4 address or hostname with an optional port.";
+// The refusal names what went wrong, not only what the prompt already asks for.
+constexpr const char* kAddressRefusal =
+    "Invalid host address. Enter an IPv4 address or hostname with an optional port.";
 constexpr const char* kDeviceCodePrompt = "Enter the 24-character device code:";
 
 void setTyped(Game& g, const std::string& text) {

@@ -66,8 +66,7 @@ void startTestGalaxy(Game& g) {
     obj_ServerController& s = g.ServerController;
     s.TestScenarioStartup = s.NPCsEnabled = true;
     s.NetworkMode = 1;
-    const std::string address = scr_DetectLocalIPv4(g);
-    if (!address.empty()) s.HostAddress = address;
+    s.HostAddress = networkHostingAddress(g);
     s.SessionPhase = 0;
     s.LocalPlayerID = 1;
     s.HostParticipates = true;

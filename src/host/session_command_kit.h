@@ -35,14 +35,17 @@ inline void openPrompt(Game& g, const char* purpose, std::string_view prompt,
     textEntryOpen(g, purpose, prompt, text);
 }
 
-// Detects the LAN address into DetectedHostAddress; HostAddress takes it when found.
+// Detects the LAN address into DetectedHostAddress; HostAddress becomes the address this
+// computer hosts on (loopback when none was found).
 inline bool detectHostAddress(Game& g) {
     obj_ServerController& s = sv(g);
-    s.DetectedHostAddress = scr_DetectLocalIPv4(g);
-    if (!s.DetectedHostAddress.empty()) s.HostAddress = s.DetectedHostAddress;
+    s.HostAddress = networkHostingAddress(g);
     s.HostPort = s.GameListenPort;
     return !s.DetectedHostAddress.empty();
 }
+
+// The address prompt of a galaxy played before, offering the last endpoint (session_joining).
+void openJoinPreviousPrompt(Game& g);
 
 // The commands of the table in session_commands.cpp, by the file that defines them.
 

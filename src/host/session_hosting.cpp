@@ -497,7 +497,15 @@ bool scr_SaveCampaignSelection(Game& g, const std::string& action, int row) {
         campaignPreviewClear(g);
         if (s.CampaignSelectPurpose == 1 || s.CampaignSelectPurpose == 2) {
             // A client's cache opens offline; a refusal has said why on the status line.
-            if (scr_ClientLoadLatestCampaignCache(g, path)) return true;
+            const bool opened = scr_ClientLoadLatestCampaignCache(g, path);
+            if (opened && s.CampaignSelectPurpose == 2) {
+                // Rejoining: the cache names the campaign, the player names its host.
+                s.NetworkMode = 0;
+                s.JoinIntent = 2;
+                openJoinPreviousPrompt(g);
+                return true;
+            }
+            if (opened) return true;
             if (s.CampaignSelectPurpose == 2) {
                 sessionMenuOpen(s, SessionMenu::JoinMode);
             } else {

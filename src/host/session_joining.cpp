@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 
 #include "accounts/account_login_dialog.h"
@@ -49,8 +50,8 @@ void resetAttempt(Game& g) {
     s.ClientAuthChallengeID.clear();
 }
 
-// Starts the client connect; false when the socket could not even be made (or the connect
-// was refused at once by a blocking socket layer).
+// Starts the client connect: the socket id, kSocketNotCreated, or kConnectRefused when the
+// address was refused at once.
 int startConnect(Game& g) {
     obj_ServerController& s = sv(g);
     const int id = g.platform.sockets().connect(s.HostAddress, s.HostPort, kJoinConnectTimeoutMS,
@@ -69,7 +70,9 @@ void dropPendingSocket(Game& g) {
     s.PendingConnectKind = SessionConnectKind::None;
 }
 
-void joinFailed(Game& g) {
+// A join that got no connection goes back to the menu it came from. Only a connect that
+// was tried arms the retry; without a socket there was nothing to retry yet.
+void joinFailed(Game& g, bool socketMade) {
     obj_ServerController& s = sv(g);
     const bool pairing = s.PendingConnectPairing;
     dropPendingSocket(g);
@@ -77,34 +80,48 @@ void joinFailed(Game& g) {
     forgetPrivateClient(g);
     s.ClientSocket = -1;
     s.NetworkMode = 0;
-    s.ConnectionRetryAvailable = true;
+    s.ConnectionRetryAvailable = socketMade;
     if (s.DirectoryClientActive || pairing) {
         sessionMenuOpen(s, SessionMenu::DirectoryDestination);
     } else {
         sessionMenuOpen(s, SessionMenu::JoinMode);
     }
     s.DirectoryClientActive = false;
+    if (!socketMade) {
+        status(g, "Could not create client socket");
+        return;
+    }
     statusF(g,
             "Could not reach {0}:{1}. The server may be busy or unavailable. Check your "
             "connection and the server address, then retry.",
             s.HostAddress, s.HostPort);
 }
 
-void reconnectFailed(Game& g) {
+void reconnectFailed(Game& g, bool socketMade) {
     obj_ServerController& s = sv(g);
     dropPendingSocket(g);
     s.ClientSocket = -1;
     s.UploadAfterReconnect = false;
     s.NetworkMode = 4;
-    status(g, "Could not reach the host; draft retained.");
+    status(g, socketMade ? "Could not reach the host; draft retained."
+                         : "Could not create a reconnect socket; draft retained.");
 }
 
-void connectFailed(Game& g) {
+void connectFailed(Game& g, bool socketMade = true) {
     if (sv(g).PendingConnectKind == SessionConnectKind::Reconnect) {
-        reconnectFailed(g);
+        reconnectFailed(g, socketMade);
     } else {
-        joinFailed(g);
+        joinFailed(g, socketMade);
     }
+}
+
+// Starts the pending connect into ClientSocket; a failure at once is handled here.
+void connectNow(Game& g) {
+    obj_ServerController& s = sv(g);
+    s.NetworkMode = 2;
+    const int id = startConnect(g);
+    s.ClientSocket = std::max(id, -1);
+    if (id < 0) connectFailed(g, id != kSocketNotCreated);
 }
 
 }  // namespace
@@ -149,9 +166,7 @@ void cmdCompleteJoin(Game& g, Cmd) {
     resetAttempt(g);
     s.PendingConnectKind = SessionConnectKind::Join;
     s.PendingConnectPairing = !s.PrivatePairCode.empty();
-    s.NetworkMode = 2;
-    s.ClientSocket = startConnect(g);
-    if (s.ClientSocket < 0) connectFailed(g);
+    connectNow(g);
 }
 
 void cmdCompleteDirectoryConnect(Game& g, Cmd) {
@@ -208,9 +223,7 @@ void cmdReconnectSubmit(Game& g, Cmd) {
     resetAttempt(g);
     s.PendingConnectKind = SessionConnectKind::Reconnect;
     s.PendingConnectPairing = false;
-    s.NetworkMode = 2;
-    s.ClientSocket = startConnect(g);
-    if (s.ClientSocket < 0) connectFailed(g);
+    connectNow(g);
 }
 
 void cmdJoin(Game& g, Cmd) {
@@ -237,11 +250,14 @@ void cmdJoinNew(Game& g, Cmd) {
     sv(g).JoinIntent = 1;
     openPrompt(g, "JoinNewAddress", "New galaxy host address (optional :port):", endpointText(g));
 }
+void openJoinPreviousPrompt(Game& g) {
+    openPrompt(g, "JoinPreviousAddress",
+               "Previous galaxy host address (optional :port):", endpointText(g));
+}
 void cmdJoinPrevious(Game& g, Cmd) {
     sessionMenuClose(sv(g), SessionMenu::JoinMode);
     sv(g).JoinIntent = 2;
-    openPrompt(g, "JoinPreviousAddress",
-               "Previous galaxy host address (optional :port):", endpointText(g));
+    openJoinPreviousPrompt(g);
 }
 void cmdJoinLoad(Game& g, Cmd) {
     obj_ServerController& s = sv(g);

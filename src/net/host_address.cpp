@@ -62,17 +62,28 @@ std::string scr_NetworkNormalizeHostAddress(Game& g, const std::string& text) {
 }
 
 std::string scr_DetectLocalIPv4(Game& g) {
-    // The address comes from the environment alone: the platform offers no name resolution,
-    // so the computer's name is never looked up.
-    const std::string address = g.platform.env().get("HALVEX_LOCAL_IPV4");
-    if (address.size() < 7 || address.find('.') == std::string::npos ||
-        address.find(':') != std::string::npos || dottedAll(address, "0") ||
-        dottedAll(address, "255") || address == "127.0.0.1") {
-        return "";
+    Environment& env = g.platform.env();
+    const std::string name = env.get("COMPUTERNAME");
+    auto usable = [&](const std::string& address) {
+        return address.size() >= 7 && address.find('.') != std::string::npos &&
+               address.find(':') == std::string::npos && !dottedAll(address, "0") &&
+               !dottedAll(address, "255") && address != "127.0.0.1" &&
+               (name.empty() || address != name);
+    };
+    const std::string named = env.get("HALVEX_LOCAL_IPV4");
+    if (!named.empty()) return usable(named) ? named : "";
+    // Without a named address the machine's own interfaces say it (there is no name
+    // resolution here): the first one that other computers can reach.
+    for (const std::string& address : env.interfaceIPv4Addresses()) {
+        if (!address.starts_with("127.") && usable(address)) return address;
     }
-    const std::string name = g.platform.env().get("COMPUTERNAME");
-    if (!name.empty() && address == name) return "";
-    return address;
+    return "";
+}
+
+std::string networkHostingAddress(Game& g) {
+    obj_ServerController& s = g.ServerController;
+    s.DetectedHostAddress = scr_DetectLocalIPv4(g);
+    return s.DetectedHostAddress.empty() ? kLoopbackAddress : s.DetectedHostAddress;
 }
 
 bool scr_NetworkRememberHost(Game& g, const std::string& address, double port,

@@ -11,6 +11,11 @@ struct Game;
 std::string scr_NetworkNormalizeHostAddress(Game& g, const std::string& text);
 // This computer's LAN IPv4 address as dotted text, or "".
 std::string scr_DetectLocalIPv4(Game& g);
+// Detects the LAN address into DetectedHostAddress and gives the address this computer hosts
+// on: that one, else loopback. Another machine's name (the default server, the last host
+// joined) never stands for this computer.
+std::string networkHostingAddress(Game& g);
+inline constexpr const char* kLoopbackAddress = "127.0.0.1";
 // Records a joined host as recent entry 1 and writes both ini sections; false (nothing
 // changed) for an empty address or a port outside 1..65535.
 bool scr_NetworkRememberHost(Game& g, const std::string& address, double port,

@@ -396,21 +396,26 @@ int AsioSockets::connect(const std::string& host, int port, int timeoutMs,
                          const SocketLimits& limits) {
     std::string target = host;
     if (impl_->loopbackOnly) {
-        if (host != "127.0.0.1" && host != "localhost") return -1;
+        if (host != "127.0.0.1" && host != "localhost") return kConnectRefused;
         target = "127.0.0.1";
     }
     int realPort = connectPortFor(port);
-    if (realPort <= 0 || realPort > 65535) return -1;
+    if (realPort <= 0 || realPort > 65535) return kConnectRefused;
     auto c = std::make_unique<Impl::Connection>(tcp::socket(impl_->io), limits);
+    asio::error_code ec;
+    asio::ip::address numeric = asio::ip::make_address(target, ec);
+    const bool named = bool(ec);
+    // The socket is made first, so running out of sockets is told apart from an address
+    // nobody answers on; each dial reopens it for its endpoint's protocol.
+    c->socket.open(!named && numeric.is_v6() ? tcp::v6() : tcp::v4(), ec);
+    if (ec) return kSocketNotCreated;
     c->dialing = std::make_unique<Dialing>();
     Dialing& d = *c->dialing;
     d.deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(1, timeoutMs));
-    asio::error_code ec;
-    asio::ip::address numeric = asio::ip::make_address(target, ec);
-    if (!ec) {
+    if (!named) {
         d.endpoints.emplace_back(numeric, uint16_t(realPort));
-        if (!impl_->dialNext(*c)) return -1;
+        if (!impl_->dialNext(*c)) return kConnectRefused;
     } else {
         // A name is looked up in the background; the poll picks up the answer.
         d.resolver = std::make_unique<tcp::resolver>(impl_->io);

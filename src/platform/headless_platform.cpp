@@ -1,5 +1,9 @@
 #include "platform/headless_platform.h"
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -94,6 +98,20 @@ std::string ProcessEnvironment::workingDir() {
     std::string home = get("HOME");
     if (!home.empty()) return pathJoin(home, ".local/share/Quorvane");
     return pathJoin(currentDir(), "Quorvane");
+}
+
+std::vector<std::string> ProcessEnvironment::interfaceIPv4Addresses() {
+    std::vector<std::string> out;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return out;
+    for (const ifaddrs* i = list; i; i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP)) continue;
+        const in_addr& a = reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr;
+        char text[INET_ADDRSTRLEN] = {};
+        if (::inet_ntop(AF_INET, &a, text, sizeof text)) out.emplace_back(text);
+    }
+    ::freeifaddrs(list);
+    return out;
 }
 
 // The working folder is made only when it holds the data root: with QUORVANE_DATA_ROOT set

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/asio_sockets.h"
 #include "platform/curl_http.h"
@@ -36,6 +37,7 @@ class ProcessEnvironment : public Environment {
     std::string get(const std::string& name) override;
     std::string programDir() override;
     std::string workingDir() override;
+    std::vector<std::string> interfaceIPv4Addresses() override;
 };
 
 class HeadlessPlatform : public Platform {

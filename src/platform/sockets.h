@@ -50,6 +50,10 @@ struct SocketLimits {
     int64_t acceptRefillMs = 0;
 };
 
+// What connect gives instead of a socket id: the two failures a caller tells apart.
+inline constexpr int kSocketNotCreated = -1;
+inline constexpr int kConnectRefused = -2;
+
 class Sockets {
   public:
     virtual ~Sockets() = default;
@@ -57,10 +61,11 @@ class Sockets {
     // time (later ones are closed at once) and holds each to `limits`. The listener's socket
     // id, or -1.
     virtual int listen(int port, int maxClients, const SocketLimits& limits) = 0;
-    // Starts connecting and returns at once: the connection's socket id, or -1 when the
-    // address is refused outright. A Connect event follows at a later poll once connected,
-    // or a Disconnect when that fails or takes longer than `timeoutMs`. Messages sent before
-    // then wait and leave once connected.
+    // Starts connecting and returns at once: the connection's socket id, kSocketNotCreated
+    // when no socket could be made, or kConnectRefused when the address is refused outright.
+    // A Connect event follows at a later poll once connected, or a Disconnect when that fails
+    // or takes longer than `timeoutMs`. Messages sent before then wait and leave once
+    // connected.
     virtual int connect(const std::string& host, int port, int timeoutMs,
                         const SocketLimits& limits) = 0;
     // Sends one message. A complete send reports its size plus kSocketFrameHeaderSize;
@@ -83,7 +88,9 @@ class Sockets {
 class NoSockets : public Sockets {
   public:
     int listen(int, int, const SocketLimits&) override { return -1; }
-    int connect(const std::string&, int, int, const SocketLimits&) override { return -1; }
+    int connect(const std::string&, int, int, const SocketLimits&) override {
+        return kSocketNotCreated;
+    }
     int64_t send(int, const uint8_t*, size_t) override { return -1; }
     void close(int) override {}
     std::vector<SocketEvent> poll() override { return {}; }

@@ -96,7 +96,12 @@ class MapEnvironment : public Environment {
     std::string get(const std::string& name) override;
     std::string programDir() override { return programDir_; }
     std::string workingDir() override { return workingDir_; }
+    std::vector<std::string> interfaceIPv4Addresses() override { return interfaces_; }
 
+    // The machine's interface addresses as a test wants them (none by default).
+    void setInterfaceIPv4Addresses(std::vector<std::string> addresses) {
+        interfaces_ = std::move(addresses);
+    }
     void set(const std::string& name, const std::string& value) { vars_[name] = value; }
     void unset(const std::string& name) { vars_.erase(name); }
     void setProgramDir(const std::string& dir) { programDir_ = dir; }
@@ -105,6 +110,7 @@ class MapEnvironment : public Environment {
   private:
     std::map<std::string, std::string> vars_;
     std::string programDir_, workingDir_;
+    std::vector<std::string> interfaces_;
 };
 
 // The real file system, except that a chosen step of the atomic replace can be made to

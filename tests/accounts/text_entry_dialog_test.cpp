@@ -127,6 +127,24 @@ TEST(TextEntry, PrivateAddressRefusesTheOfficialServer) {
     EXPECT_EQ(t.a.PendingJoinPort, 6600);
 }
 
+// A malformed address is refused as one in every address prompt; the dialog stays as it was.
+TEST(TextEntry, AMalformedAddressIsRefusedAsInvalid) {
+    for (const char* purpose : {"JoinNewAddress", "JoinPreviousAddress", "DirectoryAddress"}) {
+        DialogGame t;
+        textEntryOpen(t.g, purpose, "Server address (optional :port):", "");
+        for (const char* text : {"no such host!!", "host:70000", "a:1:2", ""}) {
+            EXPECT_FALSE(t.typeAndConfirm(text)) << purpose << " " << text;
+            EXPECT_EQ(t.status(),
+                      "Invalid host address. Enter an IPv4 address or hostname with an optional "
+                      "port.")
+                << purpose << " " << text;
+        }
+        EXPECT_TRUE(t.d.TextEntryOpen);
+        EXPECT_EQ(t.d.TextEntryPurpose, purpose);
+        EXPECT_TRUE(t.commands.empty());
+    }
+}
+
 TEST(TextEntry, KeysBackCaseAndSymbols) {
     DialogGame t;
     EXPECT_FALSE(scr_TextEntryCommand(t.g, "Case", 0)) << "closed: nothing runs";

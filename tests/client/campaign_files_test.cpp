@@ -169,18 +169,33 @@ TEST_F(ClientTest, ListShowsTheCachedCampaign) {
     EXPECT_EQ(s.CampaignChoiceHomeAR[0], "1/1");
 }
 
-// "JoinLoad" lists the caches into the chooser, and its Load opens the chosen one offline.
-TEST_F(ClientTest, JoinLoadFindsTheCacheAndTheChooserOpensIt) {
+// "JoinLoad" lists the caches into the chooser; its Load opens the chosen one and asks for
+// the address of that galaxy's host, to rejoin it.
+TEST_F(ClientTest, JoinLoadFindsTheCacheAndAsksForItsHost) {
     s.NetworkMode = 2;
     ASSERT_TRUE(apply(golden));
-    s.NetworkMode = 0;
-    scr_NetworkCommand(g, "JoinLoad");
-    ASSERT_TRUE(s.CampaignSelectOpen);
-    EXPECT_EQ(s.CampaignSelectPurpose, 2);
-    EXPECT_EQ(s.CampaignChoiceCount, 1);
-    EXPECT_TRUE(scr_SaveCampaignSelection(g, "Load", 0));
-    EXPECT_EQ(s.NetworkMode, 4);
-    EXPECT_EQ(c.OrderStatus, "Offline planning: loaded cached Turn 3.");
+    Game later{platform};  // the next run of the program, with nothing loaded
+    scr_ApplicationCreate(later);
+    obj_ServerController& ls = later.ServerController;
+    obj_ClientController& lc = later.ClientController;
+    ls.LastJoinAddress = "10.0.0.7";
+    ls.LastJoinPort = 6600;
+    scr_NetworkCommand(later, "Join");
+    scr_NetworkCommand(later, "JoinLoad");
+    ASSERT_TRUE(ls.CampaignSelectOpen);
+    EXPECT_EQ(ls.CampaignSelectPurpose, 2);
+    EXPECT_EQ(ls.CampaignChoiceCount, 1);
+    EXPECT_TRUE(scr_SaveCampaignSelection(later, "Load", 0));
+    EXPECT_FALSE(ls.CampaignSelectOpen);
+    EXPECT_EQ(lc.CampaignIDHigh, c.CampaignIDHigh) << "the cache is open";
+    EXPECT_EQ(lc.TurnNumber, 3);
+    EXPECT_EQ(ls.NetworkMode, 0);
+    EXPECT_EQ(ls.JoinIntent, 2);
+    EXPECT_TRUE(lc.TextEntryOpen);
+    EXPECT_EQ(lc.TextEntryPurpose, "JoinPreviousAddress");
+    EXPECT_EQ(lc.TextEntryPrompt, "Previous galaxy host address (optional :port):");
+    EXPECT_EQ(lc.TextEntryText, "10.0.0.7:6600");
+    EXPECT_EQ(platform.input().typedText(), "10.0.0.7:6600");
 }
 
 struct ReportTest : ClientTest {

@@ -23,13 +23,14 @@ class PendingSockets : public Sockets {
     int listen(int, int, const SocketLimits&) override { return listenOk ? next++ : -1; }
     int connect(const std::string&, int, int, const SocketLimits&) override {
         ++connects;
-        return next++;
+        return connectFailure < 0 ? connectFailure : next++;
     }
     int64_t send(int, const uint8_t*, size_t size) override { return int64_t(size + 12); }
     void close(int s) override { closed.push_back(s); }
     std::vector<SocketEvent> poll() override { return {}; }
     int next = 10;
     int connects = 0;
+    int connectFailure = 0;  // kSocketNotCreated or kConnectRefused makes every connect fail
     bool listenOk = true;
     std::vector<int> closed;
 };
@@ -237,6 +238,87 @@ TEST_F(Session, AnUnansweredConnectFailsAfterItsTimeOutWhileFramesRun) {
     EXPECT_EQ(status,
               "Could not reach 127.0.0.1:6599. The server may be busy or unavailable. Check your "
               "connection and the server address, then retry.");
+}
+
+// A socket that cannot be made is told apart from a host nobody answers on, for a join and
+// for the reconnection of an offline draft.
+TEST_F(Session, ASocketThatCannotBeMadeIsNotAnUnreachableHost) {
+    struct Case {
+        int failure;
+        const char *join, *reconnect;
+        bool retry;
+    };
+    const Case cases[] = {
+        {kSocketNotCreated, "Could not create client socket",
+         "Could not create a reconnect socket; draft retained.", false},
+        {kConnectRefused,
+         "Could not reach 127.0.0.1:6599. The server may be busy or unavailable. Check your "
+         "connection and the server address, then retry.",
+         "Could not reach the host; draft retained.", true},
+    };
+    for (const Case& c : cases) {
+        p.net.connectFailure = c.failure;
+        g.ClientController.LocalPlayerName = "Orion";
+        s.NetworkMode = 0;
+        s.JoinIntent = 1;
+        s.PendingJoinAddress = "127.0.0.1";
+        s.PendingJoinPort = 6599;
+        run("CompleteJoin");
+        EXPECT_EQ(status, c.join);
+        EXPECT_EQ(s.NetworkMode, 0);
+        EXPECT_EQ(s.ClientSocket, -1);
+        EXPECT_EQ(s.ConnectionRetryAvailable, c.retry);
+        EXPECT_TRUE(s.JoinModeSelectOpen) << "the player is back where the join began";
+
+        g.ClientController.CampaignIDHigh = 20000;
+        g.ClientController.LocalPlayerID = 1;
+        s.NetworkMode = 4;
+        run("ReconnectSubmit");
+        EXPECT_EQ(status, c.reconnect);
+        EXPECT_EQ(s.NetworkMode, 4);
+        EXPECT_EQ(s.ClientSocket, -1);
+        EXPECT_FALSE(s.UploadAfterReconnect);
+    }
+}
+
+// This computer's address: the environment's when it names one, else the first interface
+// others can reach; never the default server's name, even when nothing is found.
+TEST_F(Session, ThisComputersAddressComesFromItsInterfaces) {
+    struct Case {
+        const char* named;  // HALVEX_LOCAL_IPV4
+        std::vector<std::string> interfaces;
+        const char* detected;
+    };
+    const Case cases[] = {
+        {"", {"127.0.0.1", "192.168.1.20", "10.0.0.5"}, "192.168.1.20"},
+        {"", {"127.0.1.1", "0.0.0.0", "10.0.0.5"}, "10.0.0.5"},
+        {"", {"127.0.0.1"}, ""},
+        {"", {}, ""},
+        {"10.1.2.3", {"192.168.1.20"}, "10.1.2.3"},
+        {"127.0.0.1", {"192.168.1.20"}, ""},  // a refused named address is not replaced
+    };
+    for (const Case& c : cases) {
+        p.env_.set("HALVEX_LOCAL_IPV4", c.named);
+        p.env_.setInterfaceIPv4Addresses(c.interfaces);
+        EXPECT_EQ(scr_DetectLocalIPv4(g), c.detected) << c.named << " " << c.interfaces.size();
+    }
+
+    // Hosting shows the address found; with none, this computer's loopback.
+    ASSERT_EQ(s.HostAddress, kDefaultServerAddress);
+    p.env_.set("HALVEX_LOCAL_IPV4", "");
+    p.env_.setInterfaceIPv4Addresses({"127.0.0.1", "192.168.1.20"});
+    run("Host");
+    EXPECT_EQ(s.HostAddress, "192.168.1.20");
+    EXPECT_EQ(s.DetectedHostAddress, "192.168.1.20");
+    EXPECT_EQ(s.HostPort, 6510);
+    p.env_.setInterfaceIPv4Addresses({});
+    s.HostAddress = kDefaultServerAddress;
+    run("PrepareHostNetwork");
+    EXPECT_EQ(s.HostAddress, "127.0.0.1");
+    EXPECT_EQ(status, "LAN address detection failed. Hosting will use 127.0.0.1:6510.");
+    // Joining afterwards offers the last host joined again, not this computer.
+    run("Join");
+    EXPECT_EQ(s.HostAddress, s.LastJoinAddress);
 }
 
 // ---- stored campaigns ----

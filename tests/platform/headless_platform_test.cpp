@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -64,4 +65,16 @@ TEST(HeadlessPlatform, WritesNothingOutsideAChosenDataRoot) {
         EXPECT_EQ(p.dataRoot(), defaultRoot);
     }
     EXPECT_TRUE(scratch.files().dirExists(defaultRoot));
+}
+
+// The machine's interfaces as the system lists them: loopback, which every machine has, among
+// them, each as dotted IPv4.
+TEST(HeadlessPlatform, ListsTheInterfacesIPv4Addresses) {
+    ProcessEnvironment env;
+    const std::vector<std::string> addresses = env.interfaceIPv4Addresses();
+    EXPECT_NE(std::find(addresses.begin(), addresses.end(), "127.0.0.1"), addresses.end());
+    for (const std::string& a : addresses) {
+        EXPECT_EQ(std::count(a.begin(), a.end(), '.'), 3) << a;
+        EXPECT_EQ(a.find_first_not_of("0123456789."), std::string::npos) << a;
+    }
 }

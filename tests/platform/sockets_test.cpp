@@ -143,8 +143,9 @@ TEST_F(Pair, AListenerKeepsOnlyItsClientLimit) {
 
 TEST(Sockets, ConnectsOnlyToLoopbackListenersOfTheTests) {
     Endpoint a;
-    EXPECT_EQ(a.s().connect("127.0.0.1", 6599, 500, 1000), -1);  // nobody listens
-    EXPECT_EQ(a.s().connect("192.0.2.1", 6514, 500, 1000), -1);
+    // Refused, not "no socket": the caller tells a player nobody answered.
+    EXPECT_EQ(a.s().connect("127.0.0.1", 6599, 500, 1000), kConnectRefused);  // nobody listens
+    EXPECT_EQ(a.s().connect("192.0.2.1", 6514, 500, 1000), kConnectRefused);
     EXPECT_EQ(a.s().send(12345, nullptr, 0), -1);
     a.s().close(12345);
     EXPECT_TRUE(a.s().poll().empty());
