@@ -27,22 +27,7 @@ namespace {
 // Hits the screens still have, as "kind | set-up | subject". The list only ever shrinks: a hit
 // not listed fails, and so does a listed one that no longer occurs.
 const std::set<std::string> kKnownHits = {
-    "button hidden | in-game menu | Combat [C]",
-    "button hidden | in-game menu | Log [L]",
-    "button hidden | in-game menu | Move [M]",
-    "button hidden | in-game menu | Orders [O]",
-    "button hidden | in-game menu | Purchase [P]",
-    "button hidden | in-game menu | Submit Orders [Enter]",
-    "button hidden | withdraw control | Combat [C]",
-    "button hidden | withdraw control | Log [L]",
-    "button hidden | withdraw control | Move [M]",
-    "button hidden | withdraw control | Orders [O]",
-    "button hidden | withdraw control | Purchase [P]",
-    "button hidden | withdraw control | Submit Orders [Enter]",
-    "buttons overlap | withdraw control | Submit Orders [Enter] / Withdraw control",
     "label past button | colour menu | Main color",
-    "small text | campaign chooser | Next [Down]",
-    "small text | campaign chooser | Previous [Up]",
     "small text | colour menu | Acquisition Combine",
     "small text | colour menu | Arclith",
     "small text | colour menu | Bastari",
@@ -86,86 +71,12 @@ const std::set<std::string> kKnownHits = {
     "small text | directory lobby | Veilborn",
     "small text | directory lobby | Watchlight Coalition",
     "small text | directory lobby | Wraithkin",
-    "small text | in-game menu | Resume Game [Esc]",
-    "small text | plan your turn | Select one of your stars to begin",
-    "small text | prompt | !@?",
-    "small text | prompt | 0",
-    "small text | prompt | 2",
-    "small text | prompt | 3",
-    "small text | prompt | 4",
-    "small text | prompt | 5",
-    "small text | prompt | 6",
-    "small text | prompt | 8",
-    "small text | prompt | 9",
-    "small text | prompt | @",
-    "small text | prompt | A",
-    "small text | prompt | B",
-    "small text | prompt | C",
-    "small text | prompt | D",
-    "small text | prompt | E",
-    "small text | prompt | F",
-    "small text | prompt | G",
-    "small text | prompt | H",
-    "small text | prompt | J",
-    "small text | prompt | K",
-    "small text | prompt | L",
-    "small text | prompt | M",
-    "small text | prompt | N",
-    "small text | prompt | O",
-    "small text | prompt | P",
-    "small text | prompt | Q",
-    "small text | prompt | R",
-    "small text | prompt | S",
     "small text | prompt | Space",
-    "small text | prompt | U",
-    "small text | prompt | V",
-    "small text | prompt | W",
-    "small text | prompt | X",
-    "small text | prompt | Y",
-    "small text | prompt | Z",
-    "small text | prompt | a/A",
-    "small text | sign-in over the prompt | !@?",
-    "small text | sign-in over the prompt | 0",
-    "small text | sign-in over the prompt | 2",
-    "small text | sign-in over the prompt | 3",
-    "small text | sign-in over the prompt | 4",
-    "small text | sign-in over the prompt | 5",
-    "small text | sign-in over the prompt | 6",
-    "small text | sign-in over the prompt | 8",
-    "small text | sign-in over the prompt | 9",
-    "small text | sign-in over the prompt | @",
-    "small text | sign-in over the prompt | A",
-    "small text | sign-in over the prompt | B",
-    "small text | sign-in over the prompt | C",
-    "small text | sign-in over the prompt | D",
-    "small text | sign-in over the prompt | E",
-    "small text | sign-in over the prompt | F",
-    "small text | sign-in over the prompt | G",
-    "small text | sign-in over the prompt | H",
-    "small text | sign-in over the prompt | J",
-    "small text | sign-in over the prompt | K",
-    "small text | sign-in over the prompt | L",
-    "small text | sign-in over the prompt | M",
-    "small text | sign-in over the prompt | N",
-    "small text | sign-in over the prompt | O",
-    "small text | sign-in over the prompt | P",
-    "small text | sign-in over the prompt | Q",
-    "small text | sign-in over the prompt | R",
-    "small text | sign-in over the prompt | S",
     "small text | sign-in over the prompt | Space",
-    "small text | sign-in over the prompt | U",
-    "small text | sign-in over the prompt | V",
-    "small text | sign-in over the prompt | W",
-    "small text | sign-in over the prompt | X",
-    "small text | sign-in over the prompt | Y",
-    "small text | sign-in over the prompt | Z",
-    "small text | sign-in over the prompt | a/A",
     "small text | test scenarios | Low Profile border - 3x3 [1]",
     "small text | test scenarios | Standard sandbox - 5x5 [2]",
     "small text | test scenarios | Territory conquest - 10x10 [3]",
     "small text | test tools | UNSAFE UPnP Internet Host Test",
-    "text past window | purchase drawer | PURCHASE",
-    "text past window | purchase drawer | Ships",
     "text under button | colour menu | \"GAME LOBBY / Opponent names and human/NPC sta...\" / "
     "Cancel [Esc]",
     "text under button | diagnostics | \"Build: 30\" / Check hosting port",
@@ -183,14 +94,6 @@ const std::set<std::string> kKnownHits = {
     "Build 30\" / Menu",
     "text under button | directory lobby | \"GAME LOBBY /  / 0 ready of 0\" / Back [Esc]",
     "text under button | large sign-in | \"KESWYN ACCOUNT\" / Username",
-    "text under button | purchase drawer | \"Star -\" / Ships",
-    "text under button | seatless host's turn log | \"Choose Host, Join, or Test.\" / Close [Esc]",
-    "text under button | seatless host's turn log | \"Choose Host, Join, or Test.\" / Older round "
-    "[Left]",
-    "text under button | seatless host's turn log | \"Complete order log - Round 0\" / Older round "
-    "[Left]",
-    "text under button | seatless host's turn log | \"LOCAL HOST / Build 30\" / Close [Esc]",
-    "text under button | seatless host's turn log | \"ROUND 0\" / Close [Esc]",
     "text under button | sign-in over the prompt | \"KESWYN ACCOUNT\" / Username",
     "text under button | test scenarios | \"Choose a fresh test. The current campaign, dr...\" / "
     "Low Profile border - 3x3 [1]",
@@ -252,26 +155,6 @@ const std::set<std::string> kKnownHits = {
     "text under button | test tools | \"them only with people you trust.\" / Account Login Preview",
     "text under button | test tools | \"trust.\" / Account Login Preview",
     "text under button | test tools | \"you trust.\" / Account Login Preview",
-    "text under button | turn log without results | \"Ann [offline]  \" / Close [Esc]",
-    "text under button | turn log without results | \"Choose Host, Join, or Test.\" / Close [Esc]",
-    "text under button | turn log without results | \"Choose Host, Join, or Test.\" / Older round "
-    "[Left]",
-    "text under button | turn log without results | \"Complete order log - Round 0\" / Older round "
-    "[Left]",
-    "text under button | turn log without results | \"LOCAL HOST / Build 30 / Ann / Era 1\" / "
-    "Close [Esc]",
-    "text under button | turn log without results | \"ROUND 0\" / Close [Esc]",
-    "text under button | turn log | \"Ann [offline]  \" / Close [Esc]",
-    "text under button | turn log | \"Choose Host, Join, or Test.\" / Close [Esc]",
-    "text under button | turn log | \"Choose Host, Join, or Test.\" / Older round [Left]",
-    "text under button | turn log | \"Complete order log - Round 0\" / Older round [Left]",
-    "text under button | turn log | \"LOCAL HOST / Build 30 / Ann / Era 1\" / Close [Esc]",
-    "text under button | turn log | \"ROUND 0\" / Close [Esc]",
-    "text under button | withdraw control | \"An NPC will permanently take over your factio...\" / "
-    "Combat [C]",
-    "text under button | withdraw control | \"Withdraw control\" / Submit Orders [Enter]",
-    "text under button | withdraw control | \"You cannot resume control. If no humans remai...\" / "
-    "Purchase [P]",
 };
 
 struct Box {
@@ -419,6 +302,8 @@ Box boxOf(const VisibleButton& b) {
 struct Sweep {
     // Key -> the cases it was seen in.
     std::map<std::string, int> hits;
+    // Key -> the first case it was seen in.
+    std::map<std::string, std::string> first;
     int cases = 0;
     void hit(const std::string& kind, const std::string& setUp, const std::string& subject) {
         seen.insert(kind + " | " + setUp + " | " + subject);
@@ -436,7 +321,12 @@ void check(Sweep& s, const ScreenSetUp& c, int w, int h, int menu, int textSize)
     t.ui().TextSize = textSize;
     scr_UIFontSetTextSize(t.g, textSize);
     c.setUp(t);
-    scr_UpdateLayout(t.g);
+    // Two frames a second apart: whatever slides in has settled.
+    for (int frame = 0; frame < 2; ++frame) {
+        t.t->platform.clock_.advanceUs(1000000);
+        uiLayoutFrameBegin(t.g);
+        scr_UpdateLayout(t.g);
+    }
     scr_UpdateLayout(t.g);
     t.frame();
     const double scale = t.d.guiScale();
@@ -445,6 +335,16 @@ void check(Sweep& s, const ScreenSetUp& c, int w, int h, int menu, int textSize)
     std::vector<VisibleButton> buttons;
     uiVisibleButtons(t.g, 1, buttons);
 
+    // QV_LAYOUT_SWEEP_DUMP="set-up|width|menu|text" prints that case's frame and buttons.
+    if (const char* dump = std::getenv("QV_LAYOUT_SWEEP_DUMP");
+        dump != nullptr && c.name + "|" + std::to_string(w) + "|" + std::to_string(menu) + "|" +
+                                   std::to_string(textSize) ==
+                               dump) {
+        for (const std::string& l : t.d.log) std::printf("%s\n", l.c_str());
+        for (const VisibleButton& b : buttons)
+            std::printf("button \"%s\" %g,%g %gx%g\n", b.label.c_str(), b.x, b.y, b.width,
+                        b.height);
+    }
     s.seen.clear();
     for (size_t i = 0; i < buttons.size(); ++i)
         for (size_t j = i + 1; j < buttons.size(); ++j)
@@ -475,6 +375,11 @@ void check(Sweep& s, const ScreenSetUp& c, int w, int h, int menu, int textSize)
     for (size_t i = 0; i < drawn.size(); ++i) {
         const Piece& p = drawn[i];
         if (p.kind != Piece::Text || !overlaps(p.box, windowBox, 0)) continue;
+        // A text a later piece covers whole is not seen.
+        if (std::any_of(drawn.begin() + long(i) + 1, drawn.end(), [&](const Piece& q) {
+                return q.kind == Piece::Cover && inside(p.box, q.box, 0);
+            }))
+            continue;
         const std::string text = shortText(p.text);
         if (!inside(p.box, windowBox, 1)) s.hit("text past window", c.name, text);
         // Its panel: the smallest piece drawn before it under its first letter that is more
@@ -507,7 +412,11 @@ void check(Sweep& s, const ScreenSetUp& c, int w, int h, int menu, int textSize)
                 s.hit("text under button", c.name, "\"" + text + "\" / " + b.label);
         }
     }
-    for (const std::string& k : s.seen) ++s.hits[k];
+    for (const std::string& k : s.seen) {
+        if (s.hits[k]++ == 0)
+            s.first[k] = std::to_string(w) + "x" + std::to_string(h) + " menu " +
+                         std::to_string(menu) + " text " + std::to_string(textSize);
+    }
     ++s.cases;
 }
 
@@ -532,7 +441,8 @@ TEST(LayoutSweep, EveryScreenIsClearAtEveryWindowMenuAndTextSize) {
         std::printf("%d cases (%zu set-ups)\n", s.cases, screenSetUps().size());
         for (const auto& [k, n] : byKind) std::printf("kind %s: %d\n", k.c_str(), n);
         for (const auto& [k, n] : byScreen) std::printf("screen %s: %d\n", k.c_str(), n);
-        for (const auto& [k, n] : s.hits) std::printf("  %4d \"%s\",\n", n, k.c_str());
+        for (const auto& [k, n] : s.hits)
+            std::printf("  %4d \"%s\", (first %s)\n", n, k.c_str(), s.first[k].c_str());
     }
     for (const auto& [key, n] : s.hits)
         EXPECT_TRUE(kKnownHits.count(key)) << "new layout hit (in " << n << " cases): " << key;
