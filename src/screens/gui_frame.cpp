@@ -275,7 +275,7 @@ GuiFrameReport scr_UIGuiDraw(const Game& g, Drawing& d, PlateSlots& plates) {
     report.panel = screenDraw(f);
     // A full-window page takes every tap, so the buttons it hides are not drawn beneath it.
     const bool page = guiFrameCoversWorld(g);
-    const bool covered = planPanelUnderOrdersReport(g);
+    const bool covered = planPanelUnderSidePage(g);
     if (!page) guiFrameDrawButtons(f, covered ? isPlainUncoveredButton : isPlainButton);
     if (f.v.StarFooterShown) guiFrameRun(f, GuiFrameStep::StarFooter);
     if (!covered && !page) guiFrameDrawButtons(f, isSubmitButton);

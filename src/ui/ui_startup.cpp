@@ -20,7 +20,7 @@ void uiVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) 
     if (replayVisibleButtons(g, k, out)) return;
     if (tutorialVisibleButtons(g, k, out)) return;
     const obj_UIController& ui = g.UIController;
-    const bool covered = planPanelUnderOrdersReport(g);
+    const bool covered = planPanelUnderSidePage(g);
     // Under a full-window page the main screen's buttons take no input: none is offered.
     const int listed = guiFrameCoversWorld(g) ? 0 : ui.ButtonCount;
     for (int i = 0; i < listed; ++i) {

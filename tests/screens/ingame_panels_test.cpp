@@ -103,7 +103,11 @@ TEST(InGamePanels, MainMapActionsStandRightAlignedOnThePlateWithSubmitInTheCorne
         EXPECT_GE(u.ButtonWidthAR[k], 135);
         leftmost = std::min(leftmost, u.ButtonXAR[k]);
     }
-    EXPECT_EQ(u.ActionPlateLeft, std::max(u.PanelX, leftmost - 16));
+    // The plate is as wide as the buttons, or as its line needs at three quarters of its size.
+    scr_UIFont(t.g, t.d, 1);
+    const double line = t.d.textWidth("Select one of your stars to begin");
+    EXPECT_DOUBLE_EQ(u.ActionPlateLeft,
+                     std::max(u.PanelX, std::min(leftmost, u.GUIWidth - 16 - 0.75 * line) - 16));
     EXPECT_EQ(t.placed()[5], (Placed{"SubmitTurn", "Submit Orders [Enter]", 0, 1024, 678, 240}));
 }
 
@@ -311,7 +315,7 @@ TEST(InGamePanels, PlanYourTurnHeadsTheActionPlate) {
     EXPECT_EQ(t.frame().panel, "PlanYourTurn");
     const std::vector<std::string> log = t.panelTexts("PLAN YOUR TURN", 2);
     ASSERT_EQ(log.size(), 2u);
-    const std::string x = std::to_string(int(t.ui().ActionPlateLeft) + 16);
+    const std::string x = drawNum(t.ui().ActionPlateLeft + 16);
     EXPECT_NE(log[0].find("at " + x + ",92 "), std::string::npos) << log[0];
     EXPECT_EQ(log[1].substr(0, log[1].find(" at ")), "text \"Select one of your stars to begin\"");
     EXPECT_NE(log[1].find("at " + x + ",114 "), std::string::npos) << log[1];

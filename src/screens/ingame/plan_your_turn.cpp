@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "client/control_release.h"
+#include "client/orders_report.h"
 #include "game.h"
 #include "screens/gui_frame.h"
 #include "screens/ingame/panel_lines.h"
@@ -24,6 +26,8 @@ struct QuickButtonsSlot {
 constexpr QuickButtonsSlot kReaderQuickButtons{"ReaderQuickGeometry", readerQuickBottom};
 
 constexpr double kEdge = 16;
+// The least a plate line may be shrunk to fit.
+constexpr double kMinLineScale = 0.75;
 
 bool isSubmit(std::string_view command) {
     return command == "SubmitTurn" || command == "UndoSubmission";
@@ -97,7 +101,11 @@ void mainMapActionColumn(Game& g) {
         leftmost = std::min(leftmost, ui.ButtonXAR[i]);
         ++k;
     }
+    // The plate is at least as wide as its line needs to stay readable: shrunk to its width
+    // on a plate as narrow as the buttons, it would be too small to read.
     uiLayoutFont(g, 1);
+    const double line = uiLabelWidth(g, scr_Text(g, "Select one of your stars to begin"));
+    leftmost = std::min(leftmost, ui.GUIWidth - 16 - kMinLineScale * line);
 
     ui.ActionPlateLeft = std::max(ui.PanelX, leftmost - kEdge);
     ui.ActionPlateBottom = std::max(ui.ActionPlateTop + 1,
@@ -105,8 +113,11 @@ void mainMapActionColumn(Game& g) {
     ui.FooterY = ui.ActionPlateBottom + 16;
 }
 
-bool planPanelUnderOrdersReport(const Game& g) {
-    return g.UIController.ReaderKind == 7 && g.UIController.MainMapActions;
+bool planPanelUnderSidePage(const Game& g) {
+    const int kind = g.UIController.ReaderKind;
+    return (kind == kReaderOrdersReport || kind == kReaderInGameMenu ||
+            kind == kReaderReleaseConfirm) &&
+           g.UIController.MainMapActions;
 }
 
 bool mainMapActionCommand(std::string_view command) {
@@ -116,7 +127,7 @@ bool mainMapActionCommand(std::string_view command) {
 
 void planYourTurnDraw(const GuiFrame& f) {
     const GuiFrameValues& v = f.v;
-    if (planPanelUnderOrdersReport(f.g)) return;
+    if (planPanelUnderSidePage(f.g)) return;
     // On the action plate the heading stands in the plate's top band, clear of the column.
     PanelLines lines = v.ActionPlateShown ? PanelLines(f, v.ActionPlateLeft, v.ActionPlateTop,
                                                        v.GUIWidth - v.ActionPlateLeft - 32)

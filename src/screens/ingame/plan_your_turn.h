@@ -14,8 +14,8 @@ void actionPlateStep(Game& g);
 void mainMapActionColumn(Game& g);
 void planYourTurnDraw(const GuiFrame& f);
 
-// The current orders report stands in the side panel's place: the plan panel's heading and its
-// action buttons lie under it and take no input (the report takes every tap), so they are
-// neither drawn nor offered to a scripted click while it shows.
-bool planPanelUnderOrdersReport(const Game& g);
+// The orders report, the in-game menu and its withdrawal dialog stand in the side panel's
+// place: the plan panel's heading and its action buttons lie under them and take no input (the
+// page takes every tap), so they are neither drawn nor offered to a scripted click meanwhile.
+bool planPanelUnderSidePage(const Game& g);
 bool mainMapActionCommand(std::string_view command);

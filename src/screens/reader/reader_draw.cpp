@@ -77,14 +77,19 @@ void drawTitle(const Pen& p) {
         start = std::max(start, ui.ReaderCloseX + ui.ReaderCloseWidth + 16);
     const double room =
         drawer ? ui.ReaderCloseX - 8 - start : ui.ReaderLeft + ui.ReaderWidth - 20 - start;
-    const double scale = drawer ? 0.75 : 1;
     scr_UIFont(p.g, p.d, 3);
+    const double top = ui.ReaderTop + (drawer ? 8 : 18);
+    // Large text must not reach down into the tabs or the round's paging buttons.
+    const bool tabs = (kind >= 1 && kind <= 5) || kind == 9 || kind == 10;
+    const double scale = std::min(
+        drawer ? 0.75 : 1.0,
+        tabs ? std::max(0.1, ui.ReaderTabsY - 2 - top) / std::max(1.0, p.d.textHeight("Mg")) : 1.0);
     std::string_view title = ui.ReaderTitle;
     size_t length = utf8Length(title);
     while (length > 1 && p.d.textWidth(title) * scale > room) title = utf8Prefix(title, --length);
     p.d.setColour(kWhite);
     p.d.setAlpha(1);
-    p.d.drawText(start, ui.ReaderTop + (drawer ? 8 : 18), title, scale, scale);
+    p.d.drawText(start, top, title, scale, scale);
 
     if (!drawer) return;
     // Step 10: the selected star, beside the title on a wide drawer, else under it.
@@ -99,8 +104,12 @@ void drawTitle(const Pen& p) {
         scr_DrawTextFitLine(p.d, x, ui.ReaderTop + 10, line,
                             std::max(1.0, ui.ReaderCloseX - 8 - x));
     } else {
-        scr_DrawTextFitLine(p.d, start, ui.ReaderTop + 8 + titleHeight + 2, line,
-                            std::max(1.0, ui.ReaderCloseX - 8 - start));
+        // Under the title, ending above the tabs.
+        const double y = ui.ReaderTop + 8 + titleHeight + 2;
+        const double k = std::min(
+            {1.0, std::max(1.0, ui.ReaderCloseX - 8 - start) / std::max(1.0, p.d.textWidth(line)),
+             std::max(0.1, ui.ReaderTabsY - 2 - y) / std::max(1.0, p.d.textHeight(line))});
+        p.d.drawText(start, y, line, k, k);
     }
 }
 

@@ -119,6 +119,9 @@ void readerMenuRows(obj_UIController& ui, int kind, const PanelRect& r) {
 }
 
 void readerCloseButton(obj_UIController& ui, int kind, const PanelRect& r) {
+    // "Resume Game [Esc]" is longer than any other close label: at its own width it would
+    // shrink past reading.
+    if (kind == 8) ui.ReaderCloseWidth = std::max(ui.ReaderCloseWidth, 160.0);
     if (kind == 5) {
         ui.ReaderCloseX = r.left + r.width - ui.ReaderCloseWidth - 10;
         ui.ReaderCloseY = r.top + 10;
