@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -252,7 +253,8 @@ TEST(LobbyLayout, AnOpenColourPickerKeepsOnlyTheRolesAndItsTwoButtons) {
     EXPECT_GE(t.find("ColorCancel"), 0);
     const obj_UIController& u = t.ui();
     EXPECT_DOUBLE_EQ(u.ColorSwatchX, 810);
-    EXPECT_DOUBLE_EQ(u.ColorSwatchY, std::min(36.0 + 326, 574.0 - 76));
+    // Below the role buttons, with room for the role's name: its own place lies on them.
+    EXPECT_DOUBLE_EQ(u.ColorSwatchY, 373.0 + 30 + 30);
     EXPECT_DOUBLE_EQ(u.ColorSwatchWidth, (454.0 - 16) / 9);
     EXPECT_DOUBLE_EQ(u.ColorPreviewX, 802 + 454 * 0.5);
 }
@@ -500,6 +502,74 @@ TEST(ColourMenu, ATapOnASwatchChoosesItAndOtherButtonsAreIgnored) {
     (void)t.inputFrame();
     EXPECT_EQ(t.c().ColorChoiceRole, 2);
     EXPECT_EQ(t.c().ColorChoiceAR[1], 6);
+}
+
+// At every window size and menu size: the strip and the role's name above it lie on no button,
+// and a tap on a swatch's lower half chooses the swatch without switching the role.
+TEST(ColourMenu, TheSwatchStripStandsClearOfEveryButtonAndATapAnywhereOnItChooses) {
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{1280, 720}, {1024, 768}, {1920, 1080}}) {
+        for (int menu : {1, 2}) {
+            const std::string at =
+                std::to_string(w) + "x" + std::to_string(h) + " menu " + std::to_string(menu);
+            LobbyGame t(w, h);
+            t.ui().MenuSize = menu;
+            t.hostSeat();
+            scr_ClientCommand(t.g, "OpenColorSelect", 1);
+            t.layout();
+            const obj_UIController& u = t.ui();
+            const double left = u.ColorSwatchX, right = left + 9 * u.ColorSwatchWidth;
+            const double top = u.ColorSwatchY - 22, bottom = u.ColorSwatchY + 26;
+            for (size_t i = 0; i < u.ButtonCommandAR.size(); ++i) {
+                const double bx = u.ButtonXAR[i], by = u.ButtonYAR[i];
+                if (u.ButtonWidthAR[i] <= 0) continue;
+                const bool apart = bx >= right || bx + u.ButtonWidthAR[i] <= left || by >= bottom ||
+                                   by + u.ButtonHeight <= top;
+                EXPECT_TRUE(apart) << at << ": " << u.ButtonLabelAR[i];
+            }
+            // The strip still ends above the detail band.
+            EXPECT_LE(bottom, u.LobbyDetailY - 8) << at;
+            ScriptedInput& in = t.t->platform.input_;
+            // The pointer is in window pixels; the layout in GUI units.
+            const double px = double(w) / u.GUIWidth;
+            in.click((left + 4.5 * u.ColorSwatchWidth) * px, (u.ColorSwatchY + 24) * px);
+            (void)t.inputFrame();
+            EXPECT_EQ(t.c().ColorChoiceAR[1], 4) << at;
+            EXPECT_EQ(t.c().ColorChoiceRole, 1) << at;
+        }
+    }
+}
+
+// The ship's dark box takes in the whole race picture, so no emblem is left cut in two.
+TEST(ColourMenu, TheShipsBoxCoversTheRacePictureWhole) {
+    LobbyGame t;
+    t.hostSeat();
+    scr_ClientCommand(t.g, "OpenColorSelect", 0);
+    t.layout();
+    t.frame();
+    double px = 0, py = 0, sx = 0, sy = 0;
+    const std::vector<std::string> picture = t.lines("sprite spr_RaceLobbyPreview ");
+    ASSERT_EQ(picture.size(), 1u);
+    ASSERT_EQ(
+        std::sscanf(picture[0].c_str(), "sprite spr_RaceLobbyPreview f%*d at %lf,%lf s%lf,%lf", &px,
+                    &py, &sx, &sy),
+        4);
+    const std::vector<std::string> boxes = t.lines("fill ");
+    double l = 0, tp = 0, r = 0, b = 0;
+    bool found = false;
+    for (const std::string& line : boxes) {
+        if (line.find("#000000 a0.86") == std::string::npos) continue;
+        found = std::sscanf(line.c_str(), "fill %lf,%lf %lf,%lf", &l, &tp, &r, &b) == 4;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_LE(l, px);
+    EXPECT_LE(tp, py);
+    EXPECT_GE(r, px + 400 * sx - 0.01);
+    EXPECT_GE(b, py + 220 * sy - 0.01);
+    // Still inside the identity area: the right column less 24 units, above the role buttons.
+    const obj_UIController& u = t.ui();
+    EXPECT_GE(l, u.LobbyRightX + 24 - 0.01);
+    EXPECT_LE(r, u.LobbyRightX + u.LobbyRightWidth - 24 + 0.01);
+    EXPECT_LE(b, u.LobbyColorButtonY - 6 + 0.01);
 }
 
 TEST(ColourMenu, TheOpenMenuDrawsNineSwatchesWithTheChoiceOutlined) {

@@ -16,6 +16,8 @@ namespace {
 constexpr double kCodeTime = 101, kCodeNPCs = 102, kCodeVisibility = 103, kCodeSize = 104;
 constexpr double kCodeWaitDays = 105, kCodeSoloOrShort = 106, kCodeAutoStart = 107;
 constexpr double kCodeAutoMin = 109;
+// The colour menu's role name stands 22 units above its swatch strip, with a small gap.
+constexpr double kSwatchLabelSpace = 30;
 
 void add(Game& g, std::string command, std::string label, double value = 0) {
     uiButtonAdd(g.UIController, std::move(command), std::move(label), value, 0, 0, 0);
@@ -278,6 +280,14 @@ void inlineLobbyPlacementStep(Game& g) {
         std::min(ui.LobbyRaceY - 4 + (ui.LobbyRightWidth - 48) * 0.5 + 12,
                  ui.LobbyDetailY - ui.ButtonHeight - 52 -
                      std::max(64.0, std::min(110.0, (ui.LobbyDetailY - ui.LobbyRaceY) * 0.24)));
+    // The strip and the role's name above it stand clear below the role buttons: at most
+    // sizes the strip's own place lies on the buttons, and a tap there would switch roles.
+    // Large menus grow the lobby's buttons to 42 units after this step.
+    const double buttonHeight =
+        ui.MenuSize == 2 ? std::max(42.0, ui.ButtonHeight) : ui.ButtonHeight;
+    if (g.ClientController.ColorSelectOpen)
+        ui.ColorSwatchY =
+            std::max(ui.ColorSwatchY, ui.LobbyColorButtonY + buttonHeight + kSwatchLabelSpace);
 
     const size_t n = ui.ButtonCommandAR.size();
     int options = 0;
