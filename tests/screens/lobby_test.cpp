@@ -16,6 +16,7 @@
 #include "screens/lobby/colour_menu.h"
 #include "screens/lobby/lobby_layout.h"
 #include "screens/lobby/lobby_screen.h"
+#include "screens/reader/reader_geometry.h"
 #include "screens/rules/rule_texts.h"
 #include "screens_fixture.h"
 #include "ui/input_step.h"
@@ -373,6 +374,62 @@ TEST(LobbyScreen, TheFullLobbyDrawsItsHeadingsRowsAndEmblemsOfTheChosenRace) {
     // The race's art frame in the large box, the other strip's in the small one.
     EXPECT_FALSE(t.lines("sprite spr_RaceRepresentatives f3 ").empty());
     EXPECT_FALSE(t.lines("sprite spr_RaceCivilizations f3 ").empty());
+}
+
+// The title line keeps clear of the back corner, the "?" and the quick Menu at both layouts
+// and menu sizes: the host's lobby, the colour menu (Cancel) and a directory lobby (Back).
+TEST(LobbyScreen, TheTitleLineStandsClearOfTheCornerButtons) {
+    enum Kind { Host, Colours, Directory };
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{1280, 720}, {1024, 768}}) {
+        for (int menu : {1, 2}) {
+            for (Kind kind : {Host, Colours, Directory}) {
+                const std::string at = std::to_string(w) + "x" + std::to_string(h) + " menu " +
+                                       std::to_string(menu) + " kind " + std::to_string(kind);
+                LobbyGame t(w, h);
+                t.ui().MenuSize = menu;
+                if (kind == Directory) {
+                    obj_ServerController& s = t.s();
+                    s.NetworkMode = 2;
+                    s.DirectoryClientActive = s.DirectoryClientInLobby = true;
+                    s.DirectoryClientSnapshotReady = true;
+                    s.DirectoryClientLobbyName = "A long lobby name for the title line";
+                    s.DirectoryClientViewerSeat = 0;
+                    s.DirectoryClientRaceAR = {3};
+                } else {
+                    t.hostSeat();
+                    t.s().GalaxyName = "Vega";
+                }
+                if (kind == Colours) scr_ClientCommand(t.g, "OpenColorSelect", 0);
+                t.layout();
+                t.frame();
+                const std::string title = lobbyTitleLine(t.g);
+                const int line = t.position(title);
+                ASSERT_GE(line, 0) << at;
+                double x = 0, y = 0, sx = 0, sy = 0;
+                int size = 0;
+                const std::string& l = t.d.log[size_t(line)];
+                ASSERT_EQ(std::sscanf(l.c_str() + l.find("\" at ") + 5, "%lf,%lf s%lf,%lf", &x, &y,
+                                      &sx, &sy),
+                          4)
+                    << l;
+                ASSERT_EQ(std::sscanf(l.c_str() + l.find('@') + 1, "%d", &size), 1) << l;
+                // The recording back end's metrics: half the size per character, the size high.
+                const double right = x + double(title.size()) * size * 0.5 * sx;
+                const double bottom = y + size * sy;
+                const obj_UIController& u = t.ui();
+                for (size_t i = 0; i < u.ButtonCommandAR.size(); ++i) {
+                    if (u.ButtonWidthAR[i] <= 0) continue;
+                    const double bx = u.ButtonXAR[i], by = u.ButtonYAR[i];
+                    const bool apart = bx >= right || bx + u.ButtonWidthAR[i] <= x ||
+                                       by >= bottom || by + u.ButtonHeight <= y;
+                    EXPECT_TRUE(apart) << at << ": " << u.ButtonLabelAR[i];
+                }
+                const ReaderQuickRects q = readerQuickRectsFor(u);
+                EXPECT_TRUE(q.menuX >= right || q.menuY >= bottom || q.menuY + q.height <= y)
+                    << at << ": quick Menu";
+            }
+        }
+    }
 }
 
 TEST(LobbyScreen, ThePlainLobbyListsEverySeatWithItsReadyState) {
