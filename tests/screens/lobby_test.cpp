@@ -20,6 +20,7 @@
 #include "screens/rules/rule_texts.h"
 #include "screens_fixture.h"
 #include "ui/input_step.h"
+#include "ui/layout_grid.h"
 #include "ui/layout_pass.h"
 
 namespace {
@@ -125,7 +126,10 @@ TEST(LobbyLayout, TheFullLobbyAt1280x720PlacesItsColumnsPicturesAndControls) {
     // The 21 playable races, the test race left out, share the list's height.
     EXPECT_EQ(u.LobbyRaceRowCount, 21);
     EXPECT_EQ(u.LobbyRaceVisibleRows, 21);
-    EXPECT_DOUBLE_EQ(u.LobbyRaceRowHeight, (413.0 - 162) / 21);
+    // One column of 21 would shrink every name to fit: they run on into a second column.
+    EXPECT_EQ(u.LobbyRaceColumns, 2);
+    EXPECT_EQ(u.LobbyRaceRowsPerColumn, 11);
+    EXPECT_DOUBLE_EQ(u.LobbyRaceRowHeight, (413.0 - 162) / 11);
 
     // The host's controls: colour roles across the column, Ready half wide (the host also has a
     // start corner), the four live options across the top row.
@@ -363,10 +367,11 @@ TEST(LobbyScreen, TheFullLobbyDrawsItsHeadingsRowsAndEmblemsOfTheChosenRace) {
         return l.find("The Dorvani are") != std::string::npos;
     }));
     EXPECT_FALSE(t.drew("TST"));
-    // The chosen row's bar, across the name column, in its own green.
-    const double rowH = (413.0 - 162) / 21;
+    // The chosen row's bar, across its half of the name column, in its own green.
+    const double rowH = (413.0 - 162) / 11;
     const std::vector<std::string> bar =
-        t.lines("fill 24," + drawNum(162 + 3 * rowH) + " 261," + drawNum(162 + 4 * rowH));
+        t.lines("fill 24," + drawNum(162 + 3 * rowH) + " " + drawNum(24 + 237.0 / 2) + "," +
+                drawNum(162 + 4 * rowH));
     ASSERT_EQ(bar.size(), 1u);
     EXPECT_NE(bar[0].find("#1C694C"), std::string::npos);
     EXPECT_FALSE(t.lines("sprite spr_RaceMenuEmblems f6 ").empty());
@@ -656,6 +661,42 @@ TEST(LobbyInput, ATapOnARaceRowChoosesItsTableRow) {
     EXPECT_EQ(sent[0].value, 4);
     EXPECT_EQ(t.c().RaceChoiceIndex, 4);
     EXPECT_EQ(t.c().LobbyRaceID, 5);
+}
+
+// In two columns the names keep their font's size, so the text size changes them, and a tap
+// in the second column picks the row drawn there.
+TEST(LobbyLayout, TheRaceListRunsIntoTwoColumnsAtItsFontsSizeAndATapFindsTheRowDrawn) {
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{1280, 720}, {1024, 768}}) {
+        const std::string at = std::to_string(w) + "x" + std::to_string(h);
+        LobbyGame t(w, h);
+        t.hostSeat();
+        std::vector<std::string> fonts;
+        for (int step = 0; step < 3; ++step) {
+            t.layout();
+            t.frame();
+            const int line = t.position("Unity");
+            ASSERT_GE(line, 0) << at;
+            const std::string& l = t.d.log[size_t(line)];
+            EXPECT_NE(l.find(" s1,1 "), std::string::npos) << at << ": " << l;
+            fonts.push_back(l.substr(l.find('@')));
+            scr_ClientCommand(t.g, "TextSize");
+        }
+        // Medium, Large, then Small: three sizes.
+        EXPECT_NE(fonts[0], fonts[1]) << at;
+        EXPECT_NE(fonts[1], fonts[2]) << at;
+        EXPECT_NE(fonts[0], fonts[2]) << at;
+
+        const obj_UIController& u = t.ui();
+        ASSERT_EQ(u.LobbyRaceColumns, 2) << at;
+        const int row = u.LobbyRaceRowsPerColumn + 3;
+        const LobbyRaceCell cell = uiLobbyRaceCell(u, row);
+        EXPECT_GT(cell.x, u.LobbyRaceX) << at;
+        EXPECT_LE(cell.x + cell.width, u.LobbyRaceTextRight + 0.01) << at;
+        ScriptedInput& in = t.t->platform.input_;
+        in.click(cell.x + cell.width / 2, cell.y + cell.height / 2);
+        (void)t.inputFrame();
+        EXPECT_EQ(t.c().RaceChoiceIndex, u.LobbyRaceIndexAR[size_t(row)]) << at;
+    }
 }
 
 TEST(LobbyLayout, ADirectoryLobbysControlsTakeTheOptionRowTheExitsAndTheReadyPlace) {

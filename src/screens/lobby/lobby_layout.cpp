@@ -8,6 +8,7 @@
 #include "game.h"
 #include "host/device_pairing.h"
 #include "text/text.h"
+#include "ui/layout_grid.h"
 #include "ui/ui_controller.h"
 
 namespace {
@@ -126,7 +127,16 @@ void raceRows(Game& g) {
     const int rows = int(ui.LobbyRaceIndexAR.size());
     ui.LobbyRaceRowCount = ui.LobbyRaceVisibleRows = rows;
     ui.LobbyRaceFirstRow = 0;
-    ui.LobbyRaceRowHeight = (ui.LobbyRaceListBottom - ui.LobbyRaceY) / std::max(1, rows);
+    const double height = ui.LobbyRaceListBottom - ui.LobbyRaceY;
+    // Rows shorter than the names' line would shrink every name to fit (21 races in one column
+    // came out near 8 pixels): the list then runs on into a second column.
+    uiLayoutFont(g, 0);
+    Drawing* d = g.platform.drawing();
+    const double line = d != nullptr ? d->textHeight("M") : 0;
+    uiLayoutFont(g, 1);
+    ui.LobbyRaceColumns = rows > 1 && height / rows < line + 1 ? 2 : 1;
+    ui.LobbyRaceRowsPerColumn = std::max(1, (rows + ui.LobbyRaceColumns - 1) / ui.LobbyRaceColumns);
+    ui.LobbyRaceRowHeight = height / ui.LobbyRaceRowsPerColumn;
 }
 
 }  // namespace

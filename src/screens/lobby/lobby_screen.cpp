@@ -14,6 +14,7 @@
 #include "screens/rules/rule_texts.h"
 #include "text/text.h"
 #include "ui/faction_paint.h"
+#include "ui/layout_grid.h"
 #include "ui/plates.h"
 #include "ui/ui_art.h"
 #include "ui/ui_fonts.h"
@@ -152,18 +153,18 @@ void raceColumn(const GuiFrame& f) {
         if (at >= ui.LobbyRaceIndexAR.size()) break;
         const int index = ui.LobbyRaceIndexAR[at];
         if (index < 0 || size_t(index) >= c.RaceNameAR.size()) continue;
-        const double y = ui.LobbyRaceY + r * rowH;
+        const LobbyRaceCell cell = uiLobbyRaceCell(ui, r);
+        const double y = cell.y;
         const bool chosen = index == c.RaceChoiceIndex;
         if (chosen) {
             d.setColour(kHighlightBar);
-            d.fillRect(ui.LobbyRaceX, y, ui.LobbyRaceX + ui.LobbyRaceNameWidth, y + rowH);
+            d.fillRect(cell.x, y, cell.x + cell.width, y + rowH);
         }
         const std::string_view name = scr_Text(g, c.RaceNameAR[size_t(index)]);
         const double tw = std::max(1.0, d.textWidth(name));
-        const double s =
-            std::max(0.05, std::min({1.0, (rowH - 1) / line, (ui.LobbyRaceNameWidth - 14) / tw}));
+        const double s = std::max(0.05, std::min({1.0, (rowH - 1) / line, (cell.width - 14) / tw}));
         d.setColour(chosen ? kWhite : kRowText);
-        d.drawText(ui.LobbyRaceX + 8, y + (rowH - line * s) / 2, name, s, s);
+        d.drawText(cell.x + 8, y + (rowH - line * s) / 2, name, s, s);
     }
 
     if (!ui.LobbyRepresentativeVisible) return;
