@@ -236,11 +236,15 @@ void RecordingDrawing::drawText(double x, double y, std::string_view text, doubl
 }
 
 double RecordingDrawing::textWidth(std::string_view text) {
+    if (metrics)
+        return metrics(fontExists(font()) ? fontName(font()) : "default", guiScale(), text).width;
     size_t widest = 0;
     for (std::string_view l : lines(text)) widest = std::max(widest, l.size());
     return static_cast<double>(widest) * fontSize() * charWidth;
 }
 
 double RecordingDrawing::textHeight(std::string_view text) {
+    if (metrics)
+        return metrics(fontExists(font()) ? fontName(font()) : "default", guiScale(), text).height;
     return static_cast<double>(lines(text).size()) * fontSize();
 }

@@ -1,6 +1,7 @@
 // The test back end of drawing: every call recorded as one compact text line, fake font
 // metrics, and fonts or art that a test can declare missing.
 #pragma once
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,6 +63,13 @@ class RecordingDrawing : public Drawing {
     // Fake metrics: every character is size x charWidth wide, every line size high; the
     // fallback font has size 10.
     double charWidth = 0.5;
+    // Real metrics in place of the fake ones while set: the width and height in GUI units of
+    // the text in the font ("file@size", "default" for the fallback) at this GUI scale.
+    struct TextSize {
+        double width = 0, height = 0;
+    };
+    std::function<TextSize(const std::string& font, double guiScale, std::string_view text)>
+        metrics;
     int width = 1280;
     int height = 720;
     // Every createSurface fails (returns -1) while set.

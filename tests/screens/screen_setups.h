@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "accounts/text_entry_dialog.h"
+#include "client/client_command.h"
+#include "client/control_release.h"
 #include "screens_fixture.h"
 
 struct ScreenSetUp {
@@ -107,6 +109,21 @@ inline const std::vector<ScreenSetUp>& screenSetUps() {
          }},
         {"hosting a lobby", "Lobby", [](ScreensGame& t) { t.s().NetworkMode = 1; }},
         {"joined a lobby", "Lobby", [](ScreensGame& t) { t.s().NetworkMode = 2; }},
+        // The host on seat 1 of a new galaxy, choosing its colours.
+        {"colour menu", "Lobby",
+         [](ScreensGame& t) {
+             t.ui().TutorialsEnabled = false;
+             t.s().NetworkMode = 1;
+             t.s().HostModeChoice = 1;
+             t.s().HostPlayerSlot = 0;
+             t.s().ConnectedAR[0] = true;
+             t.s().PlayerNameAR[0] = "Ann";
+             t.s().RosterPlayerCount = 1;
+             t.c().LocalPlayerID = 1;
+             t.seat(0, "Ann");
+             scr_ClientCommand(t.g, "OpenColorSelect", 0);
+         },
+         "colour menu"},
         {"build fleet", "BuildFleet",
          [](ScreensGame& t) {
              t.inPlay();
@@ -150,6 +167,26 @@ inline const std::vector<ScreenSetUp>& screenSetUps() {
              t.c().SessionPhase = 1;
          }},
         {"plan your turn", "PlanYourTurn", [](ScreensGame& t) { t.inPlay(); }},
+        // The reader's pages over the plan: the in-game menu, the withdrawal it offers and the
+        // orders report.
+        {"in-game menu", "PlanYourTurn",
+         [](ScreensGame& t) {
+             t.inPlay();
+             readerOpen(t.ui(), kReaderInGameMenu);
+         },
+         "reader panel"},
+        {"withdraw control", "PlanYourTurn",
+         [](ScreensGame& t) {
+             t.inPlay();
+             scr_ClientCommand(t.g, "WithdrawControl");
+         },
+         "reader panel"},
+        {"orders report", "PlanYourTurn",
+         [](ScreensGame& t) {
+             t.inPlay();
+             scr_ClientCommand(t.g, "OpenOrdersReport");
+         },
+         "reader panel"},
     };
     return cases;
 }

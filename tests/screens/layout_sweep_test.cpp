@@ -1,0 +1,544 @@
+// The layout check: every screen state set-up at every window size, both menu sizes and every
+// text size, through the real layout pass and one recorded frame whose text is measured with
+// the real fonts at the window's pixel size.
+#ifdef QV_HAVE_SDL
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/sdl_drawing.h"
+#include "screen_setups.h"
+#include "screens_fixture.h"
+#include "ui/layout_pass.h"
+#include "ui/ui_fonts.h"
+#include "ui/ui_startup.h"
+
+namespace {
+
+// Hits the screens still have, as "kind | set-up | subject". The list only ever shrinks: a hit
+// not listed fails, and so does a listed one that no longer occurs.
+const std::set<std::string> kKnownHits = {
+    "button hidden | in-game menu | Combat [C]",
+    "button hidden | in-game menu | Log [L]",
+    "button hidden | in-game menu | Move [M]",
+    "button hidden | in-game menu | Orders [O]",
+    "button hidden | in-game menu | Purchase [P]",
+    "button hidden | in-game menu | Submit Orders [Enter]",
+    "button hidden | withdraw control | Combat [C]",
+    "button hidden | withdraw control | Log [L]",
+    "button hidden | withdraw control | Move [M]",
+    "button hidden | withdraw control | Orders [O]",
+    "button hidden | withdraw control | Purchase [P]",
+    "button hidden | withdraw control | Submit Orders [Enter]",
+    "buttons overlap | withdraw control | Submit Orders [Enter] / Withdraw control",
+    "label past button | colour menu | Main color",
+    "small text | campaign chooser | Next [Down]",
+    "small text | campaign chooser | Previous [Up]",
+    "small text | colour menu | Acquisition Combine",
+    "small text | colour menu | Arclith",
+    "small text | colour menu | Bastari",
+    "small text | colour menu | Dorvani",
+    "small text | colour menu | Duskreavers",
+    "small text | colour menu | Gorvak",
+    "small text | colour menu | Ironbound",
+    "small text | colour menu | Noxari",
+    "small text | colour menu | Orath",
+    "small text | colour menu | Praetori",
+    "small text | colour menu | Shyven",
+    "small text | colour menu | Solari",
+    "small text | colour menu | Stonebound League",
+    "small text | colour menu | Tarrakai",
+    "small text | colour menu | Unity",
+    "small text | colour menu | Unseen Accord",
+    "small text | colour menu | Vaelis",
+    "small text | colour menu | Vaskren",
+    "small text | colour menu | Veilborn",
+    "small text | colour menu | Watchlight Coalition",
+    "small text | colour menu | Wraithkin",
+    "small text | directory lobby | Acquisition Combine",
+    "small text | directory lobby | Arclith",
+    "small text | directory lobby | Bastari",
+    "small text | directory lobby | Dorvani",
+    "small text | directory lobby | Duskreavers",
+    "small text | directory lobby | Gorvak",
+    "small text | directory lobby | Ironbound",
+    "small text | directory lobby | Noxari",
+    "small text | directory lobby | Orath",
+    "small text | directory lobby | Praetori",
+    "small text | directory lobby | Shyven",
+    "small text | directory lobby | Solari",
+    "small text | directory lobby | Stonebound League",
+    "small text | directory lobby | Tarrakai",
+    "small text | directory lobby | The Bastari are broad, slow-spoken reptiles w...",
+    "small text | directory lobby | Unity",
+    "small text | directory lobby | Unseen Accord",
+    "small text | directory lobby | Vaelis",
+    "small text | directory lobby | Vaskren",
+    "small text | directory lobby | Veilborn",
+    "small text | directory lobby | Watchlight Coalition",
+    "small text | directory lobby | Wraithkin",
+    "small text | in-game menu | Resume Game [Esc]",
+    "small text | plan your turn | Select one of your stars to begin",
+    "small text | prompt | !@?",
+    "small text | prompt | 0",
+    "small text | prompt | 2",
+    "small text | prompt | 3",
+    "small text | prompt | 4",
+    "small text | prompt | 5",
+    "small text | prompt | 6",
+    "small text | prompt | 8",
+    "small text | prompt | 9",
+    "small text | prompt | @",
+    "small text | prompt | A",
+    "small text | prompt | B",
+    "small text | prompt | C",
+    "small text | prompt | D",
+    "small text | prompt | E",
+    "small text | prompt | F",
+    "small text | prompt | G",
+    "small text | prompt | H",
+    "small text | prompt | J",
+    "small text | prompt | K",
+    "small text | prompt | L",
+    "small text | prompt | M",
+    "small text | prompt | N",
+    "small text | prompt | O",
+    "small text | prompt | P",
+    "small text | prompt | Q",
+    "small text | prompt | R",
+    "small text | prompt | S",
+    "small text | prompt | Space",
+    "small text | prompt | U",
+    "small text | prompt | V",
+    "small text | prompt | W",
+    "small text | prompt | X",
+    "small text | prompt | Y",
+    "small text | prompt | Z",
+    "small text | prompt | a/A",
+    "small text | sign-in over the prompt | !@?",
+    "small text | sign-in over the prompt | 0",
+    "small text | sign-in over the prompt | 2",
+    "small text | sign-in over the prompt | 3",
+    "small text | sign-in over the prompt | 4",
+    "small text | sign-in over the prompt | 5",
+    "small text | sign-in over the prompt | 6",
+    "small text | sign-in over the prompt | 8",
+    "small text | sign-in over the prompt | 9",
+    "small text | sign-in over the prompt | @",
+    "small text | sign-in over the prompt | A",
+    "small text | sign-in over the prompt | B",
+    "small text | sign-in over the prompt | C",
+    "small text | sign-in over the prompt | D",
+    "small text | sign-in over the prompt | E",
+    "small text | sign-in over the prompt | F",
+    "small text | sign-in over the prompt | G",
+    "small text | sign-in over the prompt | H",
+    "small text | sign-in over the prompt | J",
+    "small text | sign-in over the prompt | K",
+    "small text | sign-in over the prompt | L",
+    "small text | sign-in over the prompt | M",
+    "small text | sign-in over the prompt | N",
+    "small text | sign-in over the prompt | O",
+    "small text | sign-in over the prompt | P",
+    "small text | sign-in over the prompt | Q",
+    "small text | sign-in over the prompt | R",
+    "small text | sign-in over the prompt | S",
+    "small text | sign-in over the prompt | Space",
+    "small text | sign-in over the prompt | U",
+    "small text | sign-in over the prompt | V",
+    "small text | sign-in over the prompt | W",
+    "small text | sign-in over the prompt | X",
+    "small text | sign-in over the prompt | Y",
+    "small text | sign-in over the prompt | Z",
+    "small text | sign-in over the prompt | a/A",
+    "small text | test scenarios | Low Profile border - 3x3 [1]",
+    "small text | test scenarios | Standard sandbox - 5x5 [2]",
+    "small text | test scenarios | Territory conquest - 10x10 [3]",
+    "small text | test tools | UNSAFE UPnP Internet Host Test",
+    "text past window | purchase drawer | PURCHASE",
+    "text past window | purchase drawer | Ships",
+    "text under button | colour menu | \"GAME LOBBY / Opponent names and human/NPC sta...\" / "
+    "Cancel [Esc]",
+    "text under button | diagnostics | \"Build: 30\" / Check hosting port",
+    "text under button | diagnostics | \"Build: 30\" / Refresh LAN address",
+    "text under button | diagnostics | \"Detected LAN address: \" / Check hosting port",
+    "text under button | diagnostics | \"Hosting port: not checked\" / Check hosting port",
+    "text under button | diagnostics | \"Hosting port: not checked\" / Refresh LAN address",
+    "text under button | diagnostics | \"Last host: game.quorvane.example:6510\" / Refresh LAN "
+    "address",
+    "text under button | diagnostics | \"outside your network can reach it.\" / Check hosting port",
+    "text under button | diagnostics | \"players outside your network can\" / Check hosting port",
+    "text under button | diagnostics | \"reach it.\" / Check hosting port",
+    "text under button | diagnostics | \"your network can reach it.\" / Check hosting port",
+    "text under button | directory lobby synchronizing | \"CONNECTING game.quorvane.example:6510 / "
+    "Build 30\" / Menu",
+    "text under button | directory lobby | \"GAME LOBBY /  / 0 ready of 0\" / Back [Esc]",
+    "text under button | large sign-in | \"KESWYN ACCOUNT\" / Username",
+    "text under button | purchase drawer | \"Star -\" / Ships",
+    "text under button | seatless host's turn log | \"Choose Host, Join, or Test.\" / Close [Esc]",
+    "text under button | seatless host's turn log | \"Choose Host, Join, or Test.\" / Older round "
+    "[Left]",
+    "text under button | seatless host's turn log | \"Complete order log - Round 0\" / Older round "
+    "[Left]",
+    "text under button | seatless host's turn log | \"LOCAL HOST / Build 30\" / Close [Esc]",
+    "text under button | seatless host's turn log | \"ROUND 0\" / Close [Esc]",
+    "text under button | sign-in over the prompt | \"KESWYN ACCOUNT\" / Username",
+    "text under button | test scenarios | \"Choose a fresh test. The current campaign, dr...\" / "
+    "Low Profile border - 3x3 [1]",
+    "text under button | test scenarios | \"Choose a fresh test. The current campaign, dr...\" / "
+    "Standard sandbox - 5x5 [2]",
+    "text under button | test scenarios | \"Choose a fresh test. The current campaign, draft\" / "
+    "Low Profile border - 3x3 [1]",
+    "text under button | test scenarios | \"Choose a fresh test. The current campaign, draft\" / "
+    "Standard sandbox - 5x5 [2]",
+    "text under button | test scenarios | \"Choose a fresh test. The current campaign,\" / Low "
+    "Profile border - 3x3 [1]",
+    "text under button | test scenarios | \"Choose a fresh test. The current campaign,\" / "
+    "Standard sandbox - 5x5 [2]",
+    "text under button | test scenarios | \"Choose a fresh test. The current\" / Low Profile "
+    "border - 3x3 [1]",
+    "text under button | test scenarios | \"Choose a fresh test. The current\" / Standard sandbox "
+    "- 5x5 [2]",
+    "text under button | test scenarios | \"Choose a fresh test. The current\" / Territory "
+    "conquest - 10x10 [3]",
+    "text under button | test scenarios | \"Choose a fresh test. The\" / Low Profile border - 3x3 "
+    "[1]",
+    "text under button | test scenarios | \"Choose a fresh test. The\" / Standard sandbox - 5x5 "
+    "[2]",
+    "text under button | test scenarios | \"Choose a fresh test. The\" / Territory conquest - "
+    "10x10 [3]",
+    "text under button | test scenarios | \"and audit files will be preserved.\" / Low Profile "
+    "border - 3x3 [1]",
+    "text under button | test scenarios | \"and audit files will be preserved.\" / Standard "
+    "sandbox - 5x5 [2]",
+    "text under button | test scenarios | \"and audit files will be preserved.\" / Territory "
+    "conquest - 10x10 [3]",
+    "text under button | test scenarios | \"and audit files will be\" / Territory conquest - 10x10 "
+    "[3]",
+    "text under button | test scenarios | \"audit files will be preserved.\" / Territory conquest "
+    "- 10x10 [3]",
+    "text under button | test scenarios | \"campaign, draft orders and\" / Territory conquest - "
+    "10x10 [3]",
+    "text under button | test scenarios | \"current campaign, draft orders\" / Territory conquest "
+    "- 10x10 [3]",
+    "text under button | test scenarios | \"current campaign, draft\" / Territory conquest - 10x10 "
+    "[3]",
+    "text under button | test scenarios | \"draft orders and audit files will be preserved.\" / "
+    "Low Profile border - 3x3 [1]",
+    "text under button | test scenarios | \"draft orders and audit files will be preserved.\" / "
+    "Standard sandbox - 5x5 [2]",
+    "text under button | test scenarios | \"orders and audit files will be preserved.\" / Low "
+    "Profile border - 3x3 [1]",
+    "text under button | test scenarios | \"orders and audit files will be preserved.\" / Standard "
+    "sandbox - 5x5 [2]",
+    "text under button | test scenarios | \"orders and audit files will be\" / Territory conquest "
+    "- 10x10 [3]",
+    "text under button | test scenarios | \"orders and audit files will\" / Territory conquest - "
+    "10x10 [3]",
+    "text under button | test tools | \"checks, so use them only with people\" / Account Login "
+    "Preview",
+    "text under button | test tools | \"checks, so use them only with\" / Account Login Preview",
+    "text under button | test tools | \"people you trust.\" / Account Login Preview",
+    "text under button | test tools | \"so use them only with people you\" / Account Login Preview",
+    "text under button | test tools | \"them only with people you trust.\" / Account Login Preview",
+    "text under button | test tools | \"trust.\" / Account Login Preview",
+    "text under button | test tools | \"you trust.\" / Account Login Preview",
+    "text under button | turn log without results | \"Ann [offline]  \" / Close [Esc]",
+    "text under button | turn log without results | \"Choose Host, Join, or Test.\" / Close [Esc]",
+    "text under button | turn log without results | \"Choose Host, Join, or Test.\" / Older round "
+    "[Left]",
+    "text under button | turn log without results | \"Complete order log - Round 0\" / Older round "
+    "[Left]",
+    "text under button | turn log without results | \"LOCAL HOST / Build 30 / Ann / Era 1\" / "
+    "Close [Esc]",
+    "text under button | turn log without results | \"ROUND 0\" / Close [Esc]",
+    "text under button | turn log | \"Ann [offline]  \" / Close [Esc]",
+    "text under button | turn log | \"Choose Host, Join, or Test.\" / Close [Esc]",
+    "text under button | turn log | \"Choose Host, Join, or Test.\" / Older round [Left]",
+    "text under button | turn log | \"Complete order log - Round 0\" / Older round [Left]",
+    "text under button | turn log | \"LOCAL HOST / Build 30 / Ann / Era 1\" / Close [Esc]",
+    "text under button | turn log | \"ROUND 0\" / Close [Esc]",
+    "text under button | withdraw control | \"An NPC will permanently take over your factio...\" / "
+    "Combat [C]",
+    "text under button | withdraw control | \"Withdraw control\" / Submit Orders [Enter]",
+    "text under button | withdraw control | \"You cannot resume control. If no humans remai...\" / "
+    "Purchase [P]",
+};
+
+struct Box {
+    double l = 0, t = 0, r = 0, b = 0;
+    double cx() const { return (l + r) / 2; }
+    double cy() const { return (t + b) / 2; }
+};
+
+// Overlapping by more than `slack` on both axes.
+bool overlaps(const Box& a, const Box& b, double slack) {
+    return std::min(a.r, b.r) - std::max(a.l, b.l) > slack &&
+           std::min(a.b, b.b) - std::max(a.t, b.t) > slack;
+}
+bool inside(const Box& in, const Box& out, double slack) {
+    return in.l >= out.l - slack && in.r <= out.r + slack && in.t >= out.t - slack &&
+           in.b <= out.b + slack;
+}
+bool holds(const Box& b, double x, double y) {
+    return x >= b.l && x <= b.r && y >= b.t && y <= b.b;
+}
+
+// The fonts as the window opens them: from the assets, at the GUI scale's pixel size.
+RecordingDrawing::TextSize realMetrics(const std::string& font, double scale,
+                                       std::string_view text) {
+    static std::unique_ptr<SdlDrawing> sdl =
+        makeOffscreenSdlDrawing(64, 64, QV_SOURCE_DIR "/assets", false);
+    static std::map<std::string, int> fonts;
+    if (!sdl) return {};
+    int id = -1;
+    if (font != "default") {
+        auto it = fonts.find(font);
+        if (it == fonts.end()) {
+            const size_t at = font.rfind('@');
+            it = fonts
+                     .emplace(font,
+                              sdl->loadFont(font.substr(0, at), std::atoi(font.c_str() + at + 1)))
+                     .first;
+        }
+        id = it->second;
+    }
+    sdl->setGuiScale(scale);
+    sdl->setFont(id);
+    return {sdl->textWidth(text), sdl->textHeight(text)};
+}
+
+struct Piece {
+    enum Kind { Text, Cover } kind = Text;
+    Box box;
+    std::string text;
+    // Text: its letters' size in window pixels.
+    double pixels = 0;
+};
+
+// The frame's log as boxes in GUI units: texts, and the opaque fills and plates that cover
+// what lies under them. Whatever goes into a surface is left out (it is drawn elsewhere).
+std::vector<Piece> pieces(const std::vector<std::string>& log, double scale) {
+    std::vector<Piece> out;
+    bool view = false;
+    double vl = 0, vt = 0, vs = 1;
+    bool window = true;
+    auto gx = [&](double x) { return view ? (x - vl) / vs : x; };
+    auto gy = [&](double y) { return view ? (y - vt) / vs : y; };
+    for (const std::string& l : log) {
+        if (l.rfind("view off", 0) == 0) {
+            view = false;
+        } else if (l.rfind("view ", 0) == 0) {
+            view = std::sscanf(l.c_str(), "view %lf,%lf s%lf", &vl, &vt, &vs) == 3 && vs > 0;
+        } else if (l.rfind("target ", 0) == 0) {
+            window = l == "target -1";
+        } else if (!window) {
+            continue;
+        } else if (l.rfind("text \"", 0) == 0) {
+            const size_t end = l.rfind("\" at ");
+            std::string text;
+            for (size_t i = 6; i < end; ++i) {
+                if (l[i] == '\\' && i + 1 < end && l[i + 1] == 'n') {
+                    text += '\n';
+                    ++i;
+                } else {
+                    text += l[i];
+                }
+            }
+            double x = 0, y = 0, sx = 1, sy = 1, a = 1;
+            char font[256] = {}, align[64] = {}, colour[16] = {};
+            if (std::sscanf(l.c_str() + end + 1, " at %lf,%lf s%lf,%lf %255s %63s %15s a%lf", &x,
+                            &y, &sx, &sy, font, align, colour, &a) != 8)
+                continue;
+            if (!(a > 0.05) || text.find_first_not_of(" \n") == std::string::npos) continue;
+            const RecordingDrawing::TextSize m = realMetrics(font, scale, text);
+            const double k = view ? 1 / vs : 1;
+            const double w = m.width * std::abs(sx) * k, h = m.height * std::abs(sy) * k;
+            const std::string a2 = align;
+            double left = gx(x), top = gy(y);
+            if (a2.rfind("center", 0) == 0) left -= w / 2;
+            if (a2.rfind("right", 0) == 0) left -= w;
+            if (a2.find(",middle") != std::string::npos) top -= h / 2;
+            if (a2.find(",bottom") != std::string::npos) top -= h;
+            const std::string f = font;
+            const double size = f == "default" ? 10 : std::atof(f.c_str() + f.rfind('@') + 1);
+            out.push_back({Piece::Text,
+                           {left, top, left + w, top + h},
+                           text,
+                           size * std::abs(sy) * k * scale});
+        } else if (l.rfind("fill ", 0) == 0) {
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0, a = 0;
+            char colour[16] = {};
+            if (std::sscanf(l.c_str(), "fill %lf,%lf %lf,%lf %15s a%lf", &x1, &y1, &x2, &y2, colour,
+                            &a) == 6 &&
+                a >= 0.5)
+                out.push_back({Piece::Cover, {gx(x1), gy(y1), gx(x2), gy(y2)}, "", 0});
+        } else if (l.rfind("part ", 0) == 0) {
+            const size_t to = l.find(" to ");
+            double x = 0, y = 0, w = 0, h = 0, a = 0;
+            char tint[16] = {};
+            if (to == std::string::npos ||
+                std::sscanf(l.c_str() + to, " to %lf,%lf %lfx%lf %15s a%lf", &x, &y, &w, &h, tint,
+                            &a) != 6 ||
+                !(a >= 0.5))
+                continue;
+            // The slices of one plate or skin, drawn one after another, are one piece.
+            const std::string art = l.substr(5, l.find(' ', 5) - 5);
+            const Box box{gx(x), gy(y), gx(x + w), gy(y + h)};
+            if (!out.empty() && out.back().kind == Piece::Cover && out.back().text == art) {
+                Box& u = out.back().box;
+                u = {std::min(u.l, box.l), std::min(u.t, box.t), std::max(u.r, box.r),
+                     std::max(u.b, box.b)};
+            } else {
+                out.push_back({Piece::Cover, box, art, 0});
+            }
+        }
+    }
+    return out;
+}
+
+std::string shortText(const std::string& s) {
+    std::string out;
+    for (char c : s) out += c == '\n' ? '#' : c;
+    return out.size() > 48 ? out.substr(0, 45) + "..." : out;
+}
+
+Box boxOf(const VisibleButton& b) {
+    return {b.x, b.y, b.x + b.width, b.y + b.height};
+}
+
+struct Sweep {
+    // Key -> the cases it was seen in.
+    std::map<std::string, int> hits;
+    int cases = 0;
+    void hit(const std::string& kind, const std::string& setUp, const std::string& subject) {
+        seen.insert(kind + " | " + setUp + " | " + subject);
+    }
+    std::set<std::string> seen;
+};
+
+// One case: the hits of the frame the set-up lays out and draws.
+void check(Sweep& s, const ScreenSetUp& c, int w, int h, int menu, int textSize) {
+    ScreensGame t;
+    t.d.width = w;
+    t.d.height = h;
+    t.d.metrics = realMetrics;
+    t.ui().MenuSize = menu;
+    t.ui().TextSize = textSize;
+    scr_UIFontSetTextSize(t.g, textSize);
+    c.setUp(t);
+    scr_UpdateLayout(t.g);
+    scr_UpdateLayout(t.g);
+    t.frame();
+    const double scale = t.d.guiScale();
+    const double gw = t.ui().GUIWidth, gh = t.ui().GUIHeight;
+    const std::vector<Piece> drawn = pieces(t.d.log, scale);
+    std::vector<VisibleButton> buttons;
+    uiVisibleButtons(t.g, 1, buttons);
+
+    s.seen.clear();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        for (size_t j = i + 1; j < buttons.size(); ++j)
+            if (overlaps(boxOf(buttons[i]), boxOf(buttons[j]), 0.5))
+                s.hit("buttons overlap", c.name, buttons[i].label + " / " + buttons[j].label);
+
+    for (const VisibleButton& b : buttons) {
+        const Box box = boxOf(b);
+        // Where the button was drawn: its label's text inside its box.
+        size_t at = drawn.size();
+        for (size_t i = 0; i < drawn.size() && at == drawn.size(); ++i)
+            if (drawn[i].kind == Piece::Text && holds(box, drawn[i].box.cx(), drawn[i].box.cy()) &&
+                (drawn[i].text == b.label || b.label.empty()))
+                at = i;
+        if (at == drawn.size()) {
+            s.hit("button hidden", c.name, b.label + " (not drawn)");
+            continue;
+        }
+        for (size_t i = at + 1; i < drawn.size(); ++i)
+            if (drawn[i].kind == Piece::Cover && holds(drawn[i].box, box.cx(), box.cy()) &&
+                !inside(drawn[i].box, box, 1)) {
+                s.hit("button hidden", c.name, b.label);
+                break;
+            }
+    }
+
+    const Box windowBox{0, 0, gw, gh};
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const Piece& p = drawn[i];
+        if (p.kind != Piece::Text || !overlaps(p.box, windowBox, 0)) continue;
+        const std::string text = shortText(p.text);
+        if (!inside(p.box, windowBox, 1)) s.hit("text past window", c.name, text);
+        // Its panel: the smallest piece drawn before it under its first letter that is more
+        // than a strip behind one line.
+        const Box* panel = nullptr;
+        const double lineHeight =
+            (p.box.b - p.box.t) / double(1 + std::count(p.text.begin(), p.text.end(), '\n'));
+        for (size_t j = 0; j < i; ++j) {
+            const Box& q = drawn[j].box;
+            if (drawn[j].kind != Piece::Cover || !holds(q, p.box.l + 1, p.box.t + lineHeight / 2) ||
+                q.b - q.t < 2 * lineHeight || q.r - q.l < 4 * lineHeight)
+                continue;
+            if (panel == nullptr ||
+                (q.r - q.l) * (q.b - q.t) < (panel->r - panel->l) * (panel->b - panel->t))
+                panel = &q;
+        }
+        // A button's own texts are held to its box below.
+        const bool onButton = std::any_of(
+            buttons.begin(), buttons.end(),
+            [&](const VisibleButton& b) { return holds(boxOf(b), p.box.cx(), p.box.cy()); });
+        if (panel != nullptr && !onButton && !inside(p.box, *panel, 1))
+            s.hit("text past panel", c.name, text);
+        if (w != 1024 && p.pixels < 10.95) s.hit("small text", c.name, text);
+        for (const VisibleButton& b : buttons) {
+            const Box box = boxOf(b);
+            if (!overlaps(p.box, box, 1) || inside(p.box, box, 1.5)) continue;
+            if (p.text == b.label)
+                s.hit("label past button", c.name, text);
+            else
+                s.hit("text under button", c.name, "\"" + text + "\" / " + b.label);
+        }
+    }
+    for (const std::string& k : s.seen) ++s.hits[k];
+    ++s.cases;
+}
+
+TEST(LayoutSweep, EveryScreenIsClearAtEveryWindowMenuAndTextSize) {
+    if (!makeOffscreenSdlDrawing(64, 64, QV_SOURCE_DIR "/assets", false))
+        GTEST_SKIP() << "no SDL renderer";
+    const std::pair<int, int> windows[] = {{1024, 768}, {1280, 720},  {1366, 768},
+                                           {1600, 900}, {1920, 1080}, {2560, 1440}};
+    Sweep s;
+    for (const ScreenSetUp& c : screenSetUps())
+        for (const auto& [w, h] : windows)
+            for (int menu : {1, 2})
+                for (int text : {0, 1, 2}) check(s, c, w, h, menu, text);
+
+    std::map<std::string, int> byKind, byScreen;
+    for (const auto& [key, n] : s.hits) {
+        byKind[key.substr(0, key.find(" | "))] += n;
+        const size_t a = key.find(" | ") + 3;
+        byScreen[key.substr(a, key.find(" | ", a) - a)] += n;
+    }
+    if (std::getenv("QV_LAYOUT_SWEEP_REPORT") != nullptr) {
+        std::printf("%d cases (%zu set-ups)\n", s.cases, screenSetUps().size());
+        for (const auto& [k, n] : byKind) std::printf("kind %s: %d\n", k.c_str(), n);
+        for (const auto& [k, n] : byScreen) std::printf("screen %s: %d\n", k.c_str(), n);
+        for (const auto& [k, n] : s.hits) std::printf("  %4d \"%s\",\n", n, k.c_str());
+    }
+    for (const auto& [key, n] : s.hits)
+        EXPECT_TRUE(kKnownHits.count(key)) << "new layout hit (in " << n << " cases): " << key;
+    for (const std::string& key : kKnownHits)
+        EXPECT_TRUE(s.hits.count(key)) << "no longer a hit, take it off the list: " << key;
+}
+
+}  // namespace
+#endif
