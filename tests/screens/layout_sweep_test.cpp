@@ -40,8 +40,6 @@ const std::set<std::string> kKnownHits = {
     "button hidden | withdraw control | Purchase [P]",
     "button hidden | withdraw control | Submit Orders [Enter]",
     "buttons overlap | withdraw control | Submit Orders [Enter] / Withdraw control",
-    "small text | campaign chooser | Next [Down]",
-    "small text | campaign chooser | Previous [Up]",
     "small text | directory lobby | The Bastari are broad, slow-spoken reptiles w...",
     "small text | in-game menu | Resume Game [Esc]",
     "small text | plan your turn | Select one of your stars to begin",
