@@ -41,6 +41,42 @@ bool uiKeyboardKeyCommand(std::string_view c) {
            c == "TextKey" || c == "TextCase" || c == "TextSymbols";
 }
 
+namespace {
+
+// A list laid out before the columns were counted runs in one column of its visible rows.
+int raceRowsPerColumn(const LobbyGeometry& ui) {
+    return std::max(
+        1, ui.LobbyRaceRowsPerColumn > 0 ? ui.LobbyRaceRowsPerColumn : ui.LobbyRaceVisibleRows);
+}
+
+double raceColumnWidth(const LobbyGeometry& ui) {
+    const double names =
+        ui.LobbyRaceNameWidth > 0 ? ui.LobbyRaceNameWidth : ui.LobbyRaceTextRight - ui.LobbyRaceX;
+    return names / std::max(1, ui.LobbyRaceColumns);
+}
+
+}  // namespace
+
+LobbyRaceCell uiLobbyRaceCell(const LobbyGeometry& ui, int row) {
+    const int perColumn = raceRowsPerColumn(ui);
+    const double width = raceColumnWidth(ui);
+    return {ui.LobbyRaceX + (row / perColumn) * width,
+            ui.LobbyRaceY + (row % perColumn) * ui.LobbyRaceRowHeight, width,
+            ui.LobbyRaceRowHeight};
+}
+
+int uiLobbyRaceRowAt(const LobbyGeometry& ui, double x, double y) {
+    const double width = raceColumnWidth(ui);
+    if (ui.LobbyRaceRowHeight <= 0 || width <= 0) return -1;
+    const int perColumn = raceRowsPerColumn(ui);
+    const int row = int(std::floor((y - ui.LobbyRaceY) / ui.LobbyRaceRowHeight));
+    const int column = int(std::floor((x - ui.LobbyRaceX) / width));
+    if (row < 0 || row >= perColumn || column < 0 || column >= std::max(1, ui.LobbyRaceColumns))
+        return -1;
+    const int at = column * perColumn + row;
+    return at < ui.LobbyRaceVisibleRows ? at : -1;
+}
+
 void uiLayoutFont(Game& g, int role) {
     if (Drawing* d = g.platform.drawing()) scr_UIFont(g, *d, role);
 }

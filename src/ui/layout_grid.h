@@ -29,6 +29,15 @@ int uiListLastPage(int count, int rowsPerPage);
 // The first shown row after moving just enough for `index` to be on screen.
 int uiListScrollToVisible(int scroll, int index, int rowsPerPage);
 
+// One visible row of the lobby's race list: its cell in the name column(s).
+struct LobbyRaceCell {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+struct LobbyGeometry;
+LobbyRaceCell uiLobbyRaceCell(const LobbyGeometry& ui, int row);
+// The visible row whose cell holds the point, or -1.
+int uiLobbyRaceRowAt(const LobbyGeometry& ui, double x, double y);
+
 // The label's width in the current font ("#" breaks lines); 0 where nothing draws.
 double uiLabelWidth(Game& g, std::string_view label);
 // Whether a button is a key of the on-screen keyboard (either dialog's prefix).

@@ -17,6 +17,7 @@
 #include "screens/session/campaign_chooser.h"
 #include "screens/title/title_menus.h"
 #include "screens/tutorials/tutorial_popup.h"
+#include "text/text.h"
 #include "ui/layout_grid.h"
 #include "ui/menu_reflow.h"
 #include "ui/navigation_roles.h"
@@ -80,12 +81,31 @@ void layoutConditions(Game& g) {
     ui.TitleHierarchyLayout = g.global.StartupTitleHierarchyActive && !ui.CompactLobbyHeader;
 }
 
+// The chooser's "Load [Enter]" takes the bottom-right corner at the chooser's 78-unit height;
+// a row reaching under it would take the taps meant for what is drawn on top. The panel is the
+// one the last pass placed (the next pass follows a change of panel).
+int campaignRowsClearOfLoad(Game& g, int rows) {
+    const obj_UIController& ui = g.UIController;
+    constexpr double kRowsTop = 186, kRowStep = 82, kRowHeight = 78, kRowInset = 10;
+    uiLayoutFont(g, 2);
+    const double load =
+        uiRoleButtonWidth(uiLabelWidth(g, scr_Text(g, "Load [Enter]")), kRowHeight, ui.GUIWidth);
+    uiLayoutFont(g, 1);
+    if (ui.PanelX + ui.PanelWidth - kRowInset <= ui.GUIWidth - 12 - load) return rows;
+    const double cornerTop = ui.GUIHeight - 12 - kRowHeight;
+    while (rows > 1 && ui.PanelY + kRowsTop + (rows - 1) * kRowStep + kRowHeight > cornerTop)
+        --rows;
+    return rows;
+}
+
 void listPaging(Game& g) {
     obj_UIController& ui = g.UIController;
     obj_ServerController& s = g.ServerController;
     ui.ListPanelY = uiListPanelY(ui.MapTop, ui.GUIHeight);
     s.DirectoryClientRowsPerPage = uiListRowsPerPage(ui.GUIHeight, ui.ListPanelY, 170, 68);
     s.CampaignRowsPerPage = uiListRowsPerPage(ui.GUIHeight, ui.ListPanelY, 186, 82);
+    if (s.CampaignSelectOpen)
+        s.CampaignRowsPerPage = campaignRowsClearOfLoad(g, s.CampaignRowsPerPage);
     // The resume list pages its saved galaxies, not the lobby list.
     const int count = s.DirectoryClientPurpose == 2 && s.DirectoryClientActive
                           ? scr_ClientDirectoryCombinedCount(g)

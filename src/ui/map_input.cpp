@@ -10,6 +10,7 @@
 #include "devtools/developer_commands.h"
 #include "game.h"
 #include "ui/input_step.h"
+#include "ui/layout_grid.h"
 
 namespace {
 
@@ -151,13 +152,10 @@ void tap(Game& g) {
         consumed = true;
     }
     if (!consumed && ui.LobbyLayoutActive && onRaceList(ui, x, y)) {
-        if (ui.LobbyRaceRowHeight > 0) {
-            const int row = int(std::floor((y - ui.LobbyRaceY) / ui.LobbyRaceRowHeight));
-            const int at = ui.LobbyRaceFirstRow + row;
-            if (row >= 0 && row < ui.LobbyRaceVisibleRows && at >= 0 &&
-                at < int(ui.LobbyRaceIndexAR.size()))
-                inputCommand(g, "LobbyChooseRace", ui.LobbyRaceIndexAR[size_t(at)]);
-        }
+        const int row = uiLobbyRaceRowAt(ui, x, y);
+        const int at = ui.LobbyRaceFirstRow + row;
+        if (row >= 0 && at >= 0 && at < int(ui.LobbyRaceIndexAR.size()))
+            inputCommand(g, "LobbyChooseRace", ui.LobbyRaceIndexAR[size_t(at)]);
         consumed = true;
     }
     if (!consumed && !onButton(g, x, y) && g.ClientController.TurnLogOpen && inPanelX(ui, x) &&

@@ -91,6 +91,9 @@ struct LobbyGeometry {
     double LobbyRaceX = 0, LobbyRaceY = 0, LobbyRaceWidth = 0, LobbyRaceRowHeight = 0;
     double LobbyRaceNameWidth = 0, LobbyRaceTextRight = 0, LobbyRaceListBottom = 0;
     int LobbyRaceVisibleRows = 0, LobbyRaceFirstRow = 0, LobbyRaceRowCount = 0;
+    // 2 when one column's rows would be too short for the names: the rows then run down the
+    // first column and on down the second, LobbyRaceRowsPerColumn to a column.
+    int LobbyRaceColumns = 1, LobbyRaceRowsPerColumn = 0;
     // The race index of each list row (the layout pass fills it).
     std::vector<int> LobbyRaceIndexAR;
     bool LobbyRepresentativeVisible = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,9 +16,11 @@
 #include "screens/lobby/colour_menu.h"
 #include "screens/lobby/lobby_layout.h"
 #include "screens/lobby/lobby_screen.h"
+#include "screens/reader/reader_geometry.h"
 #include "screens/rules/rule_texts.h"
 #include "screens_fixture.h"
 #include "ui/input_step.h"
+#include "ui/layout_grid.h"
 #include "ui/layout_pass.h"
 
 namespace {
@@ -123,7 +126,10 @@ TEST(LobbyLayout, TheFullLobbyAt1280x720PlacesItsColumnsPicturesAndControls) {
     // The 21 playable races, the test race left out, share the list's height.
     EXPECT_EQ(u.LobbyRaceRowCount, 21);
     EXPECT_EQ(u.LobbyRaceVisibleRows, 21);
-    EXPECT_DOUBLE_EQ(u.LobbyRaceRowHeight, (413.0 - 162) / 21);
+    // One column of 21 would shrink every name to fit: they run on into a second column.
+    EXPECT_EQ(u.LobbyRaceColumns, 2);
+    EXPECT_EQ(u.LobbyRaceRowsPerColumn, 11);
+    EXPECT_DOUBLE_EQ(u.LobbyRaceRowHeight, (413.0 - 162) / 11);
 
     // The host's controls: colour roles across the column, Ready half wide (the host also has a
     // start corner), the four live options across the top row.
@@ -252,7 +258,8 @@ TEST(LobbyLayout, AnOpenColourPickerKeepsOnlyTheRolesAndItsTwoButtons) {
     EXPECT_GE(t.find("ColorCancel"), 0);
     const obj_UIController& u = t.ui();
     EXPECT_DOUBLE_EQ(u.ColorSwatchX, 810);
-    EXPECT_DOUBLE_EQ(u.ColorSwatchY, std::min(36.0 + 326, 574.0 - 76));
+    // Below the role buttons, with room for the role's name: its own place lies on them.
+    EXPECT_DOUBLE_EQ(u.ColorSwatchY, 373.0 + 30 + 30);
     EXPECT_DOUBLE_EQ(u.ColorSwatchWidth, (454.0 - 16) / 9);
     EXPECT_DOUBLE_EQ(u.ColorPreviewX, 802 + 454 * 0.5);
 }
@@ -360,10 +367,11 @@ TEST(LobbyScreen, TheFullLobbyDrawsItsHeadingsRowsAndEmblemsOfTheChosenRace) {
         return l.find("The Dorvani are") != std::string::npos;
     }));
     EXPECT_FALSE(t.drew("TST"));
-    // The chosen row's bar, across the name column, in its own green.
-    const double rowH = (413.0 - 162) / 21;
+    // The chosen row's bar, across its half of the name column, in its own green.
+    const double rowH = (413.0 - 162) / 11;
     const std::vector<std::string> bar =
-        t.lines("fill 24," + drawNum(162 + 3 * rowH) + " 261," + drawNum(162 + 4 * rowH));
+        t.lines("fill 24," + drawNum(162 + 3 * rowH) + " " + drawNum(24 + 237.0 / 2) + "," +
+                drawNum(162 + 4 * rowH));
     ASSERT_EQ(bar.size(), 1u);
     EXPECT_NE(bar[0].find("#1C694C"), std::string::npos);
     EXPECT_FALSE(t.lines("sprite spr_RaceMenuEmblems f6 ").empty());
@@ -371,6 +379,62 @@ TEST(LobbyScreen, TheFullLobbyDrawsItsHeadingsRowsAndEmblemsOfTheChosenRace) {
     // The race's art frame in the large box, the other strip's in the small one.
     EXPECT_FALSE(t.lines("sprite spr_RaceRepresentatives f3 ").empty());
     EXPECT_FALSE(t.lines("sprite spr_RaceCivilizations f3 ").empty());
+}
+
+// The title line keeps clear of the back corner, the "?" and the quick Menu at both layouts
+// and menu sizes: the host's lobby, the colour menu (Cancel) and a directory lobby (Back).
+TEST(LobbyScreen, TheTitleLineStandsClearOfTheCornerButtons) {
+    enum Kind { Host, Colours, Directory };
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{1280, 720}, {1024, 768}}) {
+        for (int menu : {1, 2}) {
+            for (Kind kind : {Host, Colours, Directory}) {
+                const std::string at = std::to_string(w) + "x" + std::to_string(h) + " menu " +
+                                       std::to_string(menu) + " kind " + std::to_string(kind);
+                LobbyGame t(w, h);
+                t.ui().MenuSize = menu;
+                if (kind == Directory) {
+                    obj_ServerController& s = t.s();
+                    s.NetworkMode = 2;
+                    s.DirectoryClientActive = s.DirectoryClientInLobby = true;
+                    s.DirectoryClientSnapshotReady = true;
+                    s.DirectoryClientLobbyName = "A long lobby name for the title line";
+                    s.DirectoryClientViewerSeat = 0;
+                    s.DirectoryClientRaceAR = {3};
+                } else {
+                    t.hostSeat();
+                    t.s().GalaxyName = "Vega";
+                }
+                if (kind == Colours) scr_ClientCommand(t.g, "OpenColorSelect", 0);
+                t.layout();
+                t.frame();
+                const std::string title = lobbyTitleLine(t.g);
+                const int line = t.position(title);
+                ASSERT_GE(line, 0) << at;
+                double x = 0, y = 0, sx = 0, sy = 0;
+                int size = 0;
+                const std::string& l = t.d.log[size_t(line)];
+                ASSERT_EQ(std::sscanf(l.c_str() + l.find("\" at ") + 5, "%lf,%lf s%lf,%lf", &x, &y,
+                                      &sx, &sy),
+                          4)
+                    << l;
+                ASSERT_EQ(std::sscanf(l.c_str() + l.find('@') + 1, "%d", &size), 1) << l;
+                // The recording back end's metrics: half the size per character, the size high.
+                const double right = x + double(title.size()) * size * 0.5 * sx;
+                const double bottom = y + size * sy;
+                const obj_UIController& u = t.ui();
+                for (size_t i = 0; i < u.ButtonCommandAR.size(); ++i) {
+                    if (u.ButtonWidthAR[i] <= 0) continue;
+                    const double bx = u.ButtonXAR[i], by = u.ButtonYAR[i];
+                    const bool apart = bx >= right || bx + u.ButtonWidthAR[i] <= x ||
+                                       by >= bottom || by + u.ButtonHeight <= y;
+                    EXPECT_TRUE(apart) << at << ": " << u.ButtonLabelAR[i];
+                }
+                const ReaderQuickRects q = readerQuickRectsFor(u);
+                EXPECT_TRUE(q.menuX >= right || q.menuY >= bottom || q.menuY + q.height <= y)
+                    << at << ": quick Menu";
+            }
+        }
+    }
 }
 
 TEST(LobbyScreen, ThePlainLobbyListsEverySeatWithItsReadyState) {
@@ -502,6 +566,74 @@ TEST(ColourMenu, ATapOnASwatchChoosesItAndOtherButtonsAreIgnored) {
     EXPECT_EQ(t.c().ColorChoiceAR[1], 6);
 }
 
+// At every window size and menu size: the strip and the role's name above it lie on no button,
+// and a tap on a swatch's lower half chooses the swatch without switching the role.
+TEST(ColourMenu, TheSwatchStripStandsClearOfEveryButtonAndATapAnywhereOnItChooses) {
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{1280, 720}, {1024, 768}, {1920, 1080}}) {
+        for (int menu : {1, 2}) {
+            const std::string at =
+                std::to_string(w) + "x" + std::to_string(h) + " menu " + std::to_string(menu);
+            LobbyGame t(w, h);
+            t.ui().MenuSize = menu;
+            t.hostSeat();
+            scr_ClientCommand(t.g, "OpenColorSelect", 1);
+            t.layout();
+            const obj_UIController& u = t.ui();
+            const double left = u.ColorSwatchX, right = left + 9 * u.ColorSwatchWidth;
+            const double top = u.ColorSwatchY - 22, bottom = u.ColorSwatchY + 26;
+            for (size_t i = 0; i < u.ButtonCommandAR.size(); ++i) {
+                const double bx = u.ButtonXAR[i], by = u.ButtonYAR[i];
+                if (u.ButtonWidthAR[i] <= 0) continue;
+                const bool apart = bx >= right || bx + u.ButtonWidthAR[i] <= left || by >= bottom ||
+                                   by + u.ButtonHeight <= top;
+                EXPECT_TRUE(apart) << at << ": " << u.ButtonLabelAR[i];
+            }
+            // The strip still ends above the detail band.
+            EXPECT_LE(bottom, u.LobbyDetailY - 8) << at;
+            ScriptedInput& in = t.t->platform.input_;
+            // The pointer is in window pixels; the layout in GUI units.
+            const double px = double(w) / u.GUIWidth;
+            in.click((left + 4.5 * u.ColorSwatchWidth) * px, (u.ColorSwatchY + 24) * px);
+            (void)t.inputFrame();
+            EXPECT_EQ(t.c().ColorChoiceAR[1], 4) << at;
+            EXPECT_EQ(t.c().ColorChoiceRole, 1) << at;
+        }
+    }
+}
+
+// The ship's dark box takes in the whole race picture, so no emblem is left cut in two.
+TEST(ColourMenu, TheShipsBoxCoversTheRacePictureWhole) {
+    LobbyGame t;
+    t.hostSeat();
+    scr_ClientCommand(t.g, "OpenColorSelect", 0);
+    t.layout();
+    t.frame();
+    double px = 0, py = 0, sx = 0, sy = 0;
+    const std::vector<std::string> picture = t.lines("sprite spr_RaceLobbyPreview ");
+    ASSERT_EQ(picture.size(), 1u);
+    ASSERT_EQ(
+        std::sscanf(picture[0].c_str(), "sprite spr_RaceLobbyPreview f%*d at %lf,%lf s%lf,%lf", &px,
+                    &py, &sx, &sy),
+        4);
+    const std::vector<std::string> boxes = t.lines("fill ");
+    double l = 0, tp = 0, r = 0, b = 0;
+    bool found = false;
+    for (const std::string& line : boxes) {
+        if (line.find("#000000 a0.86") == std::string::npos) continue;
+        found = std::sscanf(line.c_str(), "fill %lf,%lf %lf,%lf", &l, &tp, &r, &b) == 4;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_LE(l, px);
+    EXPECT_LE(tp, py);
+    EXPECT_GE(r, px + 400 * sx - 0.01);
+    EXPECT_GE(b, py + 220 * sy - 0.01);
+    // Still inside the identity area: the right column less 24 units, above the role buttons.
+    const obj_UIController& u = t.ui();
+    EXPECT_GE(l, u.LobbyRightX + 24 - 0.01);
+    EXPECT_LE(r, u.LobbyRightX + u.LobbyRightWidth - 24 + 0.01);
+    EXPECT_LE(b, u.LobbyColorButtonY - 6 + 0.01);
+}
+
 TEST(ColourMenu, TheOpenMenuDrawsNineSwatchesWithTheChoiceOutlined) {
     LobbyGame t;
     t.hostSeat();
@@ -529,6 +661,42 @@ TEST(LobbyInput, ATapOnARaceRowChoosesItsTableRow) {
     EXPECT_EQ(sent[0].value, 4);
     EXPECT_EQ(t.c().RaceChoiceIndex, 4);
     EXPECT_EQ(t.c().LobbyRaceID, 5);
+}
+
+// In two columns the names keep their font's size, so the text size changes them, and a tap
+// in the second column picks the row drawn there.
+TEST(LobbyLayout, TheRaceListRunsIntoTwoColumnsAtItsFontsSizeAndATapFindsTheRowDrawn) {
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{1280, 720}, {1024, 768}}) {
+        const std::string at = std::to_string(w) + "x" + std::to_string(h);
+        LobbyGame t(w, h);
+        t.hostSeat();
+        std::vector<std::string> fonts;
+        for (int step = 0; step < 3; ++step) {
+            t.layout();
+            t.frame();
+            const int line = t.position("Unity");
+            ASSERT_GE(line, 0) << at;
+            const std::string& l = t.d.log[size_t(line)];
+            EXPECT_NE(l.find(" s1,1 "), std::string::npos) << at << ": " << l;
+            fonts.push_back(l.substr(l.find('@')));
+            scr_ClientCommand(t.g, "TextSize");
+        }
+        // Medium, Large, then Small: three sizes.
+        EXPECT_NE(fonts[0], fonts[1]) << at;
+        EXPECT_NE(fonts[1], fonts[2]) << at;
+        EXPECT_NE(fonts[0], fonts[2]) << at;
+
+        const obj_UIController& u = t.ui();
+        ASSERT_EQ(u.LobbyRaceColumns, 2) << at;
+        const int row = u.LobbyRaceRowsPerColumn + 3;
+        const LobbyRaceCell cell = uiLobbyRaceCell(u, row);
+        EXPECT_GT(cell.x, u.LobbyRaceX) << at;
+        EXPECT_LE(cell.x + cell.width, u.LobbyRaceTextRight + 0.01) << at;
+        ScriptedInput& in = t.t->platform.input_;
+        in.click(cell.x + cell.width / 2, cell.y + cell.height / 2);
+        (void)t.inputFrame();
+        EXPECT_EQ(t.c().RaceChoiceIndex, u.LobbyRaceIndexAR[size_t(row)]) << at;
+    }
 }
 
 TEST(LobbyLayout, ADirectoryLobbysControlsTakeTheOptionRowTheExitsAndTheReadyPlace) {

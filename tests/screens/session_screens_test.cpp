@@ -241,34 +241,38 @@ void tenCampaigns(SessionGame& t) {
 }
 
 TEST(SessionScreens, CampaignChooserPagesItsRowsWithTheChoice) {
-    constexpr double W = (PW - 50) / 4;
+    // Load and Cancel take their corners, so Previous and Next share the row above the list.
+    constexpr double W = (PW - 30) / 2;
     SessionGame t(1, 640);
     tenCampaigns(t);
     t.s().CampaignChoiceScroll = 2;
     t.s().CampaignChoiceIndex = 5;
     t.layout();
-    EXPECT_EQ(t.s().CampaignRowsPerPage, 4);
+    // Four rows fit the height, but the fourth would reach under "Load [Enter]" in its corner.
+    EXPECT_EQ(t.s().CampaignRowsPerPage, 3);
     std::vector<Placed> want = {
         {"CampaignPrevious", "Previous [Up]", PX + 10, PY + 96, W},
         {"CampaignNext", "Next [Down]", PX + 10 + (W + 10), PY + 96, W},
         {"CampaignLoad", "Load [Enter]", 0, 640 - 12 - 78},
         {"CampaignCancel", "Cancel [Esc]", 12, 12},
     };
-    for (int i = 2; i <= 5; ++i)
+    for (int i = 3; i <= 5; ++i)
         want.push_back(
-            {"CampaignSelectRow", "", PX + 10, PY + 186 + (i - 2) * 82, PW - 20, double(i)});
+            {"CampaignSelectRow", "", PX + 10, PY + 186 + (i - 3) * 82, PW - 20, double(i)});
     want[2].x = t.confirmX(2);
-    t.expectButtons(want, "rows 2 to 5");
+    t.expectButtons(want, "rows 3 to 5");
     EXPECT_EQ(t.ui().ButtonHeight, 78);
+    const obj_UIController& u = t.ui();
+    EXPECT_LE(u.ButtonYAR.back() + 78, u.ButtonYAR[2]) << "the last row ends above Load";
 
     ASSERT_TRUE(scr_SaveCampaignSelection(t.g, "Next"));
     t.layout();
     EXPECT_EQ(t.s().CampaignChoiceIndex, 6);
-    EXPECT_EQ(t.s().CampaignChoiceScroll, 3);
-    ASSERT_EQ(t.ui().ButtonCommandAR.size(), 8u);
-    EXPECT_EQ(t.ui().ButtonValueAR[4], 3);
-    EXPECT_EQ(t.ui().ButtonValueAR[7], 6);
-    EXPECT_EQ(t.ui().ButtonYAR[7], PY + 186 + 3 * 82);
+    EXPECT_EQ(t.s().CampaignChoiceScroll, 4);
+    ASSERT_EQ(t.ui().ButtonCommandAR.size(), 7u);
+    EXPECT_EQ(t.ui().ButtonValueAR[4], 4);
+    EXPECT_EQ(t.ui().ButtonValueAR[6], 6);
+    EXPECT_EQ(t.ui().ButtonYAR[6], PY + 186 + 2 * 82);
 
     // Fewer campaigns than rows: only the rows that exist.
     t.s().CampaignChoiceCount = 2;
@@ -394,9 +398,9 @@ TEST(SessionScreens, CampaignChooserDrawsItsRowsAndOnlyTheSoundPartsOfThePreview
     EXPECT_EQ(t.frame().panel, "CampaignChooser");
     t.expectInOrder({"SELECT CAMPAIGN", "Choose a campaign and its latest complete turn.",
                      "Galaxy 0 / Turn 1 / SUBMITTED", "Players 4 / Race: Bastari / Home: Vela",
-                     "Galaxy 1 / Turn 2", "Galaxy 3 / Turn 4", "Previous [Up]"},
+                     "Galaxy 1 / Turn 2", "Galaxy 2 / Turn 3", "Previous [Up]"},
                     "rows");
-    EXPECT_FALSE(t.drew("Galaxy 4 / Turn 5"));
+    EXPECT_FALSE(t.drew("Galaxy 3 / Turn 4"));
     EXPECT_TRUE(t.lines("vertices").empty()) << "no preview unless allowed";
 
     s.CampaignPreviewAllowed = true;

@@ -326,18 +326,19 @@ TEST(LayoutPass, ChainPicksTheFirstScreenThatShows) {
 }
 
 TEST(LayoutPass, CampaignChooserScrollsTheChoiceIntoView) {
-    // 960 x 540: the list panel at 88 leaves room for three rows of 82.
+    // 960 x 540: the list panel at 88 leaves room for three rows of 82, but the third would
+    // reach under "Load [Enter]" in the side panel's corner, so two are shown.
     LayoutGame u(960, 540);
     obj_ServerController& s = u.g.ServerController;
     s.CampaignSelectOpen = true;
     s.CampaignChoiceCount = 5;
     s.CampaignChoiceIndex = 4;
     u.frame(16000);
-    EXPECT_EQ(s.CampaignRowsPerPage, 3);
-    EXPECT_EQ(s.CampaignChoiceScroll, 2);
+    EXPECT_EQ(s.CampaignRowsPerPage, 2);
+    EXPECT_EQ(s.CampaignChoiceScroll, 3);
     s.CampaignChoiceIndex = 3;
     u.frame(16000);
-    EXPECT_EQ(s.CampaignChoiceScroll, 2);
+    EXPECT_EQ(s.CampaignChoiceScroll, 3);
     s.CampaignChoiceIndex = 0;
     u.frame(16000);
     EXPECT_EQ(s.CampaignChoiceScroll, 0);

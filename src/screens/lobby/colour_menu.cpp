@@ -55,17 +55,20 @@ bool inSwatchStrip(const obj_UIController& ui, double x, double y) {
 
 }  // namespace
 
-void lobbyDrawArtFitted(const Game& g, Drawing& d, std::string_view art, int frame, double left,
-                        double top, double right, double bottom) {
+FittedArt lobbyDrawArtFitted(const Game& g, Drawing& d, std::string_view art, int frame,
+                             double left, double top, double right, double bottom) {
     const SpriteSpec* spec = artSpec(art);
     const int sprite = uiArtSprite(g, art);
-    if (spec == nullptr || sprite < 0 || frame < 0 || frame >= spec->frames) return;
+    if (spec == nullptr || sprite < 0 || frame < 0 || frame >= spec->frames) return {};
     const double w = right - left, h = bottom - top;
-    if (!(w > 0) || !(h > 0)) return;
+    if (!(w > 0) || !(h > 0)) return {};
     const double scale = std::min(w / spec->width, h / spec->height);
-    const double x = (left + right) / 2 - (spec->width / 2.0 - spec->originX) * scale;
-    const double y = (top + bottom) / 2 - (spec->height / 2.0 - spec->originY) * scale;
+    const double cx = (left + right) / 2, cy = (top + bottom) / 2;
+    const double x = cx - (spec->width / 2.0 - spec->originX) * scale;
+    const double y = cy - (spec->height / 2.0 - spec->originY) * scale;
     d.drawSprite(sprite, frame, x, y, scale, scale, 0, kWhite, 1);
+    const double hw = spec->width * scale / 2, hh = spec->height * scale / 2;
+    return {true, cx - hw, cy - hh, cx + hw, cy + hh};
 }
 
 void scr_ColorMenuInput(Game& g) {
@@ -129,8 +132,9 @@ void scr_DrawColorMenu(const GuiFrame& f) {
 
     const double left = ui.LobbyRightX + 24, right = ui.LobbyRightX + ui.LobbyRightWidth - 24;
     const double top = ui.LobbyRaceY - 4, bottom = ui.LobbyColorButtonY - 6;
-    lobbyDrawArtFitted(g, d, "spr_RaceLobbyPreview", lobbyRaceArtFrame(c.RaceChoiceIndex), left,
-                       top, right, bottom);
+    const FittedArt picture =
+        lobbyDrawArtFitted(g, d, "spr_RaceLobbyPreview", lobbyRaceArtFrame(c.RaceChoiceIndex), left,
+                           top, right, bottom);
     if (!c.ColorSelectOpen) return;
 
     const SpriteSpec* ship = artSpec(kShipArt);
@@ -140,9 +144,18 @@ void scr_DrawColorMenu(const GuiFrame& f) {
             std::max(0.5, std::min({5.0, (aw - 24) / ship->width, (ah - 24) / ship->height}));
         const double sw = ship->width * scale, sh = ship->height * scale;
         const double cx = (left + right) / 2, cy = (top + bottom) / 2;
+        // The box takes in the whole race picture: a box over part of it cut the emblem in two.
+        double bl = cx - sw / 2 - 8, bt = cy - sh / 2 - 8, br = cx + sw / 2 + 8,
+               bb = cy + sh / 2 + 8;
+        if (picture.drawn) {
+            bl = std::min(bl, picture.left);
+            bt = std::min(bt, picture.top);
+            br = std::max(br, picture.right);
+            bb = std::max(bb, picture.bottom);
+        }
         d.setColour(kBlack);
         d.setAlpha(0.86);
-        d.fillRect(cx - sw / 2 - 8, cy - sh / 2 - 8, cx + sw / 2 + 8, cy + sh / 2 + 8);
+        d.fillRect(bl, bt, br, bb);
         d.setAlpha(1);
         d.setColour(kWhite);
         scr_DrawFactionSprite(g, d, kShipArt, cx - (ship->width / 2.0 - ship->originX) * scale,

@@ -17,7 +17,13 @@ void scr_DrawColorMenu(const GuiFrame& f);
 // The first of the local race's two frames in the emblem strip, or -1.
 int scr_SelectedRaceEmblemFrame(const Game& g);
 
+// Where fitted art was drawn; nothing drawn leaves `drawn` false.
+struct FittedArt {
+    bool drawn = false;
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // Draws a frame of the named art scaled uniformly to fit the box and centred in it; missing
 // art or a negative frame draws nothing.
-void lobbyDrawArtFitted(const Game& g, Drawing& d, std::string_view art, int frame, double left,
-                        double top, double right, double bottom);
+FittedArt lobbyDrawArtFitted(const Game& g, Drawing& d, std::string_view art, int frame,
+                             double left, double top, double right, double bottom);

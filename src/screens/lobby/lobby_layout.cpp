@@ -8,6 +8,7 @@
 #include "game.h"
 #include "host/device_pairing.h"
 #include "text/text.h"
+#include "ui/layout_grid.h"
 #include "ui/ui_controller.h"
 
 namespace {
@@ -16,6 +17,8 @@ namespace {
 constexpr double kCodeTime = 101, kCodeNPCs = 102, kCodeVisibility = 103, kCodeSize = 104;
 constexpr double kCodeWaitDays = 105, kCodeSoloOrShort = 106, kCodeAutoStart = 107;
 constexpr double kCodeAutoMin = 109;
+// The colour menu's role name stands 22 units above its swatch strip, with a small gap.
+constexpr double kSwatchLabelSpace = 30;
 
 void add(Game& g, std::string command, std::string label, double value = 0) {
     uiButtonAdd(g.UIController, std::move(command), std::move(label), value, 0, 0, 0);
@@ -124,7 +127,16 @@ void raceRows(Game& g) {
     const int rows = int(ui.LobbyRaceIndexAR.size());
     ui.LobbyRaceRowCount = ui.LobbyRaceVisibleRows = rows;
     ui.LobbyRaceFirstRow = 0;
-    ui.LobbyRaceRowHeight = (ui.LobbyRaceListBottom - ui.LobbyRaceY) / std::max(1, rows);
+    const double height = ui.LobbyRaceListBottom - ui.LobbyRaceY;
+    // Rows shorter than the names' line would shrink every name to fit (21 races in one column
+    // came out near 8 pixels): the list then runs on into a second column.
+    uiLayoutFont(g, 0);
+    Drawing* d = g.platform.drawing();
+    const double line = d != nullptr ? d->textHeight("M") : 0;
+    uiLayoutFont(g, 1);
+    ui.LobbyRaceColumns = rows > 1 && height / rows < line + 1 ? 2 : 1;
+    ui.LobbyRaceRowsPerColumn = std::max(1, (rows + ui.LobbyRaceColumns - 1) / ui.LobbyRaceColumns);
+    ui.LobbyRaceRowHeight = height / ui.LobbyRaceRowsPerColumn;
 }
 
 }  // namespace
@@ -278,6 +290,14 @@ void inlineLobbyPlacementStep(Game& g) {
         std::min(ui.LobbyRaceY - 4 + (ui.LobbyRightWidth - 48) * 0.5 + 12,
                  ui.LobbyDetailY - ui.ButtonHeight - 52 -
                      std::max(64.0, std::min(110.0, (ui.LobbyDetailY - ui.LobbyRaceY) * 0.24)));
+    // The strip and the role's name above it stand clear below the role buttons: at most
+    // sizes the strip's own place lies on the buttons, and a tap there would switch roles.
+    // Large menus grow the lobby's buttons to 42 units after this step.
+    const double buttonHeight =
+        ui.MenuSize == 2 ? std::max(42.0, ui.ButtonHeight) : ui.ButtonHeight;
+    if (g.ClientController.ColorSelectOpen)
+        ui.ColorSwatchY =
+            std::max(ui.ColorSwatchY, ui.LobbyColorButtonY + buttonHeight + kSwatchLabelSpace);
 
     const size_t n = ui.ButtonCommandAR.size();
     int options = 0;

@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "game.h"
 #include "screens/gui_frame.h"
 #include "screens/lobby/colour_menu.h"
 #include "screens/lobby/lobby_layout.h"
 #include "screens/panel_text.h"
+#include "screens/reader/reader_geometry.h"
 #include "screens/rules/rule_texts.h"
 #include "text/text.h"
 #include "ui/faction_paint.h"
+#include "ui/layout_grid.h"
 #include "ui/plates.h"
 #include "ui/ui_art.h"
 #include "ui/ui_fonts.h"
@@ -150,18 +153,18 @@ void raceColumn(const GuiFrame& f) {
         if (at >= ui.LobbyRaceIndexAR.size()) break;
         const int index = ui.LobbyRaceIndexAR[at];
         if (index < 0 || size_t(index) >= c.RaceNameAR.size()) continue;
-        const double y = ui.LobbyRaceY + r * rowH;
+        const LobbyRaceCell cell = uiLobbyRaceCell(ui, r);
+        const double y = cell.y;
         const bool chosen = index == c.RaceChoiceIndex;
         if (chosen) {
             d.setColour(kHighlightBar);
-            d.fillRect(ui.LobbyRaceX, y, ui.LobbyRaceX + ui.LobbyRaceNameWidth, y + rowH);
+            d.fillRect(cell.x, y, cell.x + cell.width, y + rowH);
         }
         const std::string_view name = scr_Text(g, c.RaceNameAR[size_t(index)]);
         const double tw = std::max(1.0, d.textWidth(name));
-        const double s =
-            std::max(0.05, std::min({1.0, (rowH - 1) / line, (ui.LobbyRaceNameWidth - 14) / tw}));
+        const double s = std::max(0.05, std::min({1.0, (rowH - 1) / line, (cell.width - 14) / tw}));
         d.setColour(chosen ? kWhite : kRowText);
-        d.drawText(ui.LobbyRaceX + 8, y + (rowH - line * s) / 2, name, s, s);
+        d.drawText(cell.x + 8, y + (rowH - line * s) / 2, name, s, s);
     }
 
     if (!ui.LobbyRepresentativeVisible) return;
@@ -245,13 +248,35 @@ void detailBand(const GuiFrame& f) {
     d.drawText(x, ui.LobbyDetailY + 56, wrapped, s, s);
 }
 
+// The title's line runs from 28 to 88 short of the panel's right, less whatever stands in its
+// band: the back corner on the left ("Cancel [Esc]", "Back [Esc]"), the "?" and the quick Menu
+// on the right, all of which grow with large menus.
+std::pair<double, double> titleSpan(const GuiFrame& f, double top, double bottom) {
+    const obj_UIController& ui = f.g.UIController;
+    const double mid = ui.GUIWidth / 2;
+    double left = 28, right = 28 + std::max(1.0, ui.GUIWidth - 24 - 88);
+    auto clear = [&](double x, double y, double w, double h) {
+        if (w <= 0 || y >= bottom || y + h <= top) return;
+        if (x + w / 2 < mid)
+            left = std::max(left, x + w + 12);
+        else
+            right = std::min(right, x - 12);
+    };
+    for (size_t i = 0; i < ui.ButtonXAR.size(); ++i)
+        clear(ui.ButtonXAR[i], ui.ButtonYAR[i], ui.ButtonWidthAR[i], ui.ButtonHeight);
+    const ReaderQuickRects quick = readerQuickRectsFor(ui);
+    clear(quick.menuX, quick.menuY, quick.width, quick.height);
+    return {left, std::max(1.0, right - left)};
+}
+
 void inlineLobbyDraw(const GuiFrame& f) {
     const Game& g = f.g;
     const obj_UIController& ui = g.UIController;
     const obj_ServerController& s = g.ServerController;
     const double pw = f.v.GUIWidth - 24, py = f.v.MapTop;
     font(f, 3, kWhite);
-    scr_DrawTextFitLine(f.d, 28, py + 10, lobbyTitleLine(g), std::max(1.0, pw - 88));
+    const auto [titleX, titleWidth] = titleSpan(f, py + 10, py + 10 + f.d.textHeight("M"));
+    scr_DrawTextFitLine(f.d, titleX, py + 10, lobbyTitleLine(g), titleWidth);
     if (lobbyPortRefused(g)) {
         font(f, 0, kWhite);
         scr_DrawTextFitLine(f.d, 28, ui.LobbyRaceY - 60, portRefusedLine(g),

@@ -316,10 +316,13 @@ void campaignChooserPreviewStep(Game& g) {
 void campaignChooserPlacement(Game& g) {
     obj_UIController& ui = g.UIController;
     ui.ButtonHeight = kRowHeight;
-    const double width = (ui.PanelWidth - 50) / 4;
+    // Load and Cancel take the confirm and back corners, so Previous and Next share the row:
+    // a quarter of a side panel shrank their labels to 8 pixels.
+    const double width = (ui.PanelWidth - 30) / 2;
     int k = 0;
-    for (size_t i = 0; i < ui.ButtonCommandAR.size() && k < 4; ++i) {
-        if (ui.ButtonCommandAR[i] == "CampaignSelectRow") continue;
+    for (size_t i = 0; i < ui.ButtonCommandAR.size() && k < 2; ++i) {
+        const std::string& command = ui.ButtonCommandAR[i];
+        if (command != "CampaignPrevious" && command != "CampaignNext") continue;
         ui.ButtonXAR[i] = ui.PanelX + 10 + k * (width + 10);
         ui.ButtonYAR[i] = ui.PanelY + kControlsY;
         ui.ButtonWidthAR[i] = width;
