@@ -15,9 +15,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-port=$((20000 + RANDOM % 20000))
-hexport=$(printf '%04X' "$port")
-listening() { grep -q ":$hexport 00000000:0000 0A" /proc/net/tcp /proc/net/tcp6 2>/dev/null; }
+port=
+listening() {
+  grep -q ":$(printf '%04X' "$port") 00000000:0000 0A" /proc/net/tcp /proc/net/tcp6 2>/dev/null
+}
 # run NAME [ENV...] &: the program as a dedicated host on a data root of its own.
 run() {
   local name=$1
@@ -27,14 +28,25 @@ run() {
     HOME="$work/$name" QUORVANE_DATA_ROOT="$work/$name" QUORVANE_DEDICATED_HOST=1 \
     QUORVANE_LISTEN_PORT="$port" "$@" "$bin" >"$work/$name.log" 2>&1
 }
-run holder QUORVANE_GALAXY_NAME=Holder &
-holder=$!
-for _ in $(seq 1 600); do
-  listening && break
-  kill -0 "$holder" 2>/dev/null || break
-  sleep 0.1
+# The first host takes a random port; one that another test's program holds already is
+# given up for another.
+for _ in $(seq 1 20); do
+  port=$((20000 + RANDOM % 20000))
+  listening && continue
+  run holder QUORVANE_GALAXY_NAME=Holder &
+  holder=$!
+  for _ in $(seq 1 600); do
+    listening && break
+    kill -0 "$holder" 2>/dev/null || break
+    sleep 0.1
+  done
+  # Listening, and the listener is the first host: it still runs.
+  listening && kill -0 "$holder" 2>/dev/null && break
+  kill -KILL "$holder" 2>/dev/null
+  wait "$holder" 2>/dev/null
+  holder=
 done
-listening || { echo "the first host never listened:"; cat "$work/holder.log"; exit 1; }
+[ -n "$holder" ] || { echo "the first host never listened:"; cat "$work/holder.log"; exit 1; }
 
 for mode in QUORVANE_GALAXY_NAME=Vega QUORVANE_DIRECTORY_HOST=1 QUORVANE_PRIVATE_DIRECTORY_HOST=1; do
   name=${mode%%=*}
