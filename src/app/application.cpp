@@ -4,6 +4,7 @@
 
 #include "app/wiring.h"
 #include "client/camera_controller.h"
+#include "client/campaign_cache.h"
 #include "client/client_controller.h"
 #include "game.h"
 #include "host/round_publication.h"
@@ -70,6 +71,7 @@ void destroyObjects(Game& g) {
     rebuild(g.MapController);
     rebuild(g.UIController);
     rebuild(g.InputController);
+    (void)clientStoreHeldCache(g);
     rebuild(g.ClientController);
     rebuild(g.CameraController);
     rebuild(g.ServerController);

@@ -157,15 +157,82 @@ bool cacheStored(Game& g, const CacheTarget& t) {
     return true;
 }
 
+enum class CacheChange { None, OwnSubmittedFlag, Other };
+
+// How a new view differs from the cache stored at `path`.
+CacheChange cacheChange(FileSystem& fs, const std::string& path, std::string_view fresh) {
+    const std::optional<FileStamp> stamp = fs.stamp(path);
+    if (!stamp || stamp->size != fresh.size()) return CacheChange::Other;
+    bool tooLarge = false;
+    const std::optional<std::string> stored = fs.readAllAtMost(path, fresh.size(), tooLarge);
+    if (!stored || stored->size() != fresh.size()) return CacheChange::Other;
+    if (*stored == fresh) return CacheChange::None;
+    const auto* a = reinterpret_cast<const uint8_t*>(stored->data());
+    const auto* b = reinterpret_cast<const uint8_t*>(fresh.data());
+    CacheHeader ha, hb;
+    if (!snapshotHeadRead(a, stored->size(), ha) || !snapshotHeadRead(b, fresh.size(), hb))
+        return CacheChange::Other;
+    const size_t at = snapshotViewerSubmittedAt(b, fresh.size(), hb);
+    if (at == 0 || at != snapshotViewerSubmittedAt(a, stored->size(), ha))
+        return CacheChange::Other;
+    // Only a submission: a withdrawal is stored at once, so that the cache never says
+    // "submitted" for orders the host no longer holds.
+    uint32_t was = 0, now = 0;
+    if (!ByteReader(a, stored->size()).peekU32(at, was) ||
+        !ByteReader(b, fresh.size()).peekU32(at, now) || was != 0 || now == 0)
+        return CacheChange::Other;
+    const std::string_view x(*stored), y(fresh);
+    return x.substr(0, at) == y.substr(0, at) && x.substr(at + 4) == y.substr(at + 4)
+               ? CacheChange::OwnSubmittedFlag
+               : CacheChange::Other;
+}
+
+// Submitting changes the seat's view by its own flag alone, and the round's next view
+// replaces the cache anyway: while connected, that view waits in memory for the next
+// replace or for the program to leave the galaxy. After a kill the cache on disk still says
+// "not submitted"; the host's view corrects it on reconnecting. True when the file needs no
+// replace now.
+bool storedOrHeld(Game& g, const CacheTarget& t, std::string_view bytes) {
+    obj_ClientController& c = g.ClientController;
+    const int mode = g.ServerController.NetworkMode;
+    const bool connected = mode == 1 || mode == 2;
+    obj_ClientController::HeldCache& held = c.HeldCacheWrite;
+    if (!held.path.empty() && (held.path != t.path || !connected)) (void)clientStoreHeldCache(g);
+    // The host sends the same view again at every heartbeat.
+    if (connected && held.path == t.path && held.bytes == bytes) return true;
+    const CacheChange change = cacheChange(g.platform.files(), t.path, bytes);
+    if (change == CacheChange::OwnSubmittedFlag && connected) {
+        held = {t.path, std::string(bytes)};
+        return true;
+    }
+    held = {};
+    return change == CacheChange::None;
+}
+
 }  // namespace
+
+bool clientStoreHeldCache(Game& g) {
+    obj_ClientController::HeldCache held = std::move(g.ClientController.HeldCacheWrite);
+    g.ClientController.HeldCacheWrite = {};
+    if (held.path.empty()) return false;
+    std::string error;
+    return replaceFileUnlessSame(g.platform.files(), held.path, held.bytes, error) ==
+           FileStep::None;
+}
+
+void clientStoreHeldCacheOffline(Game& g) {
+    const int mode = g.ServerController.NetworkMode;
+    if (!g.ClientController.HeldCacheWrite.path.empty() && mode != 1 && mode != 2)
+        (void)clientStoreHeldCache(g);
+}
 
 bool scr_ClientSaveCampaignCache(Game& g, const uint8_t* packet, size_t size) {
     const std::optional<CacheTarget> t = cacheTarget(g, packet, size);
     if (!t) return false;
     std::string error;
-    if (replaceFileUnlessSame(g.platform.files(), t->path,
-                              std::string_view(reinterpret_cast<const char*>(packet), size),
-                              error) != FileStep::None)
+    const std::string_view bytes(reinterpret_cast<const char*>(packet), size);
+    if (!storedOrHeld(g, *t, bytes) &&
+        replaceFileAtomic(g.platform.files(), t->path, bytes, error) != FileStep::None)
         return false;
     return cacheStored(g, *t);
 }
@@ -177,8 +244,7 @@ Resumable<bool> clientSaveCampaignCacheInPieces(Game& g, std::shared_ptr<const B
     std::string error;
     const std::string_view bytes(reinterpret_cast<const char*>(packet->bytes().data()),
                                  packet->size());
-    if (!fileHoldsExactly(g.platform.files(), t->path, bytes) &&
-        !co_await replaceFileInPieces(g, t->path, bytes, error))
+    if (!storedOrHeld(g, *t, bytes) && !co_await replaceFileInPieces(g, t->path, bytes, error))
         co_return false;
     co_return cacheStored(g, *t);
 }
@@ -188,6 +254,8 @@ bool scr_ClientLoadLatestCampaignCache(Game& g, const std::string& pathGiven, ui
     obj_ClientController& c = g.ClientController;
     obj_ServerController& s = g.ServerController;
     FileSystem& fs = g.platform.files();
+    // What is opened is what the seat was shown last.
+    (void)clientStoreHeldCache(g);
     std::string path = pathGiven;
     const std::string root = clientJoinedGamesRoot(g);
     if (path.empty()) {
@@ -241,6 +309,7 @@ bool scr_ClientLoadLatestCampaignCache(Game& g, const std::string& pathGiven, ui
 int scr_ClientListCampaignCaches(Game& g) {
     obj_ServerController& s = g.ServerController;
     FileSystem& fs = g.platform.files();
+    (void)clientStoreHeldCache(g);
     s.CampaignChoiceCount = s.CampaignChoiceIndex = s.CampaignChoiceScroll = 0;
     s.CampaignSelectPurpose = 1;
     s.CampaignPreviewAllowed = s.CampaignPreviewReady = false;

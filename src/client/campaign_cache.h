@@ -21,6 +21,11 @@ bool scr_ClientSaveCampaignCache(Game& g, const uint8_t* packet, size_t size);
 // The same; inside a job the file is written, flushed and renamed on a worker thread while the
 // frame goes on (plainly, it all runs in the call).
 Resumable<bool> clientSaveCampaignCacheInPieces(Game& g, std::shared_ptr<const ByteBuffer> packet);
+// Stores the view held back from the cache (it differed only by the seat's own submitted
+// flag); true when one was stored. Every path that leaves the galaxy calls it.
+bool clientStoreHeldCache(Game& g);
+// The same, only once the program is neither hosting nor connected.
+void clientStoreHeldCacheOffline(Game& g);
 // Opens a cache offline: `path` (a full path) or, when empty, the one the pointer names; an
 // expected campaign (high above 0) must match. True when open in offline mode.
 bool scr_ClientLoadLatestCampaignCache(Game& g, const std::string& path, uint32_t expectedHigh = 0,

@@ -1,5 +1,6 @@
 #include "client/client_controller.h"
 
+#include "client/campaign_cache.h"
 #include "game.h"
 #include "sim/rule_tables.h"
 #include "text/text.h"
@@ -7,6 +8,7 @@
 void scr_ClientControllerCreate(Game& g) {
     // The seams and the screen revision survive: the wiring sets the seams once, and the
     // revision only ever moves forward.
+    (void)clientStoreHeldCache(g);
     ClientSeams seams = std::move(g.ClientController.Seams);
     const StateVersion revision = g.ClientController.ScreenRevision;
     g.ClientController = obj_ClientController{};

@@ -139,6 +139,14 @@ struct obj_ClientController : RuleTables,
     };
     AppliedOwnView LastOwnView;
     uint64_t OwnViewSkips = 0;  // views not applied again, for tests and benchmarks
+    // The seat's view that differs from its stored cache only by the seat's own submitted
+    // flag: kept here and stored when the program leaves the galaxy, unless the next round's
+    // view replaces the cache first. Empty path: nothing waits.
+    struct HeldCache {
+        std::string path;
+        std::string bytes;
+    };
+    HeldCache HeldCacheWrite;
 
     // The order queue.
     std::vector<OrderRow> PendingOrderAR = std::vector<OrderRow>(kMaxOrderRows, OrderRow{});

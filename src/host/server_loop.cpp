@@ -5,6 +5,7 @@
 #include "accounts/automatic_signin.h"
 #include "accounts/push_bridge.h"
 #include "accounts/shared_auth_answers.h"
+#include "client/campaign_cache.h"
 #include "directory/lobby_table.h"
 #include "game.h"
 #include "host/background_processing.h"
@@ -31,6 +32,8 @@ void serverControllerCreate(Game& g) {
 
 void serverControllerStep(Game& g) {
     obj_ServerController& s = g.ServerController;
+    // Whatever way the program left the galaxy, the seat's cache says what it was shown.
+    clientStoreHeldCacheOffline(g);
     scr_AndroidPushStep(g);
     sessionConnectWatch(g);
     if (scr_ServerWorkActive(g)) {
@@ -81,4 +84,5 @@ void serverControllerNetworkEvents(Game& g) {
 void serverControllerGameEnd(Game& g) {
     g.ServerController.AndroidPushShuttingDown = true;
     scr_NetworkClose(g, false);
+    (void)clientStoreHeldCache(g);
 }

@@ -12,29 +12,44 @@ bool snapshotHeadRead(const uint8_t* data, size_t size, SnapshotHead& h) {
            r.peekU32(kSnapOffPlayerCount, h.players);
 }
 
-void snapshotViewerRecord(const uint8_t* data, size_t size, const SnapshotHead& h, uint32_t& race,
-                          bool& submitted) {
+namespace {
+
+// The start of the viewer's player record; 0 when the walk cannot reach a whole record.
+size_t viewerRecordAt(const uint8_t* data, size_t size, const SnapshotHead& h) {
     const ByteReader r(data, size);
-    race = 0;
-    submitted = false;
     size_t pos = kSnapshotFixedSize;
     uint32_t nameLength = 0;
     if (h.marker == kSnapshotNameTag && size >= 76 && r.peekU32(72, nameLength) && nameLength <= 24)
         pos = 76 + nameLength;
     for (uint32_t p = 1; p <= h.viewer; ++p) {
-        if (pos > size || size - pos < 36) return;
+        if (pos > size || size - pos < 36) return 0;
+        if (p == h.viewer) return pos;
         uint32_t length = 0;
-        if (p == h.viewer) {
-            uint32_t flag = 0;
-            r.peekU32(pos + 8, race);
-            r.peekU32(pos + 20, flag);
-            submitted = flag != 0;
-            return;
-        }
         r.peekU32(pos + 32, length);
-        if (length > 64) return;
+        if (length > 64) return 0;
         pos += 36 + length;
     }
+    return 0;
+}
+
+}  // namespace
+
+size_t snapshotViewerSubmittedAt(const uint8_t* data, size_t size, const SnapshotHead& h) {
+    const size_t at = viewerRecordAt(data, size, h);
+    return at == 0 ? 0 : at + 20;
+}
+
+void snapshotViewerRecord(const uint8_t* data, size_t size, const SnapshotHead& h, uint32_t& race,
+                          bool& submitted) {
+    const ByteReader r(data, size);
+    race = 0;
+    submitted = false;
+    const size_t at = viewerRecordAt(data, size, h);
+    if (at == 0) return;
+    uint32_t flag = 0;
+    r.peekU32(at + 8, race);
+    r.peekU32(at + 20, flag);
+    submitted = flag != 0;
 }
 
 uint32_t snapshotHomeStar(const uint8_t* data, size_t size) {

@@ -12,6 +12,9 @@ struct SnapshotHead {
 // False when the bytes are too short to hold the fixed fields (their values are not checked).
 bool snapshotHeadRead(const uint8_t* data, size_t size, SnapshotHead& h);
 
+// Where the viewer's own submitted flag (a u32) lies; 0 when the walk cannot reach it.
+size_t snapshotViewerSubmittedAt(const uint8_t* data, size_t size, const SnapshotHead& h);
+
 // The viewer's race id and submitted flag from its player record; 0 and false when the walk
 // cannot reach it.
 void snapshotViewerRecord(const uint8_t* data, size_t size, const SnapshotHead& h, uint32_t& race,
