@@ -319,3 +319,20 @@ TEST_F(CacheRound, AKillAfterSubmittingReconnectsWithoutSendingTwice) {
     const std::vector<uint8_t>& last = alice.snapshots.back();
     EXPECT_EQ(fileBytes(alice.cachePath()), std::string(last.begin(), last.end()));
 }
+
+// A withdrawal after the submission leaves nothing waiting: leaving then shows the turn open.
+TEST_F(CacheRound, AWithdrawnSubmissionIsNotStoredOnLeaving) {
+    Node& alice = *guests[0];
+    ASSERT_TRUE(submit(alice));
+    settle();
+    scr_NetworkUndoSubmission(alice.g);
+    ASSERT_TRUE(until([&] { return !alice.c.SubmittedTurn && !alice.c.SubmissionPending; }))
+        << alice.c.OrderStatus;
+    settle();
+    scr_NetworkDisconnect(host->g, 0);
+    ASSERT_TRUE(until([&] { return alice.s.NetworkMode == 4; }));
+    EXPECT_FALSE(storedSubmitted(alice.cachePath()));
+    const Shown shown = shownFromCache(restart(0));
+    EXPECT_FALSE(shown.rowSubmitted);
+    EXPECT_EQ(shown.status, "Offline planning: loaded cached Turn 1.");
+}
