@@ -42,12 +42,12 @@ namespace {
 
 // The star `which` names, as an index, or -1 for none: "own" the first known star holding the
 // player's units, "home" its homeworld; "near" the known star nearest the own one that `shown`
-// accepts, "free" the nearest such star the player does not hold, "foe" the nearest one another
-// faction holds or has units at (else "free"); "border" the first star holding the player's
-// units with a known route to such a star, "borderfoe" that star; else a location. "free" and
-// "foe" take a star the own one has a route to when there is one: a longer route can cross a
-// star whose owner the player has not seen, and the host refuses an attack through another
-// faction's star.
+// accepts, "free" the nearest such star the player does not hold, "open" the nearest one nobody
+// holds or has units at, "foe" the nearest one another faction holds or has units at (else
+// "free"); "border" the first star holding the player's units with a known route to such a
+// star, "borderfoe" that star; else a location. "free", "open" and "foe" take a star the own one
+// has a route to when there is one: a longer route can cross a star whose owner the player has
+// not seen, and the host refuses an attack through another faction's star.
 template <typename Shown>
 int scriptStar(const obj_ClientController& c, const std::string& which, Shown shown) {
     const int count =
@@ -102,6 +102,11 @@ int scriptStar(const obj_ClientController& c, const std::string& which, Shown sh
     };
     if (which == "near") return nearest([](int) { return true; });
     if (which == "free") return linkedFirst(free);
+    // No fight on the way in: a script that must keep its ships takes only such stars.
+    if (which == "open")
+        return linkedFirst([&](int i) {
+            return c.StarOwnerAR[size_t(i)] == 0 && c.StarUnitOwnerAR[size_t(i)] == 0;
+        });
     auto other = [me](int id) { return id > 0 && id != me; };
     auto foeAt = [&](int i) {
         return other(c.StarOwnerAR[size_t(i)]) || other(c.StarUnitOwnerAR[size_t(i)]);
