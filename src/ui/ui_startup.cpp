@@ -7,6 +7,7 @@
 #include "game.h"
 #include "host/galaxy_startup.h"
 #include "screens/gui_frame.h"
+#include "screens/ingame/overlays.h"
 #include "screens/ingame/plan_your_turn.h"
 #include "screens/reader/reader_draw.h"
 #include "screens/replay/combat_replay.h"
@@ -18,11 +19,14 @@
 void uiVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) {
     if (galaxyStartupProgress(g).visible) return;
     if (replayVisibleButtons(g, k, out)) return;
-    if (tutorialVisibleButtons(g, k, out)) return;
+    // The victory panel's layer takes every tap before the tutorials and the reader: the list
+    // holds its buttons alone.
+    const bool victory = victoryOverlayShows(g);
+    if (!victory && tutorialVisibleButtons(g, k, out)) return;
     const obj_UIController& ui = g.UIController;
-    const bool covered = planPanelUnderSidePage(g);
+    const bool covered = !victory && planPanelUnderSidePage(g);
     // Under a full-window page the main screen's buttons take no input: none is offered.
-    const int listed = guiFrameCoversWorld(g) ? 0 : ui.ButtonCount;
+    const int listed = guiFrameCoversWorld(g) && !victory ? 0 : ui.ButtonCount;
     for (int i = 0; i < listed; ++i) {
         const size_t b = static_cast<size_t>(i);
         if (ui.ButtonWidthAR[b] <= 0) continue;
@@ -31,6 +35,7 @@ void uiVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) 
                        ui.ButtonXAR[b] * k, ui.ButtonYAR[b] * k, ui.ButtonWidthAR[b] * k,
                        ui.ButtonHeight * k});
     }
+    if (victory) return;
     readerVisibleButtons(g, k, out);
     // The shipyard (reader kind 11) draws in the reader's place, with its own controls.
     if (ui.ReaderKind == 11 && g.global.StartupPresentationPhase >= 2 &&
