@@ -273,8 +273,9 @@ GuiFrameReport scr_UIGuiDraw(const Game& g, Drawing& d, PlateSlots& plates) {
     drawBackdrops(f);
     frameHeaderDraw(f);
     report.panel = screenDraw(f);
-    // A full-window page takes every tap, so the buttons it hides are not drawn beneath it.
-    const bool page = guiFrameCoversWorld(g);
+    // A full-window page takes every tap, so the buttons it hides are not drawn beneath it; the
+    // victory panel draws the list (its own two buttons) itself.
+    const bool page = guiFrameCoversWorld(g) || victoryOverlayShows(g);
     const bool covered = planPanelUnderSidePage(g);
     if (!page) guiFrameDrawButtons(f, covered ? isPlainUncoveredButton : isPlainButton);
     if (f.v.StarFooterShown) guiFrameRun(f, GuiFrameStep::StarFooter);

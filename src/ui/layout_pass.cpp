@@ -9,6 +9,7 @@
 #include "game.h"
 #include "host/galaxy_startup.h"
 #include "screens/dialogs/private_seat_panels.h"
+#include "screens/ingame/overlays.h"
 #include "screens/ingame/plan_your_turn.h"
 #include "screens/lobby/colour_menu.h"
 #include "screens/lobby/lobby_layout.h"
@@ -374,5 +375,6 @@ void scr_UpdateLayout(Game& g) {
     runSteps(g, LayoutPhase::TutorialTarget);
     // The reader's panel from the geometry above, so that drawing only reads it.
     scr_ReaderLayout(g);
+    victoryLayout(g);
     // The program draws straight to the window: there is no main render surface to resize.
 }

@@ -7,6 +7,7 @@
 #include "game.h"
 #include "host/galaxy_startup.h"
 #include "screens/gui_frame.h"
+#include "screens/ingame/overlays.h"
 #include "screens/ingame/plan_your_turn.h"
 #include "screens/reader/reader_draw.h"
 #include "screens/replay/combat_replay.h"
@@ -18,11 +19,14 @@
 void uiVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) {
     if (galaxyStartupProgress(g).visible) return;
     if (replayVisibleButtons(g, k, out)) return;
-    if (tutorialVisibleButtons(g, k, out)) return;
+    // The victory panel's layer takes every tap before the tutorials and the reader: the list
+    // holds its buttons alone.
+    const bool victory = victoryOverlayShows(g);
+    if (!victory && tutorialVisibleButtons(g, k, out)) return;
     const obj_UIController& ui = g.UIController;
-    const bool covered = planPanelUnderSidePage(g);
+    const bool covered = !victory && planPanelUnderSidePage(g);
     // Under a full-window page the main screen's buttons take no input: none is offered.
-    const int listed = guiFrameCoversWorld(g) ? 0 : ui.ButtonCount;
+    const int listed = guiFrameCoversWorld(g) && !victory ? 0 : ui.ButtonCount;
     for (int i = 0; i < listed; ++i) {
         const size_t b = static_cast<size_t>(i);
         if (ui.ButtonWidthAR[b] <= 0) continue;
@@ -31,6 +35,7 @@ void uiVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) 
                        ui.ButtonXAR[b] * k, ui.ButtonYAR[b] * k, ui.ButtonWidthAR[b] * k,
                        ui.ButtonHeight * k});
     }
+    if (victory) return;
     readerVisibleButtons(g, k, out);
     // The shipyard (reader kind 11) draws in the reader's place, with its own controls.
     if (ui.ReaderKind == 11 && g.global.StartupPresentationPhase >= 2 &&
@@ -42,12 +47,12 @@ namespace {
 
 // The star `which` names, as an index, or -1 for none: "own" the first known star holding the
 // player's units, "home" its homeworld; "near" the known star nearest the own one that `shown`
-// accepts, "free" the nearest such star the player does not hold, "foe" the nearest one another
-// faction holds or has units at (else "free"); "border" the first star holding the player's
-// units with a known route to such a star, "borderfoe" that star; else a location. "free" and
-// "foe" take a star the own one has a route to when there is one: a longer route can cross a
-// star whose owner the player has not seen, and the host refuses an attack through another
-// faction's star.
+// accepts, "free" the nearest such star the player does not hold, "open" the nearest one nobody
+// holds or has units at, "foe" the nearest one another faction holds or has units at (else
+// "free"); "border" the first star holding the player's units with a known route to such a
+// star, "borderfoe" that star; else a location. "free", "open" and "foe" take a star the own one
+// has a route to when there is one: a longer route can cross a star whose owner the player has
+// not seen, and the host refuses an attack through another faction's star.
 template <typename Shown>
 int scriptStar(const obj_ClientController& c, const std::string& which, Shown shown) {
     const int count =
@@ -102,6 +107,11 @@ int scriptStar(const obj_ClientController& c, const std::string& which, Shown sh
     };
     if (which == "near") return nearest([](int) { return true; });
     if (which == "free") return linkedFirst(free);
+    // No fight on the way in: a script that must keep its ships takes only such stars.
+    if (which == "open")
+        return linkedFirst([&](int i) {
+            return c.StarOwnerAR[size_t(i)] == 0 && c.StarUnitOwnerAR[size_t(i)] == 0;
+        });
     auto other = [me](int id) { return id > 0 && id != me; };
     auto foeAt = [&](int i) {
         return other(c.StarOwnerAR[size_t(i)]) || other(c.StarUnitOwnerAR[size_t(i)]);

@@ -2,21 +2,22 @@
 # A directory galaxy with a turn deadline played through the screens by two desktop programs
 # under one Xvfb, against the real program as a server directory with the local account
 # service. Each signs in with its own account (directory_game_signin.txt); the creator
-# (directory_game_creator.txt) makes the galaxy, walks its turn time round to one day and
-# publishes it; the second player (directory_game_joiner.txt) joins it from the list and
-# readies; the creator starts it and both play rounds 1 and 2. In round 3 the creator stops
-# playing and the second player submits. The directory is then stopped, the round's stored
-# deadline moved into the past in the campaign's checkpoint, and the directory started again:
-# it passes the silent seat and resolves the round by itself, and the second player, back in
-# the directory (directory_game_resume.txt), opens the galaxy on round 4. After the game every
-# checkpoint the directory wrote loads, every cache a player kept opens, and no program logged
-# an error. Waits on conditions with deadlines, never on fixed sleeps.
+# (directory_game_creator.txt) makes the galaxy without NPCs, walks its turn time round to one
+# day and publishes it; the second player (directory_game_joiner.txt) joins it from the list and
+# readies; the creator starts it and both play rounds 1 and 2, each fleet sent only where
+# nobody holds or stands. In round 3 the creator stops playing and the second player submits.
+# The directory is then stopped, the round's stored deadline moved into the past in the
+# campaign's checkpoint, and the directory started again: it passes the silent seat and
+# resolves the round by itself, and the second player, back in the directory
+# (directory_game_resume.txt), opens the galaxy on round 4. After the game every checkpoint the
+# directory wrote loads, every cache a player kept opens, and no program logged an error.
+# Waits on conditions with deadlines, never on fixed sleeps.
 # Usage: directory_game_window.sh PROGRAM ACCOUNT_SERVICE SAVES_CHECK [SHOT_FOLDER]; the shots
 # are copied to the folder when one is given. Skipped (77) where Xvfb is not installed.
 . "$(dirname "$0")/window_run.sh" "$1"
 service=$2
 check=$3
-shot_dir=${4:-}
+shot_dir=${4:-$shot_dir}
 spid= dpid= apid= bpid=
 stop_programs() { stop "$apid"; stop "$bpid"; stop "$dpid"; stop "$spid"; }
 logs=("$work/ann.log" "$work/bo.log" "$work/directory.log")
@@ -84,8 +85,10 @@ joiner_end='expect Undo Submission 900
 shot dirgame-joiner-submitted3.png
 wait 1
 quit'
+# Each buys a ship at home in round 1, and the second player again in round 2, so it has ships
+# to play round 3 with whatever its fleets met.
 {
-  cat "$here/directory_game_creator.txt"
+  cat "$here/directory_game_creator.txt" "$here/directory_game_purchase.txt"
   part creator 1 directory_game_round.txt
   part creator 2 directory_game_next.txt
   part creator 2 directory_game_round.txt
@@ -95,6 +98,7 @@ quit'
   cat "$here/directory_game_joiner.txt"
   for r in 1 2 3; do
     [ $r -gt 1 ] && part joiner $r directory_game_next.txt
+    [ $r -lt 3 ] && cat "$here/directory_game_purchase.txt"
     part joiner $r directory_game_round.txt
   done
   echo "$joiner_end"

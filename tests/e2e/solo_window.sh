@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Two solo programs in turn in the real window under Xvfb, played by the developer
+# Two solo programs side by side in real windows on one Xvfb, played by the developer
 # program. The first (solo_tips.txt) changes the text size, the menu size and the tutorials in
 # the options, dismisses the lobby's first-use tips one by one and finds the settings again
 # after the program starts anew; the settings file must then hold them and every lobby topic
 # seen. The second (solo_play.txt) wins the territory conquest test galaxy (a position this
 # test writes) in three rounds, through the orders report and the turn log paged back and
-# forth with each round's detail, and withdraws control of a new test galaxy from the in-game
-# menu. A text, button or star a script expects and does not find fails the run, named in the
-# log. Waits on conditions with deadlines, never on fixed sleeps. Skipped (77) where Xvfb is
-# not installed. Screenshots are kept when QV_SHOT_DIR names a folder.
+# forth with each round's detail, leaves the victory panel by its Main Menu button, and
+# withdraws control of a new test galaxy from the in-game menu. A text, button or star a
+# script expects and does not find fails the run, named in the log. Waits on conditions with
+# deadlines, never on fixed sleeps. Skipped (77) where Xvfb is not installed. Screenshots are
+# kept when QV_SHOT_DIR names a folder.
 . "$(dirname "$0")/window_run.sh" "$1"
 
 # territory_fixture FILE: the one-line conquest position of two factions on 800 stars: the
@@ -47,10 +48,22 @@ territory_fixture() {
 # Tips start off for both: the first turns them on in the options, the second plays without.
 tips_off tips play
 territory_fixture "$work/play/TerritoryConquest10x10.json"
-# One after the other: a second window on the display would take the pointer's crossings.
+# Side by side on the one display, each on a port of its own: a scripted program takes its
+# pointer from its script alone, so the other window coming and going (the display pointer
+# crossing into this one) costs it no click.
+declare -A run=()
 for who in tips play; do
-  (program "$who" "$here/solo_$who.txt" 480 QUORVANE_LISTEN_PORT="$port") >"$work/$who.log" 2>&1
+  offset=0
+  [ "$who" = play ] && offset=1
+  (program "$who" "$here/solo_$who.txt" 480 QUORVANE_LISTEN_PORT="$((port + offset))") \
+    >"$work/$who.log" 2>&1 &
+  run[$who]=$!
+  started "$who" "${run[$who]}"
+done
+for who in tips play; do
+  wait "${run[$who]}"
   rc=$?
+  ended "$who"
   [ "$rc" -eq 0 ] || fail "the $who run ended with $rc:" "$work/$who.log"
   played "$work/$who.log" || fail "the $who script did not play to its end:" "$work/$who.log"
 done

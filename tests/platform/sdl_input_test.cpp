@@ -104,5 +104,38 @@ TEST(SdlInput, ScriptedClicksReleaseEachInItsOwnFrame) {
     EXPECT_TRUE(frames[3].released && !frames[3].held);
 }
 
+// The display's own pointer reaches a window when another window on the display maps, unmaps
+// or is raised (X's crossing), as a motion to where that pointer stands. A scripted run takes
+// its pointer from the script alone, so such a motion between a click's press and its release
+// does not make the click a drag; an ordinary run follows the real mouse as before.
+TEST(SdlInput, AScriptedRunTakesItsPointerFromTheScriptAlone) {
+    using K = SdlMouseEvent::Kind;
+    constexpr uint32_t kDisplay = 0;
+    for (const bool scripted : {true, false}) {
+        SCOPED_TRACE(scripted ? "scripted" : "ordinary");
+        SdlInput in;
+        in.scriptOnly(scripted);
+        in.beginFrame();
+        in.mouse({K::Motion, SdlInput::kScriptPointer, false, true, 30, 20});
+        in.mouse({K::Down, SdlInput::kScriptPointer, false, true, 30, 20});
+        in.mouse({K::Motion, kDisplay, false, true, 640, 360});
+        const PointerInput& p = in.frame().pointer[0];
+        EXPECT_TRUE(p.pressed && p.held);
+        EXPECT_EQ(p.x, scripted ? 30 : 640);
+        in.beginFrame();
+        in.mouse({K::Up, SdlInput::kScriptPointer, false, true, 30, 20});
+        in.mouse({K::Motion, kDisplay, false, true, 640, 360});
+        in.mouse({K::Wheel, kDisplay, false, true, 0, 1});
+        EXPECT_TRUE(in.frame().pointer[0].released);
+        EXPECT_EQ(in.frame().pointer[0].x, scripted ? 30 : 640);
+        EXPECT_EQ(in.frame().wheelUp, !scripted);
+        // The display's press and release count only in an ordinary run.
+        in.beginFrame();
+        in.mouse({K::Down, kDisplay, false, true, 100, 100});
+        EXPECT_EQ(in.frame().pointer[0].pressed, !scripted);
+        EXPECT_EQ(in.frame().anyMouseButtonPressed, !scripted);
+    }
+}
+
 }  // namespace
 #endif

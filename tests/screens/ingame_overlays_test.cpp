@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "screens_fixture.h"
 #include "ui/input_step.h"
+#include "ui/layout_pass.h"
+#include "ui/ui_startup.h"
 
 namespace {
 
@@ -61,6 +67,46 @@ TEST(VictoryOverlay, TheInputHitsTheDrawnButtons) {
     EXPECT_DOUBLE_EQ(b.menuY, 510);
     EXPECT_DOUBLE_EQ(t.ui().VictoryPanelX, 280);
     EXPECT_DOUBLE_EQ(t.ui().VictoryPanelY, 150);
+}
+
+// While the panel stands the layout pass lists its two buttons alone, where it draws them, so
+// a script clicks them by label; a tap at a listed centre runs that button.
+TEST(VictoryOverlay, TheLayoutPassListsItsButtonsWhereTheyAreDrawn) {
+    ScreensGame t;
+    t.inPlay();
+    t.c().VictoryOpen = true;
+    t.c().VictoryRound = 3;
+    scr_UpdateLayout(t.g);
+    const obj_UIController& ui = t.ui();
+    ASSERT_EQ(ui.ButtonCount, 2);
+    EXPECT_EQ(ui.ButtonCommandAR,
+              (std::vector<std::string>{"VictoryFinalReport", "VictoryMainMenu"}));
+    EXPECT_EQ(ui.ButtonLabelAR,
+              (std::vector<std::string>{"Final report [Enter]", "Main Menu [Esc]"}));
+    EXPECT_EQ(ui.ButtonXAR, (std::vector<double>{470, 470}));
+    EXPECT_EQ(ui.ButtonYAR, (std::vector<double>{454, 510}));
+    EXPECT_EQ(ui.ButtonWidthAR, (std::vector<double>{340, 340}));
+    EXPECT_DOUBLE_EQ(ui.ButtonHeight, 48);
+    std::vector<VisibleButton> shown;
+    uiVisibleButtons(t.g, 1.5, shown);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].label, "Main Menu [Esc]");
+    EXPECT_DOUBLE_EQ(shown[1].y, 510 * 1.5);
+    EXPECT_DOUBLE_EQ(shown[1].height, 48 * 1.5);
+    // Drawn once, by the panel, over the veil; nothing of the plan under it is drawn as a button.
+    t.frame();
+    const std::vector<std::string> texts = t.texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Final report [Enter]"), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Submit Orders [Enter]"), 0);
+
+    t.t->platform.input_.click(470 + 170, 454 + 24);
+    scr_InputControllerStep(t.g);
+    EXPECT_TRUE(t.c().VictoryReportOpen);
+    // The final report is read over the plan: the list is the screen's own again.
+    scr_UpdateLayout(t.g);
+    EXPECT_EQ(std::count(ui.ButtonCommandAR.begin(), ui.ButtonCommandAR.end(), "VictoryMainMenu"),
+              0);
+    EXPECT_GT(ui.ButtonCount, 2);
 }
 
 TEST(GalaxyOptionsHelp, LinesForNewGalaxiesAndDirectoryClients) {

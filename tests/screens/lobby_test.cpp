@@ -466,7 +466,8 @@ TEST(ColourMenu, TheEmblemFrameFollowsTheSeatsSelectableRace) {
 }
 
 // The race picked in the lobby is the emblem pair on the wide command buttons once the round
-// runs ("Submit Orders [Enter]" among them) and on the victory overlay.
+// runs ("Submit Orders [Enter]" among them) and on the victory overlay, whose two buttons are
+// then the only ones drawn (its layer takes every tap).
 TEST(ColourMenu, TheChosenRacesEmblemsShowOnTheCommandButtonsAndTheVictoryOverlay) {
     LobbyGame t;
     // A face as narrow as the program's own: "Submit Orders [Enter]" leaves its 240-unit button

@@ -187,6 +187,16 @@ inline const std::vector<ScreenSetUp>& screenSetUps() {
              scr_ClientCommand(t.g, "OpenOrdersReport");
          },
          "reader panel"},
+        // The victory panel: its set-up and the chain test's case.
+        {"victory", "PlanYourTurn",
+         [](ScreensGame& t) {
+             t.inPlay();
+             t.s().GalaxyName = "Orion";
+             t.c().VictoryOpen = true;
+             t.c().VictoryRound = 23;
+         },
+         "victory"},
+        // The end of the victory panel's set-ups.
     };
     return cases;
 }

@@ -142,6 +142,7 @@ TEST(StartUp, ScriptedStarClicksResolveFromTheCamera) {
         // Star 1 is the player's own, so star 6 is the nearest it could take; star 7 holds
         // another faction's units and stars 4 and 5 are another's but out of sight.
         {"free", true, 375, 309},
+        {"open", true, 375, 309},
         {"foe", true, 525, 309},
         {"border", true, 225, 159},
         {"borderfoe", true, 525, 309},
@@ -160,6 +161,9 @@ TEST(StartUp, ScriptedStarClicksResolveFromTheCamera) {
     c.ConnectionAR[1] = {6};
     EXPECT_TRUE(uiScriptStarPoint(g, "free", 1.5, x, y));
     EXPECT_DOUBLE_EQ(x, 525);
+    // The linked star holds another's units: "open" passes it for one nobody is at.
+    EXPECT_TRUE(uiScriptStarPoint(g, "open", 1.5, x, y));
+    EXPECT_DOUBLE_EQ(x, 375);
     c.ConnectionAR[1] = {5};  // no linked foe: the linked star to take before a far foe
     EXPECT_TRUE(uiScriptStarPoint(g, "foe", 1.5, x, y));
     EXPECT_DOUBLE_EQ(x, 375);

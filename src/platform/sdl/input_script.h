@@ -60,7 +60,7 @@ constexpr size_t kInputScriptFileLimit = size_t{1} << 20;
 // One step per line, "#" starts a comment line:
 //   wait N | move X Y | press X Y | release X Y | key [Ctrl+][Shift+][Alt+]NAME
 //   | text WORDS... | shot FILE.png | expect TEXT... [FRAMES] | click LABEL... | quit
-//   | wheel up|down [NOTCHES] | clickstar own|home|near|free|foe|border|borderfoe|LOCATION
+//   | wheel up|down [NOTCHES] | clickstar own|home|near|free|open|foe|border|borderfoe|LOCATION
 //   | drag FROM TO
 //   | await FILE [FRAMES]
 // expect: a text run drawn within FRAMES frames (default 120) must contain TEXT; a last word
@@ -70,15 +70,15 @@ constexpr size_t kInputScriptFileLimit = size_t{1} << 20;
 // turns the wheel where the pointer is, one notch a frame (default 1). clickstar: press and
 // release on a map star, found from the camera each time: "own" is the player's star holding
 // its ships, "home" its homeworld, "near" the known star nearest the own one, "free" the
-// nearest one the player does not hold, "foe" the nearest one another faction holds or has
-// units at (else "free"), "border" the first star holding its ships one route from such a
-// star and "borderfoe" that star, else the star whose location reads LOCATION. drag: press at FROM,
-// move toward TO over kDragFrames frames and release there; FROM and TO are center, left,
-// right, up or down. await: holds the script until FILE exists in the folder the program runs
-// in, at most FRAMES frames (default 120), so a test can hold a program until something
-// outside it is ready.
-// Texts hold no control characters; shot and await paths are relative, never climbing "..".
-// The whole file is checked first: on any bad line the result is empty and `error` names it.
+// nearest one the player does not hold, "open" the nearest one nobody holds or has units at,
+// "foe" the nearest one another faction holds or has units at (else "free"), "border" the first
+// star holding its ships one route from such a star and "borderfoe" that star, else the star whose
+// location reads LOCATION. drag: press at FROM, move toward TO over kDragFrames frames and release
+// there; FROM and TO are center, left, right, up or down. await: holds the script until FILE exists
+// in the folder the program runs in, at most FRAMES frames (default 120), so a test can hold a
+// program until something outside it is ready. Texts hold no control characters; shot and await
+// paths are relative, never climbing "..". The whole file is checked first: on any bad line the
+// result is empty and `error` names it.
 std::vector<InputScriptStep> parseInputScript(std::string_view text, std::string& error);
 
 // The button a click step names among those the frame showed: its label as drawn is `label`

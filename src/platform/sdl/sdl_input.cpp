@@ -232,36 +232,50 @@ int SdlInput::padSlotOf(int32_t instance) const {
     return -1;
 }
 
+void SdlInput::mouse(const SdlMouseEvent& m) {
+    // Touch arrives as finger events; SDL's mouse copies of it would count twice.
+    if (m.touch) return;
+    // Another window mapped, unmapped or raised on the same display sends this one the
+    // display pointer's crossing as a motion: between a script's press and its release it
+    // would make the click a drag, and the click would be lost.
+    if (scriptOnly_ && m.device != kScriptPointer) return;
+    using K = SdlMouseEvent::Kind;
+    if (m.kind == K::Wheel) {
+        if (m.y > 0) frame_.wheelUp = true;
+        if (m.y < 0) frame_.wheelDown = true;
+        return;
+    }
+    if (m.kind == K::Down) frame_.anyMouseButtonPressed = true;
+    if (finger_[0] >= 0 || !m.left) return;
+    double x = m.x, y = m.y;
+    toPixels(x, y);
+    if (m.kind == K::Down) {
+        pointerDown(0, x, y);
+    } else if (m.kind == K::Up) {
+        pointerUp(0, x, y);
+    } else {
+        frame_.pointer[0].x = x;
+        frame_.pointer[0].y = y;
+    }
+}
+
 void SdlInput::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_MOUSEMOTION:
-            // Touch arrives as finger events; SDL's mouse copies of it would count twice.
-            if (e.motion.which == SDL_TOUCH_MOUSEID || finger_[0] >= 0) break;
-            frame_.pointer[0].x = e.motion.x;
-            frame_.pointer[0].y = e.motion.y;
-            toPixels(frame_.pointer[0].x, frame_.pointer[0].y);
+            mouse({SdlMouseEvent::Kind::Motion, e.motion.which, e.motion.which == SDL_TOUCH_MOUSEID,
+                   true, e.motion.x, e.motion.y});
             break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            if (down) frame_.anyMouseButtonPressed = true;
-            if (e.button.button != SDL_BUTTON_LEFT || finger_[0] >= 0) break;
-            double x = e.button.x, y = e.button.y;
-            toPixels(x, y);
-            if (down)
-                pointerDown(0, x, y);
-            else
-                pointerUp(0, x, y);
+        case SDL_MOUSEBUTTONUP:
+            mouse({e.type == SDL_MOUSEBUTTONDOWN ? SdlMouseEvent::Kind::Down
+                                                 : SdlMouseEvent::Kind::Up,
+                   e.button.which, e.button.which == SDL_TOUCH_MOUSEID,
+                   e.button.button == SDL_BUTTON_LEFT, e.button.x, e.button.y});
             break;
-        }
-        case SDL_MOUSEWHEEL: {
-            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-            const int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-            if (dy > 0) frame_.wheelUp = true;
-            if (dy < 0) frame_.wheelDown = true;
+        case SDL_MOUSEWHEEL:
+            mouse({SdlMouseEvent::Kind::Wheel, e.wheel.which, e.wheel.which == SDL_TOUCH_MOUSEID,
+                   true, 0, e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y});
             break;
-        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

@@ -11,8 +11,20 @@ struct SDL_Window;
 struct SDL_Renderer;
 union SDL_Event;
 
+// A mouse event as SDL delivers it.
+struct SdlMouseEvent {
+    enum class Kind { Motion, Down, Up, Wheel };
+    Kind kind = Kind::Motion;
+    uint32_t device = 0;  // SDL's mouse id
+    bool touch = false;   // SDL's mouse copy of a touch
+    bool left = true;     // Down, Up: the left button
+    int x = 0, y = 0;     // window points; Wheel: y notches, up above 0
+};
+
 class SdlInput : public Input {
   public:
+    // The mouse id of the pointer events an input script pushes.
+    static constexpr uint32_t kScriptPointer = 0x5C217;
     // Opens the game-controller subsystem (input without it still works).
     SdlInput();
     ~SdlInput() override;
@@ -29,6 +41,9 @@ class SdlInput : public Input {
         startFrame();
     }
     void handle(const SDL_Event& e);
+    void mouse(const SdlMouseEvent& m);
+    // A scripted run takes the pointer from its script alone.
+    void scriptOnly(bool on) { scriptOnly_ = on; }
 
     // The buffer keeps at most this many characters, the most recent ones.
     static constexpr size_t kTypedTextLimit = 1024;
@@ -46,6 +61,7 @@ class SdlInput : public Input {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool controllers_ = false;
+    bool scriptOnly_ = false;
     // The touch fingers that own pointers 0 and 1 (-1: none).
     std::array<int64_t, 2> finger_{-1, -1};
     // Per slot, the SDL instance of the controller in it and its handle.

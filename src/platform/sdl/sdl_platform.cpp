@@ -136,6 +136,7 @@ SdlPlatform::SdlPlatform() {
     }
     drawing_ = std::make_unique<SdlDrawing>(renderer_, env().get("QUORVANE_FONT_DIR"));
     input_.attach(window_, renderer_);
+    input_.scriptOnly(scripted_);
     // QUORVANE_DRAW_THREADS=N lets at most N threads draw the window (0 or 1: the main one
     // alone), for machines shared with other work; it never raises the default.
     const std::string threads = env().get("QUORVANE_DRAW_THREADS");
@@ -207,6 +208,7 @@ void SdlPlatform::pushButton(bool down, int x, int y) {
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.windowID = SDL_GetWindowID(window_);
+    e.button.which = SdlInput::kScriptPointer;
     e.button.button = SDL_BUTTON_LEFT;
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = 1;
@@ -263,6 +265,7 @@ SdlPlatform::StepEnd SdlPlatform::dragStep(const InputScriptStep& s) {
         SDL_Event e{};
         e.type = SDL_MOUSEMOTION;
         e.motion.windowID = SDL_GetWindowID(window_);
+        e.motion.which = SdlInput::kScriptPointer;
         e.motion.state = at > 0 ? SDL_BUTTON_LMASK : 0;
         e.motion.x = static_cast<int>(std::lround(fx + (tx - fx) * k));
         e.motion.y = static_cast<int>(std::lround(fy + (ty - fy) * k));
@@ -303,6 +306,7 @@ SdlPlatform::StepEnd SdlPlatform::clickStep(const InputScriptStep& s, FrameCallb
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
     e.motion.windowID = SDL_GetWindowID(window_);
+    e.motion.which = SdlInput::kScriptPointer;
     e.motion.x = static_cast<int>(x);
     e.motion.y = static_cast<int>(y);
     SDL_PushEvent(&e);
@@ -324,6 +328,7 @@ SdlPlatform::StepEnd SdlPlatform::playStep(const InputScriptStep& s, FrameCallba
         case K::Move:
             e.type = SDL_MOUSEMOTION;
             e.motion.windowID = SDL_GetWindowID(window_);
+            e.motion.which = SdlInput::kScriptPointer;
             e.motion.x = s.x;
             e.motion.y = s.y;
             SDL_PushEvent(&e);
@@ -353,6 +358,7 @@ SdlPlatform::StepEnd SdlPlatform::playStep(const InputScriptStep& s, FrameCallba
             // One notch a frame: the game reads the wheel once per frame.
             e.type = SDL_MOUSEWHEEL;
             e.wheel.windowID = SDL_GetWindowID(window_);
+            e.wheel.which = SdlInput::kScriptPointer;
             e.wheel.y = s.y;
             e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
             SDL_PushEvent(&e);

@@ -44,6 +44,17 @@ constexpr const char* kHelpLines[] = {
 };
 constexpr int kNewGalaxyLines = 6;
 
+// The victory panel's buttons, top to bottom.
+struct VictoryButton {
+    const char* command;
+    const char* label;
+    double VictoryGeometry::*y;
+};
+constexpr VictoryButton kVictoryButtons[] = {
+    {"VictoryFinalReport", "Final report [Enter]", &VictoryGeometry::VictoryReportY},
+    {"VictoryMainMenu", "Main Menu [Esc]", &VictoryGeometry::VictoryMenuY},
+};
+
 void veil(const GuiFrame& f) {
     f.d.setColour(kBlack);
     f.d.setAlpha(kVeilAlpha);
@@ -74,6 +85,21 @@ VictoryButtons scr_VictoryGeometry(Game& g) {
     static_cast<VictoryGeometry&>(ui) = victoryGeometryFor(ui.GUIWidth, ui.GUIHeight);
     return {ui.VictoryButtonX, ui.VictoryButtonWidth, ui.VictoryReportY, ui.VictoryMenuY,
             ui.VictoryButtonHeight};
+}
+
+bool victoryOverlayShows(const Game& g) {
+    return g.ClientController.VictoryOpen && !g.ClientController.VictoryReportOpen;
+}
+
+void victoryLayout(Game& g) {
+    if (!victoryOverlayShows(g)) return;
+    scr_VictoryGeometry(g);
+    obj_UIController& ui = g.UIController;
+    uiButtonClear(ui);
+    ui.ButtonHeight = ui.VictoryButtonHeight;
+    for (const VictoryButton& b : kVictoryButtons)
+        uiButtonAdd(ui, b.command, std::string(scr_Text(g, b.label)), 0, ui.VictoryButtonX, ui.*b.y,
+                    ui.VictoryButtonWidth);
 }
 
 bool galaxyOptionsHelpDraw(const GuiFrame& f) {
@@ -110,8 +136,8 @@ bool galaxyOptionsHelpDraw(const GuiFrame& f) {
 }
 
 bool victoryOverlayDraw(const GuiFrame& f) {
+    if (!victoryOverlayShows(f.g)) return false;
     const obj_ClientController& c = f.g.ClientController;
-    if (!c.VictoryOpen || c.VictoryReportOpen) return false;
     const VictoryGeometry v = victoryGeometryFor(f.v.GUIWidth, f.v.GUIHeight);
     const double x = v.VictoryPanelX, y = v.VictoryPanelY, w = v.VictoryPanelWidth;
     veil(f);
@@ -142,9 +168,8 @@ bool victoryOverlayDraw(const GuiFrame& f) {
                         w - 44);
 
     const double bx = v.VictoryButtonX, bw = v.VictoryButtonWidth, bh = v.VictoryButtonHeight;
-    scr_DrawButton(f.g, f.d, bx, v.VictoryReportY, bx + bw, v.VictoryReportY + bh,
-                   scr_Text(f.g, "Final report [Enter]"), "VictoryFinalReport", 0);
-    scr_DrawButton(f.g, f.d, bx, v.VictoryMenuY, bx + bw, v.VictoryMenuY + bh,
-                   scr_Text(f.g, "Main Menu [Esc]"), "VictoryMainMenu", 0);
+    for (const VictoryButton& b : kVictoryButtons)
+        scr_DrawButton(f.g, f.d, bx, v.*b.y, bx + bw, v.*b.y + bh, scr_Text(f.g, b.label),
+                       b.command, 0);
     return true;
 }

@@ -9,6 +9,12 @@ struct VictoryGeometry;
 // The victory panel and buttons for a window of this size.
 VictoryGeometry victoryGeometryFor(double guiWidth, double guiHeight);
 
+// The victory panel stands over the frame: the seat has won and its final report is not open.
+bool victoryOverlayShows(const Game& g);
+// The layout pass's last step: while the victory panel stands, its two buttons are the whole
+// list, at the rectangles it draws them in (its layer takes every tap before what lies under).
+void victoryLayout(Game& g);
+
 // Frame steps.
 bool galaxyOptionsHelpDraw(const GuiFrame& f);
 bool victoryOverlayDraw(const GuiFrame& f);
