@@ -26,9 +26,7 @@ namespace {
 
 // Hits the screens still have, as "kind | set-up | subject". The list only ever shrinks: a hit
 // not listed fails, and so does a listed one that no longer occurs.
-const std::set<std::string> kKnownHits = {
-    "small text | directory lobby | The Bastari are broad, slow-spoken reptiles w...",
-};
+const std::set<std::string> kKnownHits = {};
 
 struct Box {
     double l = 0, t = 0, r = 0, b = 0;
