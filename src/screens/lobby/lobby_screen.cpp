@@ -126,7 +126,7 @@ double fittedParagraph(Drawing& d, std::string_view body, double width, double h
         // area empty, often small enough to read no longer: search up from that scale for the
         // largest whose own wrap still fits.
         double fits = std::max(0.05, height / h), over = most;
-        for (int step = 0; step < 7; ++step) {
+        for (int step = 0; step < 5; ++step) {
             const double mid = (fits + over) / 2;
             if (d.textHeight(uiWrapText(d, body, width / mid)) * mid <= height)
                 fits = mid;
