@@ -40,9 +40,9 @@ TEST(CheatMenu, FourButtonsInTwoColumnsWithCloseInTheCorner) {
     }
 }
 
-// The development screens' long labels in the narrow side panel: each button a tap finds is
-// the one whose label is drawn there, at both menu sizes.
-TEST(CheatMenu, ATapOnADrawnScenarioOrToolLabelSendsThatButton) {
+// The development screens' labels, below their texts in the narrow side panel: each button a
+// tap finds is the one whose label is drawn there, at both menu sizes.
+TEST(CheatMenu, ATapOnADrawnDevelopmentLabelSendsThatButton) {
     const struct {
         const char* name;
         std::function<void(ScreensGame&)> setUp;
@@ -57,6 +57,11 @@ TEST(CheatMenu, ATapOnADrawnScenarioOrToolLabelSendsThatButton) {
          [](ScreensGame& t) {
              t.g.global.TestToolsAvailable = true;
              t.s().TestToolsOpen = true;
+         }},
+        {"diagnostics",
+         [](ScreensGame& t) {
+             t.g.global.TestToolsAvailable = true;
+             t.s().NetworkDiagnosticsOpen = true;
          }},
     };
     for (const auto& screen : screens)
@@ -79,7 +84,7 @@ TEST(CheatMenu, ATapOnADrawnScenarioOrToolLabelSendsThatButton) {
                     open(t);
                     count = t.ui().ButtonCommandAR.size();
                 }
-                ASSERT_GE(count, 4u) << at;
+                ASSERT_GE(count, 3u) << at;
                 for (size_t i = 0; i < count; ++i) {
                     ScreensGame t;
                     open(t);
@@ -89,7 +94,8 @@ TEST(CheatMenu, ATapOnADrawnScenarioOrToolLabelSendsThatButton) {
                     const double value = u.ButtonValueAR[i];
                     // The way back (in the corner), a greyed pager and a button paged away.
                     if (command == "TestScenarioBack" || command == "TestToolsCancel" ||
-                        command == "Disabled" || u.ButtonWidthAR[i] <= 0)
+                        command == "NetworkDiagnosticsBack" || command == "Disabled" ||
+                        u.ButtonWidthAR[i] <= 0)
                         continue;
                     // The label's drawn box, from the log line that drew it.
                     const std::string head = "text \"" + label + "\" at ";
