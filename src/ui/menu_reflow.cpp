@@ -114,7 +114,7 @@ void cheatMenu(Game& g) {
     ui.ButtonHeight = kRowHeight;
     // The test-scenario submenu's long labels take the whole width, below its text.
     const bool scenarios = g.ClientController.TestScenarioMenuOpen;
-    const double top = scenarios ? std::max(ui.PanelY + 112, ui.GridBaseY) : ui.PanelY + 112;
+    const double top = scenarios ? std::max(ui.PanelY + 112, ui.BodyTextGridY) : ui.PanelY + 112;
     for (size_t i = 0; i < ui.ButtonCommandAR.size(); ++i) {
         if (scenarios)
             place(ui, i, ui.PanelX + 12, top + static_cast<double>(i) * kCompactStep,
@@ -156,7 +156,7 @@ void pagedGrid(Game& g, const std::vector<size_t>& active, double widest, bool e
     obj_UIController& ui = g.UIController;
     // Below a screen's body text where that ends lower (the size-1 grid starts 4 units higher).
     const double x = ui.PanelX + 12, w = ui.PanelWidth - 24,
-                 y = std::max(ui.PanelY + 116, ui.GridBaseY + 4);
+                 y = std::max(ui.PanelY + 116, ui.BodyTextGridY + 4);
     const int columns = std::max(
         1, std::min(3, static_cast<int>(std::floor((w + 10) / (std::min(w, widest) + 10)))));
     const double reserve = exitButton ? 168 : 100;
