@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "game.h"
 #include "screens/gui_frame.h"
+#include "screens/reader/reader_draw.h"
 #include "text/text.h"
 #include "ui/navigation_roles.h"
 #include "ui/plates.h"
@@ -251,7 +253,15 @@ void frameHeaderDraw(const GuiFrame& f) {
         ui.ReaderCloseY < f.v.MapTop)
         start = std::max(start, ui.ReaderCloseX + ui.ReaderCloseWidth + 12);
     const bool largeActions = f.v.MenuSize == 2 && f.v.MainMapActions;
-    const double width = largeActions ? f.v.MapWidth - start - 16 : f.v.GUIWidth - start - 140;
+    double end = largeActions ? f.v.MapWidth - 16 : f.v.GUIWidth - 140;
+    // The first two lines end short of a quick button standing in their band on the right
+    // (large menus widen "Menu" past the usual 140 units).
+    std::vector<VisibleButton> quick;
+    readerVisibleButtons(g, 1, quick);
+    for (const VisibleButton& b : quick)
+        if (b.x > start && b.y < kLineY[2] && b.y + b.height > kLineY[0])
+            end = std::min(end, b.x - 8);
+    const double width = end - start;
     d.setColour(kWhite);
     d.setAlpha(1);
     d.setAlign(HAlign::Left, VAlign::Top);

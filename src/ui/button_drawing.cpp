@@ -175,8 +175,8 @@ void scr_DrawButton(const Game& g, Drawing& dr, double Left, double Top, double 
         inset = e + s / 2 + (compactEmblem ? 4 : 8);
     }
     // A key about as wide as it is high (the on-screen keyboard's) gives its label the whole
-    // face: the usual margins would leave it a few units.
-    if (W < 1.25 * H) inset = std::min(inset, 2.0);
+    // face: the usual margins would leave "Space" too small to read.
+    if (W < 1.25 * H) inset = 0;
     // 8. Label.
     d->setColour(cc.label);
     d->setAlpha(1);

@@ -110,3 +110,20 @@ void uiGridPlaceButtons(Game& g) {
         }
     }
 }
+
+void uiGridOneColumnWhereLabelsShrink(Game& g) {
+    obj_UIController& ui = g.UIController;
+    // The label's margins inside a plain button.
+    constexpr double kLabelInset = 12;
+    uiLayoutFont(g, 2);
+    bool shrinks = false;
+    for (const std::string& label : ui.ButtonLabelAR)
+        shrinks = shrinks || uiLabelWidth(g, label) > ui.ButtonWidth - 2 * kLabelInset;
+    uiLayoutFont(g, 1);
+    if (!shrinks) return;
+    for (size_t i = 0; i < ui.ButtonCommandAR.size(); ++i) {
+        ui.ButtonXAR[i] = ui.PanelX + 16;
+        ui.ButtonYAR[i] = ui.GridBaseY + static_cast<double>(i) * ui.ButtonStep;
+        ui.ButtonWidthAR[i] = ui.PanelWidth - 32;
+    }
+}

@@ -19,6 +19,9 @@ double uiGridButtonWidth(double panelWidth);
 // submit button in the bottom-right corner (lowering the footer above it), and every other
 // button in the next grid cell.
 void uiGridPlaceButtons(Game& g);
+// Re-places the grid's buttons in one column across the panel when a label would not fit its
+// half of it in the control font (a narrow side panel), so that no label shrinks past reading.
+void uiGridOneColumnWhereLabelsShrink(Game& g);
 
 // Top of a centred list panel (the directory lists, the campaign chooser).
 double uiListPanelY(double mapTop, double guiHeight);

@@ -269,6 +269,7 @@ void gridDefaults(Game& g, const ScreenRow& screen) {
     ui.ButtonStep = 36;
     ui.GridBaseY = ui.PanelY + 112;
     if (screen.bodyText != nullptr) screen.bodyText(g);
+    ui.BodyTextGridY = ui.GridBaseY > ui.PanelY + 112 ? ui.GridBaseY : 0;
     if (ui.MainMapActions && ui.PlayingMapLayout) ui.GridBaseY = ui.ActionPlateTop + 64;
     // One roster line of 18 per seat above the lobby's buttons.
     const double rosterLines = std::max(0, std::min(s.NetworkSeatCapacity, c.PlayerCount));

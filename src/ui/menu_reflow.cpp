@@ -109,12 +109,20 @@ void largeTextDialog(Game& g) {
     ui.AccountLoginStatusY = py + 480;
 }
 
-void cheatMenu(obj_UIController& ui) {
+void cheatMenu(Game& g) {
+    obj_UIController& ui = g.UIController;
     ui.ButtonHeight = kRowHeight;
-    for (size_t i = 0; i < ui.ButtonCommandAR.size(); ++i)
-        place(ui, i, ui.PanelX + 12 + (i % 2) * (ui.PanelWidth - 16) / 2,
-              ui.PanelY + 112 + static_cast<double>(i / 2) * kCompactStep,
-              (ui.PanelWidth - 32) / 2);
+    // The test-scenario submenu's long labels take the whole width, below its text.
+    const bool scenarios = g.ClientController.TestScenarioMenuOpen;
+    const double top = scenarios ? std::max(ui.PanelY + 112, ui.BodyTextGridY) : ui.PanelY + 112;
+    for (size_t i = 0; i < ui.ButtonCommandAR.size(); ++i) {
+        if (scenarios)
+            place(ui, i, ui.PanelX + 12, top + static_cast<double>(i) * kCompactStep,
+                  ui.PanelWidth - 24);
+        else
+            place(ui, i, ui.PanelX + 12 + (i % 2) * (ui.PanelWidth - 16) / 2,
+                  top + static_cast<double>(i / 2) * kCompactStep, (ui.PanelWidth - 32) / 2);
+    }
 }
 
 bool isExitLabel(Game& g, const std::string& label) {
@@ -146,7 +154,9 @@ void titlePlacement(Game& g, const std::vector<size_t>& active, double widest) {
 void pagedGrid(Game& g, const std::vector<size_t>& active, double widest, bool exitButton,
                bool inlineLobby) {
     obj_UIController& ui = g.UIController;
-    const double x = ui.PanelX + 12, w = ui.PanelWidth - 24, y = ui.PanelY + 116;
+    // Below a screen's body text where that ends lower (the size-1 grid starts 4 units higher).
+    const double x = ui.PanelX + 12, w = ui.PanelWidth - 24,
+                 y = std::max(ui.PanelY + 116, ui.BodyTextGridY + 4);
     const int columns = std::max(
         1, std::min(3, static_cast<int>(std::floor((w + 10) / (std::min(w, widest) + 10)))));
     const double reserve = exitButton ? 168 : 100;
@@ -272,7 +282,7 @@ void scr_MenuSizingLayout(Game& g, bool inlineLobby, bool titleHierarchyLayout) 
                    s.JoinModeSelectOpen || s.HostConnectionSetupOpen || s.HostActionSelectOpen))
         return;
     if (c.CheatMenuOpen) {
-        cheatMenu(ui);
+        cheatMenu(g);
         return;
     }
     generalReflow(g, inlineLobby);

@@ -59,6 +59,9 @@ struct GuiGeometry {
     double FooterY = 0;
     // The two-column grid the screens' buttons fall into.
     double ButtonWidth = 0, ButtonStep = 36, GridBaseY = 0;
+    // Where a screen's body text pushed the grid down (0 where it did not): the large menus'
+    // grid starts below it too.
+    double BodyTextGridY = 0;
     double ListPanelY = 0;
     double DesiredMainMapPanelWidth = 272;
     double TutorialChoiceHeight = 34, TutorialDismissHeight = 32;

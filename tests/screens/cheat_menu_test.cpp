@@ -1,6 +1,11 @@
 #include "screens/dialogs/cheat_menu.h"
 
+#include <cstdio>
+#include <functional>
+
 #include "dialogs_fixture.h"
+#include "ui/input_step.h"
+#include "ui/ui_fonts.h"
 
 namespace {
 
@@ -33,6 +38,84 @@ TEST(CheatMenu, FourButtonsInTwoColumnsWithCloseInTheCorner) {
         EXPECT_LT(t.position("Select a cheat. $ or Esc closes this menu."),
                   t.position("Resources (+5000)"));
     }
+}
+
+// The development screens' labels, below their texts in the narrow side panel: each button a
+// tap finds is the one whose label is drawn there, at both menu sizes.
+TEST(CheatMenu, ATapOnADrawnDevelopmentLabelSendsThatButton) {
+    const struct {
+        const char* name;
+        std::function<void(ScreensGame&)> setUp;
+    } screens[] = {
+        {"test scenarios",
+         [](ScreensGame& t) {
+             t.inPlay();
+             t.c().CheatMenuOpen = true;
+             t.c().TestScenarioMenuOpen = true;
+         }},
+        {"test tools",
+         [](ScreensGame& t) {
+             t.g.global.TestToolsAvailable = true;
+             t.s().TestToolsOpen = true;
+         }},
+        {"diagnostics",
+         [](ScreensGame& t) {
+             t.g.global.TestToolsAvailable = true;
+             t.s().NetworkDiagnosticsOpen = true;
+         }},
+    };
+    for (const auto& screen : screens)
+        for (const int menu : {1, 2})
+            for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1024, 768}}) {
+                const std::string at = std::string(screen.name) + " menu " + std::to_string(menu) +
+                                       " " + std::to_string(w);
+                // A fresh game per button: a tap runs its command.
+                auto open = [&, w = w, h = h](ScreensGame& t) {
+                    t.d.width = w;
+                    t.d.height = h;
+                    t.ui().MenuSize = menu;
+                    screen.setUp(t);
+                    scr_UpdateLayout(t.g);
+                    t.frame();
+                };
+                size_t count = 0;
+                {
+                    ScreensGame t;
+                    open(t);
+                    count = t.ui().ButtonCommandAR.size();
+                }
+                ASSERT_GE(count, 3u) << at;
+                for (size_t i = 0; i < count; ++i) {
+                    ScreensGame t;
+                    open(t);
+                    const obj_UIController& u = t.ui();
+                    const std::string command = u.ButtonCommandAR[i];
+                    const std::string label = u.ButtonLabelAR[i];
+                    const double value = u.ButtonValueAR[i];
+                    // The way back (in the corner), a greyed pager and a button paged away.
+                    if (command == "TestScenarioBack" || command == "TestToolsCancel" ||
+                        command == "NetworkDiagnosticsBack" || command == "Disabled" ||
+                        u.ButtonWidthAR[i] <= 0)
+                        continue;
+                    // The label's drawn box, from the log line that drew it.
+                    const std::string head = "text \"" + label + "\" at ";
+                    double x = -1, y = -1, k = 1;
+                    for (const std::string& l : t.d.log)
+                        if (l.rfind(head, 0) == 0)
+                            (void)std::sscanf(l.c_str() + head.size(), "%lf,%lf s%lf", &x, &y, &k);
+                    ASSERT_GE(x, 0) << at << ": " << label << " not drawn";
+                    t.d.setFont(uiFontForRole(t.g, t.d, 2));
+                    const double cx = x + t.d.textWidth(label) * k / 2;
+                    const double cy = y + t.d.textHeight(label) * k / 2;
+                    const double scale = t.d.guiScale();
+                    t.t->platform.input_.click(cx * scale, cy * scale);
+                    scr_InputControllerStep(t.g);
+                    const std::vector<InputSent>& sent = t.g.InputController.SentThisStep;
+                    ASSERT_FALSE(sent.empty()) << at << ": " << label;
+                    EXPECT_EQ(sent.front().what, command) << at << ": " << label;
+                    EXPECT_EQ(sent.front().value, value) << at << ": " << label;
+                }
+            }
 }
 
 }  // namespace

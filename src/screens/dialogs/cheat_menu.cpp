@@ -1,5 +1,6 @@
 #include "screens/dialogs/cheat_menu.h"
 
+#include <algorithm>
 #include <string>
 
 #include "devtools/test_scenarios.h"
@@ -9,6 +10,7 @@
 #include "screens/screen_table.h"
 #include "text/text.h"
 #include "ui/input_step.h"
+#include "ui/layout_grid.h"
 #include "ui/ui_fonts.h"
 
 namespace {
@@ -51,18 +53,19 @@ void cheatMenuDraw(const GuiFrame& f) {
     t.line(48, scr_Text(f.g, "Select a cheat. $ or Esc closes this menu."), 1);
 }
 
-void testScenarioDraw(const GuiFrame& f) {
-    const PanelText t{f};
-    t.heading(scr_Text(f.g, "TEST SCENARIOS"));
-    scr_UIFont(f.g, f.d, 1);
-    const int choice = f.g.ClientController.TestScenarioChoice;
-    const double top = f.v.PanelY + 48;
-    if (choice < 0) {
-        (void)t.paragraph(top, scr_Text(f.g,
-                                        "Choose a fresh test. The current campaign, draft "
-                                        "orders and audit files will be preserved."));
-        return;
-    }
+namespace {
+
+// The submenu's body: the invitation to choose, or the chosen scenario and the question.
+struct ScenarioTexts {
+    std::string_view about, question;
+};
+
+ScenarioTexts scenarioTexts(int choice) {
+    if (choice < 0)
+        return {
+            "Choose a fresh test. The current campaign, draft orders and audit files will be "
+            "preserved.",
+            ""};
     const char* about =
         choice == 1 ? "Unseen Accord: sector 1, home 1/1, WP + 2 SC1 + 2 FR1 per star. TST NPC: "
                       "sectors 2, 4 and 5, home 2/4, 2 SC1 + 2 FR1 + 2 DR1 per star. Home "
@@ -77,8 +80,33 @@ void testScenarioDraw(const GuiFrame& f) {
         choice == 2
             ? "Load a new campaign at Round 21? Current saves, draft orders and audits are kept."
             : "Load a new campaign at Round 1? Current saves, draft orders and audits are kept.";
-    const double below = t.paragraph(top, scr_Text(f.g, about));
-    (void)t.paragraph(below, scr_Text(f.g, question));
+    return {about, question};
+}
+
+constexpr double kScenarioTextY = 48;
+
+}  // namespace
+
+void testScenarioDraw(const GuiFrame& f) {
+    const PanelText t{f};
+    t.heading(scr_Text(f.g, "TEST SCENARIOS"));
+    const ScenarioTexts texts = scenarioTexts(f.g.ClientController.TestScenarioChoice);
+    const double below = t.paragraph(kScenarioTextY, scr_Text(f.g, texts.about));
+    if (!texts.question.empty()) (void)t.paragraph(below, scr_Text(f.g, texts.question));
+}
+
+void cheatMenuBodyText(Game& g) {
+    const obj_ClientController& c = g.ClientController;
+    if (!c.TestScenarioMenuOpen) return;
+    const ScenarioTexts texts = scenarioTexts(c.TestScenarioChoice);
+    double height = panelParagraphHeight(g, scr_Text(g, texts.about));
+    if (!texts.question.empty()) height += panelParagraphHeight(g, scr_Text(g, texts.question));
+    obj_UIController& ui = g.UIController;
+    ui.GridBaseY = std::max(ui.GridBaseY, ui.PanelY + kScenarioTextY + height + 12);
+}
+
+void cheatMenuPlacement(Game& g) {
+    if (g.ClientController.TestScenarioMenuOpen) uiGridOneColumnWhereLabelsShrink(g);
 }
 
 namespace {

@@ -111,7 +111,13 @@ void scr_DrawLargeEntryPanel(const GuiFrame& f) {
                                      : accountLoginPreviewing(c.AccountLoginPurpose)
                                          ? "ACCOUNT LOGIN PREVIEW"
                                          : "KESWYN ACCOUNT";
-    scr_DrawTextFitLine(d, x, f.v.PanelY + 8, scr_Text(f.g, heading), w);
+    // 8 below the panel's top, or higher where a large heading font would reach the fields'
+    // row at 40.
+    const std::string_view shownHeading = scr_Text(f.g, heading);
+    const double fit = std::min(1.0, w / std::max(1.0, d.textWidth(shownHeading)));
+    const double headingY =
+        f.v.PanelY + std::min(8.0, std::max(0.0, 38 - d.textHeight(shownHeading) * fit));
+    scr_DrawTextFitLine(d, x, headingY, shownHeading, w);
     if (signIn) {
         scr_UIFont(f.g, d, 1);
         scr_DrawTextFitLine(d, x, f.g.UIController.AccountLoginStatusY, c.AccountLoginStatus, w);

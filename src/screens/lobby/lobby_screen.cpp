@@ -122,7 +122,18 @@ double fittedParagraph(Drawing& d, std::string_view body, double width, double h
     wrapped = uiWrapText(d, body, width / scale);
     const double h = d.textHeight(wrapped);
     if (h * scale > height && h > 0) {
-        scale = std::max(0.05, height / h);
+        // Rewrapped wider at height / h, the text takes fewer lines and leaves the foot of the
+        // area empty, often small enough to read no longer: search up from that scale for the
+        // largest whose own wrap still fits.
+        double fits = std::max(0.05, height / h), over = most;
+        for (int step = 0; step < 5; ++step) {
+            const double mid = (fits + over) / 2;
+            if (d.textHeight(uiWrapText(d, body, width / mid)) * mid <= height)
+                fits = mid;
+            else
+                over = mid;
+        }
+        scale = fits;
         wrapped = uiWrapText(d, body, width / scale);
     }
     return scale;
@@ -187,14 +198,21 @@ void description(const GuiFrame& f) {
     const Game& g = f.g;
     const obj_UIController& ui = g.UIController;
     const double top = ui.LobbyColorButtonY + ui.ButtonHeight + 8;
-    const double height = ui.LobbyDetailY - 44 - top;
+    const double left = ui.LobbyRightX + 24, width = std::max(1.0, ui.LobbyRightWidth - 48);
+    // Down to 44 above the detail strip, or 4 above the control row where large menus raise
+    // its taller buttons into that gap.
+    double bottom = ui.LobbyDetailY - 44;
+    for (size_t i = 0; i < ui.ButtonYAR.size() && i < ui.ButtonXAR.size(); ++i) {
+        const double y = ui.ButtonYAR[i], x = ui.ButtonXAR[i], w = ui.ButtonWidthAR[i];
+        if (w > 0 && x < left + width && x + w > left && y > top && y < bottom + 4) bottom = y - 4;
+    }
+    const double height = bottom - top;
     if (height < 54) return;
     const std::string body = scr_RaceLobbyDescription(g, g.ClientController.RaceChoiceIndex);
     font(f, 5, kWhite);
     std::string wrapped;
-    const double s =
-        fittedParagraph(f.d, body, std::max(1.0, ui.LobbyRightWidth - 48), height, 0.88, wrapped);
-    f.d.drawText(ui.LobbyRightX + 24, top, wrapped, s, s);
+    const double s = fittedParagraph(f.d, body, width, height, 0.88, wrapped);
+    f.d.drawText(left, top, wrapped, s, s);
 }
 
 void detailBand(const GuiFrame& f) {

@@ -6,6 +6,7 @@
 #include "screens/gui_frame.h"
 #include "screens/panel_text.h"
 #include "text/text.h"
+#include "ui/layout_grid.h"
 #include "ui/ui_controller.h"
 
 namespace {
@@ -45,6 +46,10 @@ void testToolsLayout(Game& g) {
     add(g, "TestJoinLAN", scr_Text(g, "Join LAN Host"));
     add(g, "OpenNetworkDiagnostics", scr_Text(g, "Connection Diagnostics"));
     add(g, "TestToolsCancel", scr_Text(g, "Back [Esc]"));
+}
+
+void testToolsPlacement(Game& g) {
+    uiGridOneColumnWhereLabelsShrink(g);
 }
 
 void diagnosticsLayout(Game& g) {

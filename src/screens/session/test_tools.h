@@ -17,6 +17,8 @@ void diagnosticsLayout(Game& g);
 // diagnostics, its lines).
 void testToolsBodyText(Game& g);
 void diagnosticsBodyText(Game& g);
+// One column where the panel is too narrow for the tools' labels in two.
+void testToolsPlacement(Game& g);
 
 void testToolsDraw(const GuiFrame& f);
 void diagnosticsDraw(const GuiFrame& f);
