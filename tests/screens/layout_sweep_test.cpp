@@ -41,7 +41,6 @@ const std::set<std::string> kKnownHits = {
     "button past panel | directory lobby | Solo start: NO / spr_UIInventoryPlateCorner",
     "button past panel | directory lobby | Start (creator only) / spr_RaceMenuEmblems",
     "button past panel | directory lobby | Time: 1d / spr_UIInventoryPlateCorner",
-    "small text | combat fleet of mixed speeds | WARNING: speeds may split; enemies intercept ...",
     "small text | directory lobby | The Bastari are broad, slow-spoken reptiles w...",
     "small text | prompt | Space",
     "small text | sign-in over the prompt | Space",
