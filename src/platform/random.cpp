@@ -43,8 +43,18 @@ int64_t RuntimeRandom::seed() const {
     return int64_t(state_);
 }
 
+void RuntimeRandom::fixEntropy(int64_t seed) {
+    entropyFixed_ = true;
+    entropy_ = uint64_t(seed);
+}
+
 int64_t RuntimeRandom::randomize() {
     uint64_t s = 0;
+    if (entropyFixed_) {
+        entropy_ += kStep;
+        setSeed(int64_t(mix(entropy_) & kMask));
+        return seed();
+    }
     // Without system entropy (never on a normal machine) the clock still gives a fresh seed;
     // nothing here is a secret, so that is good enough.
     if (::getrandom(&s, sizeof s, GRND_NONBLOCK) != ssize_t(sizeof s)) {

@@ -17,6 +17,9 @@ class RuntimeRandom {
     int64_t seed() const;
     // Seeds from the system's entropy and returns the new seed (a galaxy's seed).
     int64_t randomize();
+    // From now on randomize() draws its seeds from a sequence that starts at `seed` instead
+    // of the system's entropy, so a test's galaxy is the same on every run.
+    void fixEntropy(int64_t seed);
     double random(double n);                     // uniform in [0, n) (n < 0: in (n, 0])
     int64_t irandom(int64_t n);                  // uniform whole number in [0, n] (n < 0: [n, 0])
     int64_t irandomRange(int64_t a, int64_t b);  // uniform whole number in [min(a,b), max(a,b)]
@@ -24,4 +27,6 @@ class RuntimeRandom {
 
   private:
     uint64_t state_ = 0x0c49e6748fea9bULL;
+    bool entropyFixed_ = false;
+    uint64_t entropy_ = 0;
 };

@@ -171,6 +171,23 @@ std::string_view playState(const Game& g, size_t seat) {
 constexpr double kHeaderLeft = 16;
 constexpr double kLineY[3] = {8, 34, 56};
 
+// Where a header line from `start` in the band [top, bottom) must end: 12 short of the first
+// button standing in that band to its right (the quick buttons, a corner button the layout
+// placed there), so that no line runs under one. `end` when none does.
+double headerLineEnd(const Game& g, const std::vector<VisibleButton>& quick, double top,
+                     double bottom, double start, double end) {
+    const obj_UIController& ui = g.UIController;
+    auto stop = [&](double x, double y, double w, double h) {
+        if (w > 0 && x > start && y < bottom && y + h > top) end = std::min(end, x - 12);
+    };
+    for (int i = 0; i < ui.ButtonCount; ++i) {
+        const size_t k = size_t(i);
+        stop(ui.ButtonXAR[k], ui.ButtonYAR[k], ui.ButtonWidthAR[k], ui.ButtonHeight);
+    }
+    for (const VisibleButton& b : quick) stop(b.x, b.y, b.width, b.height);
+    return end;
+}
+
 }  // namespace
 
 std::string frameRouterLine(const Game& g) {
@@ -252,16 +269,16 @@ void frameHeaderDraw(const GuiFrame& f) {
     if (readerCorner && !c.TextEntryOpen && !c.CheatMenuOpen && ui.ReaderCloseWidth > 0 &&
         ui.ReaderCloseY < f.v.MapTop)
         start = std::max(start, ui.ReaderCloseX + ui.ReaderCloseWidth + 12);
-    const bool largeActions = f.v.MenuSize == 2 && f.v.MainMapActions;
-    double end = largeActions ? f.v.MapWidth - 16 : f.v.GUIWidth - 140;
-    // The first two lines end short of a quick button standing in their band on the right
-    // (large menus widen "Menu" past the usual 140 units).
+    // With large menus the side panel's top row holds the quick buttons, so the header ends at
+    // the map; while a reader page replaces them it may run on above the panel.
+    const bool largeActions = f.v.MenuSize == 2 && f.v.MainMapActions && ui.ReaderKind == 0;
+    double width = largeActions ? f.v.MapWidth - start - 16 : f.v.GUIWidth - start - 140;
     std::vector<VisibleButton> quick;
-    readerVisibleButtons(g, 1, quick);
-    for (const VisibleButton& b : quick)
-        if (b.x > start && b.y < kLineY[2] && b.y + b.height > kLineY[0])
-            end = std::min(end, b.x - 8);
-    const double width = end - start;
+    if (ui.ReaderKind == 0) readerVisibleButtons(g, 1, quick);
+    auto lineWidth = [&](int row, double lineStart, double lineEnd) {
+        const double top = kLineY[row], bottom = top + d.textHeight("Mg");
+        return std::max(1.0, headerLineEnd(g, quick, top, bottom, lineStart, lineEnd) - lineStart);
+    };
     d.setColour(kWhite);
     d.setAlpha(1);
     d.setAlign(HAlign::Left, VAlign::Top);
@@ -274,10 +291,11 @@ void frameHeaderDraw(const GuiFrame& f) {
         return;
     }
     scr_UIFont(g, d, 3);
-    scr_DrawTextFitLine(d, start, kLineY[0], session, width);
+    scr_DrawTextFitLine(d, start, kLineY[0], session, lineWidth(0, start, start + width));
     scr_UIFont(g, d, 1);
     const std::string roster = frameRosterLine(g);
-    if (!roster.empty()) scr_DrawTextFitLine(d, start, kLineY[1], roster, width);
+    if (!roster.empty())
+        scr_DrawTextFitLine(d, start, kLineY[1], roster, lineWidth(1, start, start + width));
 
     const double right = largeActions ? f.v.MapWidth : f.v.GUIWidth;
     if (server(g).DirectoryHostActive) {
@@ -296,5 +314,6 @@ void frameHeaderDraw(const GuiFrame& f) {
     const bool hidden =
         f.v.ReaderKind == 7 && c.OrderStatus.find("batch order(s)") != std::string::npos;
     if (!hidden && !c.OrderStatus.empty())
-        scr_DrawTextFitLine(d, statusX, kLineY[2], c.OrderStatus, right - 16 - statusX);
+        scr_DrawTextFitLine(d, statusX, kLineY[2], c.OrderStatus,
+                            lineWidth(2, statusX, right - 16));
 }

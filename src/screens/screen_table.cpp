@@ -230,6 +230,7 @@ const std::array<ScreenRow, 21> kScreens{{
     {.name = "ChooseDestination",
      .shows = chooseDestinationShows,
      .layout = chooseDestinationLayout,
+     .bodyText = chooseDestinationBodyText,
      .draw = chooseDestinationDraw},
     {.name = "PurchaseDrawer",
      .shows = purchaseDrawerShows,

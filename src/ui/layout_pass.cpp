@@ -332,6 +332,26 @@ std::span<const LayoutStep> layoutSteps() {
     return kSteps;
 }
 
+namespace {
+
+// The star footer's plate starts 24 above FooterY. A panel button that reaches below that line
+// (large menus make them taller) would stand across the plate's edge: the footer moves down
+// until its plate clears the button by 8.
+void footerClearOfPanelButtons(obj_UIController& ui) {
+    const double plateTop = ui.FooterY - 24;
+    double bottom = 0;
+    for (size_t i = 0; i < ui.ButtonCommandAR.size() && i < ui.ButtonYAR.size(); ++i) {
+        const double top = ui.ButtonYAR[i];
+        if (ui.ButtonWidthAR[i] <= 0 || ui.ButtonXAR[i] + ui.ButtonWidthAR[i] <= ui.PanelX ||
+            top >= plateTop || top + ui.ButtonHeight <= plateTop)
+            continue;
+        bottom = std::max(bottom, top + ui.ButtonHeight);
+    }
+    if (bottom > 0) ui.FooterY = bottom + 24 + 8;
+}
+
+}  // namespace
+
 void scr_UpdateLayout(Game& g) {
     obj_UIController& ui = g.UIController;
     ui.LayoutRevisionSeen = uiScreenRevision(g);
@@ -371,6 +391,7 @@ void scr_UpdateLayout(Game& g) {
     uiPlaceBackButtons(g);
     runSteps(g, LayoutPhase::LargeMenuReflow);
     runSteps(g, LayoutPhase::BottomAlign);
+    footerClearOfPanelButtons(ui);
     uiGalaxyOptionsHelpStep(g, ui.LobbyLayoutActive);
     uiPlaceNavigationRoles(g);
     runSteps(g, LayoutPhase::TutorialTarget);

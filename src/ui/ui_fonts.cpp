@@ -7,6 +7,14 @@
 
 namespace {
 
+// The text roles' sizes: normal, then for text sizes 1 and 2.
+constexpr int kCompactSizes[3] = {14, 16, 18};
+constexpr int kBodySizes[3] = {16, 18, 20};
+constexpr int kControlSize = 17;
+constexpr int kHeadingSizes[3] = {20, 23, 26};
+constexpr int kPromptSizes[3] = {24, 27, 30};
+constexpr int kInformationSizes[3] = {14, 16, 18};
+
 bool fontLive(const Drawing* d, int f) {
     return d != nullptr && f >= 0 && d->fontExists(f);
 }
@@ -20,13 +28,13 @@ int load(Drawing* d, const char* file, int size) {
 void scr_UIFontInit(Game& g) {
     Drawing* d = g.platform.drawing();
     Globals& v = g.global;
-    v.UIFontCompact = load(d, kFontCompactFile, 14);
-    v.UIFontBody = load(d, kFontBodyFile, 16);
-    v.UIFontControl = load(d, kFontControlFile, 17);
-    v.UIFontControlLarge = load(d, kFontControlFile, 34);
-    v.UIFontHeading = load(d, kFontControlFile, 20);
-    v.UIFontPrompt = load(d, kFontControlFile, 24);
-    v.UIFontInformation = load(d, kFontBodyFile, 14);
+    v.UIFontCompact = load(d, kFontCompactFile, kCompactSizes[0]);
+    v.UIFontBody = load(d, kFontBodyFile, kBodySizes[0]);
+    v.UIFontControl = load(d, kFontControlFile, kControlSize);
+    v.UIFontControlLarge = load(d, kFontControlFile, 2 * kControlSize);
+    v.UIFontHeading = load(d, kFontControlFile, kHeadingSizes[0]);
+    v.UIFontPrompt = load(d, kFontControlFile, kPromptSizes[0]);
+    v.UIFontInformation = load(d, kFontBodyFile, kInformationSizes[0]);
 
     int fallback = v.UIFontCompact;
     if (v.UIFontBody >= 0)
@@ -57,11 +65,21 @@ void scr_UIFontSetTextSize(Game& g, double n) {
         const char* file;
         int sizes[2];
     };
-    Slot slots[] = {{&v.UIFontCompact, v.UIFontCompactBase, kFontCompactFile, {16, 18}},
-                    {&v.UIFontBody, v.UIFontBodyBase, kFontBodyFile, {18, 20}},
-                    {&v.UIFontHeading, v.UIFontHeadingBase, kFontControlFile, {23, 26}},
-                    {&v.UIFontPrompt, v.UIFontPromptBase, kFontControlFile, {27, 30}},
-                    {&v.UIFontInformation, v.UIFontInformationBase, kFontBodyFile, {16, 18}}};
+    Slot slots[] = {
+        {&v.UIFontCompact,
+         v.UIFontCompactBase,
+         kFontCompactFile,
+         {kCompactSizes[1], kCompactSizes[2]}},
+        {&v.UIFontBody, v.UIFontBodyBase, kFontBodyFile, {kBodySizes[1], kBodySizes[2]}},
+        {&v.UIFontHeading,
+         v.UIFontHeadingBase,
+         kFontControlFile,
+         {kHeadingSizes[1], kHeadingSizes[2]}},
+        {&v.UIFontPrompt, v.UIFontPromptBase, kFontControlFile, {kPromptSizes[1], kPromptSizes[2]}},
+        {&v.UIFontInformation,
+         v.UIFontInformationBase,
+         kFontBodyFile,
+         {kInformationSizes[1], kInformationSizes[2]}}};
     for (Slot& s : slots) {
         // Base copies may be shared by several roles (a fallback); they are never freed.
         if (*s.current != s.base && fontLive(d, *s.current)) d->freeFont(*s.current);
@@ -72,6 +90,27 @@ void scr_UIFontSetTextSize(Game& g, double n) {
         }
     }
     v.UIFontTextSize = size;
+}
+
+int uiFontSize(const Game& g, int Role) {
+    const int t = std::clamp(g.global.UIFontTextSize, 0, 2);
+    switch (Role) {
+        case 0:
+            return kCompactSizes[t];
+        case 2:
+            return g.UIController.Created && g.UIController.MenuSize == 2 ? 2 * kControlSize
+                                                                          : kControlSize;
+        case 3:
+            return kHeadingSizes[t];
+        case 4:
+            return kPromptSizes[t];
+        case 5:
+            return kInformationSizes[t];
+        case 6:
+            return kCompactSizes[0];
+        default:
+            return kBodySizes[t];
+    }
 }
 
 int uiFontForRole(const Game& g, const Drawing& drawing, int Role) {

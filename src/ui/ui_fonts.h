@@ -14,5 +14,7 @@ void scr_UIFontInit(Game& g);
 void scr_UIFontSetTextSize(Game& g, double n);
 // Makes the font of role 0..6 current on the drawing; any other role gives the body font.
 void scr_UIFont(const Game& g, Drawing& d, int Role);
+// The size the font of role 0..6 is loaded at for the current text size, in GUI units.
+int uiFontSize(const Game& g, int Role);
 // The handle scr_UIFont would make current (-1: the built-in fallback).
 int uiFontForRole(const Game& g, const Drawing& d, int Role);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/control_release.h"
 #include "client/star_selection.h"
 #include "game.h"
 #include "host/galaxy_startup.h"
@@ -25,8 +26,10 @@ void uiVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) 
     if (!victory && tutorialVisibleButtons(g, k, out)) return;
     const obj_UIController& ui = g.UIController;
     const bool covered = !victory && planPanelUnderSidePage(g);
-    // Under a full-window page the main screen's buttons take no input: none is offered.
-    const int listed = guiFrameCoversWorld(g) && !victory ? 0 : ui.ButtonCount;
+    // Under a full-window page the main screen's buttons take no input: none is offered. Nor
+    // under the menu or the withdrawal, whose box over the dimmed screen takes every tap.
+    const bool boxed = ui.ReaderKind == kReaderInGameMenu || ui.ReaderKind == kReaderReleaseConfirm;
+    const int listed = (guiFrameCoversWorld(g) || boxed) && !victory ? 0 : ui.ButtonCount;
     for (int i = 0; i < listed; ++i) {
         const size_t b = static_cast<size_t>(i);
         if (ui.ButtonWidthAR[b] <= 0) continue;

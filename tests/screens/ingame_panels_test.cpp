@@ -237,15 +237,21 @@ TEST(InGamePanels, ChooseDestinationAdvisesBySpeedAndKind) {
         u.draft(first, 1, 1);
         if (k.second >= 0) u.draft(k.second, 4, 4);
         u.layout();
-        const std::vector<std::string> log = u.panelTexts("CHOOSE DESTINATION", 4);
-        ASSERT_EQ(log.size(), 4u);
+        const std::vector<std::string> log = u.panelTexts("CHOOSE DESTINATION", 5);
+        ASSERT_GE(log.size(), 4u);
         EXPECT_EQ(log[1].substr(0, log[1].find(" at ")),
                   std::string("text \"") + (k.combat ? "Combat" : "Move") + " from Star 1/2\"");
         std::string fleet = "text \"Fleet: " + c.ShipCodeAR[size_t(first)] + " x1";
         if (k.second >= 0) fleet += " " + c.ShipCodeAR[size_t(k.second)] + " x4";
         EXPECT_EQ(log[2].substr(0, log[2].find(" at ")), fleet + "\"");
-        EXPECT_EQ(log[3].substr(0, log[3].find(" at ")), "text \"" + k.advice + "\"");
-        EXPECT_NE(log[3].find(k.colour), std::string::npos) << log[3];
+        // Too long to stay readable on one row, the advice takes two, broken at a word.
+        auto shown = [](const std::string& l) { return l.substr(6, l.find("\" at ") - 6); };
+        std::string advice = shown(log[3]);
+        const size_t rows = advice != k.advice && log.size() > 4 ? 2 : 1;
+        if (rows == 2) advice += " " + shown(log[4]);
+        EXPECT_EQ(advice, k.advice);
+        for (size_t i = 3; i < 3 + rows; ++i)
+            EXPECT_NE(log[i].find(k.colour), std::string::npos) << log[i];
     }
 }
 

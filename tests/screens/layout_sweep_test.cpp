@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "app/application.h"
 #include "platform/sdl/sdl_drawing.h"
 #include "screen_setups.h"
 #include "screens_fixture.h"
 #include "ui/layout_pass.h"
+#include "ui/ui_art.h"
 #include "ui/ui_fonts.h"
 #include "ui/ui_startup.h"
 
@@ -26,7 +28,20 @@ namespace {
 
 // Hits the screens still have, as "kind | set-up | subject". The list only ever shrinks: a hit
 // not listed fails, and so does a listed one that no longer occurs.
-const std::set<std::string> kKnownHits = {};
+const std::set<std::string> kKnownHits = {
+    "button past panel | colour menu | Apply colors [Enter] / spr_RaceMenuEmblems",
+    "button past panel | directory lobby | Anonymous / spr_UIInventoryPlateCorner",
+    "button past panel | directory lobby | Auto min: 13 / spr_UIInventoryPlateCorner",
+    "button past panel | directory lobby | Auto-Start: OFF / spr_UIInventoryPlateCorner",
+    "button past panel | directory lobby | Galaxy: 5x5 / spr_UIInventoryPlateCorner",
+    "button past panel | directory lobby | Leave Galaxy / spr_RaceLobbyPreview",
+    "button past panel | directory lobby | Lobby: 1d / spr_UIInventoryPlateCorner",
+    "button past panel | directory lobby | NPCs: ON / spr_UIInventoryPlateCorner",
+    "button past panel | directory lobby | Not Ready - Ready Up / spr_UIInventoryPlateCorner",
+    "button past panel | directory lobby | Solo start: NO / spr_UIInventoryPlateCorner",
+    "button past panel | directory lobby | Start (creator only) / spr_RaceMenuEmblems",
+    "button past panel | directory lobby | Time: 1d / spr_UIInventoryPlateCorner",
+};
 
 struct Box {
     double l = 0, t = 0, r = 0, b = 0;
@@ -72,30 +87,74 @@ RecordingDrawing::TextSize realMetrics(const std::string& font, double scale,
 }
 
 struct Piece {
-    enum Kind { Text, Cover } kind = Text;
+    // A frame is an outline around a panel: a panel for what is drawn in it, hiding nothing.
+    enum Kind { Text, Cover, Frame } kind = Text;
     Box box;
     std::string text;
     // Text: its letters' size in window pixels.
     double pixels = 0;
+    // Drawn on the map's world layer, under the whole GUI.
+    bool world = false;
+    // Text cut by the edge of the surface it was drawn into: scrolled partly out of sight.
+    bool clipped = false;
 };
 
-// The frame's log as boxes in GUI units: texts, and the opaque fills and plates that cover
-// what lies under them. Whatever goes into a surface is left out (it is drawn elsewhere).
-std::vector<Piece> pieces(const std::vector<std::string>& log, double scale) {
+// The art's size and origin by name, from the catalogue the window loads.
+const SpriteSpec* artSpec(const std::string& name) {
+    static const std::map<std::string, const SpriteSpec*> byName = [] {
+        std::map<std::string, const SpriteSpec*> m;
+        for (const SpriteSpec& s : uiArtCatalogue()) m.emplace(s.name, &s);
+        return m;
+    }();
+    const auto it = byName.find(name);
+    return it == byName.end() ? nullptr : it->second;
+}
+
+// The frame's log as boxes in GUI units: texts; the opaque fills, plates and art that cover
+// what lies under them; and the outlines that frame a panel. Whatever goes into a surface is
+// left out (it is drawn elsewhere).
+// `surfaces`: the size of each surface whose pieces are placed where it is drawn.
+std::vector<Piece> pieces(const std::vector<std::string>& log, double scale,
+                          const std::map<int, Box>& surfaces) {
     std::vector<Piece> out;
+    std::map<int, std::vector<Piece>> drawnInto;
+    std::vector<Piece>* into = &out;
     bool view = false;
     double vl = 0, vt = 0, vs = 1;
     bool window = true;
     auto gx = [&](double x) { return view ? (x - vl) / vs : x; };
     auto gy = [&](double y) { return view ? (y - vt) / vs : y; };
+    size_t marked = 0;
     for (const std::string& l : log) {
+        // What the lines before pushed was drawn in the view as it still stands.
+        for (; marked < out.size(); ++marked) out[marked].world = view;
         if (l.rfind("view off", 0) == 0) {
             view = false;
         } else if (l.rfind("view ", 0) == 0) {
             view = std::sscanf(l.c_str(), "view %lf,%lf s%lf", &vl, &vt, &vs) == 3 && vs > 0;
         } else if (l.rfind("target ", 0) == 0) {
             window = l == "target -1";
-        } else if (!window) {
+            const int target = std::atoi(l.c_str() + 7);
+            into = window ? &out : surfaces.count(target) ? &drawnInto[target] : nullptr;
+        } else if (l.rfind("draw surface ", 0) == 0) {
+            int id = -1;
+            double x = 0, y = 0;
+            if (!window || std::sscanf(l.c_str(), "draw surface %d at %lf,%lf", &id, &x, &y) != 3 ||
+                !surfaces.count(id))
+                continue;
+            const Box& size = surfaces.at(id);
+            const Box clip{x, y, x + size.r, y + size.b};
+            // What lies past the surface's edges is cut off: a text only partly in it is
+            // scrolled partly out of sight, a cover is seen as far as it reaches.
+            for (Piece q : drawnInto[id]) {
+                q.box = {q.box.l + x, q.box.t + y, q.box.r + x, q.box.b + y};
+                if (q.kind == Piece::Text && !inside(q.box, clip, 0.5)) q.clipped = true;
+                q.box = {std::max(q.box.l, clip.l), std::max(q.box.t, clip.t),
+                         std::min(q.box.r, clip.r), std::min(q.box.b, clip.b)};
+                if (q.box.r > q.box.l && q.box.b > q.box.t) out.push_back(q);
+            }
+            drawnInto[id].clear();
+        } else if (into == nullptr) {
             continue;
         } else if (l.rfind("text \"", 0) == 0) {
             const size_t end = l.rfind("\" at ");
@@ -125,17 +184,40 @@ std::vector<Piece> pieces(const std::vector<std::string>& log, double scale) {
             if (a2.find(",bottom") != std::string::npos) top -= h;
             const std::string f = font;
             const double size = f == "default" ? 10 : std::atof(f.c_str() + f.rfind('@') + 1);
-            out.push_back({Piece::Text,
-                           {left, top, left + w, top + h},
-                           text,
-                           size * std::abs(sy) * k * scale});
+            into->push_back({Piece::Text,
+                             {left, top, left + w, top + h},
+                             text,
+                             size * std::abs(sy) * k * scale});
         } else if (l.rfind("fill ", 0) == 0) {
             double x1 = 0, y1 = 0, x2 = 0, y2 = 0, a = 0;
             char colour[16] = {};
             if (std::sscanf(l.c_str(), "fill %lf,%lf %lf,%lf %15s a%lf", &x1, &y1, &x2, &y2, colour,
                             &a) == 6 &&
                 a >= 0.5)
-                out.push_back({Piece::Cover, {gx(x1), gy(y1), gx(x2), gy(y2)}, "", 0});
+                into->push_back({Piece::Cover, {gx(x1), gy(y1), gx(x2), gy(y2)}, "", 0});
+        } else if (l.rfind("sprite ", 0) == 0) {
+            const size_t at = l.find(" at ");
+            double x = 0, y = 0, sx = 1, sy = 1, r = 0, a = 0;
+            char tint[16] = {};
+            const std::string art = l.substr(7, l.find(' ', 7) - 7);
+            const SpriteSpec* spec = artSpec(art);
+            if (spec == nullptr || at == std::string::npos ||
+                std::sscanf(l.c_str() + at, " at %lf,%lf s%lf,%lf r%lf %15s a%lf", &x, &y, &sx, &sy,
+                            &r, tint, &a) != 7 ||
+                !(a >= 0.5) || std::abs(r) > 0.01)
+                continue;
+            const double left = x - spec->originX * std::abs(sx),
+                         top = y - spec->originY * std::abs(sy);
+            const double right = left + spec->width * std::abs(sx),
+                         bottom = top + spec->height * std::abs(sy);
+            into->push_back({Piece::Cover, {gx(left), gy(top), gx(right), gy(bottom)}, art, 0});
+        } else if (l.rfind("rect ", 0) == 0) {
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0, a = 0;
+            char colour[16] = {};
+            if (std::sscanf(l.c_str(), "rect %lf,%lf %lf,%lf %15s a%lf", &x1, &y1, &x2, &y2, colour,
+                            &a) == 6 &&
+                a >= 0.5)
+                into->push_back({Piece::Frame, {gx(x1), gy(y1), gx(x2), gy(y2)}, "", 0});
         } else if (l.rfind("part ", 0) == 0) {
             const size_t to = l.find(" to ");
             double x = 0, y = 0, w = 0, h = 0, a = 0;
@@ -148,15 +230,16 @@ std::vector<Piece> pieces(const std::vector<std::string>& log, double scale) {
             // The slices of one plate or skin, drawn one after another, are one piece.
             const std::string art = l.substr(5, l.find(' ', 5) - 5);
             const Box box{gx(x), gy(y), gx(x + w), gy(y + h)};
-            if (!out.empty() && out.back().kind == Piece::Cover && out.back().text == art) {
-                Box& u = out.back().box;
+            if (!into->empty() && into->back().kind == Piece::Cover && into->back().text == art) {
+                Box& u = into->back().box;
                 u = {std::min(u.l, box.l), std::min(u.t, box.t), std::max(u.r, box.r),
                      std::max(u.b, box.b)};
             } else {
-                out.push_back({Piece::Cover, box, art, 0});
+                into->push_back({Piece::Cover, box, art, 0});
             }
         }
     }
+    for (; marked < out.size(); ++marked) out[marked].world = view;
     return out;
 }
 
@@ -199,10 +282,16 @@ void check(Sweep& s, const ScreenSetUp& c, int w, int h, int menu, int textSize)
         scr_UpdateLayout(t.g);
     }
     scr_UpdateLayout(t.g);
-    t.frame();
+    // The world layer and the GUI over it, as the window draws a frame.
+    t.d.log.clear();
+    scr_ApplicationDraw(t.g);
     const double scale = t.d.guiScale();
     const double gw = t.ui().GUIWidth, gh = t.ui().GUIHeight;
-    const std::vector<Piece> drawn = pieces(t.d.log, scale);
+    std::map<int, Box> surfaces;
+    if (t.ui().ReaderSurface >= 0)
+        surfaces[t.ui().ReaderSurface] = {0, 0, double(t.ui().ReaderSurfaceWidth),
+                                          double(t.ui().ReaderSurfaceHeight)};
+    const std::vector<Piece> drawn = pieces(t.d.log, scale, surfaces);
     std::vector<VisibleButton> buttons;
     uiVisibleButtons(t.g, 1, buttons);
 
@@ -225,27 +314,45 @@ void check(Sweep& s, const ScreenSetUp& c, int w, int h, int menu, int textSize)
     for (const VisibleButton& b : buttons) {
         const Box box = boxOf(b);
         // Where the button was drawn: its label's text inside its box.
+        // A label of several lines is drawn line by line: its first line stands for it.
+        const std::string first = b.label.substr(0, b.label.find('\n'));
+        // The topmost such label is the one in sight.
         size_t at = drawn.size();
-        for (size_t i = 0; i < drawn.size() && at == drawn.size(); ++i)
+        for (size_t i = drawn.size(); i-- > 0 && at == drawn.size();)
             if (drawn[i].kind == Piece::Text && holds(box, drawn[i].box.cx(), drawn[i].box.cy()) &&
-                (drawn[i].text == b.label || b.label.empty()))
+                (drawn[i].text == b.label || drawn[i].text == first || b.label.empty()))
                 at = i;
         if (at == drawn.size()) {
-            s.hit("button hidden", c.name, b.label + " (not drawn)");
+            s.hit("button hidden", c.name, first + " (not drawn)");
             continue;
         }
         for (size_t i = at + 1; i < drawn.size(); ++i)
             if (drawn[i].kind == Piece::Cover && holds(drawn[i].box, box.cx(), box.cy()) &&
                 !inside(drawn[i].box, box, 1)) {
-                s.hit("button hidden", c.name, b.label);
+                s.hit("button hidden", c.name, first);
                 break;
             }
+        // Standing across the edge of a panel or art drawn before it: neither on it (as on
+        // its own plate) nor beside it, nor its own skin.
+        for (size_t i = 0; i < at; ++i) {
+            const Piece& q = drawn[i];
+            if (q.kind == Piece::Text || q.world || !overlaps(box, q.box, 1) ||
+                inside(box, q.box, 1) || inside(q.box, box, 1))
+                continue;
+            // What a later plate or panel under the whole button hides is not beside it.
+            if (std::any_of(drawn.begin() + long(i) + 1, drawn.begin() + long(at),
+                            [&](const Piece& u) {
+                                return u.kind == Piece::Cover && inside(box, u.box, 1);
+                            }))
+                continue;
+            s.hit("button past panel", c.name, first + " / " + (q.text.empty() ? "panel" : q.text));
+        }
     }
 
     const Box windowBox{0, 0, gw, gh};
     for (size_t i = 0; i < drawn.size(); ++i) {
         const Piece& p = drawn[i];
-        if (p.kind != Piece::Text || !overlaps(p.box, windowBox, 0)) continue;
+        if (p.kind != Piece::Text || p.clipped || !overlaps(p.box, windowBox, 0)) continue;
         // A text a later piece covers whole is not seen.
         if (std::any_of(drawn.begin() + long(i) + 1, drawn.end(), [&](const Piece& q) {
                 return q.kind == Piece::Cover && inside(p.box, q.box, 0);
@@ -260,8 +367,9 @@ void check(Sweep& s, const ScreenSetUp& c, int w, int h, int menu, int textSize)
             (p.box.b - p.box.t) / double(1 + std::count(p.text.begin(), p.text.end(), '\n'));
         for (size_t j = 0; j < i; ++j) {
             const Box& q = drawn[j].box;
-            if (drawn[j].kind != Piece::Cover || !holds(q, p.box.l + 1, p.box.t + lineHeight / 2) ||
-                q.b - q.t < 2 * lineHeight || q.r - q.l < 4 * lineHeight)
+            if (drawn[j].kind == Piece::Text || drawn[j].world != p.world ||
+                !holds(q, p.box.l + 1, p.box.t + lineHeight / 2) || q.b - q.t < 2 * lineHeight ||
+                q.r - q.l < 4 * lineHeight)
                 continue;
             if (panel == nullptr ||
                 (q.r - q.l) * (q.b - q.t) < (panel->r - panel->l) * (panel->b - panel->t))

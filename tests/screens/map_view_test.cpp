@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "map_fixture.h"
+#include "ui/ui_fonts.h"
 #ifdef QV_HAVE_SDL
 #include "platform/sdl/sdl_drawing.h"
 #endif
@@ -111,19 +112,54 @@ TEST(MapView, LabelShowsLocationUnitsAndTheNoIntelIcon) {
     m.at(20, 1000, 800);
     m.c().StarUnitsAR[20] = 12;
     m.c().SelectedStarID = 21;
-    m.camera(500, 500, 2);
+    m.camera(500, 500, 1.25);
     m.draw(countingSlots());
     EXPECT_EQ(mapStarLabel(m.g, 20), "Star 3/5 [12]");
-    ASSERT_EQ(m.lines("text \"Star 3/5 [12]\" at 1038,792").size(), 1u);
+    ASSERT_EQ(m.lines("text \"Star 3/5 [12]\" at 1038,792 s1,1").size(), 1u);
     EXPECT_TRUE(m.logged("circle 1000,800 r36 #FFFF00 a0.75"));  // the selection ring at t 0
     EXPECT_EQ(m.count("disc"), 0);
 
     m.c().StarIntelAR[20] = false;
     m.draw(countingSlots());
-    ASSERT_EQ(m.lines("text \"Star 3/5\" at 1038,792").size(), 1u);
+    ASSERT_EQ(m.lines("text \"Star 3/5\" at 1038,792 s1,1").size(), 1u);
     EXPECT_EQ(m.count("text \"Star 3/5 ["), 0);
     EXPECT_EQ(m.lines("disc").size(), 3u);  // red disc, black disc, pupil
     EXPECT_NE(m.lines("disc")[0].find(" r7,7 #FF3030 a1"), std::string::npos);
+}
+
+// A label keeps at least 11 window pixels: it grows up to 1.6 times its size on the map as
+// the map zooms out, and is left out beyond that.
+TEST(MapView, LabelsNeverShrinkUnderElevenWindowPixels) {
+    struct Case {
+        double guiScale, worldScale;
+        std::string scale;  // the label's text scale as logged, "" when it is left out
+    };
+    const Case cases[] = {
+        {1, 1, "s1,1"},            // 14 px at its size on the map
+        {1, 1.25, "s1,1"},         // 11.2 px
+        {1, 1.6, "s1.257,1.257"},  // 8.75 px at its map size
+        {1, 2.2, ""},              // would need 1.73 times
+        {1.5, 2.2, "s1.152,1.152"},
+        {3, 4, "s1.048,1.048"},  // a 4K window at the last zoom with labels
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.guiScale) + " " + std::to_string(k.worldScale));
+        MapGame m;
+        scr_UIFontSetTextSize(m.g, 0);  // labels in the compact font at 14
+        m.galaxy(1);
+        m.at(0, 1000, 800);
+        m.camera(500, 500, k.worldScale);
+        m.d.setGuiScale(k.guiScale);
+        m.draw(countingSlots());
+        const std::vector<std::string> labels = m.lines("text \"Star ");
+        if (k.scale.empty()) {
+            EXPECT_TRUE(labels.empty());
+            EXPECT_EQ(m.count("fill "), 0);  // nor its backing
+            continue;
+        }
+        ASSERT_EQ(labels.size(), 1u);
+        EXPECT_NE(labels[0].find(" " + k.scale + " "), std::string::npos) << labels[0];
+    }
 }
 
 TEST(MapView, OverviewAboveScaleFourDropsLabelsOrbitsAndRecoloursRoutes) {
@@ -136,6 +172,8 @@ TEST(MapView, OverviewAboveScaleFourDropsLabelsOrbitsAndRecoloursRoutes) {
         m.link(0, 1);
         m.c().StarUnitsAR[0] = 3;
         m.camera(0, 0, scale);
+        // A window large enough that labels are readable at scale 4.
+        m.d.setGuiScale(3);
         g_orbitCalls = 0;
         m.draw(countingSlots());
         const bool overview = scale > 4;

@@ -9,7 +9,18 @@
 #include "accounts/text_entry_dialog.h"
 #include "client/client_command.h"
 #include "client/control_release.h"
+#include "client/order_queue.h"
+#include "client/snapshot_apply.h"
+#include "client/star_selection.h"
+#include "host/galaxy_startup.h"
+#include "host/server_work.h"
+#include "host/session_commands.h"
+#include "host/snapshot_writer.h"
+#include "screens/reader/galaxy_welcome.h"
+#include "screens/reader/reader_geometry.h"
 #include "screens_fixture.h"
+#include "ui/input_step.h"
+#include "ui/layout_pass.h"
 
 struct ScreenSetUp {
     std::string name;
@@ -19,6 +30,111 @@ struct ScreenSetUp {
     // An overlay's input layer that takes the frame before the screen's own ("" for none).
     std::string overlay = {};
 };
+
+// ---- In play on a galaxy the host generated ----
+// The host's own seat, named and ready in its lobby, starts a galaxy of NPCs and runs its
+// frames until the round it waits for has been published to that seat.
+inline void hostFramesUntil(ScreensGame& t, const std::function<bool()>& done) {
+    for (int frame = 0;
+         frame < 20000 && (!done() || scr_GalaxyStartupActive(t.g) || scr_ServerWorkActive(t.g));
+         ++frame) {
+        t.t->platform.clock_.advanceUs(20000);
+        scr_ApplicationStep(t.g);
+    }
+}
+
+// The local seat's first star, -1 when it owns none.
+inline int ownStar(ScreensGame& t) {
+    for (int s = 0; s < t.c().StarCount; ++s)
+        if (t.c().StarOwnerAR[size_t(s)] == t.c().LocalPlayerID) return s;
+    return -1;
+}
+
+// A known star that nobody holds, reached by a route from `from`; -1 when none.
+inline int unownedNeighbour(ScreensGame& t, int from) {
+    for (int s : t.c().ConnectionAR[size_t(from)])
+        if (t.c().StarKnownAR[size_t(s)] && t.c().StarOwnerAR[size_t(s)] != t.c().LocalPlayerID)
+            return s;
+    return -1;
+}
+
+// A tap on a star where the map shows it.
+inline void tapStar(ScreensGame& t, int star) {
+    scr_UpdateLayout(t.g);
+    double x = 0, y = 0;
+    clientStarGuiPosition(t.g, star, x, y);
+    scr_ClientCommand(t.g, "SelectStar", x, y);
+}
+
+// What such a host sends seat 1: its opening round, and the next one after the seat has
+// submitted no orders and the NPCs have played theirs. Made once for the whole run.
+struct GeneratedGalaxyViews {
+    std::vector<uint8_t> opening, second;
+};
+inline const GeneratedGalaxyViews& generatedGalaxyViews() {
+    static const GeneratedGalaxyViews views = [] {
+        GeneratedGalaxyViews v;
+        ScreensGame host;
+        host.g.platform.random.fixEntropy(5150);
+        host.c().LocalPlayerName = "Annika Vaskovar";
+        host.s().GalaxyName = "Rim of the Long Night";
+        scr_NetworkCommand(host.g, "CompleteHost");
+        scr_ClientCommand(host.g, "ToggleLobbyReady");
+        scr_NetworkCommand(host.g, "Start");
+        hostFramesUntil(host, [&] { return host.c().SessionPhase == 1; });
+        v.opening = scr_NetworkSnapshot(host.g, 1).run().bytes();
+        // A defender bought at the home star joins its scouts next round: a fleet of two
+        // speeds.
+        tapStar(host, ownStar(host));
+        scr_ClientCommand(host.g, "PurchaseUnit");
+        scr_ClientCommand(host.g, "ChoosePurchaseShip", 2);
+        scr_ClientCommand(host.g, "CommitPurchaseShip");
+        scr_ClientCommand(host.g, "CancelDraft");
+        const int round = host.c().TurnNumber;
+        scr_ClientCommand(host.g, "SubmitTurn");
+        hostFramesUntil(host, [&] { return host.c().TurnNumber != round; });
+        v.second = scr_NetworkSnapshot(host.g, 1).run().bytes();
+        return v;
+    }();
+    return views;
+}
+
+// A guest on seat 1 of that galaxy, as the host's snapshot leaves it, past the welcome page.
+inline void playGeneratedGalaxy(ScreensGame& t, bool secondRound = false) {
+    const GeneratedGalaxyViews& views = generatedGalaxyViews();
+    const std::vector<uint8_t>& view = secondRound ? views.second : views.opening;
+    t.s().NetworkMode = 2;
+    t.s().HostAddress = "192.168.1.20";
+    if (scr_NetworkApplySnapshot(t.g, view.data(), view.size()))
+        t.s().ClientRegistrationConfirmed = true;
+    // The frame's check opens the welcome page; the player's Continue closes it.
+    scr_GalaxyWelcomeCheck(t.g);
+    scr_ClientCommand(t.g, "AcknowledgeGalaxyWelcome");
+    // A frame with the pointer up lets go of the tap that closed it.
+    scr_UpdateLayout(t.g);
+    scr_InputControllerStep(t.g);
+}
+
+// Every ship the seat's first star holds, row by row, drafted into a fleet of that kind.
+inline void draftWholeFleet(ScreensGame& t, bool combat) {
+    tapStar(t, ownStar(t));
+    scr_ClientCommand(t.g, combat ? "BeginCombat" : "BeginMove");
+    for (int row = 0; row < t.c().ShipTypeCount; ++row) {
+        if (clientShipsAt(t.c(), t.c().MoveSourceID, row) <= 0) continue;
+        scr_ClientCommand(t.g, "ChooseMoveShip", row + 1);
+        scr_ClientCommand(t.g, "SetMoveQuantityAll");
+    }
+    scr_ClientCommand(t.g, "ConfirmMoveFleet");
+}
+
+// A move confirmed at a star the seat does not own: refused, target choice still open.
+inline void refusedMove(ScreensGame& t) {
+    playGeneratedGalaxy(t);
+    draftWholeFleet(t, false);
+    const int target = unownedNeighbour(t, ownStar(t));
+    tapStar(t, target);
+    tapStar(t, target);
+}
 
 // In the table's order: a set-up of a later row leaves every earlier row's condition false,
 // except where the set-up says it tests two rows at once.
@@ -197,6 +313,50 @@ inline const std::vector<ScreenSetUp>& screenSetUps() {
          },
          "victory"},
         // The end of the victory panel's set-ups.
+        // ---- In play on a generated galaxy, through the lobby's and the map's commands ----
+        {"generated galaxy", "PlanYourTurn", [](ScreensGame& t) { playGeneratedGalaxy(t); }},
+        {"own star selected", "PlanYourTurn",
+         [](ScreensGame& t) {
+             playGeneratedGalaxy(t);
+             tapStar(t, ownStar(t));
+         }},
+        {"move refused at an unowned star", "ChooseDestination",
+         [](ScreensGame& t) { refusedMove(t); }},
+        {"combat fleet of mixed speeds", "ChooseDestination",
+         [](ScreensGame& t) {
+             playGeneratedGalaxy(t, true);
+             draftWholeFleet(t, true);
+         }},
+        {"in-game menu over a refused move", "ChooseDestination",
+         [](ScreensGame& t) {
+             refusedMove(t);
+             readerOpen(t.ui(), kReaderInGameMenu);
+         },
+         "reader panel"},
+        {"withdraw dialog over a refused move", "ChooseDestination",
+         [](ScreensGame& t) {
+             refusedMove(t);
+             scr_ClientCommand(t.g, "WithdrawControl");
+         },
+         "reader panel"},
+        {"orders report over a refused move", "PlanYourTurn",
+         [](ScreensGame& t) {
+             refusedMove(t);
+             scr_ClientCommand(t.g, "OpenOrdersReport");
+         },
+         "reader panel"},
+        {"purchase drawer at the own star", "PurchaseDrawer",
+         [](ScreensGame& t) {
+             playGeneratedGalaxy(t);
+             tapStar(t, ownStar(t));
+             scr_ClientCommand(t.g, "PurchaseUnit");
+         }},
+        {"turn log after the first round", "TurnLog",
+         [](ScreensGame& t) {
+             // A round with results to show opens the log by itself.
+             playGeneratedGalaxy(t, true);
+             if (!t.c().TurnLogOpen) scr_ClientCommand(t.g, "ToggleTurnLog");
+         }},
     };
     return cases;
 }

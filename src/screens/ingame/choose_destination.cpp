@@ -22,8 +22,15 @@ void chooseDestinationLayout(Game& g) {
     uiButtonAdd(ui, "CancelDraft", std::string(scr_Text(g, "Cancel [Esc]")), 0, 0, 0, 0);
 }
 
-void chooseDestinationDraw(const GuiFrame& f) {
-    const Game& g = f.g;
+namespace {
+
+struct Advice {
+    std::string_view text;
+    Rgb colour;
+};
+
+// The fleet line and the advice under it, by the draft's kind and its speeds.
+Advice advice(const Game& g, std::string* fleetLine) {
     const obj_ClientController& c = g.ClientController;
     std::string fleet(scr_Text(g, "Fleet:"));
     int types = 0, slowest = INT_MAX, fastest = INT_MIN;
@@ -36,8 +43,35 @@ void chooseDestinationDraw(const GuiFrame& f) {
         fastest = std::max(fastest, speed);
         ++types;
     }
+    if (fleetLine != nullptr) *fleetLine = fleet;
     // A fleet of mixed speeds may arrive in parts, so the player is warned before choosing.
     const bool split = types > 1 && slowest != fastest;
+    if (c.MoveKindDraft)
+        return {split ? scr_Text(g, "WARNING: speeds may split; enemies intercept en route.")
+                      : scr_Text(g, "Enemy-held route stars will intercept this fleet."),
+                kPanelWarningColour};
+    if (split)
+        return {scr_Text(g, "WARNING: mixed speeds; fleet may split en route."),
+                kPanelWarningColour};
+    return {scr_Text(g, "Click destination / Esc cancel"), kPanelTextColour};
+}
+
+}  // namespace
+
+// An advice line broken onto a second row pushes the buttons one row down.
+void chooseDestinationBodyText(Game& g) {
+    obj_UIController& ui = g.UIController;
+    Drawing* d = g.platform.drawing();
+    if (d == nullptr) return;
+    if (panelLineBreak(g, *d, advice(g, nullptr).text, ui.PanelWidth - 32) != std::string::npos)
+        ui.GridBaseY = std::max(ui.GridBaseY, ui.PanelY + 134);
+}
+
+void chooseDestinationDraw(const GuiFrame& f) {
+    const Game& g = f.g;
+    const obj_ClientController& c = g.ClientController;
+    std::string fleet;
+    const Advice a = advice(g, &fleet);
     const std::string from = scr_FormatStarLocation(c.MoveSourceID);
 
     PanelLines lines(f);
@@ -45,13 +79,5 @@ void chooseDestinationDraw(const GuiFrame& f) {
     lines.line(c.MoveKindDraft ? scr_TextFormat(g, "Combat from Star {0}", from)
                                : scr_TextFormat(g, "Move from Star {0}", from));
     lines.line(fleet);
-    if (c.MoveKindDraft)
-        lines.line(split ? scr_Text(g, "WARNING: speeds may split; enemies intercept en route.")
-                         : scr_Text(g, "Enemy-held route stars will intercept this fleet."),
-                   kPanelWarningColour);
-    else if (split)
-        lines.line(scr_Text(g, "WARNING: mixed speeds; fleet may split en route."),
-                   kPanelWarningColour);
-    else
-        lines.line(scr_Text(g, "Click destination / Esc cancel"));
+    lines.line(a.text, a.colour);
 }

@@ -5,4 +5,6 @@ struct Game;
 struct GuiFrame;
 
 void chooseDestinationLayout(Game& g);
+// Before the grid: room for an advice line broken onto two rows.
+void chooseDestinationBodyText(Game& g);
 void chooseDestinationDraw(const GuiFrame& f);

@@ -1,6 +1,8 @@
 #include "screens/ingame/panel_lines.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "game.h"
 #include "screens/gui_frame.h"
@@ -12,8 +14,26 @@ namespace {
 
 constexpr double kHeadingY = 12;
 constexpr double kLineStep = 22;
+// No line is drawn under this many window pixels.
+constexpr double kLeastPixels = 11;
 
 }  // namespace
+
+size_t panelLineBreak(const Game& g, Drawing& d, std::string_view text, double width) {
+    scr_UIFont(g, d, 1);
+    const std::string shown = uiDisplayText(text);
+    const double least = kLeastPixels / (uiFontSize(g, 1) * d.guiScale());
+    if (std::max(1.0, width) / std::max(1.0, d.textWidth(shown)) >= least ||
+        shown.find('\n') != std::string::npos)
+        return std::string::npos;
+    size_t cut = std::string::npos;
+    const double middle = double(shown.size()) / 2;
+    for (size_t i = shown.find(' '); i != std::string::npos; i = shown.find(' ', i + 1))
+        if (cut == std::string::npos ||
+            std::abs(double(i) - middle) < std::abs(double(cut) - middle))
+            cut = i;
+    return cut;
+}
 
 PanelLines::PanelLines(const GuiFrame& f, double x, double y, double width)
     : f_(f), x_(x + 16), y_(y + kHeadingY), width_(std::max(1.0, width)) {}
@@ -48,12 +68,31 @@ void PanelLines::heading(std::string_view text) {
     lines_ = 1;
 }
 
+void PanelLines::drawRow(std::string_view text, double y, double k) const {
+    f_.d.drawText(x_, y, text, k, k);
+}
+
 void PanelLines::line(std::string_view text, Rgb colour) {
     scr_UIFont(f_.g, f_.d, 1);
     f_.d.setColour(colour);
     f_.d.setAlpha(1);
     f_.d.setAlign(HAlign::Left, VAlign::Top);
     const double y = y_ + kLineStep * lines_;
-    scr_DrawTextFitLine(f_.d, x_, y, text, widthAt(y, f_.d.textHeight(text)));
+    const double h = f_.d.textHeight(text);
+    double width = widthAt(y, h);
+    const size_t cut = panelLineBreak(f_.g, f_.d, text, width_);
+    if (cut != std::string::npos) {
+        // Each half on its own row, both at one size.
+        const std::string shown = uiDisplayText(text);
+        const std::string first = shown.substr(0, cut), second = shown.substr(cut + 1);
+        width = std::min(width, widthAt(y + kLineStep, h));
+        const double widest = std::max(f_.d.textWidth(first), f_.d.textWidth(second));
+        const double k = std::min(1.0, width / std::max(1.0, widest));
+        drawRow(first, y, k);
+        drawRow(second, y + kLineStep, k);
+        lines_ += 2;
+        return;
+    }
+    scr_DrawTextFitLine(f_.d, x_, y, text, width);
     ++lines_;
 }

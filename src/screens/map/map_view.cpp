@@ -247,21 +247,35 @@ void drawNoIntelIcon(Drawing& d, double cx, double cy, double scale) {
     d.line(cx - 5.2, cy - 5.2, cx + 5.2, cy + 5.2, std::max(2.0, scale));
 }
 
-void drawLabel(const Game& g, Drawing& d, int s, double radius) {
+// A label is never drawn under 11 window pixels. Zoomed out past that size it keeps it, up
+// to 1.6 times its size on the map; further out it would cover its neighbours and is left out
+// (the star, its rings and the footer still name it). The growth, 0 when left out.
+constexpr double kLabelLeastPixels = 11;
+constexpr double kLabelMostGrowth = 1.6;
+
+double labelGrowth(const Game& g, const Drawing& d) {
+    const double scale = g.CameraController.WorldScale;
+    const double pixels = uiFontSize(g, 0) * d.guiScale() / (scale > 0 ? scale : 1);
+    if (pixels >= kLabelLeastPixels) return 1;
+    const double k = kLabelLeastPixels / std::max(pixels, 0.001);
+    return k <= kLabelMostGrowth ? k : 0;
+}
+
+void drawLabel(const Game& g, Drawing& d, int s, double radius, double k) {
     const obj_ClientController& c = g.ClientController;
     const bool intel = c.StarIntelAR[size_t(s)];
     const std::string text = mapStarLabel(g, s);
-    const double lx = c.StarXAR[size_t(s)] + radius + 8, ly = c.StarYAR[size_t(s)] - 8;
+    const double lx = c.StarXAR[size_t(s)] + radius + 8, ly = c.StarYAR[size_t(s)] - 8 * k;
     d.setAlign(HAlign::Left, VAlign::Top);
-    const double tw = d.textWidth(text), th = d.textHeight(text);
-    const double w = tw + (intel ? 0 : 21);
+    const double tw = k * d.textWidth(text), th = k * d.textHeight(text);
+    const double w = tw + (intel ? 0 : 21 * k);
     d.setColour(kBlack);
     d.setAlpha(0.78);
-    d.fillRect(lx - 3, ly - 2, lx + w + 3, ly + th + 2);
+    d.fillRect(lx - 3 * k, ly - 2 * k, lx + w + 3 * k, ly + th + 2 * k);
     d.setAlpha(1);
     d.setColour(mixRgb(kWhite, scr_PlayerColor(g, c.StarOwnerAR[size_t(s)]), 0.68));
-    d.drawText(lx, ly, text);
-    if (!intel) drawNoIntelIcon(d, lx + tw + 11, ly + th / 2, g.CameraController.WorldScale);
+    d.drawText(lx, ly, text, k, k);
+    if (!intel) drawNoIntelIcon(d, lx + tw + 11 * k, ly + th / 2, g.CameraController.WorldScale);
 }
 
 void drawNpcLine(const Game& g, Drawing& d, const NpcOverlay& o, int s, double radius) {
@@ -494,11 +508,12 @@ void scr_MapDraw(const Game& g, Drawing& d, MapDrawCaches caches, const MapLayer
     const obj_ClientController& c = g.ClientController;
     const double pulse = 2 * std::sin(0.008 * static_cast<double>(g.platform.clock().runMs()));
     if (!overview) scr_UIFont(g, d, 0);
+    const double growth = overview ? 0 : labelGrowth(g, d);
     for (int s : scene.stars) {
         if (!scr_MapDrawPoint(padded, c.StarXAR[size_t(s)], c.StarYAR[size_t(s)])) continue;
         const double radius = mapStarVisualRadius(g, slots, s);
         if (!overview) {
-            drawLabel(g, d, s, radius);
+            if (growth > 0) drawLabel(g, d, s, radius, growth);
             if (npc.player > 0 && npc.turn > 0) drawNpcLine(g, d, npc, s, radius);
         }
         drawRings(g, d, s, radius, pulse);

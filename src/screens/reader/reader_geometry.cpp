@@ -131,6 +131,15 @@ void readerCloseButton(obj_UIController& ui, int kind, const PanelRect& r) {
     } else {
         ui.ReaderCloseX = 12;
         ui.ReaderCloseY = 12;
+        // In the corner it would stand across the frame of a full-window page that reaches it
+        // (large menus, or a narrow window): it moves onto the page, 8 in from its corner.
+        const bool page = (kind >= 1 && kind <= 4) || kind == 6 || kind == 9 || kind == 10;
+        const double right = ui.ReaderCloseX + ui.ReaderCloseWidth;
+        const double bottom = ui.ReaderCloseY + ui.ReaderCloseHeight;
+        if (page && right > r.left && bottom > r.top) {
+            ui.ReaderCloseX = r.left + 8;
+            ui.ReaderCloseY = r.top + 8;
+        }
     }
 }
 
