@@ -219,6 +219,40 @@ FileStep replaceFileAtomic(FileSystem& fs, const std::string& path, std::string_
     return replace.failedStep();
 }
 
+int FileSystem::holdFile(const std::string&) {
+    return -1;
+}
+
+std::optional<FileStamp> FileSystem::heldStamp(int) {
+    return std::nullopt;
+}
+
+void FileSystem::releaseFile(int) {}
+
+HeldFile::HeldFile(FileSystem& fs, const std::string& path)
+    : fs_(&fs), handle_(fs.holdFile(path)) {}
+
+HeldFile::HeldFile(HeldFile&& o) noexcept
+    : fs_(std::exchange(o.fs_, nullptr)), handle_(std::exchange(o.handle_, -1)) {}
+
+HeldFile& HeldFile::operator=(HeldFile&& o) noexcept {
+    if (this != &o) {
+        if (fs_ && handle_ >= 0) fs_->releaseFile(handle_);
+        fs_ = std::exchange(o.fs_, nullptr);
+        handle_ = std::exchange(o.handle_, -1);
+    }
+    return *this;
+}
+
+HeldFile::~HeldFile() {
+    if (fs_ && handle_ >= 0) fs_->releaseFile(handle_);
+}
+
+std::optional<FileStamp> HeldFile::stamp() const {
+    if (!fs_ || handle_ < 0) return std::nullopt;
+    return fs_->heldStamp(handle_);
+}
+
 bool fileHoldsExactly(FileSystem& fs, const std::string& path, std::string_view data) {
     const std::optional<FileStamp> stamp = fs.stamp(path);
     if (!stamp || stamp->size != data.size()) return false;

@@ -45,6 +45,15 @@ class FileSystem {
     // What tells one version of a regular file from another (device, inode, size, change
     // times), for caches of what was read from it; nullopt when it is not a regular file.
     virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
+    // A regular file held open, so that whether it is still the version once stamped can be
+    // told without a walk of its path: a handle, or -1 (nothing regular there, or a back end
+    // that holds none: callers stamp the path instead). heldStamp gives the held file's
+    // stamp as stamp() gives it, or nullopt once no name leads to it (removed, or replaced
+    // by a rename over it). New contents, and a name added or moved, change its times (to
+    // the file clock's tick); a folder above it moved away with the file inside does not.
+    virtual int holdFile(const std::string& path);
+    virtual std::optional<FileStamp> heldStamp(int handle);
+    virtual void releaseFile(int handle);
     virtual bool dirExists(const std::string& path) = 0;
     // Anything at all at `path`, a link counted as itself (an unreadable file included).
     virtual bool entryExists(const std::string& path) = 0;
@@ -118,6 +127,25 @@ class FileSystem {
     // While set, every file created (a replace's temporary included) is readable and writable
     // by its owner only from its first instant. Set it through OwnerOnlyFiles.
     bool ownerOnlyCreation = false;
+};
+
+// A file held through FileSystem::holdFile for as long as this lives.
+class HeldFile {
+  public:
+    HeldFile() = default;
+    HeldFile(FileSystem& fs, const std::string& path);
+    HeldFile(HeldFile&& o) noexcept;
+    HeldFile& operator=(HeldFile&& o) noexcept;
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    ~HeldFile();
+
+    bool held() const { return handle_ >= 0; }
+    std::optional<FileStamp> stamp() const;  // nullopt when not held or no longer named
+
+  private:
+    FileSystem* fs_ = nullptr;
+    int handle_ = -1;
 };
 
 // One atomic replace taken step by step, for bytes that come in pieces over time: open, any
