@@ -182,9 +182,10 @@ void AtomicReplace::writeInBackground(std::string_view data, bool finishToo) {
     });
 }
 
-void AtomicReplace::writeOwnedInBackground(std::string data) {
-    owned_ = std::move(data);
-    writeInBackground(owned_, false);
+void AtomicReplace::writeKeptInBackground(std::string_view data,
+                                          std::shared_ptr<const void> keeper) {
+    keeper_ = std::move(keeper);
+    writeInBackground(data, false);
 }
 
 void AtomicReplace::confirmInBackground() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -174,9 +175,10 @@ class AtomicReplace {
     void confirmInBackground();
     // A replace not yet opened, taken on a worker thread from the start: open, one write of
     // `data`, then the steps up to the flush, or with `finishToo` up to the confirmation. The
-    // caller keeps `data` until the worker has ended; the owning form keeps a copy itself.
+    // caller keeps `data` until the worker has ended; the keeping form holds `keeper` (what
+    // owns `data`) itself until the replace ends.
     void writeInBackground(std::string_view data, bool finishToo);
-    void writeOwnedInBackground(std::string data);
+    void writeKeptInBackground(std::string_view data, std::shared_ptr<const void> keeper);
     // Waits for the worker, then flushes (when not yet done), closes and renames.
     bool renameNow();
     // Work started on the worker thread that has not ended yet.
@@ -203,7 +205,7 @@ class AtomicReplace {
 
     FileSystem& fs_;
     std::string path_, temp_;
-    std::string owned_;  // what writeOwnedInBackground writes
+    std::shared_ptr<const void> keeper_;  // what owns the bytes writeKeptInBackground writes
     Stage stage_ = Stage::New;
     FileStep failedStep_ = FileStep::None;
     std::string error_;

@@ -165,7 +165,8 @@ Resumable<bool> replaceFileInPieces(Game& g, std::string path, std::string_view 
 }
 
 Resumable<bool> batchReplace(Game& g, ReplaceBatch& batch, std::string path, std::string_view data,
-                             bool required, std::string& error) {
+                             std::shared_ptr<const void> keeper, bool required,
+                             std::string& error) {
     // A file named twice is replaced twice, one after the other: the earlier replace and all
     // begun before it are renamed and confirmed first.
     auto named = [&path](const std::deque<ReplaceBatch::Pending>& list) {
@@ -182,11 +183,11 @@ Resumable<bool> batchReplace(Game& g, ReplaceBatch& batch, std::string path, std
         if (!confirmed) co_return false;
     }
     auto file = std::make_unique<AtomicReplace>(g.platform.files(), std::move(path));
-    // A worker opens and writes too, from a copy (`data` goes before the replace ends), in a
-    // job and plainly alike: a file's creation and its write are most of its cost, and the
-    // caller builds the next file's bytes meanwhile. A failure there shows at the rename, in
-    // order, as it would here: the replaces begun before it still go through.
-    file->writeOwnedInBackground(std::string(data));
+    // A worker opens and writes too, in a job and plainly alike: a file's creation and its
+    // write are most of its cost, and the caller builds the next file's bytes meanwhile. A
+    // failure there shows at the rename, in order, as it would here: the replaces begun before
+    // it still go through.
+    file->writeKeptInBackground(data, std::move(keeper));
     batch.pending.push_back({std::move(file), required});
     co_return co_await finishOldest(g, batch, ReplaceBatch::kInFlight, error);
 }
