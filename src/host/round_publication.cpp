@@ -39,18 +39,22 @@ const std::vector<uint8_t>& submittedOrdersReview(Game& g, int seat) {
     std::string path = saveInboxPath(g, seat, g.WorldState.TurnNumber);
     if (path.empty()) return kNone;
     FileSystem& fs = g.platform.files();
-    const std::optional<FileStamp> stamp = fs.stamp(path);
-    if (!stamp) return kNone;
     SubmissionReviewCache& cache = g.global.SubmissionReviews;
     if (cache.entries.size() <= size_t(seat)) cache.entries.resize(size_t(seat) + 1);
     SubmissionReviewCache::Entry& e = cache.entries[size_t(seat)];
     const int round = g.WorldState.TurnNumber;
     const int rows = size_t(seat) < sc.OrderCountAR.size() ? sc.OrderCountAR[size_t(seat)] : 0;
-    if (e.kept && e.stamp == *stamp && e.path == path && e.buildId == sc.BuildID &&
+    if (e.kept && e.path == path && e.buildId == sc.BuildID &&
         e.campaignHigh == sc.CampaignIDHigh && e.campaignLow == sc.CampaignIDLow &&
-        e.round == round && e.rows == rows)
+        e.round == round && e.rows == rows &&
+        (e.held.held() ? e.held.stamp() : fs.stamp(path)) == e.stamp)
         return e.review;
+    // Anything else is looked for at the path again: a file removed or replaced there, or
+    // one whose contents changed, is read anew.
     e = {};
+    HeldFile held(fs, path);
+    const std::optional<FileStamp> stamp = held.held() ? held.stamp() : fs.stamp(path);
+    if (!stamp) return kNone;
     ++cache.reads;
     const std::optional<std::string> stored = fs.readAll(path);
     if (!stored) return kNone;
@@ -62,6 +66,7 @@ const std::vector<uint8_t>& submittedOrdersReview(Game& g, int seat) {
     e.kept = true;
     e.path = std::move(path);
     e.stamp = *stamp;
+    e.held = std::move(held);
     e.buildId = sc.BuildID;
     e.campaignHigh = sc.CampaignIDHigh;
     e.campaignLow = sc.CampaignIDLow;

@@ -8,12 +8,14 @@
 
 // A seat's review is read from its inbox file once and sent again on every broadcast of the
 // round while that file, its campaign, round and build stay as they were. The file's stamp
-// tells a new or removed submission from the one kept without reading it.
+// tells a new or removed submission from the one kept without reading it; the file is held
+// open, so that each broadcast looks at it without a walk of its path.
 struct SubmissionReviewCache {
     struct Entry {
         bool kept = false;
         std::string path;
         FileStamp stamp;
+        HeldFile held;
         uint32_t buildId = 0, campaignHigh = 0, campaignLow = 0;
         int round = 0, rows = 0;
         std::vector<uint8_t> review;

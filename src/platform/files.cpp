@@ -182,9 +182,10 @@ void AtomicReplace::writeInBackground(std::string_view data, bool finishToo) {
     });
 }
 
-void AtomicReplace::writeOwnedInBackground(std::string data) {
-    owned_ = std::move(data);
-    writeInBackground(owned_, false);
+void AtomicReplace::writeKeptInBackground(std::string_view data,
+                                          std::shared_ptr<const void> keeper) {
+    keeper_ = std::move(keeper);
+    writeInBackground(data, false);
 }
 
 void AtomicReplace::confirmInBackground() {
@@ -217,6 +218,40 @@ FileStep replaceFileAtomic(FileSystem& fs, const std::string& path, std::string_
         return FileStep::None;
     error = replace.error();
     return replace.failedStep();
+}
+
+int FileSystem::holdFile(const std::string&) {
+    return -1;
+}
+
+std::optional<FileStamp> FileSystem::heldStamp(int) {
+    return std::nullopt;
+}
+
+void FileSystem::releaseFile(int) {}
+
+HeldFile::HeldFile(FileSystem& fs, const std::string& path)
+    : fs_(&fs), handle_(fs.holdFile(path)) {}
+
+HeldFile::HeldFile(HeldFile&& o) noexcept
+    : fs_(std::exchange(o.fs_, nullptr)), handle_(std::exchange(o.handle_, -1)) {}
+
+HeldFile& HeldFile::operator=(HeldFile&& o) noexcept {
+    if (this != &o) {
+        if (fs_ && handle_ >= 0) fs_->releaseFile(handle_);
+        fs_ = std::exchange(o.fs_, nullptr);
+        handle_ = std::exchange(o.handle_, -1);
+    }
+    return *this;
+}
+
+HeldFile::~HeldFile() {
+    if (fs_ && handle_ >= 0) fs_->releaseFile(handle_);
+}
+
+std::optional<FileStamp> HeldFile::stamp() const {
+    if (!fs_ || handle_ < 0) return std::nullopt;
+    return fs_->heldStamp(handle_);
 }
 
 bool fileHoldsExactly(FileSystem& fs, const std::string& path, std::string_view data) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,15 @@ class FileSystem {
     // What tells one version of a regular file from another (device, inode, size, change
     // times), for caches of what was read from it; nullopt when it is not a regular file.
     virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
+    // A regular file held open, so that whether it is still the version once stamped can be
+    // told without a walk of its path: a handle, or -1 (nothing regular there, or a back end
+    // that holds none: callers stamp the path instead). heldStamp gives the held file's
+    // stamp as stamp() gives it, or nullopt once no name leads to it (removed, or replaced
+    // by a rename over it). New contents, and a name added or moved, change its times (to
+    // the file clock's tick); a folder above it moved away with the file inside does not.
+    virtual int holdFile(const std::string& path);
+    virtual std::optional<FileStamp> heldStamp(int handle);
+    virtual void releaseFile(int handle);
     virtual bool dirExists(const std::string& path) = 0;
     // Anything at all at `path`, a link counted as itself (an unreadable file included).
     virtual bool entryExists(const std::string& path) = 0;
@@ -120,6 +130,25 @@ class FileSystem {
     bool ownerOnlyCreation = false;
 };
 
+// A file held through FileSystem::holdFile for as long as this lives.
+class HeldFile {
+  public:
+    HeldFile() = default;
+    HeldFile(FileSystem& fs, const std::string& path);
+    HeldFile(HeldFile&& o) noexcept;
+    HeldFile& operator=(HeldFile&& o) noexcept;
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    ~HeldFile();
+
+    bool held() const { return handle_ >= 0; }
+    std::optional<FileStamp> stamp() const;  // nullopt when not held or no longer named
+
+  private:
+    FileSystem* fs_ = nullptr;
+    int handle_ = -1;
+};
+
 // One atomic replace taken step by step, for bytes that come in pieces over time: open, any
 // number of writes, the flush, then close, rename and confirm, with the guarantees and the
 // error text of replaceFileAtomic. The steps from the flush on may run on a worker thread
@@ -146,9 +175,10 @@ class AtomicReplace {
     void confirmInBackground();
     // A replace not yet opened, taken on a worker thread from the start: open, one write of
     // `data`, then the steps up to the flush, or with `finishToo` up to the confirmation. The
-    // caller keeps `data` until the worker has ended; the owning form keeps a copy itself.
+    // caller keeps `data` until the worker has ended; the keeping form holds `keeper` (what
+    // owns `data`) itself until the replace ends.
     void writeInBackground(std::string_view data, bool finishToo);
-    void writeOwnedInBackground(std::string data);
+    void writeKeptInBackground(std::string_view data, std::shared_ptr<const void> keeper);
     // Waits for the worker, then flushes (when not yet done), closes and renames.
     bool renameNow();
     // Work started on the worker thread that has not ended yet.
@@ -175,7 +205,7 @@ class AtomicReplace {
 
     FileSystem& fs_;
     std::string path_, temp_;
-    std::string owned_;  // what writeOwnedInBackground writes
+    std::shared_ptr<const void> keeper_;  // what owns the bytes writeKeptInBackground writes
     Stage stage_ = Stage::New;
     FileStep failedStep_ = FileStep::None;
     std::string error_;

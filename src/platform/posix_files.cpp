@@ -60,6 +60,16 @@ int regularOnly(int fd) {
     return -1;
 }
 
+FileStamp stampOf(const struct stat& st) {
+    FileStamp out;
+    out.device = uint64_t(st.st_dev);
+    out.inode = uint64_t(st.st_ino);
+    out.size = uint64_t(st.st_size);
+    out.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    out.changedNs = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return out;
+}
+
 // Turns the refusal of a link into ELOOP whatever the call reported (O_DIRECTORY on a
 // link may give ENOTDIR), so callers can tell a link from a missing folder.
 void noteLinkRefusal(int dirFd, const std::string& name) {
@@ -137,31 +147,12 @@ bool removeBelow(int dirFd) {
 
 }  // namespace
 
-PosixFileSystem::Located::Located(Located&& o) noexcept
-    : ok(o.ok), confined(o.confined), name(std::move(o.name)), dirFd(o.dirFd) {
-    o.dirFd = -1;
-    o.ok = false;
-}
-
-PosixFileSystem::Located& PosixFileSystem::Located::operator=(Located&& o) noexcept {
-    if (this != &o) {
-        if (dirFd >= 0) ::close(dirFd);
-        ok = o.ok;
-        confined = o.confined;
-        name = std::move(o.name);
-        dirFd = o.dirFd;
-        o.dirFd = -1;
-        o.ok = false;
-    }
-    return *this;
-}
-
-PosixFileSystem::Located::~Located() {
-    if (dirFd >= 0) ::close(dirFd);
+PosixFileSystem::Folder::~Folder() {
+    ::close(fd);
 }
 
 int PosixFileSystem::Located::fd() const {
-    return dirFd >= 0 ? dirFd : AT_FDCWD;
+    return folder ? folder->fd : AT_FDCWD;
 }
 
 bool PosixFileSystem::flushFolder(int dirFd) {
@@ -177,7 +168,7 @@ bool PosixFileSystem::flushFolderAt(const std::string& folder) {
 }
 
 bool PosixFileSystem::flushFolderOf(const Located& at) {
-    return at.dirFd >= 0 ? flushFolder(at.dirFd) : flushFolderAt(folderOf(at.name));
+    return at.folder ? flushFolder(at.folder->fd) : flushFolderAt(folderOf(at.name));
 }
 
 PosixFileSystem::~PosixFileSystem() {
@@ -185,13 +176,109 @@ PosixFileSystem::~PosixFileSystem() {
     for (auto& [h, f] : texts_) std::fclose(f);
     std::free(lineBuffer_);
     for (auto& [h, fd] : pieces_) ::close(fd);
+    for (auto& [h, fd] : held_) ::close(fd);
     for (auto& [temp, r] : replaces_)
         if (r.fd >= 0) ::close(r.fd);
 }
 
 void PosixFileSystem::confineTo(const std::string& root) {
+    std::lock_guard<std::mutex> lock(folderMutex_);
     root_ = root;
     while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+    folders_.clear();
+}
+
+uint64_t PosixFileSystem::folderOpens() {
+    std::lock_guard<std::mutex> lock(folderMutex_);
+    return folderOpens_;
+}
+
+// The root may itself be a link (it is the folder the user chose), so it is looked at
+// through any link; anything else at its path since it was kept is opened afresh.
+PosixFileSystem::FolderRef PosixFileSystem::keptRoot() {
+    auto it = folders_.find(std::string());
+    struct stat st;
+    if (::stat(root_.c_str(), &st) != 0) {
+        folders_.clear();
+        return nullptr;
+    }
+    if (it != folders_.end() && it->second->device == uint64_t(st.st_dev) &&
+        it->second->inode == uint64_t(st.st_ino))
+        return it->second;
+    folders_.clear();
+    const int fd = ::open(root_.c_str(), kFolderFlags);
+    if (fd < 0) return nullptr;
+    ++folderOpens_;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    FolderRef root = std::make_shared<const Folder>(fd, uint64_t(st.st_dev), uint64_t(st.st_ino));
+    folders_.emplace(std::string(), root);
+    return root;
+}
+
+PosixFileSystem::FolderRef PosixFileSystem::keptFolder(const FolderRef& parent,
+                                                       const std::string& name,
+                                                       const std::string& key, bool createFolders) {
+    const char* part = name.c_str();
+    struct stat st;
+    auto it = folders_.find(key);
+    if (it != folders_.end()) {
+        // One look at the entry: the kept folder only while the entry is still that folder
+        // itself, not a link, another folder made in its place, or nothing.
+        if (::fstatat(parent->fd, part, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
+            it->second->device == uint64_t(st.st_dev) && it->second->inode == uint64_t(st.st_ino))
+            return it->second;
+        forgetFolders(key);
+    }
+    int fd = ::openat(parent->fd, part, kFolderFlags | O_NOFOLLOW);
+    if (fd < 0 && errno == ENOENT && createFolders) {
+        if ((::mkdirat(parent->fd, part, 0755) == 0 && flushFolder(parent->fd)) || errno == EEXIST)
+            fd = ::openat(parent->fd, part, kFolderFlags | O_NOFOLLOW);
+    }
+    if (fd < 0) {
+        noteLinkRefusal(parent->fd, name);
+        return nullptr;
+    }
+    ++folderOpens_;
+    if (::fstat(fd, &st) != 0) {
+        const int cause = errno;
+        ::close(fd);
+        errno = cause;
+        return nullptr;
+    }
+    FolderRef folder = std::make_shared<const Folder>(fd, uint64_t(st.st_dev), uint64_t(st.st_ino));
+    // Folders in use stay open through their references; the rest are simply opened again.
+    if (folders_.size() >= kKeptFolders) {
+        FolderRef root = folders_[std::string()];
+        folders_.clear();
+        if (root) folders_.emplace(std::string(), root);
+    }
+    folders_.insert_or_assign(key, folder);
+    return folder;
+}
+
+// What the program itself removed or moved is not looked at again: its kept folders go.
+void PosixFileSystem::letGoOfFolders(const Located& at) {
+    std::lock_guard<std::mutex> lock(folderMutex_);
+    if (at.confined) {
+        forgetFolders(at.key);
+    } else if (!root_.empty() && root_.compare(0, at.name.size(), at.name) == 0) {
+        forgetFolders(std::string());  // the root itself, or a folder holding it
+    }
+}
+
+void PosixFileSystem::forgetFolders(const std::string& key) {
+    if (key.empty()) {
+        folders_.clear();
+        return;
+    }
+    folders_.erase(key);
+    const std::string below = key + "/";
+    auto it = folders_.lower_bound(below);
+    while (it != folders_.end() && it->first.compare(0, below.size(), below) == 0)
+        it = folders_.erase(it);
 }
 
 PosixFileSystem::Located PosixFileSystem::locate(const std::string& path, bool createFolders) {
@@ -226,29 +313,21 @@ PosixFileSystem::Located PosixFileSystem::locate(const std::string& path, bool c
         at.ok = true;
         return at;
     }
-    // The root itself may be a link: it is the folder the user chose.
-    int dir = ::open(root_.c_str(), kFolderFlags);
-    if (dir < 0) return at;
+    std::lock_guard<std::mutex> lock(folderMutex_);
+    FolderRef dir = keptRoot();
+    if (!dir) return at;
+    std::string key;
     for (size_t k = 0; k + 1 < parts.size(); ++k) {
-        const char* part = parts[k].c_str();
-        int next = ::openat(dir, part, kFolderFlags | O_NOFOLLOW);
-        if (next < 0 && errno == ENOENT && createFolders) {
-            if ((::mkdirat(dir, part, 0755) == 0 && flushFolder(dir)) || errno == EEXIST) {
-                next = ::openat(dir, part, kFolderFlags | O_NOFOLLOW);
-            }
-        }
-        if (next < 0) {
-            noteLinkRefusal(dir, parts[k]);
-            const int cause = errno;
-            ::close(dir);
-            errno = cause;
-            return at;
-        }
-        ::close(dir);
-        dir = next;
+        if (k > 0) key += '/';
+        key += parts[k];
+        dir = keptFolder(dir, parts[k], key, createFolders);
+        if (!dir) return at;
     }
-    at.dirFd = dir;
+    if (!key.empty()) key += '/';
+    key += parts.back();
+    at.folder = std::move(dir);
     at.name = parts.back();
+    at.key = std::move(key);
     at.confined = true;
     at.ok = true;
     return at;
@@ -284,13 +363,32 @@ std::optional<FileStamp> PosixFileSystem::stamp(const std::string& path) {
         ::fstatat(at.fd(), at.name.c_str(), &st, at.confined ? AT_SYMLINK_NOFOLLOW : 0) != 0 ||
         (st.st_mode & S_IFMT) != S_IFREG)
         return std::nullopt;
-    FileStamp out;
-    out.device = uint64_t(st.st_dev);
-    out.inode = uint64_t(st.st_ino);
-    out.size = uint64_t(st.st_size);
-    out.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    out.changedNs = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    return out;
+    return stampOf(st);
+}
+
+int PosixFileSystem::holdFile(const std::string& path) {
+    const int fd = regularOnly(openLocated(locate(path), kReadFlags));
+    if (fd < 0) return -1;
+    const int h = nextText_++;
+    held_[h] = fd;
+    return h;
+}
+
+std::optional<FileStamp> PosixFileSystem::heldStamp(int handle) {
+    auto it = held_.find(handle);
+    struct stat st;
+    // No link left: removed, or another file renamed over its name.
+    if (it == held_.end() || ::fstat(it->second, &st) != 0 || st.st_nlink == 0 ||
+        !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return stampOf(st);
+}
+
+void PosixFileSystem::releaseFile(int handle) {
+    auto it = held_.find(handle);
+    if (it == held_.end()) return;
+    ::close(it->second);
+    held_.erase(it);
 }
 
 bool PosixFileSystem::dirExists(const std::string& path) {
@@ -430,7 +528,9 @@ bool PosixFileSystem::removeTree(const std::string& path) {
     int fd = ::openat(at.fd(), at.name.c_str(), kFolderFlags | O_NOFOLLOW);
     if (fd < 0) return false;
     bool ok = removeBelow(fd);
-    return ::unlinkat(at.fd(), at.name.c_str(), AT_REMOVEDIR) == 0 && ok;
+    ok = ::unlinkat(at.fd(), at.name.c_str(), AT_REMOVEDIR) == 0 && ok;
+    letGoOfFolders(at);
+    return ok;
 }
 
 bool PosixFileSystem::copyFile(const std::string& from, const std::string& to) {
@@ -451,6 +551,8 @@ bool PosixFileSystem::renameFile(const std::string& from, const std::string& to)
         if (::fstatat(b.fd(), bn, &st, AT_SYMLINK_NOFOLLOW) == 0) return false;
         if (::renameat(a.fd(), an, b.fd(), bn) != 0) return false;
     }
+    letGoOfFolders(a);
+    letGoOfFolders(b);
     return flushFolderOf(a) && flushFolderOf(b);
 }
 

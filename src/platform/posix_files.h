@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -19,6 +20,9 @@ class PosixFileSystem : public FileSystem {
     void confineTo(const std::string& root) override;
     bool exists(const std::string& path) override;
     std::optional<FileStamp> stamp(const std::string& path) override;
+    int holdFile(const std::string& path) override;
+    std::optional<FileStamp> heldStamp(int handle) override;
+    void releaseFile(int handle) override;
     bool dirExists(const std::string& path) override;
     bool entryExists(const std::string& path) override;
     bool makeDirs(const std::string& path) override;
@@ -49,28 +53,39 @@ class PosixFileSystem : public FileSystem {
     bool replaceStep(FileStep step, const std::string& tempPath, const std::string& path,
                      std::string_view data) override;
 
+    // Folders opened by path walks so far (kept ones are not opened again), for tests.
+    uint64_t folderOpens();
+    // At most this many folders are kept open; past it all are let go and kept afresh.
+    static constexpr size_t kKeptFolders = 64;
+
   protected:
     // Flushes an open folder's entries to disk (the test back end can fail it).
     virtual bool flushFolder(int dirFd);
 
   private:
+    // An open folder below the confined root, kept for later operations so they need not
+    // open every folder from the root again. Its device and inode name it: while it stays
+    // open no other folder can take them, so an entry that still shows them is this folder.
+    struct Folder {
+        Folder(int fd, uint64_t device, uint64_t inode) : fd(fd), device(device), inode(inode) {}
+        Folder(const Folder&) = delete;
+        Folder& operator=(const Folder&) = delete;
+        ~Folder();
+        const int fd;
+        const uint64_t device, inode;
+    };
+    using FolderRef = std::shared_ptr<const Folder>;
+
     // Where a path leads: an open folder and the last component's name in it. Below the
     // confined root the folder was reached one component at a time without following
     // links; elsewhere the folder is the current one and the name the whole path.
-    class Located {
-      public:
-        Located() = default;
-        Located(Located&& o) noexcept;
-        Located& operator=(Located&& o) noexcept;
-        Located(const Located&) = delete;
-        Located& operator=(const Located&) = delete;
-        ~Located();
-
+    struct Located {
         bool ok = false;
         bool confined = false;
         std::string name;
+        std::string key;  // below the root: the path relative to it, the name included
+        FolderRef folder;
         int fd() const;  // the folder, AT_FDCWD when not confined
-        int dirFd = -1;
     };
     // `createFolders` makes missing folders on the way (and flushes each into its parent).
     Located locate(const std::string& path, bool createFolders = false);
@@ -91,6 +106,7 @@ class PosixFileSystem : public FileSystem {
     char* lineBuffer_ = nullptr;  // getdelim's buffer, kept across lines
     size_t lineCapacity_ = 0;
     std::map<int, int> pieces_;  // piece-read handles to their descriptors
+    std::map<int, int> held_;    // held files' handles to their descriptors
     int nextText_ = 1;
     // Replaces in flight by temporary path: the open temporary (-1 once closed), the bytes
     // written into it, the temporary's folder and the final name in it, kept until the
@@ -107,4 +123,16 @@ class PosixFileSystem : public FileSystem {
     Replace* replaceOf(const std::string& tempPath);  // nullptr when none is in flight
     void dropReplace(const std::string& tempPath);    // closes and forgets it
     std::string root_;                                // the confined root, "" when none
+
+    // Folders kept open below the root, by their path relative to it ("" the root itself).
+    // Each use checks every level on the way with one look at its entry (a removed, moved
+    // or linked folder shows another identity or none) and opens afresh what fails.
+    FolderRef keptFolder(const FolderRef& parent, const std::string& name, const std::string& key,
+                         bool createFolders);
+    FolderRef keptRoot();
+    void forgetFolders(const std::string& key);  // it and everything below it, locked
+    void letGoOfFolders(const Located& at);      // locks, then forgets what `at` names
+    std::map<std::string, FolderRef> folders_;
+    std::mutex folderMutex_;  // replaces locate on worker threads too
+    uint64_t folderOpens_ = 0;
 };

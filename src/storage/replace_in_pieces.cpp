@@ -165,7 +165,8 @@ Resumable<bool> replaceFileInPieces(Game& g, std::string path, std::string_view 
 }
 
 Resumable<bool> batchReplace(Game& g, ReplaceBatch& batch, std::string path, std::string_view data,
-                             bool required, std::string& error) {
+                             std::shared_ptr<const void> keeper, bool required,
+                             std::string& error) {
     // A file named twice is replaced twice, one after the other: the earlier replace and all
     // begun before it are renamed and confirmed first.
     auto named = [&path](const std::deque<ReplaceBatch::Pending>& list) {
@@ -182,24 +183,11 @@ Resumable<bool> batchReplace(Game& g, ReplaceBatch& batch, std::string path, std
         if (!confirmed) co_return false;
     }
     auto file = std::make_unique<AtomicReplace>(g.platform.files(), std::move(path));
-    const int64_t left = co_await serverWorkTimeLeft(g);
-    if (left >= 0) {
-        // Inside a job the worker opens and writes too (see replaceFileInPieces), from a copy:
-        // `data` goes before the replace ends. A failure there shows at the rename, in order.
-        file->writeOwnedInBackground(std::string(data));
-        batch.pending.push_back({std::move(file), required});
-        co_return co_await finishOldest(g, batch, ReplaceBatch::kInFlight, error);
-    }
-    bool ok = file->open();
-    if (ok) ok = co_await writeInPieces(g, *file, data);
-    if (!ok) {
-        if (!required) co_return true;
-        // The replaces begun before this one still go through, as one after another would.
-        const bool earlier = co_await finishOldest(g, batch, 0, error);
-        if (earlier) error = file->error();
-        co_return false;
-    }
-    file->flushInBackground();
+    // A worker opens and writes too, in a job and plainly alike: a file's creation and its
+    // write are most of its cost, and the caller builds the next file's bytes meanwhile. A
+    // failure there shows at the rename, in order, as it would here: the replaces begun before
+    // it still go through.
+    file->writeKeptInBackground(data, std::move(keeper));
     batch.pending.push_back({std::move(file), required});
     co_return co_await finishOldest(g, batch, ReplaceBatch::kInFlight, error);
 }

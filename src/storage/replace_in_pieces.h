@@ -60,12 +60,12 @@ struct ReplaceBatch {
     std::deque<Pending> confirming;  // renamed, confirming
 };
 
-// Begins the replace of `path` with `data` (inside a job a copy written on a worker, plainly
-// written in pieces) and starts its flush; with too many pending, the oldest are finished
-// first. False when a required replace failed, here or
-// among those finished, with its error in `error`; every replace pending is then discarded.
-// A replace that is not required may fail without that. `data` must outlive the call.
+// Begins the replace of `path` with `data` (opened, written and flushed on a worker), which
+// `keeper` owns: the batch holds it until the replace ends, so nothing is copied; with too
+// many pending, the oldest are finished first. False when a required replace failed, here or
+// among those finished, with its error in `error`; every replace pending is then discarded. A
+// replace that is not required may fail without that.
 Resumable<bool> batchReplace(Game& g, ReplaceBatch& batch, std::string path, std::string_view data,
-                             bool required, std::string& error);
+                             std::shared_ptr<const void> keeper, bool required, std::string& error);
 // Finishes every pending replace in order; false as above.
 Resumable<bool> batchFinish(Game& g, ReplaceBatch& batch, std::string& error);

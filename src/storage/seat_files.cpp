@@ -313,20 +313,22 @@ Resumable<bool> saveDeliveryFiles(Game& g, SeatSnapshotSource snapshotOf) {
         const std::string name = main.substr(main.rfind('/') + 1);
         // Keep the previous round's delivery reachable before the main file moves on.
         if (round > 1 && !saveDeliveryMatches(g, previousSlot + "/" + name, round - 1)) {
-            const std::optional<std::string> old =
+            std::optional<std::string> old =
                 fs.exists(main) ? fs.readAll(main) : std::optional<std::string>();
             if (old && deliveryHeadMatches(*old, round - 1)) {
-                const bool kept =
-                    co_await batchReplace(g, batch, previousSlot + "/" + name, *old, false, error);
-                if (!kept) co_return false;
+                auto kept = std::make_shared<const std::string>(std::move(*old));
+                const bool stored = co_await batchReplace(g, batch, previousSlot + "/" + name,
+                                                          *kept, kept, false, error);
+                if (!stored) co_return false;
             }
         }
+        // Both files are written from the snapshot itself, which the batch keeps meanwhile.
         const std::string_view bytes(reinterpret_cast<const char*>(snapshot->bytes().data()),
                                      snapshot->size());
-        const bool mainStored = co_await batchReplace(g, batch, main, bytes, true, error);
+        const bool mainStored = co_await batchReplace(g, batch, main, bytes, snapshot, true, error);
         if (!mainStored) co_return false;
         const bool slotStored =
-            co_await batchReplace(g, batch, slot + "/" + name, bytes, true, error);
+            co_await batchReplace(g, batch, slot + "/" + name, bytes, snapshot, true, error);
         if (!slotStored) co_return false;
     }
     const bool allStored = co_await batchFinish(g, batch, error);
@@ -455,10 +457,11 @@ Resumable<bool> scr_SavePlayerLogs(Game& g) {
     for (int seat = 0; seat < players; ++seat) {
         co_await serverWorkBudgetEach(g);
         if (!humanSeat(s, seat)) continue;
-        const std::string text = co_await savePlayerLogText(g, seat + 1);
+        auto text = std::make_shared<const std::string>(co_await savePlayerLogText(g, seat + 1));
         // A seat's whole text is built by now; opening its file is a stretch of its own.
         co_await serverWorkBudgetEach(g);
-        (void)co_await batchReplace(g, batch, savePlayerLogPath(g, seat), text, false, error);
+        (void)co_await batchReplace(g, batch, savePlayerLogPath(g, seat), *text, text, false,
+                                    error);
     }
     (void)co_await batchFinish(g, batch, error);
     co_return true;

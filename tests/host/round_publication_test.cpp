@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -283,6 +284,25 @@ TEST(RoundPublication, ASeatsReviewIsReadOnceAndFollowsItsStoredSubmission) {
 
     // The build goes into the review's bytes; another round has another file.
     h.sc.BuildID += 1;
+    EXPECT_EQ(submittedOrdersReview(h.g, 0), fresh(second));
+
+    // Unchanged, the file is not read again however often it is reviewed; changed behind the
+    // host's back (replaced whole, written over in place, removed), it is seen at the next use.
+    const uint64_t kept = reads;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(submittedOrdersReview(h.g, 0), fresh(second));
+    EXPECT_EQ(reads, kept);
+    const std::vector<uint8_t> third = submission(2), fourth = submission(4);
+    auto text = [](const std::vector<uint8_t>& b) {
+        return std::string(reinterpret_cast<const char*>(b.data()), b.size());
+    };
+    std::string error;
+    ASSERT_EQ(replaceFileAtomic(h.platform.files(), inbox, text(third), error), FileStep::None);
+    EXPECT_EQ(submittedOrdersReview(h.g, 0), fresh(third));
+    ASSERT_TRUE(h.platform.files().writeAll(inbox, text(fourth)));
+    EXPECT_EQ(submittedOrdersReview(h.g, 0), fresh(fourth));
+    std::filesystem::remove(inbox);
+    EXPECT_TRUE(submittedOrdersReview(h.g, 0).empty());
+    ASSERT_TRUE(scr_SaveSubmissionInbox(h.g, 1, second.data(), second.size()));
     EXPECT_EQ(submittedOrdersReview(h.g, 0), fresh(second));
     h.w.TurnNumber = 2;
     EXPECT_TRUE(submittedOrdersReview(h.g, 0).empty());

@@ -6,9 +6,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <future>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/test_platform.h"
 
@@ -333,6 +338,117 @@ TEST_F(FilesTest, AFlushFailedOnTheWorkerKeepsTheOldFile) {
     EXPECT_EQ(contents(path), "old");
     EXPECT_FALSE(fs.exists(path + ".tmp"));
     EXPECT_FALSE(r.write("more")) << "nothing more after a failed step";
+}
+
+// Kept folders spare the walk from the root, yet every write still lands at its path: the
+// program's own removes and moves, and changes made from outside, are all seen.
+TEST_F(FilesTest, KeptFoldersFollowEveryChangeOnTheWay) {
+    namespace stdfs = std::filesystem;
+    const std::string turn = at("Campaign_1-2/Host/Inbox/Turn 1");
+    const std::string real = turn + "/Player_1-2.hxo";
+    auto written = [&](const std::string& bytes) {
+        std::string error;
+        return replaceFileAtomic(fs, real, bytes, error) == FileStep::None;
+    };
+    // What is really at the path, read without the file system under test.
+    auto onDisk = [&]() -> std::string {
+        std::ifstream in(real, std::ios::binary);
+        return in ? std::string(std::istreambuf_iterator<char>(in), {}) : "<none>";
+    };
+    ASSERT_TRUE(fs.makeDirs(turn));
+    ASSERT_TRUE(written("first"));
+    const uint64_t opened = fs.folderOpens();
+    ASSERT_TRUE(written("again"));
+    EXPECT_EQ(contents(real), "again");
+    EXPECT_EQ(fs.folderOpens(), opened) << "kept folders are not opened again";
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::string inbox = at("Campaign_1-2/Host/Inbox");
+    const std::vector<Change> changes = {
+        {"removed and made again here", [&] { ASSERT_TRUE(fs.removeTree(inbox)); }},
+        {"removed from outside",
+         [&] {
+             stdfs::remove_all(inbox);
+             stdfs::create_directories(turn);
+         }},
+        {"moved away from outside, a new one in its place",
+         [&] {
+             stdfs::rename(inbox, at("Campaign_1-2/Host/Inbox.old"));
+             stdfs::create_directories(turn);
+         }},
+        {"the root's child replaced from outside",
+         [&] {
+             stdfs::remove_all(at("Campaign_1-2"));
+             stdfs::create_directories(turn);
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        ASSERT_TRUE(fs.makeDirs(turn));
+        ASSERT_TRUE(written(c.what));
+        EXPECT_EQ(onDisk(), c.what);
+        EXPECT_EQ(contents(real), c.what);
+        stdfs::remove_all(at("Campaign_1-2/Host/Inbox.old"));
+    }
+
+    // A kept folder replaced by a link (at the last level and above it) is refused as ever,
+    // and nothing reaches the link's target.
+    const std::string outside = pathJoin(platform.root(), "outside");
+    stdfs::create_directories(pathJoin(outside, "Turn 1"));
+    for (const std::string& swapped : {turn, inbox}) {
+        SCOPED_TRACE(swapped);
+        ASSERT_TRUE(fs.makeDirs(turn));
+        ASSERT_TRUE(written("before"));
+        stdfs::remove_all(swapped);
+        stdfs::create_directory_symlink(swapped == turn ? pathJoin(outside, "Turn 1") : outside,
+                                        swapped);
+        std::string error;
+        EXPECT_EQ(replaceFileAtomic(fs, real, "evil", error), FileStep::OpenTemp);
+        EXPECT_NE(error.find("link"), std::string::npos) << error;
+        EXPECT_FALSE(fs.writeAll(real, "evil"));
+        EXPECT_FALSE(fs.makeDirs(turn + "/deeper"));
+        EXPECT_EQ(listAll(pathJoin(outside, "Turn 1/*"), true), std::set<std::string>{});
+        EXPECT_TRUE(fs.removeTree(swapped));  // the link goes, its target stays
+        EXPECT_TRUE(stdfs::is_directory(pathJoin(outside, "Turn 1")));
+    }
+}
+
+// A held file tells its version without a walk of its path, and tells when its name no
+// longer leads to it.
+TEST_F(FilesTest, AHeldFileShowsEveryNewVersionAtItsPath) {
+    const std::string path = at("Inbox/Player_1-2.hxo");
+    ASSERT_TRUE(fs.makeDirs(at("Inbox")));
+    std::string error;
+    ASSERT_EQ(replaceFileAtomic(fs, path, "first", error), FileStep::None);
+    EXPECT_FALSE(HeldFile(fs, at("Inbox/none.hxo")).held());
+    EXPECT_FALSE(HeldFile(fs, at("Inbox")).held());
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        bool stillNamed;
+    };
+    const std::vector<Change> changes = {
+        {"replaced whole",
+         [&] { ASSERT_EQ(replaceFileAtomic(fs, path, "second", error), FileStep::None); }, false},
+        {"removed", [&] { ASSERT_TRUE(fs.removeFile(path)); }, false},
+        {"written in place", [&] { ASSERT_TRUE(fs.writeAll(path, "longer text")); }, true},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(replaceFileAtomic(fs, path, "kept", error), FileStep::None);
+        HeldFile held(fs, path);
+        ASSERT_TRUE(held.held());
+        ASSERT_EQ(held.stamp(), fs.stamp(path));
+        const FileStamp before = *held.stamp();
+        c.make();
+        EXPECT_NE(held.stamp(), std::optional<FileStamp>(before));
+        EXPECT_EQ(held.stamp().has_value(), c.stillNamed);
+    }
 }
 
 TEST(FilePattern, MatchesStarAndQuestionMark) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +18,9 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 Resumable<bool> replaceAll(Game& g, Files files, std::string& error) {
     ReplaceBatch batch;
     for (const auto& [path, data] : files) {
-        const bool begun = co_await batchReplace(g, batch, path, data, true, error);
+        // The batch alone keeps the bytes once the call returns.
+        auto kept = std::make_shared<const std::string>(data);
+        const bool begun = co_await batchReplace(g, batch, path, *kept, kept, true, error);
         if (!begun) co_return false;
     }
     co_return co_await batchFinish(g, batch, error);
