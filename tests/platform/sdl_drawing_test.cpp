@@ -2,10 +2,13 @@
 // art and its downscaled copies, surfaces, and text drawn from glyph atlases.
 #ifdef QV_HAVE_SDL
 #include "platform/sdl/sdl_drawing.h"
+#include "platform/sdl/band_pool.h"
 #include "ui/kept_layer.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -886,6 +889,33 @@ TEST(SdlDrawing, GeometryMovedWithTheViewShowsWhatAFreshDrawingShows) {
                 ASSERT_EQ(d.pixelAt(x, y), fresh.d->pixelAt(x, y))
                     << x << "," << y << " view " << left << "," << top;
         d.endFrame();
+    }
+}
+
+TEST(BandPool, EveryItemIsTakenOnceAndDoneBeforeTheCallReturns) {
+    // The threads share the items through a counter; a helper may join late or not at all,
+    // and each thread's index comes at most once per call.
+    BandPool pool(3);
+    ASSERT_EQ(pool.helpers(), 3);
+    constexpr int kItems = 37;
+    for (int groups : {1, 2, 4, 9}) {
+        for (int call = 0; call < 300; ++call) {
+            std::atomic<int> next{0};
+            std::vector<std::atomic<int>> done(kItems);
+            std::array<std::atomic<int>, 4> calls{};
+            auto work = [&](int i) {
+                calls[static_cast<size_t>(i)].fetch_add(1);
+                for (int k = next.fetch_add(1); k < kItems; k = next.fetch_add(1))
+                    done[static_cast<size_t>(k)].fetch_add(1);
+            };
+            pool.run(groups, work);
+            for (int k = 0; k < kItems; ++k)
+                ASSERT_EQ(done[static_cast<size_t>(k)].load(), 1) << groups << " " << k;
+            EXPECT_EQ(calls[0].load(), 1);
+            for (size_t i = 1; i < calls.size(); ++i) {
+                EXPECT_LE(calls[i].load(), static_cast<int>(i) < groups ? 1 : 0);
+            }
+        }
     }
 }
 

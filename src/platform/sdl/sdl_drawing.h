@@ -239,8 +239,8 @@ class SdlDrawing : public Drawing {
         if (!queued_.empty() || clearOwed_) settleNow();
     }
     void settleNow();
-    // Splits the window's bands into contiguous groups of similar cost (groupStart_) and
-    // returns how many; 1 draws them all on the calling thread.
+    // How many threads the window's bands are worth sharing among, by the frame's estimated
+    // cost; 1 draws them all on the calling thread.
     int splitBands(int bands, int clearWidth);
     // Before the renderer draws: onto the window, only once what waits for it has landed.
     void beforeRenderer() {
@@ -520,14 +520,11 @@ class SdlDrawing : public Drawing {
     const SDL_Surface* queuedFor_ = nullptr;
     const void* queuedPixels_ = nullptr;
     int queuedW_ = 0, queuedH_ = 0, queuedPitch_ = 0;
-    // Drawing the queue's bands on the pool's threads: the split of the rows into groups of
-    // bands by their estimated cost, kept between frames to avoid allocating.
+    // Drawing the queue's bands on the pool's threads.
     int drawHelpers_ = defaultDrawHelpers();
     std::unique_ptr<BandPool> pool_;
-    std::vector<uint64_t> bandCost_;
-    std::vector<int> groupStart_;
     int groupsLastDrawn_ = 0;
-    // Each group's buffer for composing a band before it goes out to the window.
+    // Each thread's buffer for composing a band before it goes out to the window.
     std::vector<std::vector<uint32_t>> bandBuffers_;
     // Kept buffers of fillCircle, so a map of discs does not allocate per disc.
     std::vector<SDL_Vertex> circleVertices_;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <thread>
 #include <type_traits>
@@ -449,40 +450,19 @@ void SdlDrawing::setDrawHelpers(int helpers) {
 
 int SdlDrawing::splitBands(int bands, int clearWidth) {
     if (drawHelpers_ == 0 || bands < 2) return 1;
-    // What each band costs, roughly: the pixels its clear and its pieces' boxes cover. The
-    // pieces' transparent gaps are counted too, which is close enough to balance the groups.
-    bandCost_.assign(static_cast<size_t>(bands),
-                     static_cast<uint64_t>(clearWidth) * kBandRows * kClearWeight);
-    for (const QueuedPiece& q : queued_) {
-        const auto w = static_cast<uint64_t>(q.dx1 - q.dx0) * kPieceWeight;
-        for (int b = q.dy0 / kBandRows; b <= (q.dy1 - 1) / kBandRows; ++b) {
-            const int rows = std::min(q.dy1, (b + 1) * kBandRows) - std::max(q.dy0, b * kBandRows);
-            bandCost_[static_cast<size_t>(b)] += w * static_cast<uint64_t>(rows);
-        }
-    }
-    uint64_t total = 0;
-    for (uint64_t c : bandCost_) total += c;
+    // What the frame costs, roughly: the pixels its clear and its pieces' boxes cover.
+    uint64_t total =
+        static_cast<uint64_t>(clearWidth) * kBandRows * static_cast<uint64_t>(bands) * kClearWeight;
+    for (const QueuedPiece& q : queued_)
+        total += static_cast<uint64_t>(q.dx1 - q.dx0) * static_cast<uint64_t>(q.dy1 - q.dy0) *
+                 kPieceWeight;
     // Waking a helper costs some microseconds: each takes a share worth more than that.
     const uint64_t worth = total / kMinGroupCost;
     int groups = static_cast<int>(std::min<uint64_t>(
         {worth, static_cast<uint64_t>(drawHelpers_) + 1, static_cast<uint64_t>(bands)}));
     if (groups <= 1) return 1;
     if (!pool_) pool_ = std::make_unique<BandPool>(drawHelpers_);
-    groups = std::min(groups, pool_->helpers() + 1);
-    if (groups <= 1) return 1;
-    // Contiguous groups of bands of about equal cost; each keeps at least one band.
-    groupStart_.assign(static_cast<size_t>(groups) + 1, bands);
-    groupStart_[0] = 0;
-    uint64_t sum = 0;
-    int g = 1;
-    for (int b = 0; b < bands && g < groups; ++b) {
-        sum += bandCost_[static_cast<size_t>(b)];
-        const int left = bands - (b + 1);  // bands after this one
-        if (sum * static_cast<uint64_t>(groups) >= total * static_cast<uint64_t>(g) ||
-            left == groups - g)
-            groupStart_[static_cast<size_t>(g++)] = b + 1;
-    }
-    return groups;
+    return std::min(groups, pool_->helpers() + 1);
 }
 
 bool SdlDrawing::presentedStillShown() {
@@ -549,11 +529,14 @@ void SdlDrawing::settleNow() {
     const int bands = (height + kBandRows - 1) / kBandRows;
     // Each band's pieces in drawing order, so that a band walks only those that reach it.
     binPieces(bands);
-    auto drawBands = [&](int group, int b0, int b1) {
+    // Each thread takes the next band not yet taken, so a helper the system is slow to run
+    // holds up nothing: the others draw what it would have.
+    std::atomic<int> nextBand{0};
+    auto drawBands = [&](int group) {
         Uint32* own = owed ? bandBuffers_[static_cast<size_t>(group)].data() : nullptr;
-        for (int b = b0; b < b1; ++b) {
+        for (int b = nextBand.fetch_add(1, std::memory_order_relaxed); b < bands;
+             b = nextBand.fetch_add(1, std::memory_order_relaxed)) {
             const int y0 = b * kBandRows;
-            if (y0 >= height) break;
             const uint32_t from = bandStart_[static_cast<size_t>(b)];
             composeRows(own, pixels, pitch, y0, std::min(height, y0 + kBandRows), 0, width,
                         bandPieces_.data() + from, bandStart_[static_cast<size_t>(b) + 1] - from);
@@ -567,12 +550,10 @@ void SdlDrawing::settleNow() {
         for (int i = 0; i < groups; ++i)
             bandBuffers_[static_cast<size_t>(i)].resize(static_cast<size_t>(width) * kBandRows);
     }
-    if (groups <= 1) {
-        drawBands(0, 0, bands);
-    } else {
-        auto group = [&](int i) { drawBands(i, groupStart_[i], groupStart_[i + 1]); };
-        pool_->run(groups, group);
-    }
+    if (groups <= 1)
+        drawBands(0);
+    else
+        pool_->run(groups, drawBands);
     if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
     pixelsLastComposed_ = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     clearQueue();
