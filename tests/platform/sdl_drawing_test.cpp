@@ -892,6 +892,43 @@ TEST(SdlDrawing, GeometryMovedWithTheViewShowsWhatAFreshDrawingShows) {
     }
 }
 
+// Discs under the world view are kept and found again by the order they came in last frame:
+// discs that come, go, change places in the order or age out of the keeping must not show
+// another's piece. Every frame as a fresh drawing's.
+TEST(SdlDrawing, DiscsDrawnInAChangingOrderShowWhatAFreshDrawingShows) {
+    auto frame = [](SdlDrawing& d, int t) {
+        d.beginFrame(Rgb{10, 20, 30});
+        d.setWorldView({t * 0.5, 0, 2});
+        d.setBlendMode(t % 3 == 0 ? BlendMode::Add : BlendMode::Normal);
+        const int shift = (t / 9) % 40;
+        for (int k = 0; k < 40; ++k) {
+            const int i = (k + shift) % 40;
+            if ((i + t / 10) % 5 == 0) continue;  // a few leave and come back
+            d.setColour(Rgb{static_cast<uint8_t>(40 + 5 * i), 90, static_cast<uint8_t>(250 - i)});
+            d.setAlpha(0.3 + (i % 7) / 10.0);
+            d.fillCircle(20 + (i % 10) * 60, 30 + (i / 10) * 90, 8 + i % 9);
+        }
+        // One that lives for a while only, then stays away long enough to be let go.
+        d.setAlpha(1);
+        d.fillCircle(300, 200 + 20 * (t / 50), 12);
+        d.setBlendMode(BlendMode::Normal);
+        d.clearWorldView();
+    };
+    Offscreen kept;
+    SdlDrawing& d = *kept.d;
+    d.setGuiScale(1);
+    for (int t = 0; t < 300; ++t) {
+        frame(d, t);
+        Offscreen fresh;
+        fresh.d->setGuiScale(1);
+        frame(*fresh.d, t);
+        for (int y = 0; y < 200; y += 3)
+            for (int x = 0; x < 320; x += 3)
+                ASSERT_EQ(d.pixelAt(x, y), fresh.d->pixelAt(x, y)) << x << "," << y << " t " << t;
+        d.endFrame();
+    }
+}
+
 TEST(BandPool, EveryItemIsTakenOnceAndDoneBeforeTheCallReturns) {
     // The threads share the items through a counter; a helper may join late or not at all,
     // and each thread's index comes at most once per call.

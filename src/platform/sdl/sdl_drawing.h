@@ -367,14 +367,24 @@ class SdlDrawing : public Drawing {
     struct DiscHash {
         size_t operator()(const DiscKey& k) const;
     };
+    struct KeptDisc;
+    using DiscEntry = std::pair<const DiscKey, KeptDisc>;
     struct KeptDisc {
-        Prepared piece;
+        // The disc asked for after this one the last time. A map draws the same discs in the
+        // same order frame after frame, so the next one is found by following this rather
+        // than hashing; a disc that comes or goes costs one lookup and mends the chain.
+        DiscEntry* next = nullptr;
+        // Ahead of the piece, so that the lookup and its use touch few cache lines.
         int left = 0, top = 0;  // the box's top-left from the world's origin, in pixels
         bool empty = true;
         uint64_t lastFrame = 0;
+        Prepared piece;
     };
-    // Nodes never move, so queued pieces may point into it.
+    // Nodes never move, so queued pieces and the chain may point into it.
     std::unordered_map<DiscKey, KeptDisc, DiscHash> discs_;
+    // The chain's first disc and the frame's last one so far (none before its first).
+    DiscEntry* firstDisc_ = nullptr;
+    DiscEntry* lastDisc_ = nullptr;
     std::deque<KeptGeometry> keptGeometry_;  // never moved: queued pieces point into it
     ShapeBuilder shape_;
     // The pieces the queue's shapes point at, reused from frame to frame; those below
