@@ -2,10 +2,13 @@
 // art and its downscaled copies, surfaces, and text drawn from glyph atlases.
 #ifdef QV_HAVE_SDL
 #include "platform/sdl/sdl_drawing.h"
+#include "platform/sdl/band_pool.h"
 #include "ui/kept_layer.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -632,6 +635,112 @@ TEST(SdlDrawing, KeptArtBlendsEveryKindOfRunExactly) {
     }
 }
 
+// Runs of one colour of every short length, at the start, inside and at the end of a row, each
+// change only their own pixels, exactly as one pixel at a time would: filled, blended over
+// art whose every pixel differs, and added (held at 255). Opaque art cut by the window's edges
+// leaves copies of every short length.
+TEST(SdlDrawing, RunsOfEveryLengthChangeOnlyTheirOwnPixels) {
+    const int w = 48, h = 60;
+    Offscreen o(true, w, h);
+    ASSERT_NE(o.d, nullptr);
+    SdlDrawing& d = *o.d;
+    d.setGuiScale(1);
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            rgba.insert(rgba.end(), {static_cast<uint8_t>(x * 5), static_cast<uint8_t>(y * 4),
+                                     static_cast<uint8_t>(x * y % 251), 255});
+    const std::string file = (o.dir / "every.png").string();
+    ASSERT_TRUE(writePngRgba(file, w, h, rgba));
+    const int art = d.addSprite({"spr_Every", file, w, h, 1, 0, 0});
+    ASSERT_TRUE(d.spriteExists(art));
+    auto backdrop = [&](double x) { d.drawSprite(art, 0, x, 0, 1, 1, 0, Rgb{255, 255, 255}, 1); };
+    d.beginFrame(Rgb{0, 0, 0});
+    backdrop(0);
+    d.endFrame();
+    const std::vector<uint32_t> under = d.readPixels();
+    ASSERT_EQ(under.size(), size_t(w * h));
+    // Row y's run: 1 to 20 pixels, from the row's start, its middle or flush with its end.
+    auto run = [&](int y, int& x0, int& n) {
+        n = 1 + y % 20;
+        x0 = y < 20 ? 0 : y < 40 ? 3 + y % 7 : w - n;
+    };
+    const Rgb c{200, 120, 40};
+    struct Case {
+        const char* what;
+        double alpha;
+        BlendMode mode;
+    };
+    for (const Case& k :
+         {Case{"filled", 1, BlendMode::Normal}, Case{"blended", 0.4, BlendMode::Normal},
+          Case{"added", 1, BlendMode::Add}}) {
+        d.beginFrame(Rgb{0, 0, 0});
+        backdrop(0);
+        d.setColour(c);
+        d.setAlpha(k.alpha);
+        d.setBlendMode(k.mode);
+        for (int y = 0; y < h; ++y) {
+            int x0 = 0, n = 0;
+            run(y, x0, n);
+            d.fillRect(x0, y, x0 + n, y + 1);
+        }
+        d.setBlendMode(BlendMode::Normal);
+        d.setAlpha(1);
+        d.endFrame();
+        const std::vector<uint32_t> got = d.readPixels();
+        ASSERT_EQ(got.size(), under.size());
+        const uint32_t a = static_cast<uint32_t>(std::lround(k.alpha * 255));
+        for (int y = 0; y < h; ++y) {
+            int x0 = 0, n = 0;
+            run(y, x0, n);
+            for (int x = 0; x < w; ++x) {
+                const uint32_t was = under[size_t(y * w + x)];
+                uint32_t want = was;
+                if (x >= x0 && x < x0 + n) {
+                    want = 0;
+                    for (int shift : {16, 8, 0}) {
+                        const uint32_t dst = (was >> shift) & 0xFF;
+                        const uint32_t src = shift == 16 ? c.r : shift == 8 ? c.g : c.b;
+                        const uint32_t v =
+                            k.mode == BlendMode::Add
+                                ? std::min<uint32_t>(255, dst + src)
+                                : (src * a + 127) / 255 +
+                                      static_cast<uint32_t>(std::lround(dst * (255 - a) / 255.0));
+                        want |= v << shift;
+                    }
+                }
+                ASSERT_EQ(got[size_t(y * w + x)], want) << k.what << " at " << x << "," << y;
+            }
+        }
+    }
+    // Bars of 10 opaque pixels 6 apart moved off either edge by up to 20 pixels: copies of
+    // every length from 1 to 10, each of the art's own pixels, the clear between them.
+    rgba.clear();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            rgba.insert(rgba.end(), {static_cast<uint8_t>(x * 5), static_cast<uint8_t>(y * 4),
+                                     static_cast<uint8_t>(x * y % 251),
+                                     static_cast<uint8_t>(x % 16 < 10 ? 255 : 0)});
+    const std::string barsFile = (o.dir / "bars.png").string();
+    ASSERT_TRUE(writePngRgba(barsFile, w, h, rgba));
+    const int bars = d.addSprite({"spr_Bars", barsFile, w, h, 1, 0, 0});
+    for (int by = -20; by <= 20; ++by) {
+        d.beginFrame(Rgb{0, 0, 0});
+        d.drawSprite(bars, 0, by, 0, 1, 1, 0, Rgb{255, 255, 255}, 1);
+        d.endFrame();
+        const std::vector<uint32_t> got = d.readPixels();
+        ASSERT_EQ(got.size(), under.size());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int from = x - by;
+                const uint32_t want =
+                    from >= 0 && from < w && from % 16 < 10 ? under[size_t(y * w + from)] : 0;
+                ASSERT_EQ(got[size_t(y * w + x)], want)
+                    << "moved " << by << " at " << x << "," << y;
+            }
+    }
+}
+
 // The software window's primitives wait with the art: added light adds (held at 255), a mesh
 // blends each pixel once however its triangles meet, and a ring leaves its middle alone.
 TEST(SdlDrawing, QueuedPrimitivesBlendAsTheirModesSay) {
@@ -780,6 +889,70 @@ TEST(SdlDrawing, GeometryMovedWithTheViewShowsWhatAFreshDrawingShows) {
                 ASSERT_EQ(d.pixelAt(x, y), fresh.d->pixelAt(x, y))
                     << x << "," << y << " view " << left << "," << top;
         d.endFrame();
+    }
+}
+
+// Discs under the world view are kept and found again by the order they came in last frame:
+// discs that come, go, change places in the order or age out of the keeping must not show
+// another's piece. Every frame as a fresh drawing's.
+TEST(SdlDrawing, DiscsDrawnInAChangingOrderShowWhatAFreshDrawingShows) {
+    auto frame = [](SdlDrawing& d, int t) {
+        d.beginFrame(Rgb{10, 20, 30});
+        d.setWorldView({t * 0.5, 0, 2});
+        d.setBlendMode(t % 3 == 0 ? BlendMode::Add : BlendMode::Normal);
+        const int shift = (t / 9) % 40;
+        for (int k = 0; k < 40; ++k) {
+            const int i = (k + shift) % 40;
+            if ((i + t / 10) % 5 == 0) continue;  // a few leave and come back
+            d.setColour(Rgb{static_cast<uint8_t>(40 + 5 * i), 90, static_cast<uint8_t>(250 - i)});
+            d.setAlpha(0.3 + (i % 7) / 10.0);
+            d.fillCircle(20 + (i % 10) * 60, 30 + (i / 10) * 90, 8 + i % 9);
+        }
+        // One that lives for a while only, then stays away long enough to be let go.
+        d.setAlpha(1);
+        d.fillCircle(300, 200 + 20 * (t / 50), 12);
+        d.setBlendMode(BlendMode::Normal);
+        d.clearWorldView();
+    };
+    Offscreen kept;
+    SdlDrawing& d = *kept.d;
+    d.setGuiScale(1);
+    for (int t = 0; t < 300; ++t) {
+        frame(d, t);
+        Offscreen fresh;
+        fresh.d->setGuiScale(1);
+        frame(*fresh.d, t);
+        for (int y = 0; y < 200; y += 3)
+            for (int x = 0; x < 320; x += 3)
+                ASSERT_EQ(d.pixelAt(x, y), fresh.d->pixelAt(x, y)) << x << "," << y << " t " << t;
+        d.endFrame();
+    }
+}
+
+TEST(BandPool, EveryItemIsTakenOnceAndDoneBeforeTheCallReturns) {
+    // The threads share the items through a counter; a helper may join late or not at all,
+    // and each thread's index comes at most once per call.
+    BandPool pool(3);
+    ASSERT_EQ(pool.helpers(), 3);
+    constexpr int kItems = 37;
+    for (int groups : {1, 2, 4, 9}) {
+        for (int call = 0; call < 300; ++call) {
+            std::atomic<int> next{0};
+            std::vector<std::atomic<int>> done(kItems);
+            std::array<std::atomic<int>, 4> calls{};
+            auto work = [&](int i) {
+                calls[static_cast<size_t>(i)].fetch_add(1);
+                for (int k = next.fetch_add(1); k < kItems; k = next.fetch_add(1))
+                    done[static_cast<size_t>(k)].fetch_add(1);
+            };
+            pool.run(groups, work);
+            for (int k = 0; k < kItems; ++k)
+                ASSERT_EQ(done[static_cast<size_t>(k)].load(), 1) << groups << " " << k;
+            EXPECT_EQ(calls[0].load(), 1);
+            for (size_t i = 1; i < calls.size(); ++i) {
+                EXPECT_LE(calls[i].load(), static_cast<int>(i) < groups ? 1 : 0);
+            }
+        }
     }
 }
 

@@ -32,15 +32,17 @@ void BandPool::runGroups(int groups, Work work, void* context) {
             work_ = work;
             context_ = context;
             groups_ = groups;
-            pending_ = groups - 1;
+            open_ = true;
             ++generation_;
         }
         wake_.notify_all();
     }
     work(context, 0);
     if (groups == 1) return;
+    // Helpers that have not started by now stay out: what they would have done is done.
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return pending_ == 0; });
+    open_ = false;
+    done_.wait(lock, [this] { return running_ == 0; });
 }
 
 void BandPool::helperLoop(int group) {
@@ -51,13 +53,14 @@ void BandPool::helperLoop(int group) {
         if (stop_) return;
         seen = generation_;
         // A call with fewer groups than helpers leaves this one asleep; it may even miss
-        // such a call entirely, which is harmless since it had no part in it.
-        if (group >= groups_) continue;
+        // calls entirely, which is harmless since the others share out the work.
+        if (group >= groups_ || !open_) continue;
         const Work work = work_;
         void* const context = context_;
+        ++running_;
         lock.unlock();
         work(context, group);
         lock.lock();
-        if (--pending_ == 0) done_.notify_one();
+        if (--running_ == 0 && !open_) done_.notify_one();
     }
 }

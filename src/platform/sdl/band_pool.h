@@ -1,4 +1,4 @@
-// A small pool of persistent helper threads that share one call's work out by group number.
+// A small pool of persistent helper threads that join in one call's work.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -17,9 +17,11 @@ class BandPool {
 
     int helpers() const { return static_cast<int>(threads_.size()); }
 
-    // Calls work(i) for every group i in [0, groups), at most helpers() + 1 of them: group 0
-    // on the calling thread, the others on the helpers. Returns once all have finished, so
-    // work may refer to the caller's locals.
+    // Calls work(0) on the calling thread, and work(i) for i in [1, groups) on each of the
+    // first groups - 1 helpers that wakes while the call is still open. Returns once every
+    // such call has finished, so work may refer to the caller's locals. Work shares itself
+    // out (say, through a counter of items): on a busy machine a helper may wake too late to
+    // take part, and the threads that did run take its share.
     template <class F>
     void run(int groups, F& work) {
         runGroups(
@@ -34,8 +36,8 @@ class BandPool {
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     uint64_t generation_ = 0;
-    int groups_ = 0, pending_ = 0;
-    bool stop_ = false;
+    int groups_ = 0, running_ = 0;
+    bool open_ = false, stop_ = false;
     Work work_ = nullptr;
     void* context_ = nullptr;
     std::vector<std::thread> threads_;

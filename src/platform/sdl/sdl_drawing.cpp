@@ -101,6 +101,7 @@ int SdlDrawing::windowHeight() const {
 void SdlDrawing::beginFrame(Rgb clear) {
     settle();
     if (++frame_ % 64 == 0) dropPrepared(false);
+    lastDisc_ = nullptr;
     SDL_SetRenderTarget(renderer_, nullptr);
     target_ = -1;
     // SDL clears a software window with stores that bypass the cache, so every piece drawn
@@ -350,8 +351,17 @@ bool SdlDrawing::keptDisc(double x, double y, double radiusPx, double innerPx, R
                       innerPx,
                       (uint32_t{c.r} << 24) | (uint32_t{c.g} << 16) | (uint32_t{c.b} << 8) | a,
                       static_cast<int>(mode)};
-    auto [it, made] = discs_.try_emplace(key);
-    KeptDisc& kept = it->second;
+    DiscEntry* const guess = lastDisc_ ? lastDisc_->second.next : firstDisc_;
+    DiscEntry* found = guess;
+    bool made = false;
+    if (!guess || !(guess->first == key)) {
+        auto [it, inserted] = discs_.try_emplace(key);
+        found = &*it;
+        made = inserted;
+        (lastDisc_ ? lastDisc_->second.next : firstDisc_) = found;
+    }
+    lastDisc_ = found;
+    KeptDisc& kept = found->second;
     if (made) {
         // Made whole, not cut to the window: a move may bring all of it in.
         constexpr int kFar = 1 << 29;

@@ -239,8 +239,8 @@ class SdlDrawing : public Drawing {
         if (!queued_.empty() || clearOwed_) settleNow();
     }
     void settleNow();
-    // Splits the window's bands into contiguous groups of similar cost (groupStart_) and
-    // returns how many; 1 draws them all on the calling thread.
+    // How many threads the window's bands are worth sharing among, by the frame's estimated
+    // cost; 1 draws them all on the calling thread.
     int splitBands(int bands, int clearWidth);
     // Before the renderer draws: onto the window, only once what waits for it has landed.
     void beforeRenderer() {
@@ -367,14 +367,24 @@ class SdlDrawing : public Drawing {
     struct DiscHash {
         size_t operator()(const DiscKey& k) const;
     };
+    struct KeptDisc;
+    using DiscEntry = std::pair<const DiscKey, KeptDisc>;
     struct KeptDisc {
-        Prepared piece;
+        // The disc asked for after this one the last time. A map draws the same discs in the
+        // same order frame after frame, so the next one is found by following this rather
+        // than hashing; a disc that comes or goes costs one lookup and mends the chain.
+        DiscEntry* next = nullptr;
+        // Ahead of the piece, so that the lookup and its use touch few cache lines.
         int left = 0, top = 0;  // the box's top-left from the world's origin, in pixels
         bool empty = true;
         uint64_t lastFrame = 0;
+        Prepared piece;
     };
-    // Nodes never move, so queued pieces may point into it.
+    // Nodes never move, so queued pieces and the chain may point into it.
     std::unordered_map<DiscKey, KeptDisc, DiscHash> discs_;
+    // The chain's first disc and the frame's last one so far (none before its first).
+    DiscEntry* firstDisc_ = nullptr;
+    DiscEntry* lastDisc_ = nullptr;
     std::deque<KeptGeometry> keptGeometry_;  // never moved: queued pieces point into it
     ShapeBuilder shape_;
     // The pieces the queue's shapes point at, reused from frame to frame; those below
@@ -520,14 +530,11 @@ class SdlDrawing : public Drawing {
     const SDL_Surface* queuedFor_ = nullptr;
     const void* queuedPixels_ = nullptr;
     int queuedW_ = 0, queuedH_ = 0, queuedPitch_ = 0;
-    // Drawing the queue's bands on the pool's threads: the split of the rows into groups of
-    // bands by their estimated cost, kept between frames to avoid allocating.
+    // Drawing the queue's bands on the pool's threads.
     int drawHelpers_ = defaultDrawHelpers();
     std::unique_ptr<BandPool> pool_;
-    std::vector<uint64_t> bandCost_;
-    std::vector<int> groupStart_;
     int groupsLastDrawn_ = 0;
-    // Each group's buffer for composing a band before it goes out to the window.
+    // Each thread's buffer for composing a band before it goes out to the window.
     std::vector<std::vector<uint32_t>> bandBuffers_;
     // Kept buffers of fillCircle, so a map of discs does not allocate per disc.
     std::vector<SDL_Vertex> circleVertices_;

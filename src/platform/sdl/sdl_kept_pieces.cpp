@@ -162,11 +162,19 @@ void SdlDrawing::dropPrepared(bool all) {
     // A map zoomed through many scales leaves discs of every size: past this many, all go.
     constexpr size_t kMostDiscs = 1 << 17;
     const bool allDiscs = all || discs_.size() > kMostDiscs;
+    bool discGone = false;
     for (auto it = discs_.begin(); it != discs_.end();) {
-        if (allDiscs || frame_ - it->second.lastFrame > 120)
+        if (allDiscs || frame_ - it->second.lastFrame > 120) {
             it = discs_.erase(it);
-        else
+            discGone = true;
+        } else {
             ++it;
+        }
+    }
+    // The chain of the order they were drawn in may lead to one that is gone: it starts anew.
+    if (discGone) {
+        firstDisc_ = lastDisc_ = nullptr;
+        for (auto& [key, disc] : discs_) disc.next = nullptr;
     }
     // Turned art is made often (a flare's every size): the pieces of a few seconds stay.
     for (auto it = turned_.begin(); it != turned_.end();) {

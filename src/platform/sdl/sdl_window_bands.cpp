@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <thread>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -141,6 +143,94 @@ template <bool OneColour, bool Faded = false>
     }
 }
 
+using Bytes32 = uint8_t __attribute__((vector_size(32)));
+using Signed8 = int32_t __attribute__((vector_size(32)));
+
+// All ones in lanes [lo, hi) of eight, zero elsewhere (by reference, as for blend8).
+[[gnu::always_inline]] inline void laneMask(int lo, int hi, Pixels8& m) {
+    const Signed8 k = {0, 1, 2, 3, 4, 5, 6, 7};
+    m = reinterpret_cast<Pixels8>((k >= Signed8{} + lo) & (k < Signed8{} + hi));
+}
+
+// One colour over a run of a row: `op` makes eight pixels' new values from their old ones.
+// The run's last pixels past a whole vector go through one vector of the row that holds them
+// (the row is rowW pixels from `row`), its other lanes written back as they were: a run of a
+// map is mostly a few pixels long, and a partial copy through memory would stall every one.
+template <class Op>
+[[gnu::always_inline]] inline void oneColourRun(Uint32* row, int rowW, int x, int n, Op op) {
+    Uint32* d = row + x;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        Pixels8 dv;
+        std::memcpy(&dv, d + i, sizeof dv);
+        op(dv);
+        std::memcpy(d + i, &dv, sizeof dv);
+    }
+    const int rest = n - i;
+    if (rest == 0) return;
+    int base = 0, lo = 0, hi = 0;
+    if (x + n >= 8) {
+        base = x + n - 8;  // ends with the run; the lanes before it are done or not the run's
+        lo = 8 - rest;
+        hi = 8;
+    } else if (x + i + 8 <= rowW) {
+        base = x + i;
+        hi = rest;
+    } else {
+        // A row narrower than a vector.
+        for (int k = i; k < n; ++k) {
+            Pixels8 v = {};
+            v[0] = d[k];
+            op(v);
+            d[k] = v[0];
+        }
+        return;
+    }
+    Pixels8 old, v;
+    std::memcpy(&old, row + base, sizeof old);
+    v = old;
+    op(v);
+    Pixels8 m;
+    laneMask(lo, hi, m);
+    v = (v & m) | (old & ~m);
+    std::memcpy(row + base, &v, sizeof v);
+}
+
+// A copy of a run of a piece's pixels: whole vectors and one more ending with the run, or for
+// a short run two pieces that overlap; all inside the run, so nothing else is read or written.
+[[gnu::always_inline]] inline void copyRun(Uint32* d, const Uint32* s, int n) {
+    if (n >= 8) {
+        Pixels8 v;
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::memcpy(&v, s + i, sizeof v);
+            std::memcpy(d + i, &v, sizeof v);
+        }
+        if (i < n) {
+            std::memcpy(&v, s + n - 8, sizeof v);
+            std::memcpy(d + n - 8, &v, sizeof v);
+        }
+        return;
+    }
+    // Pixels [0, k) and [n - k, n) with k = 4 or 2: every one of n in [k, 2k] pixels.
+    auto twoParts = [&](auto* chunk) {
+        using Chunk = std::remove_pointer_t<decltype(chunk)>;
+        constexpr int k = sizeof(Chunk) / 4;
+        Chunk a, b;
+        std::memcpy(&a, s, sizeof a);
+        std::memcpy(&b, s + n - k, sizeof b);
+        std::memcpy(d, &a, sizeof a);
+        std::memcpy(d + n - k, &b, sizeof b);
+    };
+    using Four = Uint32 __attribute__((vector_size(16)));
+    if (n >= 4)
+        twoParts(static_cast<Four*>(nullptr));
+    else if (n >= 2)
+        twoParts(static_cast<uint64_t*>(nullptr));
+    else if (n == 1)
+        *d = *s;
+}
+
 // One pixel as fade8 makes it.
 inline Uint32 fadePixel(Uint32 v, Uint32 f) {
     Uint32 out = 0;
@@ -153,7 +243,6 @@ inline Uint32 fadePixel(Uint32 v, Uint32 f) {
 
 // The piece's own (premultiplied) colours added to a run, every channel held at 255 and the
 // window's alpha left as it was; with Faded, each first times f / 255.
-using Bytes32 = uint8_t __attribute__((vector_size(32)));
 template <bool Faded>
 [[gnu::always_inline]] inline void addPixels8(const Pixels8& s, Pixels8& dv, const Lanes16& f) {
     Pixels8 sv = s;
@@ -201,6 +290,7 @@ struct SpanTarget {
     int pitch;
     int left, top;
     int dy0, dy1, dx0, dx1;
+    int width;  // pixels in a row
 };
 
 // Most of a software frame is spent in this loop. With Faded, every pixel of the piece is
@@ -243,22 +333,32 @@ template <bool Faded>
                 }
                 continue;
             }
+            Pixels8 sv;
+            for (int l = 0; l < 8; ++l) sv[l] = s.colour;
             switch (s.kind) {
                 case PixelSpanKind::Copy:
-                    std::memcpy(to, sp + a, static_cast<size_t>(b - a) * 4);
+                    copyRun(to, sp + a, b - a);
                     break;
                 case PixelSpanKind::Blend:
                     blendRun<false>(to, sp + a, b - a);
                     break;
                 case PixelSpanKind::Fill:
-                    fillRow(to, s.colour, b - a);
+                    oneColourRun(d, t.width, t.left + a, b - a, [&](Pixels8& v) { v = sv; });
                     break;
                 case PixelSpanKind::Shade:
-                    blendRun<true>(to, &s.colour, b - a);
+                    oneColourRun(d, t.width, t.left + a, b - a, [&](Pixels8& v) { blend8(sv, v); });
                     break;
-                case PixelSpanKind::Add:
-                    addRun(to, s.colour, b - a);
+                case PixelSpanKind::Add: {
+                    // Every channel but the window's alpha, held at 255.
+                    const Bytes32 add = reinterpret_cast<Bytes32>(sv & 0x00FFFFFFu);
+                    oneColourRun(d, t.width, t.left + a, b - a, [&](Pixels8& v) {
+                        const Bytes32 old = reinterpret_cast<Bytes32>(v);
+                        Bytes32 sum = old + add;
+                        sum |= reinterpret_cast<Bytes32>(sum < old);
+                        v = reinterpret_cast<Pixels8>(sum);
+                    });
                     break;
+                }
                 case PixelSpanKind::AddPixels:
                     addPixelsRun<false>(to, sp + a, b - a, f);
                     break;
@@ -350,40 +450,19 @@ void SdlDrawing::setDrawHelpers(int helpers) {
 
 int SdlDrawing::splitBands(int bands, int clearWidth) {
     if (drawHelpers_ == 0 || bands < 2) return 1;
-    // What each band costs, roughly: the pixels its clear and its pieces' boxes cover. The
-    // pieces' transparent gaps are counted too, which is close enough to balance the groups.
-    bandCost_.assign(static_cast<size_t>(bands),
-                     static_cast<uint64_t>(clearWidth) * kBandRows * kClearWeight);
-    for (const QueuedPiece& q : queued_) {
-        const auto w = static_cast<uint64_t>(q.dx1 - q.dx0) * kPieceWeight;
-        for (int b = q.dy0 / kBandRows; b <= (q.dy1 - 1) / kBandRows; ++b) {
-            const int rows = std::min(q.dy1, (b + 1) * kBandRows) - std::max(q.dy0, b * kBandRows);
-            bandCost_[static_cast<size_t>(b)] += w * static_cast<uint64_t>(rows);
-        }
-    }
-    uint64_t total = 0;
-    for (uint64_t c : bandCost_) total += c;
+    // What the frame costs, roughly: the pixels its clear and its pieces' boxes cover.
+    uint64_t total =
+        static_cast<uint64_t>(clearWidth) * kBandRows * static_cast<uint64_t>(bands) * kClearWeight;
+    for (const QueuedPiece& q : queued_)
+        total += static_cast<uint64_t>(q.dx1 - q.dx0) * static_cast<uint64_t>(q.dy1 - q.dy0) *
+                 kPieceWeight;
     // Waking a helper costs some microseconds: each takes a share worth more than that.
     const uint64_t worth = total / kMinGroupCost;
     int groups = static_cast<int>(std::min<uint64_t>(
         {worth, static_cast<uint64_t>(drawHelpers_) + 1, static_cast<uint64_t>(bands)}));
     if (groups <= 1) return 1;
     if (!pool_) pool_ = std::make_unique<BandPool>(drawHelpers_);
-    groups = std::min(groups, pool_->helpers() + 1);
-    if (groups <= 1) return 1;
-    // Contiguous groups of bands of about equal cost; each keeps at least one band.
-    groupStart_.assign(static_cast<size_t>(groups) + 1, bands);
-    groupStart_[0] = 0;
-    uint64_t sum = 0;
-    int g = 1;
-    for (int b = 0; b < bands && g < groups; ++b) {
-        sum += bandCost_[static_cast<size_t>(b)];
-        const int left = bands - (b + 1);  // bands after this one
-        if (sum * static_cast<uint64_t>(groups) >= total * static_cast<uint64_t>(g) ||
-            left == groups - g)
-            groupStart_[static_cast<size_t>(g++)] = b + 1;
-    }
-    return groups;
+    return std::min(groups, pool_->helpers() + 1);
 }
 
 bool SdlDrawing::presentedStillShown() {
@@ -450,11 +529,14 @@ void SdlDrawing::settleNow() {
     const int bands = (height + kBandRows - 1) / kBandRows;
     // Each band's pieces in drawing order, so that a band walks only those that reach it.
     binPieces(bands);
-    auto drawBands = [&](int group, int b0, int b1) {
+    // Each thread takes the next band not yet taken, so a helper the system is slow to run
+    // holds up nothing: the others draw what it would have.
+    std::atomic<int> nextBand{0};
+    auto drawBands = [&](int group) {
         Uint32* own = owed ? bandBuffers_[static_cast<size_t>(group)].data() : nullptr;
-        for (int b = b0; b < b1; ++b) {
+        for (int b = nextBand.fetch_add(1, std::memory_order_relaxed); b < bands;
+             b = nextBand.fetch_add(1, std::memory_order_relaxed)) {
             const int y0 = b * kBandRows;
-            if (y0 >= height) break;
             const uint32_t from = bandStart_[static_cast<size_t>(b)];
             composeRows(own, pixels, pitch, y0, std::min(height, y0 + kBandRows), 0, width,
                         bandPieces_.data() + from, bandStart_[static_cast<size_t>(b) + 1] - from);
@@ -468,12 +550,10 @@ void SdlDrawing::settleNow() {
         for (int i = 0; i < groups; ++i)
             bandBuffers_[static_cast<size_t>(i)].resize(static_cast<size_t>(width) * kBandRows);
     }
-    if (groups <= 1) {
-        drawBands(0, 0, bands);
-    } else {
-        auto group = [&](int i) { drawBands(i, groupStart_[i], groupStart_[i + 1]); };
-        pool_->run(groups, group);
-    }
+    if (groups <= 1)
+        drawBands(0);
+    else
+        pool_->run(groups, drawBands);
     if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
     pixelsLastComposed_ = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     clearQueue();
@@ -513,7 +593,8 @@ void SdlDrawing::composeRows(uint32_t* own, uint8_t* pixels, int pitch, int y0, 
         const int l = std::max(q.dx0, c0), r = std::min(q.dx1, c1);
         if (a >= b || l >= r) continue;
         const Prepared& p = *q.piece;
-        const SpanTarget t{to, toPitch, q.left, q.top - origin, a - origin, b - origin, l, r};
+        const SpanTarget t{to,         toPitch, q.left, q.top - origin, a - origin,
+                           b - origin, l,       r,      width};
         // A shape's spans are all of one colour: it has no pixels of its own.
         static const Uint32 kNoPixels = 0;
         const bool hasPixels = !p.premultiplied.empty();
