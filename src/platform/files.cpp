@@ -155,7 +155,13 @@ bool AtomicReplace::advanceTo(Stage target) {
 }
 
 void AtomicReplace::inBackground(Stage target) {
-    if (failed() || stage_ >= target || worker_.valid()) return;
+    // A worker that has ended is taken back first, or the next step would fall to whoever
+    // waits for it (the frame).
+    if (worker_.valid()) {
+        if (worker_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        worker_.get();
+    }
+    if (failed() || stage_ >= target) return;
     // Until the worker has ended only it touches this replace.
     worker_ = fileWorkers().run([this, target] { advanceTo(target); });
 }

@@ -322,6 +322,23 @@ TEST_F(FilesTest, AtomicReplacesInPiecesStayApart) {
     EXPECT_FALSE(fs.exists(first + ".tmp"));
 }
 
+// A replace written on a worker is renamed on a worker too once asked, without anyone waiting
+// for it first: the new file is in place before renameNow is called.
+TEST_F(FilesTest, ARenameAskedAfterABackgroundWriteRunsOnTheWorker) {
+    const std::string path = at("renamed.txt");
+    ASSERT_TRUE(fs.writeAll(path, "old"));
+    AtomicReplace r(fs, path);
+    r.writeInBackground("new", false);
+    ASSERT_TRUE(r.waitFor(5'000'000));
+    r.renameInBackground();
+    ASSERT_TRUE(r.waitFor(5'000'000));
+    EXPECT_EQ(contents(path), "new");
+    EXPECT_FALSE(fs.exists(path + ".tmp"));
+    ASSERT_TRUE(r.renameNow()) << r.error();
+    ASSERT_TRUE(r.finish()) << r.error();
+    EXPECT_EQ(contents(path), "new");
+}
+
 // A step that fails on the worker thread is reported as replaceFileAtomic reports it, and the
 // old file stands.
 TEST_F(FilesTest, AFlushFailedOnTheWorkerKeepsTheOldFile) {
