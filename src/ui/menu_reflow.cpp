@@ -146,7 +146,9 @@ void titlePlacement(Game& g, const std::vector<size_t>& active, double widest) {
 void pagedGrid(Game& g, const std::vector<size_t>& active, double widest, bool exitButton,
                bool inlineLobby) {
     obj_UIController& ui = g.UIController;
-    const double x = ui.PanelX + 12, w = ui.PanelWidth - 24, y = ui.PanelY + 116;
+    // Below the plain lobby's seat lines, where it lists them.
+    const double x = ui.PanelX + 12, w = ui.PanelWidth - 24;
+    const double y = std::max(ui.PanelY + 116, ui.LobbyRosterBottom + 4);
     const int columns = std::max(
         1, std::min(3, static_cast<int>(std::floor((w + 10) / (std::min(w, widest) + 10)))));
     const double reserve = exitButton ? 168 : 100;
@@ -294,7 +296,8 @@ void scr_MenuBottomAlign(Game& g) {
         any = true;
     }
     if (!any) return;
-    const double shift = std::max(0.0, ui.GUIHeight - 8 - lowest);
+    // Up as well, where the text size made a menu taller than the room below its top.
+    const double shift = ui.GUIHeight - 8 - lowest;
     for (size_t i = 0; i < ui.ButtonXAR.size(); ++i)
         if (ui.ButtonWidthAR[i] > 0 && ui.ButtonXAR[i] >= 0) ui.ButtonYAR[i] += shift;
 }

@@ -24,6 +24,10 @@ struct UiFontGlobals {
     int UIFontHeadingBase = -1;
     int UIFontPromptBase = -1;
     int UIFontInformationBase = -1;
+    // The title menus' control fonts: smaller at text size 0, larger at 2, -1 at the default 1
+    // (the plain ones), so that the text size reaches the title's buttons as every other text.
+    int UIFontTitleControl = -1;
+    int UIFontTitleControlLarge = -1;
     // The text size the current text fonts were loaded for.
     int UIFontTextSize = 0;
     // False until the fonts were loaded once; the role lookup then gives no font.

@@ -7,6 +7,7 @@
 #include "game.h"
 #include "host/galaxy_startup.h"
 #include "screens/gui_frame.h"
+#include "screens/ingame/overlays.h"
 #include "screens/ingame/plan_your_turn.h"
 #include "screens/reader/reader_draw.h"
 #include "screens/replay/combat_replay.h"
@@ -19,6 +20,7 @@ void uiVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) 
     if (galaxyStartupProgress(g).visible) return;
     if (replayVisibleButtons(g, k, out)) return;
     if (tutorialVisibleButtons(g, k, out)) return;
+    if (galaxyOptionsHelpVisibleButtons(g, k, out)) return;
     const obj_UIController& ui = g.UIController;
     const bool covered = planPanelUnderSidePage(g);
     // Under a full-window page the main screen's buttons take no input: none is offered.

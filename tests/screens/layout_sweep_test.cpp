@@ -27,7 +27,6 @@ namespace {
 // Hits the screens still have, as "kind | set-up | subject". The list only ever shrinks: a hit
 // not listed fails, and so does a listed one that no longer occurs.
 const std::set<std::string> kKnownHits = {
-    "small text | directory lobby | The Bastari are broad, slow-spoken reptiles w...",
     "small text | prompt | Space",
     "small text | sign-in over the prompt | Space",
     "small text | test scenarios | Low Profile border - 3x3 [1]",
@@ -380,7 +379,9 @@ TEST(LayoutSweep, EveryScreenIsClearAtEveryWindowMenuAndTextSize) {
     const std::pair<int, int> windows[] = {{1024, 768}, {1280, 720},  {1366, 768},
                                            {1600, 900}, {1920, 1080}, {2560, 1440}};
     Sweep s;
-    for (const ScreenSetUp& c : screenSetUps())
+    std::vector<ScreenSetUp> setUps = screenSetUps();
+    setUps.insert(setUps.end(), titleSetUps().begin(), titleSetUps().end());
+    for (const ScreenSetUp& c : setUps)
         for (const auto& [w, h] : windows)
             for (int menu : {1, 2})
                 for (int text : {0, 1, 2}) check(s, c, w, h, menu, text);
@@ -392,7 +393,7 @@ TEST(LayoutSweep, EveryScreenIsClearAtEveryWindowMenuAndTextSize) {
         byScreen[key.substr(a, key.find(" | ", a) - a)] += n;
     }
     if (std::getenv("QV_LAYOUT_SWEEP_REPORT") != nullptr) {
-        std::printf("%d cases (%zu set-ups)\n", s.cases, screenSetUps().size());
+        std::printf("%d cases (%zu set-ups)\n", s.cases, setUps.size());
         for (const auto& [k, n] : byKind) std::printf("kind %s: %d\n", k.c_str(), n);
         for (const auto& [k, n] : byScreen) std::printf("screen %s: %d\n", k.c_str(), n);
         for (const auto& [k, n] : s.hits)

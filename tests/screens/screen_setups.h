@@ -2,6 +2,8 @@
 // state where two screens' conditions hold at once; the chain test and the agreement test run
 // over all of them.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,7 +11,11 @@
 #include "accounts/text_entry_dialog.h"
 #include "client/client_command.h"
 #include "client/control_release.h"
+#include "host/network_lifecycle.h"
+#include "host/session_commands.h"
+#include "net/host_address.h"
 #include "screens_fixture.h"
+#include "ui/layout_pass.h"
 
 struct ScreenSetUp {
     std::string name;
@@ -19,6 +25,26 @@ struct ScreenSetUp {
     // An overlay's input layer that takes the frame before the screen's own ("" for none).
     std::string overlay = {};
 };
+
+// The title's menus as a player opens them: the prompt dismissed, then `verb` ("" for none).
+inline void titleOpen(ScreensGame& t, const std::string& verb) {
+    t.g.global.StartupPresentationPhase = 1;
+    scr_ClientCommand(t.g, "DismissTitle");
+    if (!verb.empty()) scr_ClientCommand(t.g, verb);
+}
+
+// The host on seat 1 of a new galaxy, named and connected, with the lobby's tips seen.
+inline void newGalaxyHost(ScreensGame& t) {
+    t.ui().TutorialsEnabled = false;
+    t.s().NetworkMode = 1;
+    t.s().HostModeChoice = 1;
+    t.s().HostPlayerSlot = 0;
+    t.s().ConnectedAR[0] = true;
+    t.s().PlayerNameAR[0] = "Ann";
+    t.s().RosterPlayerCount = 1;
+    t.c().LocalPlayerID = 1;
+    t.seat(0, "Ann");
+}
 
 // In the table's order: a set-up of a later row leaves every earlier row's condition false,
 // except where the set-up says it tests two rows at once.
@@ -187,6 +213,69 @@ inline const std::vector<ScreenSetUp>& screenSetUps() {
              scr_ClientCommand(t.g, "OpenOrdersReport");
          },
          "reader panel"},
+        // The pre-game screens in the states a player meets them in: recent hosts to pick
+        // from, the title menus under every text size, the lobby of a resumed campaign with
+        // its roster, the galaxy-options help, the new galaxy's race text beside its start
+        // controls and the directory's list with its action row.
+        {"join mode with recent hosts", "JoinMode",
+         [](ScreensGame& t) {
+             scr_NetworkRememberHost(t.g, "10.0.0.7", 6510, "", 1);
+             scr_NetworkRememberHost(t.g, "play.example.org", 7000, "Andromeda Reach", 1);
+             scr_NetworkRememberHost(t.g, "192.168.1.9", 6510, "Cygnus", 1);
+             scr_NetworkCommand(t.g, "Join");
+         }},
+        {"join mode from the title", "JoinMode",
+         [](ScreensGame& t) {
+             scr_NetworkRememberHost(t.g, "play.example.org", 7000, "Andromeda Reach", 1);
+             t.g.global.StartupTitleHierarchyActive = true;
+             scr_NetworkCommand(t.g, "Join");
+         }},
+        {"resumed lobby", "Lobby",
+         [](ScreensGame& t) {
+             t.ui().TutorialsEnabled = false;
+             t.s().NetworkMode = 1;
+             ASSERT_TRUE(networkHostListen(t.g, 4));
+             t.s().HostModeChoice = 1;
+             t.s().HostPlayerSlot = 0;
+             t.s().LoadedCampaign = true;
+             t.s().CampaignIDHigh = t.c().CampaignIDHigh = 9;
+             t.s().CampaignIDLow = t.c().CampaignIDLow = 4;
+             t.s().ConnectedAR[0] = t.s().ConnectedAR[1] = true;
+             t.s().PlayerNameAR[0] = "Ann";
+             t.s().PlayerNameAR[1] = "Bo";
+             t.s().RosterPlayerCount = 2;
+             t.c().LocalPlayerID = 1;
+             t.seat(0, "Ann");
+             t.seat(1, "Bo");
+             t.c().SubmittedAR[1] = true;
+         }},
+        {"galaxy options help", "Lobby",
+         [](ScreensGame& t) {
+             newGalaxyHost(t);
+             // The "?" is offered by a frame's layout before it can be pressed.
+             scr_UpdateLayout(t.g);
+             scr_ClientCommand(t.g, "GalaxyOptionsHelp");
+         },
+         "galaxy options help"},
+        {"new galaxy's host", "Lobby", [](ScreensGame& t) { newGalaxyHost(t); }},
+        {"directory's open galaxies", "DirectoryClient",
+         [](ScreensGame& t) {
+             t.g.global.StartupTitleHierarchyActive = true;
+             t.s().DirectoryClientActive = true;
+             t.s().DirectoryClientPurpose = 2;
+             t.s().DirectoryClientListReady = true;
+         }},
+    };
+    return cases;
+}
+
+// The title's menus, drawn before any screen of the table (the title takes the frame and its
+// input): the layout check runs them as it runs the screens.
+inline const std::vector<ScreenSetUp>& titleSetUps() {
+    static const std::vector<ScreenSetUp> cases = {
+        {"title menu", "", [](ScreensGame& t) { titleOpen(t, ""); }},
+        {"title play menu", "", [](ScreensGame& t) { titleOpen(t, "TitlePlay"); }},
+        {"title options", "", [](ScreensGame& t) { titleOpen(t, "TitleOptions"); }},
     };
     return cases;
 }

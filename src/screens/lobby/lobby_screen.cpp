@@ -116,16 +116,26 @@ std::string chosenRaceName(const Game& g) {
 }
 
 // Wraps to fill `width` at the largest scale up to `most` that fits `height`; returns the scale.
+// A smaller scale wraps to fewer lines, so the scale that fits is searched for, not taken from
+// the first wrap's height (that left the text a good deal smaller than its room allows).
 double fittedParagraph(Drawing& d, std::string_view body, double width, double height, double most,
                        std::string& wrapped) {
-    double scale = most;
-    wrapped = uiWrapText(d, body, width / scale);
-    const double h = d.textHeight(wrapped);
-    if (h * scale > height && h > 0) {
-        scale = std::max(0.05, height / h);
-        wrapped = uiWrapText(d, body, width / scale);
+    auto fits = [&](double scale, std::string& out) {
+        out = uiWrapText(d, body, width / scale);
+        return d.textHeight(out) * scale <= height;
+    };
+    if (fits(most, wrapped)) return most;
+    double low = 0.05, high = most;
+    std::string trial;
+    for (int i = 0; i < 12; ++i) {
+        const double mid = (low + high) / 2;
+        if (fits(mid, trial))
+            low = mid;
+        else
+            high = mid;
     }
-    return scale;
+    fits(low, wrapped);
+    return low;
 }
 
 void raceColumn(const GuiFrame& f) {
@@ -187,7 +197,13 @@ void description(const GuiFrame& f) {
     const Game& g = f.g;
     const obj_UIController& ui = g.UIController;
     const double top = ui.LobbyColorButtonY + ui.ButtonHeight + 8;
-    const double height = ui.LobbyDetailY - 44 - top;
+    // Above the Ready button wherever the large menus' reflow has moved it.
+    double bottom = ui.LobbyDetailY - 44;
+    for (size_t i = 0; i < ui.ButtonCommandAR.size(); ++i)
+        if (ui.ButtonWidthAR[i] > 0 && (ui.ButtonCommandAR[i] == "ToggleLobbyReady" ||
+                                        ui.ButtonCommandAR[i] == "DirectoryReady"))
+            bottom = std::min(bottom, ui.ButtonYAR[i] - 8);
+    const double height = bottom - top;
     if (height < 54) return;
     const std::string body = scr_RaceLobbyDescription(g, g.ClientController.RaceChoiceIndex);
     font(f, 5, kWhite);
@@ -327,7 +343,8 @@ void plainLobbyDraw(const GuiFrame& f) {
         f.d.setColour(scr_PlayerColor(g, i + 1));
         const std::string line =
             c.PlayerNameAR[k] + text(g, c.SubmittedAR[k] ? " / READY" : " / CHOOSING");
-        scr_DrawTextFitLine(f.d, f.v.PanelX + 16, f.v.PanelY + 116 + 18 * i, line, span);
+        scr_DrawTextFitLine(f.d, f.v.PanelX + 16,
+                            f.v.PanelY + 116 + g.UIController.LobbyRosterStep * i, line, span);
     }
     f.d.setColour(kWhite);
 }
