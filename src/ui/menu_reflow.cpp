@@ -296,8 +296,7 @@ void scr_MenuBottomAlign(Game& g) {
         any = true;
     }
     if (!any) return;
-    // Up as well, where the text size made a menu taller than the room below its top.
-    const double shift = ui.GUIHeight - 8 - lowest;
+    const double shift = std::max(0.0, ui.GUIHeight - 8 - lowest);
     for (size_t i = 0; i < ui.ButtonXAR.size(); ++i)
         if (ui.ButtonWidthAR[i] > 0 && ui.ButtonXAR[i] >= 0) ui.ButtonYAR[i] += shift;
 }

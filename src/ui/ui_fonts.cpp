@@ -15,18 +15,6 @@ int load(Drawing* d, const char* file, int size) {
     return d != nullptr ? d->loadFont(file, size) : -1;
 }
 
-// The title menus' control fonts for a text size: the plain ones (-1) at the default size 1,
-// smaller at 0 and larger at 2, as the text fonts step elsewhere.
-void loadTitleFonts(Drawing* d, Globals& v, int size) {
-    for (int* title : {&v.UIFontTitleControl, &v.UIFontTitleControlLarge}) {
-        if (fontLive(d, *title)) d->freeFont(*title);
-        *title = -1;
-    }
-    if (size == 1) return;
-    v.UIFontTitleControl = load(d, kFontControlFile, size == 0 ? 15 : 20);
-    v.UIFontTitleControlLarge = load(d, kFontControlFile, size == 0 ? 30 : 40);
-}
-
 }  // namespace
 
 void scr_UIFontInit(Game& g) {
@@ -54,7 +42,10 @@ void scr_UIFontInit(Game& g) {
     v.UIFontHeadingBase = v.UIFontHeading;
     v.UIFontPromptBase = v.UIFontPrompt;
     v.UIFontInformationBase = v.UIFontInformation;
-    loadTitleFonts(d, v, 0);
+    for (int i : {0, 1}) {
+        v.UIFontTitleControl[i] = load(d, kFontControlFile, i == 0 ? 15 : 20);
+        v.UIFontTitleControlLarge[i] = load(d, kFontControlFile, i == 0 ? 30 : 40);
+    }
     v.UIFontTextSize = 0;
     v.UIFontsSet = true;
 }
@@ -84,7 +75,6 @@ void scr_UIFontSetTextSize(Game& g, double n) {
             if (f >= 0) *s.current = f;
         }
     }
-    loadTitleFonts(d, v, size);
     v.UIFontTextSize = size;
 }
 
@@ -131,10 +121,12 @@ int uiFontForRole(const Game& g, const Drawing& drawing, int Role) {
     if (Role == 2 && g.UIController.Created && g.UIController.MenuSize == 2 &&
         fontLive(d, v.UIFontControlLarge))
         f = v.UIFontControlLarge;
-    if (Role == 2 && g.global.StartupPresentationPhase == 1 && g.global.StartupTitleMenuOpen) {
+    if (Role == 2 && v.StartupPresentationPhase == 1 && v.StartupTitleMenuOpen &&
+        v.UIFontTextSize != 1) {
+        const size_t i = v.UIFontTextSize == 0 ? 0 : 1;
         const int title = g.UIController.Created && g.UIController.MenuSize == 2
-                              ? v.UIFontTitleControlLarge
-                              : v.UIFontTitleControl;
+                              ? v.UIFontTitleControlLarge[i]
+                              : v.UIFontTitleControl[i];
         if (fontLive(d, title)) f = title;
     }
     return f;

@@ -69,6 +69,12 @@ void playMenu(Game& g, const MenuFrame& f) {
     add(g, "TitlePlayBack", scr_Text(g, "Back [Esc]"), 0, 16, 12, f.half);
 }
 
+// The menu's top: T, or higher where the large text's taller rows, whose last one starts
+// `lastRow` below the top, would run past 8 units above the bottom edge.
+double topFor(const obj_UIController& ui, const MenuFrame& f, double lastRow) {
+    return std::min(f.top, ui.GUIHeight - 8 - ui.ButtonHeight - lastRow);
+}
+
 std::string_view textSizeLabel(Game& g, int size) {
     if (size <= 0) return scr_Text(g, "Text size: Small");
     if (size == 1) return scr_Text(g, "Text size: Medium");
@@ -78,7 +84,7 @@ std::string_view textSizeLabel(Game& g, int size) {
 void optionsMenu(Game& g, const MenuFrame& f) {
     obj_UIController& ui = g.UIController;
     obj_ServerController& s = g.ServerController;
-    const double top = f.top;
+    const double top = topFor(ui, f, 172 + 4 * f.extra);
     add(g, "AndroidUpdate", scr_Text(g, "Check for Updates"), 0, f.x, top, f.tab);
     add(g, "Disabled", scr_Text(g, "Audio (placeholder)"), 0, f.x + f.tab + 8, top, f.tab);
     add(g, "TextSize", textSizeLabel(g, ui.TextSize), 0, f.x + 2 * (f.tab + 8), top, f.tab);
@@ -176,7 +182,7 @@ void notificationSettings(Game& g, const MenuFrame& f) {
         {"Disabled", scr_Text(g, "SMS: unavailable"), 0},
         {"AndroidPushSettings", scr_Text(g, "Android Push"), 3},
     };
-    const double top = f.top, e = f.extra;
+    const double top = topFor(g.UIController, f, 200 + 5 * f.extra), e = f.extra;
     for (int i = 0; i < 6; ++i)
         add(g, grid[i].command, grid[i].label, grid[i].value, f.x + (i % 2) * (f.half + 8),
             top + 32 + e + (i / 2) * (42 + e), f.half);
