@@ -1,6 +1,7 @@
 #include "screens/gui_frame.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "client/star_selection.h"
 #include "game.h"
@@ -213,11 +214,25 @@ void guiFrameDrawButtons(const GuiFrame& f, bool (*keep)(std::string_view comman
     const size_t n = std::min({size_t(std::max(0, ui.ButtonCount)), ui.ButtonCommandAR.size(),
                                ui.ButtonLabelAR.size(), ui.ButtonValueAR.size(),
                                ui.ButtonXAR.size(), ui.ButtonYAR.size(), ui.ButtonWidthAR.size()});
+    auto drawn = [&](size_t k) { return ui.ButtonWidthAR[k] > 0 && keep(ui.ButtonCommandAR[k]); };
+    // The directory's buttons side by side in a row (one top, one width) share one label scale,
+    // the smallest any of them needs: one label shrunk alone reads as a different font.
+    auto directory = [&](size_t k) { return ui.ButtonCommandAR[k].rfind("Directory", 0) == 0; };
+    std::vector<double> fit(n, 1);
+    for (size_t k = 0; k < n; ++k)
+        if (drawn(k) && directory(k))
+            fit[k] = uiButtonLabelFit(f.g, f.d, ui.ButtonWidthAR[k], ui.ButtonHeight,
+                                      ui.ButtonLabelAR[k], ui.ButtonCommandAR[k]);
     for (size_t k = 0; k < n; ++k) {
-        if (ui.ButtonWidthAR[k] <= 0 || !keep(ui.ButtonCommandAR[k])) continue;
-        scr_DrawButton(f.g, f.d, ui.ButtonXAR[k], ui.ButtonYAR[k],
-                       ui.ButtonXAR[k] + ui.ButtonWidthAR[k], ui.ButtonYAR[k] + ui.ButtonHeight,
-                       ui.ButtonLabelAR[k], ui.ButtonCommandAR[k], ui.ButtonValueAR[k]);
+        if (!drawn(k)) continue;
+        double most = 1;
+        for (size_t j = 0; j < n && directory(k); ++j)
+            if (drawn(j) && directory(j) && ui.ButtonYAR[j] == ui.ButtonYAR[k] &&
+                ui.ButtonWidthAR[j] == ui.ButtonWidthAR[k])
+                most = std::min(most, fit[j]);
+        uiDrawButtonAtMost(f.g, f.d, ui.ButtonXAR[k], ui.ButtonYAR[k],
+                           ui.ButtonXAR[k] + ui.ButtonWidthAR[k], ui.ButtonYAR[k] + ui.ButtonHeight,
+                           ui.ButtonLabelAR[k], ui.ButtonCommandAR[k], ui.ButtonValueAR[k], most);
     }
 }
 

@@ -90,6 +90,27 @@ std::string uiButtonLabelShown(std::string_view Command, std::string_view Label)
 
 void scr_DrawButton(const Game& g, Drawing& dr, double Left, double Top, double Right,
                     double Bottom, std::string_view Label, std::string_view Command, double Value) {
+    uiDrawButtonAtMost(g, dr, Left, Top, Right, Bottom, Label, Command, Value, 1);
+}
+
+double uiButtonLabelFit(const Game& g, Drawing& d, double width, double height,
+                        std::string_view Label, std::string_view Command) {
+    if (isDirectoryRow(Command) || isAny(Command, {"CampaignSelectRow", "ChooseMoveShip"}))
+        return 1;
+    const std::string label = uiButtonLabelShown(Command, Label);
+    scr_UIFont(g, d, 2);
+    const double lw = std::max(1.0, d.textWidth(label));
+    const double lh = std::max(1.0, d.textHeight(label));
+    const double inset = width < 1.25 * height ? 2 : 12;
+    const double k =
+        std::min({1.0, std::max(1.0, width - 2 * inset) / lw, std::max(1.0, height - 8) / lh});
+    scr_UIFont(g, d, 1);
+    return k;
+}
+
+void uiDrawButtonAtMost(const Game& g, Drawing& dr, double Left, double Top, double Right,
+                        double Bottom, std::string_view Label, std::string_view Command,
+                        double Value, double most) {
     Drawing* d = &dr;
     const obj_InputController& in = g.InputController;
 
@@ -217,7 +238,7 @@ void scr_DrawButton(const Game& g, Drawing& dr, double Left, double Top, double 
             d->drawText(x0 + 22, Top + (H - lh * k) / 2 + p, label, k, k);
         } else {
             const double k =
-                std::min({1.0, std::max(1.0, W - 2 * inset) / lw, std::max(1.0, H - 8) / lh});
+                std::min({1.0, most, std::max(1.0, W - 2 * inset) / lw, std::max(1.0, H - 8) / lh});
             d->drawText(Left + (W - lw * k) / 2, Top + (H - lh * k) / 2 + p, label, k, k);
         }
     }

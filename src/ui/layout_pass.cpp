@@ -260,6 +260,20 @@ void titleHierarchyPanel(obj_UIController& ui) {
     ui.PanelY = uiListPanelY(ui.MapTop, ui.GUIHeight);
 }
 
+// The plain lobby lists one line per seat of the mirror under its panel texts.
+void lobbyRoster(Game& g, const ScreenRow& screen, double lines) {
+    obj_UIController& ui = g.UIController;
+    ui.LobbyRosterStep = 18;
+    ui.LobbyRosterBottom = 0;
+    if (std::string_view(screen.name) != "Lobby" || ui.CompactLobbyHeader || lines <= 0) return;
+    uiLayoutFont(g, 0);
+    Drawing* d = g.platform.drawing();
+    const double line = d != nullptr ? d->textHeight("Ag") : 0;
+    uiLayoutFont(g, 1);
+    ui.LobbyRosterStep = std::max(18.0, line + 2);
+    ui.LobbyRosterBottom = ui.PanelY + 116 + (lines - 1) * ui.LobbyRosterStep + line;
+}
+
 void gridDefaults(Game& g, const ScreenRow& screen) {
     obj_UIController& ui = g.UIController;
     const obj_ClientController& c = g.ClientController;
@@ -271,10 +285,13 @@ void gridDefaults(Game& g, const ScreenRow& screen) {
     if (screen.bodyText != nullptr) screen.bodyText(g);
     ui.BodyTextGridY = ui.GridBaseY > ui.PanelY + 112 ? ui.GridBaseY : 0;
     if (ui.MainMapActions && ui.PlayingMapLayout) ui.GridBaseY = ui.ActionPlateTop + 64;
-    // One roster line of 18 per seat above the lobby's buttons.
+    // One roster line of 18 per seat above the lobby's buttons, further apart where the text
+    // size makes the lines taller, and the buttons below the last line's letters.
     const double rosterLines = std::max(0, std::min(s.NetworkSeatCapacity, c.PlayerCount));
+    lobbyRoster(g, screen, rosterLines);
     if (c.SessionPhase == 0 && s.NetworkMode == 1 && !c.ColorSelectOpen)
         ui.GridBaseY = ui.PanelY + 116 + rosterLines * 18;
+    if (ui.LobbyRosterBottom > 0) ui.GridBaseY = std::max(ui.GridBaseY, ui.LobbyRosterBottom + 4);
     ui.FooterY = ui.PanelY + 316;
     if (ui.CompactLobbyHeader)
         ui.GridBaseY = std::max(ui.PanelY + 258, ui.PanelY + 94 + rosterLines * 18);

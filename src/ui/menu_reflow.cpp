@@ -154,9 +154,10 @@ void titlePlacement(Game& g, const std::vector<size_t>& active, double widest) {
 void pagedGrid(Game& g, const std::vector<size_t>& active, double widest, bool exitButton,
                bool inlineLobby) {
     obj_UIController& ui = g.UIController;
-    // Below a screen's body text where that ends lower (the size-1 grid starts 4 units higher).
-    const double x = ui.PanelX + 12, w = ui.PanelWidth - 24,
-                 y = std::max(ui.PanelY + 116, ui.BodyTextGridY + 4);
+    // Below a screen's body text where that ends lower (the size-1 grid starts 4 units higher),
+    // and below the plain lobby's seat lines where it lists them.
+    const double x = ui.PanelX + 12, w = ui.PanelWidth - 24;
+    const double y = std::max({ui.PanelY + 116, ui.BodyTextGridY + 4, ui.LobbyRosterBottom + 4});
     const int columns = std::max(
         1, std::min(3, static_cast<int>(std::floor((w + 10) / (std::min(w, widest) + 10)))));
     const double reserve = exitButton ? 168 : 100;

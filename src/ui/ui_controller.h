@@ -97,6 +97,9 @@ struct LobbyGeometry {
     // 2 when one column's rows would be too short for the names: the rows then run down the
     // first column and on down the second, LobbyRaceRowsPerColumn to a column.
     int LobbyRaceColumns = 1, LobbyRaceRowsPerColumn = 0;
+    // The plain lobby's seat lines, one a step apart from PanelY + 116, and the lowest line's
+    // bottom (0 with none): its buttons start below it at every text size.
+    double LobbyRosterStep = 18, LobbyRosterBottom = 0;
     // The race index of each list row (the layout pass fills it).
     std::vector<int> LobbyRaceIndexAR;
     bool LobbyRepresentativeVisible = false;

@@ -50,6 +50,10 @@ void scr_UIFontInit(Game& g) {
     v.UIFontHeadingBase = v.UIFontHeading;
     v.UIFontPromptBase = v.UIFontPrompt;
     v.UIFontInformationBase = v.UIFontInformation;
+    for (int i : {0, 1}) {
+        v.UIFontTitleControl[i] = load(d, kFontControlFile, i == 0 ? 15 : 20);
+        v.UIFontTitleControlLarge[i] = load(d, kFontControlFile, i == 0 ? 30 : 40);
+    }
     v.UIFontTextSize = 0;
     v.UIFontsSet = true;
 }
@@ -156,6 +160,14 @@ int uiFontForRole(const Game& g, const Drawing& drawing, int Role) {
     if (Role == 2 && g.UIController.Created && g.UIController.MenuSize == 2 &&
         fontLive(d, v.UIFontControlLarge))
         f = v.UIFontControlLarge;
+    if (Role == 2 && v.StartupPresentationPhase == 1 && v.StartupTitleMenuOpen &&
+        v.UIFontTextSize != 1) {
+        const size_t i = v.UIFontTextSize == 0 ? 0 : 1;
+        const int title = g.UIController.Created && g.UIController.MenuSize == 2
+                              ? v.UIFontTitleControlLarge[i]
+                              : v.UIFontTitleControl[i];
+        if (fontLive(d, title)) f = title;
+    }
     return f;
 }
 

@@ -24,6 +24,11 @@ struct UiFontGlobals {
     int UIFontHeadingBase = -1;
     int UIFontPromptBase = -1;
     int UIFontInformationBase = -1;
+    // The title menus' control fonts at text size 0 and 2 (normal and large menus), loaded
+    // once with the rest and kept for the run; text size 1 uses the plain control fonts. So the
+    // text size reaches the title's buttons as it reaches every other text.
+    int UIFontTitleControl[2] = {-1, -1};
+    int UIFontTitleControlLarge[2] = {-1, -1};
     // The text size the current text fonts were loaded for.
     int UIFontTextSize = 0;
     // False until the fonts were loaded once; the role lookup then gives no font.

@@ -24,6 +24,7 @@ void uiVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) 
     // holds its buttons alone.
     const bool victory = victoryOverlayShows(g);
     if (!victory && tutorialVisibleButtons(g, k, out)) return;
+    if (!victory && galaxyOptionsHelpVisibleButtons(g, k, out)) return;
     const obj_UIController& ui = g.UIController;
     const bool covered = !victory && planPanelUnderSidePage(g);
     // Under a full-window page the main screen's buttons take no input: none is offered. Nor

@@ -405,7 +405,9 @@ TEST(LayoutSweep, EveryScreenIsClearAtEveryWindowMenuAndTextSize) {
     const std::pair<int, int> windows[] = {{1024, 768}, {1280, 720},  {1366, 768},
                                            {1600, 900}, {1920, 1080}, {2560, 1440}};
     Sweep s;
-    for (const ScreenSetUp& c : screenSetUps())
+    std::vector<ScreenSetUp> setUps = screenSetUps();
+    setUps.insert(setUps.end(), titleSetUps().begin(), titleSetUps().end());
+    for (const ScreenSetUp& c : setUps)
         for (const auto& [w, h] : windows)
             for (int menu : {1, 2})
                 for (int text : {0, 1, 2}) check(s, c, w, h, menu, text);
@@ -417,7 +419,7 @@ TEST(LayoutSweep, EveryScreenIsClearAtEveryWindowMenuAndTextSize) {
         byScreen[key.substr(a, key.find(" | ", a) - a)] += n;
     }
     if (std::getenv("QV_LAYOUT_SWEEP_REPORT") != nullptr) {
-        std::printf("%d cases (%zu set-ups)\n", s.cases, screenSetUps().size());
+        std::printf("%d cases (%zu set-ups)\n", s.cases, setUps.size());
         for (const auto& [k, n] : byKind) std::printf("kind %s: %d\n", k.c_str(), n);
         for (const auto& [k, n] : byScreen) std::printf("screen %s: %d\n", k.c_str(), n);
         for (const auto& [k, n] : s.hits)

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "host/session_commands.h"
+#include "net/host_address.h"
 #include "screens/session/join_mode.h"
 #include "screens_fixture.h"
 #include "storage/campaign_chooser_state.h"
+#include "ui/input_step.h"
 #include "ui/layout_pass.h"
+#include "ui/ui_fonts.h"
 
 namespace {
 
@@ -153,7 +157,7 @@ TEST(SessionScreens, HostActionKeepsTheGridFloorOrGoesBelowAWiderParagraph) {
 }
 
 TEST(SessionScreens, JoinModeStandsOnTheBottomEdgeAtBothMenuSizes) {
-    constexpr double W = (PW - 40) / 2, Mid = PX + (PW - W) / 2, Right = Col1 + W + 8;
+    constexpr double W = (PW - 40) / 2, Mid = PX + (PW - W) / 2, Wide = PX + 8;
     struct Case {
         const char* name;
         int menuSize;
@@ -161,7 +165,8 @@ TEST(SessionScreens, JoinModeStandsOnTheBottomEdgeAtBothMenuSizes) {
         bool retry;
         std::vector<Placed> want;
     };
-    // Size 1: 30 tall, step 38; size 2: 60 tall, step 68. The last row ends at 712.
+    // Size 1: 30 tall, step 38; size 2: 60 tall, step 68. The last row ends at 712. The recent
+    // hosts' long labels take a row each, nearly the panel's width, so they stay readable.
     const std::vector<Case> cases = {
         {"bare",
          1,
@@ -181,12 +186,13 @@ TEST(SessionScreens, JoinModeStandsOnTheBottomEdgeAtBothMenuSizes) {
          1,
          3,
          true,
-         {{"RetryJoin", "Retry 10.0.0.9:6600", Mid, 530, W},
-          {"JoinKeswyn", "Keswyn", Mid, 568, W},
-          {"JoinNew", "Enter host address", Col1, 606, W},
-          {"SelectRecentHost1", "Recent: Andromeda / 10.0.0.1:6510", Right, 606, W},
-          {"SelectRecentHost2", "Recent: Unknown galaxy / 10.0.0.2:6511", Col1, 644, W},
-          {"SelectRecentHost3", "Recent: Cygnus / 10.0.0.3:6512 / 01-02-00|12:00", Right, 644, W},
+         {{"RetryJoin", "Retry 10.0.0.9:6600", Mid, 492, W},
+          {"JoinKeswyn", "Keswyn", Mid, 530, W},
+          {"JoinNew", "Enter host address", Col1, 568, W},
+          {"SelectRecentHost1", "Recent: Andromeda / 10.0.0.1:6510", Wide, 606, PW - 16},
+          {"SelectRecentHost2", "Recent: Unknown galaxy / 10.0.0.2:6511", Wide, 644, PW - 16},
+          {"SelectRecentHost3", "Recent: Cygnus / 10.0.0.3:6512 / 01-02-00|12:00", Wide, 682,
+           PW - 16},
           {"JoinModeCancel", "Cancel [Esc]", 12, 12}}},
     };
     for (const Case& c : cases) {
@@ -215,6 +221,39 @@ TEST(SessionScreens, JoinModeStandsOnTheBottomEdgeAtBothMenuSizes) {
         }
         EXPECT_EQ(t.ui().ButtonHeight, c.menuSize == 2 ? 60 : 30) << c.name;
         t.expectButtons(want, c.name);
+    }
+}
+
+// A tap on a recent host's label as drawn picks that host, at both menu sizes and the large
+// text: each label is drawn on its own button.
+TEST(SessionScreens, ATapOnARecentHostsLabelPicksThatHost) {
+    const char* addresses[] = {"10.0.0.7", "play.example.org", "192.168.1.9"};
+    for (int menu : {1, 2}) {
+        SessionGame t(menu);
+        t.ui().TextSize = 2;
+        scr_UIFontSetTextSize(t.g, 2);
+        scr_NetworkRememberHost(t.g, addresses[0], 6510, "", 1);
+        scr_NetworkRememberHost(t.g, addresses[1], 7000, "Andromeda Reach", 1);
+        scr_NetworkRememberHost(t.g, addresses[2], 6510, "Cygnus", 1);
+        scr_NetworkCommand(t.g, "Join");
+        t.layout();
+        for (int n = 0; n < 3; ++n) {
+            t.frame();
+            const std::string label = joinModeRecentLabel(t.g, n);
+            const int at = t.position(label);
+            ASSERT_GE(at, 0) << label;
+            const std::string& line = t.d.log[size_t(at)];
+            double x = 0, y = 0;
+            ASSERT_EQ(std::sscanf(line.c_str() + line.rfind("\" at "), "\" at %lf,%lf", &x, &y), 2)
+                << line;
+            t.t->platform.input_.click(x + 6, y + 6);
+            uiRelayoutIfDue(t.g);
+            scr_InputControllerStep(t.g);
+            t.t->platform.input_.nextFrame();
+            EXPECT_EQ(t.s().HostAddress, t.s().RecentHostAddressAR[size_t(n)])
+                << "menu " << menu << " " << label;
+            EXPECT_TRUE(t.s().JoinModeSelectOpen);
+        }
     }
 }
 

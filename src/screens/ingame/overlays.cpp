@@ -63,6 +63,17 @@ void veil(const GuiFrame& f) {
     f.d.setColour(kWhite);
 }
 
+// The help's close button: centred, its bottom 11 units above the help's.
+struct HelpClose {
+    double x, y, width, height;
+};
+HelpClose helpClose(const obj_UIController& ui) {
+    const bool large = ui.MenuSize == 2;
+    const double bw = large ? 328 : 164, bh = large ? 64 : 32;
+    return {ui.GalaxyHelpX + (ui.GalaxyHelpWidth - bw) / 2,
+            ui.GalaxyHelpY + ui.GalaxyHelpHeight - 11 - bh, bw, bh};
+}
+
 }  // namespace
 
 VictoryGeometry victoryGeometryFor(double guiWidth, double guiHeight) {
@@ -115,7 +126,9 @@ bool galaxyOptionsHelpDraw(const GuiFrame& f) {
 
     const int lines =
         f.g.ServerController.DirectoryClientActive ? int(std::size(kHelpLines)) : kNewGalaxyLines;
-    const double step = (h - 104) / lines;
+    // The lines share what the heading and the close button leave: 104 units with the normal
+    // button, more with the large one, whose top would otherwise cover the last line.
+    const double step = (h - 72 - helpClose(ui).height) / lines;
     scr_UIFont(f.g, f.d, 0);
     f.d.setColour(kHelpText);
     const double lineHeight = std::max(1.0, f.d.textHeight("Ag"));
@@ -126,12 +139,19 @@ bool galaxyOptionsHelpDraw(const GuiFrame& f) {
         f.d.drawText(x + 20, y + 51 + i * step, text, k, k);
     }
 
-    const bool large = ui.MenuSize == 2;
-    const double bw = large ? 328 : 164, bh = large ? 64 : 32;
-    const double bx = x + (w - bw) / 2, by = y + h - 11 - bh;
+    const HelpClose c = helpClose(ui);
     f.d.setColour(kWhite);
-    scr_DrawButton(f.g, f.d, bx, by, bx + bw, by + bh, scr_Text(f.g, "Close [Esc]"),
+    scr_DrawButton(f.g, f.d, c.x, c.y, c.x + c.width, c.y + c.height, scr_Text(f.g, "Close [Esc]"),
                    "CloseGalaxyOptionsHelp", 0);
+    return true;
+}
+
+bool galaxyOptionsHelpVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) {
+    const obj_UIController& ui = g.UIController;
+    if (!ui.GalaxyOptionsHelpOpen) return false;
+    const HelpClose c = helpClose(ui);
+    out.push_back(
+        {std::string(scr_Text(g, "Close [Esc]")), c.x * k, c.y * k, c.width * k, c.height * k});
     return true;
 }
 

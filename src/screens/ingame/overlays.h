@@ -1,6 +1,9 @@
 // The full-window overlays drawn last in a frame: the galaxy options help and the victory
 // panel (the tutorial pop-up has its own file).
 #pragma once
+#include <vector>
+
+#include "platform/frame_loop.h"
 
 struct Game;
 struct GuiFrame;
@@ -17,4 +20,7 @@ void victoryLayout(Game& g);
 
 // Frame steps.
 bool galaxyOptionsHelpDraw(const GuiFrame& f);
+// While the galaxy options help shows, its "Close [Esc]" is the only button a tap can reach
+// (any tap closes it): that one goes to `out`, scaled by k, and the result is true.
+bool galaxyOptionsHelpVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out);
 bool victoryOverlayDraw(const GuiFrame& f);

@@ -59,31 +59,38 @@ void joinModeLayout(Game& g) {
     uiButtonAdd(ui, "JoinModeCancel", std::string(scr_Text(g, "Cancel [Esc]")), 0, 0, 0, 0);
 }
 
+// The recent hosts' labels are long (galaxy, endpoint and date): each takes a row of its own,
+// nearly the panel's whole width, below "Enter host address", instead of a half-width slot where
+// the label had to shrink under 10 pixels.
 void joinModePlacement(Game& g) {
     obj_UIController& ui = g.UIController;
     ui.ButtonHeight = ui.MenuSize == 2 ? 60 : 30;
     const double h = ui.ButtonHeight, step = h + kGap;
     const double width = (ui.PanelWidth - 40) / 2;
-    int c = 0;
-    for (const std::string& command : ui.ButtonCommandAR)
-        if (command != "RetryJoin") ++c;
-    const int rows = 1 + (std::max(0, c - 1) + 1) / 2;
+    auto recent = [](const std::string& command) {
+        return command.rfind("SelectRecentHost", 0) == 0;
+    };
+    int recents = 0;
+    for (const std::string& command : ui.ButtonCommandAR) recents += recent(command) ? 1 : 0;
+    const int rows = 2 + recents;
     const double top = ui.GUIHeight - kGap - h - (rows - 1) * step;
-    int slot = 0;
+    int slot = 0, row = 0;
     for (size_t i = 0; i < ui.ButtonCommandAR.size(); ++i) {
+        const std::string& command = ui.ButtonCommandAR[i];
         ui.ButtonWidthAR[i] = width;
-        if (ui.ButtonCommandAR[i] == "RetryJoin") {
+        if (command == "RetryJoin") {
             ui.ButtonXAR[i] = ui.PanelX + (ui.PanelWidth - width) / 2;
             ui.ButtonYAR[i] = top - step;
-            continue;
-        }
-        const int sIndex = slot++;
-        if (sIndex == 0) {
+        } else if (recent(command)) {
+            ui.ButtonWidthAR[i] = ui.PanelWidth - 16;
+            ui.ButtonXAR[i] = ui.PanelX + 8;
+            ui.ButtonYAR[i] = top + (2 + row++) * step;
+        } else if (const int sIndex = slot++; sIndex == 0) {
             ui.ButtonXAR[i] = ui.PanelX + (ui.PanelWidth - width) / 2;
             ui.ButtonYAR[i] = top;
         } else {
             ui.ButtonXAR[i] = ui.PanelX + 16 + ((sIndex - 1) % 2) * (width + kGap);
-            ui.ButtonYAR[i] = top + ((sIndex + 1) / 2) * step;
+            ui.ButtonYAR[i] = top + step;
         }
     }
 }

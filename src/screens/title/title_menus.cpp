@@ -18,6 +18,8 @@ struct MenuFrame {
     double top = 0;  // T
     double tab = 0;
     double half = 0;
+    // What the text size adds to the buttons' height, and so to every row's step.
+    double extra = 0;
 };
 
 MenuFrame menuFrame(const obj_UIController& ui) {
@@ -27,6 +29,7 @@ MenuFrame menuFrame(const obj_UIController& ui) {
     f.top = std::max(246.0, ui.GUIHeight - 246);
     f.tab = (f.width - 16) / 3;
     f.half = (f.width - 8) / 2;
+    f.extra = ui.ButtonHeight - 30;
     return f;
 }
 
@@ -44,14 +47,15 @@ void rootMenu(Game& g, const MenuFrame& f) {
     // Never narrower than the skin's two end caps at this height.
     const double width = std::min(f.width, std::max(widest + 40, ui.ButtonHeight * 850 / 363 + 4));
     const double x = (ui.GUIWidth - width) / 2;
+    const double step = 42 + f.extra;
     add(g, "TitlePlay", labels[0], 0, x, f.top, width);
-    add(g, "TitleOptions", labels[1], 0, x, f.top + 42, width);
-    add(g, "CloseGame", labels[2], 0, x, f.top + 84, width);
+    add(g, "TitleOptions", labels[1], 0, x, f.top + step, width);
+    add(g, "CloseGame", labels[2], 0, x, f.top + 2 * step, width);
 }
 
 void playMenu(Game& g, const MenuFrame& f) {
     obj_UIController& ui = g.UIController;
-    ui.ButtonHeight = ui.MenuSize == 2 ? 60 : 30;
+    ui.ButtonHeight = ui.MenuSize == 2 ? 60 : 30 + f.extra;
     const double h = ui.ButtonHeight;
     const double p = ui.GUIHeight - 8 - 2 * h - 8;
     const char* commands[] = {"TitleJoinNewGame", "TitleCreateNewGame", "TitleCreateServerOnly",
@@ -65,6 +69,12 @@ void playMenu(Game& g, const MenuFrame& f) {
     add(g, "TitlePlayBack", scr_Text(g, "Back [Esc]"), 0, 16, 12, f.half);
 }
 
+// The menu's top: T, or higher where the large text's taller rows, whose last one starts
+// `lastRow` below the top, would run past 8 units above the bottom edge.
+double topFor(const obj_UIController& ui, const MenuFrame& f, double lastRow) {
+    return std::min(f.top, ui.GUIHeight - 8 - ui.ButtonHeight - lastRow);
+}
+
 std::string_view textSizeLabel(Game& g, int size) {
     if (size <= 0) return scr_Text(g, "Text size: Small");
     if (size == 1) return scr_Text(g, "Text size: Medium");
@@ -74,7 +84,7 @@ std::string_view textSizeLabel(Game& g, int size) {
 void optionsMenu(Game& g, const MenuFrame& f) {
     obj_UIController& ui = g.UIController;
     obj_ServerController& s = g.ServerController;
-    const double top = f.top;
+    const double top = topFor(ui, f, 172 + 4 * f.extra);
     add(g, "AndroidUpdate", scr_Text(g, "Check for Updates"), 0, f.x, top, f.tab);
     add(g, "Disabled", scr_Text(g, "Audio (placeholder)"), 0, f.x + f.tab + 8, top, f.tab);
     add(g, "TextSize", textSizeLabel(g, ui.TextSize), 0, f.x + 2 * (f.tab + 8), top, f.tab);
@@ -96,13 +106,14 @@ void optionsMenu(Game& g, const MenuFrame& f) {
         {"Disabled", scr_Text(g, "Reset defaults (coming later)")},
         {"Disabled", scr_Text(g, "Apply (coming later)")},
     };
+    const double e = f.extra;
     for (int i = 0; i < 6; ++i)
         add(g, grid[i].command, grid[i].label, 0, f.x + (i % 2) * (f.half + 8),
-            top + 46 + (i / 2) * 42, f.half);
+            top + 46 + e + (i / 2) * (42 + e), f.half);
     // Only the developer program has its test tools.
     if (g.global.TestToolsAvailable)
-        add(g, "TitleOpenTestTools", scr_Text(g, "Test Tools"), 0, f.x, top + 172, f.width);
-    add(g, "TitleOptionsBack", scr_Text(g, "Back [Esc]"), 0, f.x, top + 172, f.width);
+        add(g, "TitleOpenTestTools", scr_Text(g, "Test Tools"), 0, f.x, top + 172 + 4 * e, f.width);
+    add(g, "TitleOptionsBack", scr_Text(g, "Back [Esc]"), 0, f.x, top + 172 + 4 * e, f.width);
 }
 
 // One notification method's two rows: which command each carries and what it reads.
@@ -171,20 +182,20 @@ void notificationSettings(Game& g, const MenuFrame& f) {
         {"Disabled", scr_Text(g, "SMS: unavailable"), 0},
         {"AndroidPushSettings", scr_Text(g, "Android Push"), 3},
     };
-    const double top = f.top;
+    const double top = topFor(g.UIController, f, 200 + 5 * f.extra), e = f.extra;
     for (int i = 0; i < 6; ++i)
         add(g, grid[i].command, grid[i].label, grid[i].value, f.x + (i % 2) * (f.half + 8),
-            top + 32 + (i / 2) * 42, f.half);
+            top + 32 + e + (i / 2) * (42 + e), f.half);
     const bool canSave = loaded && !s.SharedAuthNotificationDraftPreferred.empty();
     add(g, canSave ? "NotificationSave" : "Disabled",
         canSave ? scr_Text(g, "Save notification preferences") : scr_Text(g, "Save unavailable"), 0,
-        f.x, top + 158, f.width);
+        f.x, top + 158 + 4 * e, f.width);
     const bool idle = s.SharedAuthRequestID < 0;
     add(g, idle ? "NotificationRefresh" : "Disabled",
-        idle ? scr_Text(g, "Refresh") : scr_Text(g, "Request pending..."), 0, f.x, top + 200,
-        f.half);
-    add(g, "NotificationSettingsBack", scr_Text(g, "Back [Esc]"), 0, f.x + f.half + 8, top + 200,
-        f.half);
+        idle ? scr_Text(g, "Refresh") : scr_Text(g, "Request pending..."), 0, f.x,
+        top + 200 + 5 * e, f.half);
+    add(g, "NotificationSettingsBack", scr_Text(g, "Back [Esc]"), 0, f.x + f.half + 8,
+        top + 200 + 5 * e, f.half);
 }
 
 }  // namespace
@@ -194,7 +205,8 @@ void titleMenusLayout(Game& g) {
     if (t.StartupPresentationPhase != 1 || !t.StartupTitleMenuOpen) return;
     obj_UIController& ui = g.UIController;
     uiButtonClear(ui);
-    ui.ButtonHeight = 30;
+    // Taller with the large text size, so its larger labels keep their margins on the buttons.
+    ui.ButtonHeight = ui.TextSize >= 2 ? 36 : 30;
     const MenuFrame f = menuFrame(ui);
     if (t.StartupNotificationSettingsOpen) {
         notificationSettings(g, f);
