@@ -41,6 +41,7 @@ const std::array kSteps{
     LayoutStep{LayoutPhase::TitleMenus, "TitleMenus", titleMenusLayout},
     LayoutStep{LayoutPhase::LargeMenuReflow, "LargeMenuReflow", menuSizingLayoutStep},
     LayoutStep{LayoutPhase::BottomAlign, "BottomAlign", scr_MenuBottomAlign},
+    LayoutStep{LayoutPhase::AfterCorners, "InlineLobbyEmblems", inlineLobbyEmblemStep},
     LayoutStep{LayoutPhase::TutorialTarget, "TutorialTarget", tutorialTargetStep},
 };
 
@@ -411,6 +412,7 @@ void scr_UpdateLayout(Game& g) {
     footerClearOfPanelButtons(ui);
     uiGalaxyOptionsHelpStep(g, ui.LobbyLayoutActive);
     uiPlaceNavigationRoles(g);
+    runSteps(g, LayoutPhase::AfterCorners);
     runSteps(g, LayoutPhase::TutorialTarget);
     // The reader's panel from the geometry above, so that drawing only reads it.
     scr_ReaderLayout(g);

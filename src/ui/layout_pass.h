@@ -36,6 +36,7 @@ enum class LayoutPhase {
     TitleMenus,            // after every screen's placement: may replace the whole list
     LargeMenuReflow,
     BottomAlign,
+    AfterCorners,    // after the navigation corners are placed
     TutorialTarget,  // last: it points at buttons in their final places
 };
 

@@ -64,14 +64,16 @@ bool hasListRows(const obj_UIController& ui) {
 }
 
 // The inline lobby keeps its places; only its two fixed rows move so that the taller buttons
-// still end where the short ones did.
+// still end where the short ones did: the option row above the plates' top (90 below the
+// panel's top at the highest) and the control row on the right plate, which ends 8 above the
+// detail strip.
 void inlineLobbyReflow(obj_UIController& ui) {
     ui.ButtonHeight = kLobbyHeight;
     for (size_t i = 0; i < ui.ButtonYAR.size(); ++i) {
         if (ui.ButtonYAR[i] == ui.PanelY + 53)
-            ui.ButtonYAR[i] = ui.PanelY + 50;
-        else if (ui.ButtonYAR[i] == ui.LobbyDetailY - 36)
-            ui.ButtonYAR[i] = ui.LobbyDetailY - 46;
+            ui.ButtonYAR[i] = ui.PanelY + 48;
+        else if (ui.ButtonYAR[i] == ui.LobbyDetailY - 38)
+            ui.ButtonYAR[i] = ui.LobbyDetailY - 50;
     }
 }
 

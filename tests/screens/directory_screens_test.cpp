@@ -9,7 +9,9 @@
 #include "client/client_command.h"
 #include "screens/directory/directory_client.h"
 #include "screens_fixture.h"
+#include "ui/input_step.h"
 #include "ui/layout_pass.h"
+#include "ui/ui_fonts.h"
 
 namespace {
 
@@ -496,6 +498,52 @@ TEST(DirectoryScreens, LobbyOptionsAreLiveOnlyForTheCreatorOfAnUnpublishedLobby)
     EXPECT_EQ(stage.ui().ButtonCommandAR[2], "DirectoryTime");
     EXPECT_EQ(stage.ui().ButtonCommandAR[6], "Disabled");
     EXPECT_EQ(stage.ui().ButtonValueAR[6], 105);
+}
+
+// The option row and the ready button stand clear of the plates' edges at every size; a tap
+// where each label is drawn sends that button's command.
+TEST(DirectoryScreens, ATapOnEachLobbyControlWhereItIsDrawnSendsIt) {
+    struct Size {
+        int width, height, menu;
+    };
+    for (const Size& z : {Size{1024, 768, 2}, Size{1280, 720, 1}, Size{1280, 720, 2},
+                          Size{1920, 1080, 2}, Size{2560, 1440, 1}}) {
+        const std::string at = std::to_string(z.width) + "x" + std::to_string(z.height) + " menu " +
+                               std::to_string(z.menu);
+        size_t count = 0;
+        for (size_t i = 0; i == 0 || i < count; ++i) {
+            DirectoryGame t(z.height);
+            t.d.width = z.width;
+            t.ui().MenuSize = z.menu;
+            t.ui().TutorialsEnabled = false;
+            lobbyState(t, {.creator = true, .ready = 1});
+            t.g.global.StartupTitleHierarchyActive = false;
+            t.layout();
+            t.frame();
+            const obj_UIController& u = t.ui();
+            ASSERT_TRUE(u.LobbyLayoutActive) << at;
+            count = u.ButtonCommandAR.size();
+            const std::string command = u.ButtonCommandAR[i];
+            const bool moved = command == "DirectoryReady" || u.ButtonValueAR[i] > 100;
+            if (!moved || command == "Disabled") continue;
+            const std::string label = u.ButtonLabelAR[i];
+            const std::string head = "text \"" + label + "\" at ";
+            double x = -1, y = -1, k = 1;
+            for (const std::string& l : t.d.log)
+                if (l.rfind(head, 0) == 0)
+                    (void)std::sscanf(l.c_str() + head.size(), "%lf,%lf s%lf", &x, &y, &k);
+            ASSERT_GE(x, 0) << at << ": " << label << " not drawn";
+            t.d.setFont(uiFontForRole(t.g, t.d, 2));
+            const double scale = t.d.guiScale();
+            t.t->platform.input_.click((x + t.d.textWidth(label) * k / 2) * scale,
+                                       (y + t.d.textHeight(label) * k / 2) * scale);
+            scr_InputControllerStep(t.g);
+            const std::vector<InputSent>& sent = t.g.InputController.SentThisStep;
+            ASSERT_FALSE(sent.empty()) << at << ": " << label;
+            EXPECT_EQ(sent.front().what, command) << at << ": " << label;
+        }
+        EXPECT_GE(count, 10u) << at;
+    }
 }
 
 TEST(DirectoryScreens, PanelsDrawTheHeadingsOfTheirState) {

@@ -28,20 +28,7 @@ namespace {
 
 // Hits the screens still have, as "kind | set-up | subject". The list only ever shrinks: a hit
 // not listed fails, and so does a listed one that no longer occurs.
-const std::set<std::string> kKnownHits = {
-    "button past panel | colour menu | Apply colors [Enter] / spr_RaceMenuEmblems",
-    "button past panel | directory lobby | Anonymous / spr_UIInventoryPlateCorner",
-    "button past panel | directory lobby | Auto min: 13 / spr_UIInventoryPlateCorner",
-    "button past panel | directory lobby | Auto-Start: OFF / spr_UIInventoryPlateCorner",
-    "button past panel | directory lobby | Galaxy: 5x5 / spr_UIInventoryPlateCorner",
-    "button past panel | directory lobby | Leave Galaxy / spr_RaceLobbyPreview",
-    "button past panel | directory lobby | Lobby: 1d / spr_UIInventoryPlateCorner",
-    "button past panel | directory lobby | NPCs: ON / spr_UIInventoryPlateCorner",
-    "button past panel | directory lobby | Not Ready - Ready Up / spr_UIInventoryPlateCorner",
-    "button past panel | directory lobby | Solo start: NO / spr_UIInventoryPlateCorner",
-    "button past panel | directory lobby | Start (creator only) / spr_RaceMenuEmblems",
-    "button past panel | directory lobby | Time: 1d / spr_UIInventoryPlateCorner",
-};
+const std::set<std::string> kKnownHits = {};
 
 struct Box {
     double l = 0, t = 0, r = 0, b = 0;

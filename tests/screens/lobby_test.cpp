@@ -118,8 +118,8 @@ TEST(LobbyLayout, TheFullLobbyAt1280x720PlacesItsColumnsPicturesAndControls) {
         {"emblem right x", u.LobbyEmblemRightX},
         {"emblem y", u.LobbyEmblemY},
     };
-    const double want[] = {24,  162, 766, 574, 237, 261, 273, 499, 32,   439,
-                           223, 103, 413, 802, 454, 373, 112, 36,  1132, 591};
+    const double want[] = {24,  162, 766, 574, 237, 261, 273, 499, 32,    439,
+                           223, 103, 413, 802, 454, 373, 112, 36,  980.5, 591};
     for (size_t i = 0; i < geometry.size(); ++i)
         EXPECT_DOUBLE_EQ(geometry[i].second, want[i]) << geometry[i].first;
     EXPECT_TRUE(u.LobbyRepresentativeVisible);
@@ -138,7 +138,7 @@ TEST(LobbyLayout, TheFullLobbyAt1280x720PlacesItsColumnsPicturesAndControls) {
         {"OpenColorSelect", 0, 810, 373, 142},
         {"OpenColorSelect", 1, 958, 373, 142},
         {"OpenColorSelect", 2, 1106, 373, 142},
-        {"ToggleLobbyReady", 0, 810, 538, 215},
+        {"ToggleLobbyReady", 0, 810, 536, 215},
         {"CycleTurnTimeLimit", 0, 28, 89, optionWidth},
         {"ToggleNPCs", 0, 28 + optionWidth + 8, 89, optionWidth},
         {"CycleOpponentVisibility", 0, 28 + 2 * (optionWidth + 8), 89, optionWidth},
@@ -155,6 +155,8 @@ TEST(LobbyLayout, TheFullLobbyAt1280x720PlacesItsColumnsPicturesAndControls) {
     const int start = t.find("StartBlocked");
     ASSERT_GE(start, 0);
     EXPECT_DOUBLE_EQ(u.ButtonXAR[size_t(start)] + u.ButtonWidthAR[size_t(start)], 1280 - 12);
+    // The right emblem stands 8 left of it rather than under it.
+    EXPECT_DOUBLE_EQ(u.LobbyEmblemRightX + u.LobbyEmblemSize + 8, u.ButtonXAR[size_t(start)]);
 }
 
 TEST(LobbyLayout, ARaceColumnBelow560OrAShortListHidesTheArt) {
@@ -727,7 +729,7 @@ TEST(LobbyLayout, ADirectoryLobbysControlsTakeTheOptionRowTheExitsAndTheReadyPla
     EXPECT_DOUBLE_EQ(u.ButtonXAR[1], 1268 - 16 - 200);
     EXPECT_DOUBLE_EQ(u.ButtonYAR[1], 36 + 94);
     EXPECT_DOUBLE_EQ(u.ButtonXAR[0], 810);
-    EXPECT_DOUBLE_EQ(u.ButtonYAR[0], u.LobbyDetailY - 36);
+    EXPECT_DOUBLE_EQ(u.ButtonYAR[0], u.LobbyDetailY - 38);
     EXPECT_DOUBLE_EQ(u.ButtonWidthAR[0], (438.0 - 8) / 2);
     // The greyed start is no option: it waits for its corner.
     EXPECT_DOUBLE_EQ(u.ButtonWidthAR[10], 0);

@@ -271,12 +271,13 @@ TEST(MenuReflow, InlineLobbyAndCheatMenuRows) {
     ui.PanelWidth = 400;
     ui.LobbyDetailY = 500;
     r.add("ToggleNPCs", "NPCs", 0, 900, 36 + 53, 80);
-    r.add("ToggleLobbyReady", "Ready", 0, 900, 500 - 36, 80);
+    r.add("ToggleLobbyReady", "Ready", 0, 900, 500 - 38, 80);
     r.add("RaceRandom", "Random", 0, 900, 300, 80);
     scr_MenuSizingLayout(r.g, true, false);
     EXPECT_EQ(ui.ButtonHeight, 42);
-    EXPECT_PLACE(r, 0, 900, 86, 80);
-    EXPECT_PLACE(r, 1, 900, 454, 80);
+    // The option row ends on the plates' top (36 + 90), the control row 8 above the strip.
+    EXPECT_PLACE(r, 0, 900, 84, 80);
+    EXPECT_PLACE(r, 1, 900, 450, 80);
     EXPECT_PLACE(r, 2, 900, 300, 80);
 
     r.g.ClientController.CheatMenuOpen = true;

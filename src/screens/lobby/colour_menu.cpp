@@ -48,6 +48,18 @@ int currentChoice(const Game& g) {
     return c.ColorChoiceAR[size_t(std::clamp(c.ColorChoiceRole, 0, 2))];
 }
 
+// The identity area's top: below any button standing across it (a directory lobby's exits
+// reach past it with large menus), so that no picture is drawn under a button.
+double identityTop(const obj_UIController& ui, double top, double left, double right) {
+    const size_t n = std::min({ui.ButtonXAR.size(), ui.ButtonYAR.size(), ui.ButtonWidthAR.size()});
+    for (size_t i = 0; i < n; ++i) {
+        const double x = ui.ButtonXAR[i], y = ui.ButtonYAR[i], w = ui.ButtonWidthAR[i];
+        if (w > 0 && x < right && x + w > left && y < top && y + ui.ButtonHeight > top)
+            top = y + ui.ButtonHeight + 4;
+    }
+    return top;
+}
+
 bool inSwatchStrip(const obj_UIController& ui, double x, double y) {
     return x >= ui.ColorSwatchX && x < ui.ColorSwatchX + 9 * ui.ColorSwatchWidth &&
            y >= ui.ColorSwatchY && y < ui.ColorSwatchY + kSwatchHeight;
@@ -131,7 +143,8 @@ void scr_DrawColorMenu(const GuiFrame& f) {
     const std::array<int, 3> colours = shownColours(g);
 
     const double left = ui.LobbyRightX + 24, right = ui.LobbyRightX + ui.LobbyRightWidth - 24;
-    const double top = ui.LobbyRaceY - 4, bottom = ui.LobbyColorButtonY - 6;
+    const double top = identityTop(ui, ui.LobbyRaceY - 4, left, right);
+    const double bottom = ui.LobbyColorButtonY - 6;
     const FittedArt picture =
         lobbyDrawArtFitted(g, d, "spr_RaceLobbyPreview", lobbyRaceArtFrame(c.RaceChoiceIndex), left,
                            top, right, bottom);

@@ -259,6 +259,20 @@ void inlineLobbyGeometryStep(Game& g) {
     ui.LobbyEmblemY = ui.LobbyDetailY + (H - ui.LobbyDetailY - ui.LobbyEmblemSize) / 2;
 }
 
+void inlineLobbyEmblemStep(Game& g) {
+    obj_UIController& ui = g.UIController;
+    if (!ui.LobbyLayoutActive) return;
+    const double size = ui.LobbyEmblemSize;
+    const double top = ui.LobbyEmblemY, bottom = ui.LobbyEmblemY + size;
+    const size_t n = std::min({ui.ButtonXAR.size(), ui.ButtonYAR.size(), ui.ButtonWidthAR.size()});
+    for (size_t i = 0; i < n; ++i) {
+        const double x = ui.ButtonXAR[i], y = ui.ButtonYAR[i], w = ui.ButtonWidthAR[i];
+        const double left = ui.LobbyEmblemRightX;
+        if (w > 0 && x < left + size && x + w > left && y < bottom && y + ui.ButtonHeight > top)
+            ui.LobbyEmblemRightX = std::max(ui.LobbyEmblemX + size, x - 8 - size);
+    }
+}
+
 void colorPickerGeometryStep(Game& g) {
     obj_UIController& ui = g.UIController;
     if (ui.LobbyLayoutActive) {
@@ -329,7 +343,8 @@ void inlineLobbyPlacementStep(Game& g) {
         } else if (command == "DirectoryReady" || command == "ToggleLobbyReady") {
             w = command == "DirectoryReady" || hosting ? half : controlWidth;
             x = controlX;
-            y = ui.LobbyDetailY - 36;
+            // On the right plate's bottom edge, 8 above the strip: 36 above hung 2 past it.
+            y = ui.LobbyDetailY - 38;
         } else if (command == "OpenColorSelect") {
             w = colourWidth;
             x = controlX + value * (colourWidth + 6);

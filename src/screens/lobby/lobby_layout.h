@@ -12,6 +12,9 @@ void seatlessHostLayout(Game& g);
 void colorPickerButtonsStep(Game& g);
 // The full lobby's race column, pictures, right column, detail band and emblems.
 void inlineLobbyGeometryStep(Game& g);
+// After the corners are placed: the right emblem moves left of a confirm button standing on it
+// (the start or apply corner lies on the detail strip's right end).
+void inlineLobbyEmblemStep(Game& g);
 // The preview centre and the swatch strip.
 void colorPickerGeometryStep(Game& g);
 // After the grid: the option row, the directory's leave and erase, Ready and the colour roles.
