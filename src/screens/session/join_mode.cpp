@@ -73,7 +73,12 @@ void joinModePlacement(Game& g) {
     int recents = 0;
     for (const std::string& command : ui.ButtonCommandAR) recents += recent(command) ? 1 : 0;
     const int rows = 2 + recents;
-    const double top = ui.GUIHeight - kGap - h - (rows - 1) * step;
+    // From the title the panel's plate ends 12 above the window's foot; the block stands inside
+    // it.
+    const double foot = g.global.StartupTitleHierarchyActive && !ui.LobbyLayoutActive
+                            ? ui.GUIHeight - 12
+                            : ui.GUIHeight;
+    const double top = foot - kGap - h - (rows - 1) * step;
     int slot = 0, row = 0;
     for (size_t i = 0; i < ui.ButtonCommandAR.size(); ++i) {
         const std::string& command = ui.ButtonCommandAR[i];
