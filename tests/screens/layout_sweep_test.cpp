@@ -326,6 +326,9 @@ void check(Sweep& s, const ScreenSetUp& c, int w, int h, int menu, int textSize)
             if (q.kind == Piece::Text || q.world || !overlaps(box, q.box, 1) ||
                 inside(box, q.box, 1) || inside(q.box, box, 1))
                 continue;
+            // Art across the whole window's width is the backdrop the screen stands on (the
+            // title's picture, letterboxed on a taller window), not a panel.
+            if (q.box.l <= 1 && q.box.r >= gw - 1) continue;
             // What a later plate or panel under the whole button hides is not beside it.
             if (std::any_of(drawn.begin() + long(i) + 1, drawn.begin() + long(at),
                             [&](const Piece& u) {
