@@ -206,11 +206,6 @@ void description(const GuiFrame& f) {
         const double y = ui.ButtonYAR[i], x = ui.ButtonXAR[i], w = ui.ButtonWidthAR[i];
         if (w > 0 && x < left + width && x + w > left && y > top && y < bottom + 4) bottom = y - 4;
     }
-    // Above the Ready button wherever the large menus' reflow has moved it.
-    for (size_t i = 0; i < ui.ButtonCommandAR.size(); ++i)
-        if (ui.ButtonWidthAR[i] > 0 && (ui.ButtonCommandAR[i] == "ToggleLobbyReady" ||
-                                        ui.ButtonCommandAR[i] == "DirectoryReady"))
-            bottom = std::min(bottom, ui.ButtonYAR[i] - 8);
     const double height = bottom - top;
     if (height < 54) return;
     const std::string body = scr_RaceLobbyDescription(g, g.ClientController.RaceChoiceIndex);
