@@ -70,6 +70,20 @@ inline void tapStar(ScreensGame& t, int star) {
     scr_ClientCommand(t.g, "SelectStar", x, y);
 }
 
+// A host's own galaxy, named and started through its lobby, run until the seat has the
+// opening round.
+inline void hostStartedGalaxy(ScreensGame& t, const std::string& player, const std::string& galaxy,
+                              bool npcs = true) {
+    t.g.platform.random.fixEntropy(5150);
+    t.c().LocalPlayerName = player;
+    t.s().GalaxyName = galaxy;
+    scr_NetworkCommand(t.g, "CompleteHost");
+    if (!npcs) scr_NetworkCommand(t.g, "ToggleNPCs");
+    scr_ClientCommand(t.g, "ToggleLobbyReady");
+    scr_NetworkCommand(t.g, "Start");
+    hostFramesUntil(t, [&] { return t.c().SessionPhase == 1; });
+}
+
 // What such a host sends seat 1: its opening round, and the next one after the seat has
 // submitted no orders and the NPCs have played theirs. Made once for the whole run.
 struct GeneratedGalaxyViews {
@@ -79,13 +93,7 @@ inline const GeneratedGalaxyViews& generatedGalaxyViews() {
     static const GeneratedGalaxyViews views = [] {
         GeneratedGalaxyViews v;
         ScreensGame host;
-        host.g.platform.random.fixEntropy(5150);
-        host.c().LocalPlayerName = "Annika Vaskovar";
-        host.s().GalaxyName = "Rim of the Long Night";
-        scr_NetworkCommand(host.g, "CompleteHost");
-        scr_ClientCommand(host.g, "ToggleLobbyReady");
-        scr_NetworkCommand(host.g, "Start");
-        hostFramesUntil(host, [&] { return host.c().SessionPhase == 1; });
+        hostStartedGalaxy(host, "Annika Vaskovar", "Rim of the Long Night");
         v.opening = scr_NetworkSnapshot(host.g, 1).run().bytes();
         // A defender bought at the home star joins its scouts next round: a fleet of two
         // speeds.
@@ -158,6 +166,25 @@ inline void newGalaxyHost(ScreensGame& t) {
     t.s().RosterPlayerCount = 1;
     t.c().LocalPlayerID = 1;
     t.seat(0, "Ann");
+}
+
+// A host that started a galaxy, went back to the main menu and opened the campaign again from
+// the title's saved campaigns: the restored lobby, waiting for its players.
+inline void resumedLobby(ScreensGame& t) {
+    // The name typed at the host's prompt is the one remembered for the seat it claims back.
+    textEntryOpen(t.g, "HostName", "", "Ann");
+    scr_TextEntryCommand(t.g, "Confirm", 0);
+    scr_TextEntryCommand(t.g, "Cancel", 0);
+    hostStartedGalaxy(t, "Ann", "Vega");
+    scr_ClientCommand(t.g, "RestartGame");
+    hostFramesUntil(t, [&] { return !t.g.restartRequested; });
+    t.ui().TutorialsEnabled = false;
+    titleOpen(t, "TitlePlay");
+    scr_ClientCommand(t.g, "TitleResumeLocal");
+    scr_ClientCommand(t.g, "CampaignLoad");
+    EXPECT_TRUE(t.s().LoadedCampaign) << t.c().OrderStatus;
+    EXPECT_EQ(t.s().PlayerNameAR[0], "Ann");
+    EXPECT_EQ(t.s().HostPlayerSlot, 0);
 }
 
 // In the table's order: a set-up of a later row leaves every earlier row's condition false,
@@ -398,25 +425,7 @@ inline const std::vector<ScreenSetUp>& screenSetUps() {
              t.g.global.StartupTitleHierarchyActive = true;
              scr_NetworkCommand(t.g, "Join");
          }},
-        {"resumed lobby", "Lobby",
-         [](ScreensGame& t) {
-             t.ui().TutorialsEnabled = false;
-             t.s().NetworkMode = 1;
-             ASSERT_TRUE(networkHostListen(t.g, 4));
-             t.s().HostModeChoice = 1;
-             t.s().HostPlayerSlot = 0;
-             t.s().LoadedCampaign = true;
-             t.s().CampaignIDHigh = t.c().CampaignIDHigh = 9;
-             t.s().CampaignIDLow = t.c().CampaignIDLow = 4;
-             t.s().ConnectedAR[0] = t.s().ConnectedAR[1] = true;
-             t.s().PlayerNameAR[0] = "Ann";
-             t.s().PlayerNameAR[1] = "Bo";
-             t.s().RosterPlayerCount = 2;
-             t.c().LocalPlayerID = 1;
-             t.seat(0, "Ann");
-             t.seat(1, "Bo");
-             t.c().SubmittedAR[1] = true;
-         }},
+        {"resumed lobby", "Lobby", [](ScreensGame& t) { resumedLobby(t); }},
         {"galaxy options help", "Lobby",
          [](ScreensGame& t) {
              newGalaxyHost(t);
