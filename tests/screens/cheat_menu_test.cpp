@@ -1,6 +1,5 @@
 #include "screens/dialogs/cheat_menu.h"
 
-#include <cstdio>
 #include <functional>
 
 #include "dialogs_fixture.h"
@@ -97,18 +96,7 @@ TEST(CheatMenu, ATapOnADrawnDevelopmentLabelSendsThatButton) {
                         command == "NetworkDiagnosticsBack" || command == "Disabled" ||
                         u.ButtonWidthAR[i] <= 0)
                         continue;
-                    // The label's drawn box, from the log line that drew it.
-                    const std::string head = "text \"" + label + "\" at ";
-                    double x = -1, y = -1, k = 1;
-                    for (const std::string& l : t.d.log)
-                        if (l.rfind(head, 0) == 0)
-                            (void)std::sscanf(l.c_str() + head.size(), "%lf,%lf s%lf", &x, &y, &k);
-                    ASSERT_GE(x, 0) << at << ": " << label << " not drawn";
-                    t.d.setFont(uiFontForRole(t.g, t.d, 2));
-                    const double cx = x + t.d.textWidth(label) * k / 2;
-                    const double cy = y + t.d.textHeight(label) * k / 2;
-                    const double scale = t.d.guiScale();
-                    t.t->platform.input_.click(cx * scale, cy * scale);
+                    ASSERT_TRUE(t.clickDrawnLabel(label)) << at << ": " << label << " not drawn";
                     scr_InputControllerStep(t.g);
                     const std::vector<InputSent>& sent = t.g.InputController.SentThisStep;
                     ASSERT_FALSE(sent.empty()) << at << ": " << label;

@@ -527,16 +527,7 @@ TEST(DirectoryScreens, ATapOnEachLobbyControlWhereItIsDrawnSendsIt) {
             const bool moved = command == "DirectoryReady" || u.ButtonValueAR[i] > 100;
             if (!moved || command == "Disabled") continue;
             const std::string label = u.ButtonLabelAR[i];
-            const std::string head = "text \"" + label + "\" at ";
-            double x = -1, y = -1, k = 1;
-            for (const std::string& l : t.d.log)
-                if (l.rfind(head, 0) == 0)
-                    (void)std::sscanf(l.c_str() + head.size(), "%lf,%lf s%lf", &x, &y, &k);
-            ASSERT_GE(x, 0) << at << ": " << label << " not drawn";
-            t.d.setFont(uiFontForRole(t.g, t.d, 2));
-            const double scale = t.d.guiScale();
-            t.t->platform.input_.click((x + t.d.textWidth(label) * k / 2) * scale,
-                                       (y + t.d.textHeight(label) * k / 2) * scale);
+            ASSERT_TRUE(t.clickDrawnLabel(label)) << at << ": " << label << " not drawn";
             scr_InputControllerStep(t.g);
             const std::vector<InputSent>& sent = t.g.InputController.SentThisStep;
             ASSERT_FALSE(sent.empty()) << at << ": " << label;

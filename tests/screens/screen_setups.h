@@ -279,15 +279,7 @@ inline const std::vector<ScreenSetUp>& screenSetUps() {
         // The host on seat 1 of a new galaxy, choosing its colours.
         {"colour menu", "Lobby",
          [](ScreensGame& t) {
-             t.ui().TutorialsEnabled = false;
-             t.s().NetworkMode = 1;
-             t.s().HostModeChoice = 1;
-             t.s().HostPlayerSlot = 0;
-             t.s().ConnectedAR[0] = true;
-             t.s().PlayerNameAR[0] = "Ann";
-             t.s().RosterPlayerCount = 1;
-             t.c().LocalPlayerID = 1;
-             t.seat(0, "Ann");
+             newGalaxyHost(t);
              scr_ClientCommand(t.g, "OpenColorSelect", 0);
          },
          "colour menu"},

@@ -1,11 +1,13 @@
 // A started Game past the title on the recording back end, and one GUI frame drawn from it.
 #pragma once
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "screens/gui_frame.h"
 #include "ui/ui_controller.h"
 #include "ui/ui_fixture.h"
+#include "ui/ui_fonts.h"
 
 // Seat 1 of 2 in play with six known stars that nobody owns yet.
 inline void sixStarMirror(obj_ClientController& m) {
@@ -68,5 +70,21 @@ struct ScreensGame : UiGame {
         for (size_t i = 0; i < d.log.size(); ++i)
             if (d.log[i].rfind("text \"" + text + "\"", 0) == 0) return int(i);
         return -1;
+    }
+
+    // Clicks the middle of `label` where the last frame drew it, in the command buttons' font;
+    // false when the frame drew no such text.
+    bool clickDrawnLabel(const std::string& label) {
+        const std::string head = "text \"" + label + "\" at ";
+        double x = -1, y = -1, k = 1;
+        for (const std::string& l : d.log)
+            if (l.rfind(head, 0) == 0)
+                (void)std::sscanf(l.c_str() + head.size(), "%lf,%lf s%lf", &x, &y, &k);
+        if (x < 0) return false;
+        d.setFont(uiFontForRole(g, d, 2));
+        const double scale = d.guiScale();
+        t->platform.input_.click((x + d.textWidth(label) * k / 2) * scale,
+                                 (y + d.textHeight(label) * k / 2) * scale);
+        return true;
     }
 };
