@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "client/control_release.h"
 #include "client/star_selection.h"
@@ -50,13 +51,14 @@ void uiVisibleButtons(const Game& g, double k, std::vector<VisibleButton>& out) 
 namespace {
 
 // The star `which` names, as an index, or -1 for none: "own" the first known star holding the
-// player's units, "home" its homeworld; "near" the known star nearest the own one that `shown`
-// accepts, "free" the nearest such star the player does not hold, "open" the nearest one nobody
-// holds or has units at, "foe" the nearest one another faction holds or has units at (else
-// "free"); "border" the first star holding the player's units with a known route to such a
-// star, "borderfoe" that star; else a location. "free", "open" and "foe" take a star the own one
-// has a route to when there is one: a longer route can cross a star whose owner the player has
-// not seen, and the host refuses an attack through another faction's star.
+// player's units, one with a route to a star it does not hold first, "home" its homeworld; "near"
+// the known star nearest the own one that `shown` accepts, "free" the nearest such star the player
+// does not hold, "open" the nearest one nobody holds or has units at, "foe" the nearest one another
+// faction holds or has units at (else "free"); "border" the first star holding the player's units
+// with a known route to such a star, "borderfoe" that star; else a location. "free", "open" and
+// "foe" take a star the own one has a route to when there is one: a longer route can cross a star
+// whose owner the player has not seen, and the host refuses an attack through another faction's
+// star.
 template <typename Shown>
 int scriptStar(const obj_ClientController& c, const std::string& which, Shown shown) {
     const int count =
@@ -64,9 +66,30 @@ int scriptStar(const obj_ClientController& c, const std::string& which, Shown sh
                   int(c.StarYAR.size()), int(c.StarUnitOwnerAR.size()), int(c.StarOwnerAR.size())});
     auto known = [&c](int i) { return c.StarKnownAR[size_t(i)] != 0; };
     const int me = c.LocalPlayerID;
-    int own = -1;
-    for (int i = 0; i < count && own < 0; ++i)
-        if (known(i) && me >= 1 && c.StarUnitOwnerAR[size_t(i)] == me) own = i;
+    auto linksOf = [&c](int i) {
+        const std::vector<int>* links =
+            size_t(i) < c.ConnectionAR.size() ? &c.ConnectionAR[size_t(i)] : nullptr;
+        const int listed =
+            size_t(i) < c.ConnectionCountAR.size() ? c.ConnectionCountAR[size_t(i)] : 0;
+        const int n = links ? std::clamp(listed, 0, int(links->size())) : 0;
+        return std::pair{links ? links->data() : nullptr, n};
+    };
+    // The fleet star goes first among those with a route to a known star the player does not
+    // hold: from a star whose every neighbour is the player's own, the nearest star to take is
+    // routes away, and the host refuses an attack through a star whose new owner is unseen.
+    int own = -1, front = -1;
+    for (int i = 0; i < count && front < 0; ++i) {
+        if (!known(i) || me < 1 || c.StarUnitOwnerAR[size_t(i)] != me) continue;
+        if (own < 0) own = i;
+        const auto [links, n] = linksOf(i);
+        for (int k = 0; k < n && front < 0; ++k) {
+            const int j = links[k];
+            if (j >= 0 && j < count && j != i && known(j) && c.StarOwnerAR[size_t(j)] != me &&
+                shown(i) && shown(j))
+                front = i;
+        }
+    }
+    if (front >= 0) own = front;
     if (which == "own") return own;
     // "home" the player's homeworld, where its shipyard stands, whoever's units are elsewhere.
     if (which == "home") {
@@ -77,12 +100,9 @@ int scriptStar(const obj_ClientController& c, const std::string& which, Shown sh
         return -1;
     }
     auto linked = [&](int i) {
-        if (own < 0 || size_t(own) >= c.ConnectionAR.size()) return false;
-        const std::vector<int>& links = c.ConnectionAR[size_t(own)];
-        const int listed =
-            size_t(own) < c.ConnectionCountAR.size() ? c.ConnectionCountAR[size_t(own)] : 0;
-        const auto end = links.begin() + std::clamp(listed, 0, int(links.size()));
-        return std::find(links.begin(), end, i) != end;
+        if (own < 0) return false;
+        const auto [links, n] = linksOf(own);
+        return std::find(links, links + n, i) != links + n;
     };
     // The known star nearest the own one that `fits` and `shown` accept (only linked ones when
     // `linkedOnly`), or -1.

@@ -167,6 +167,18 @@ TEST(StartUp, ScriptedStarClicksResolveFromTheCamera) {
     c.ConnectionAR[1] = {5};  // no linked foe: the linked star to take before a far foe
     EXPECT_TRUE(uiScriptStarPoint(g, "foe", 1.5, x, y));
     EXPECT_DOUBLE_EQ(x, 375);
+    // The first fleet star has routes only to the player's own stars: the fleet star with a
+    // route to one to take goes first, and the star to take is that route's.
+    c.StarXAR[3] = 1400;
+    c.ConnectionCountAR = {1, 1, 0, 1, 0, 0, 0};
+    c.ConnectionAR = {{1}, {0}, {}, {5}, {}, {}, {}};
+    EXPECT_TRUE(uiScriptStarPoint(g, "own", 1.5, x, y));
+    EXPECT_DOUBLE_EQ(x, 300);
+    EXPECT_TRUE(uiScriptStarPoint(g, "free", 1.5, x, y));
+    EXPECT_DOUBLE_EQ(x, 375);
+    EXPECT_TRUE(uiScriptStarPoint(g, "foe", 1.5, x, y));
+    EXPECT_DOUBLE_EQ(x, 375);
+    c.StarXAR[3] = 3000;
     c.ConnectionCountAR.clear();
     c.ConnectionAR.clear();
     c.StarUnitOwnerAR = {0, 0, 0, 0, 0, 0, 3};
