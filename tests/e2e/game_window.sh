@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Five rounds of a hosted game played through the screens by three real programs under one
-# Xvfb, with a lost guest and a lost host in it: the host hosts a 3x3 galaxy (five seats: the three players and the NPC factions whose
-# homes fit) and plays seat 1, two guests join it by address; all choose a race and a colour
+# Xvfb, with a lost guest and a lost host in it: the host hosts a 3x3 galaxy without NPCs
+# and plays seat 1, two guests join it by address; all choose a race and a colour
 # and Ready, the host starts, and each program plays five rounds on the map (game_rounds.txt:
 # fleets, purchases in the drawer, a shipyard design once, the turn log each round, a
-# combat log and the turn replay, in round 5 a fleet at another faction and in round 6 its
+# combat log and the turn replay, in round 5 a fleet at another player and in round 6 its
 # battle's replay when one was fought) and must read round 6's report. Each program's script is
 # its lobby script (game_host.txt, game_guest.txt) followed by the rounds, so a phase can be
 # added in one place. In round 3 the first guest is killed (SIGKILL) once it has drafted and
@@ -105,7 +105,7 @@ wait_for "the host drafted round 3" 600 shot_exists host game-host-r3-orders.png
 out=guest1-again run guest1
 
 # Each program writes its last shot once it has read round 6's report; the host is stopped
-# only once round 6's checkpoint is stored (stopping while the NPCs plan would lose it).
+# only once round 6's checkpoint is stored (stopping while the round resolves would lose it).
 all_shot() {  # all_shot NAME: every program wrote game-WHO-NAME.png
   for who in $who_all; do shot_exists "$who" "game-$who-$1.png" || return 1; done
 }
