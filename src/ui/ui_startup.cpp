@@ -77,19 +77,20 @@ int scriptStar(const obj_ClientController& c, const std::string& which, Shown sh
     // The fleet star goes first among those with a route to a known star the player does not
     // hold: from a star whose every neighbour is the player's own, the nearest star to take is
     // routes away, and the host refuses an attack through a star whose new owner is unseen.
-    int own = -1, front = -1;
-    for (int i = 0; i < count && front < 0; ++i) {
+    int own = -1;
+    for (int i = 0; i < count; ++i) {
         if (!known(i) || me < 1 || c.StarUnitOwnerAR[size_t(i)] != me) continue;
         if (own < 0) own = i;
+        if (!shown(i)) continue;
         const auto [links, n] = linksOf(i);
-        for (int k = 0; k < n && front < 0; ++k) {
-            const int j = links[k];
-            if (j >= 0 && j < count && j != i && known(j) && c.StarOwnerAR[size_t(j)] != me &&
-                shown(i) && shown(j))
-                front = i;
+        if (std::any_of(links, links + n, [&](int j) {
+                return j >= 0 && j < count && j != i && known(j) &&
+                       c.StarOwnerAR[size_t(j)] != me && shown(j);
+            })) {
+            own = i;
+            break;
         }
     }
-    if (front >= 0) own = front;
     if (which == "own") return own;
     // "home" the player's homeworld, where its shipyard stands, whoever's units are elsewhere.
     if (which == "home") {

@@ -175,13 +175,17 @@ std::vector<Piece> pieces(const std::vector<std::string>& log, double scale,
                              {left, top, left + w, top + h},
                              text,
                              size * std::abs(sy) * k * scale});
-        } else if (l.rfind("fill ", 0) == 0) {
+        } else if (l.rfind("fill ", 0) == 0 || l.rfind("rect ", 0) == 0) {
+            // A solid fill covers what lies under it; an outline only frames it.
             double x1 = 0, y1 = 0, x2 = 0, y2 = 0, a = 0;
             char colour[16] = {};
-            if (std::sscanf(l.c_str(), "fill %lf,%lf %lf,%lf %15s a%lf", &x1, &y1, &x2, &y2, colour,
+            if (std::sscanf(l.c_str() + 5, "%lf,%lf %lf,%lf %15s a%lf", &x1, &y1, &x2, &y2, colour,
                             &a) == 6 &&
                 a >= 0.5)
-                into->push_back({Piece::Cover, {gx(x1), gy(y1), gx(x2), gy(y2)}, "", 0});
+                into->push_back({l[0] == 'f' ? Piece::Cover : Piece::Frame,
+                                 {gx(x1), gy(y1), gx(x2), gy(y2)},
+                                 "",
+                                 0});
         } else if (l.rfind("sprite ", 0) == 0) {
             const size_t at = l.find(" at ");
             double x = 0, y = 0, sx = 1, sy = 1, r = 0, a = 0;
@@ -198,13 +202,6 @@ std::vector<Piece> pieces(const std::vector<std::string>& log, double scale,
             const double right = left + spec->width * std::abs(sx),
                          bottom = top + spec->height * std::abs(sy);
             into->push_back({Piece::Cover, {gx(left), gy(top), gx(right), gy(bottom)}, art, 0});
-        } else if (l.rfind("rect ", 0) == 0) {
-            double x1 = 0, y1 = 0, x2 = 0, y2 = 0, a = 0;
-            char colour[16] = {};
-            if (std::sscanf(l.c_str(), "rect %lf,%lf %lf,%lf %15s a%lf", &x1, &y1, &x2, &y2, colour,
-                            &a) == 6 &&
-                a >= 0.5)
-                into->push_back({Piece::Frame, {gx(x1), gy(y1), gx(x2), gy(y2)}, "", 0});
         } else if (l.rfind("part ", 0) == 0) {
             const size_t to = l.find(" to ");
             double x = 0, y = 0, w = 0, h = 0, a = 0;
